@@ -1,0 +1,57 @@
+#include "CliMain.h"
+
+#include "InfoCommand.h"
+#include "WorkflowCommands.h"
+
+#include <ostream>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli COMMAND [ARGS]\n"
+    "Builds Axe-Fx II preset banks from folders and extracts banks into preset files.\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE...        tell what each file holds: a preset, a bank, another dump\n"
+    "  build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
+    "                      build a 128-slot bank from the presets in FOLDER and its\n"
+    "                      subfolders (BANK defaults to bank.syx in the current folder)\n"
+    "  extract BANK -o FOLDER\n"
+    "                      write each preset of BANK to its own numbered file in FOLDER\n"
+    "  list FOLDER         print the presets a build would take, in bank order\n"
+    "\n"
+    "Options:\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the job failed, 2 on a usage error.\n";
+
+} // namespace
+
+ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kHelp;
+        return ExitCode::Usage;
+    }
+    const std::string& command = args.front();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h") {
+        out << kHelp;
+        return ExitCode::Success;
+    }
+    if (command == "--version") {
+        out << "kestrune-cli " KESTRUNE_VERSION "\n";
+        return ExitCode::Success;
+    }
+    if (command == "info")
+        return RunInfo(rest, out, err);
+    if (command == "build")
+        return RunBuild(rest, out, err);
+    if (command == "extract")
+        return RunExtract(rest, out, err);
+    if (command == "list")
+        return RunList(rest, out, err);
+    err << "kestrune-cli: unknown command '" << command << "'\n"
+        << "Try 'kestrune-cli --help'.\n";
+    return ExitCode::Usage;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExitCode.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// `info FILE...`: what each file holds, one line a file (and a line a preset for a bank).
+ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);

@@ -31,6 +31,10 @@ inline constexpr uint8_t kFunctionDataBlock = 0x78;
 inline constexpr uint8_t kFunctionFooter = 0x79;
 
 inline constexpr size_t kDumpHeaderSize = 6;
+inline constexpr size_t kModelByteOffset = 4;
+inline constexpr size_t kFunctionByteOffset = 5;
+// Header message bytes 6 and 7: the preset number (7F 00 is the edit buffer, 00 n slot n).
+inline constexpr size_t kPresetNumberOffset = 6;
 using DumpHeader = std::array<uint8_t, kDumpHeaderSize>;
 
 struct t_dump_info {
@@ -50,9 +54,21 @@ struct t_preset {
 // Kind and model byte of a dump held in memory.
 t_dump_info ClassifyDump(std::span<const uint8_t> bytes);
 
+// The model bytes whose dumps the workflows act on: 3 (the Axe-Fx II) and 6.
+inline constexpr bool IsHandledModel(uint8_t modelByte) {
+    return modelByte == 3 || modelByte == 6;
+}
+
 // Kind of a file's content. Only regular files below 4 GiB are read; anything that cannot be
 // read whole, and any model other than 3 or 6, is kind 0.
 int32_t ClassifyDumpFile(const std::filesystem::path& path);
+
+// The kind ClassifyDumpFile gives a file holding these bytes: ClassifyDump's kind for models 3
+// and 6, kind 0 for every other model.
+int32_t ClassifyDumpContent(std::span<const uint8_t> bytes);
+
+// The first six bytes when they begin like a dump header (F0 00), else none.
+std::optional<DumpHeader> LeadingDumpHeader(std::span<const uint8_t> bytes);
 
 // Position of the first occurrence of the pattern wholly inside the bytes, or none.
 std::optional<size_t> FindDumpHeader(std::span<const uint8_t> bytes, const DumpHeader& pattern);
@@ -67,8 +83,10 @@ void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot);
 // XOR of the bytes, ANDed with 0x7F: the check byte of a message whose bytes before it these are.
 uint8_t CheckByte(std::span<const uint8_t> bytesBeforeCheck);
 
-// Cuts a bank at each repeat of its first six bytes. The records cover the bytes without gap or
-// overlap and are named with ReadPresetName. An empty input gives no record.
+// Cuts a bank at each repeat of its first six bytes, searched from the 7th byte of the current
+// record on. The records cover the bytes without gap or overlap and are named with
+// ReadPresetName. An empty input gives no record, an input shorter than six bytes one unnamed
+// record of all of it. Inputs are below 4 GiB (byteCount is 32-bit).
 std::vector<t_preset> CutBank(std::span<const uint8_t> bank);
 
 } // namespace sysex

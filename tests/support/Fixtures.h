@@ -4,6 +4,7 @@
 
 #include "sysex/DumpFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,14 +16,18 @@ namespace fixtures {
 using Bytes = std::vector<uint8_t>;
 
 struct PresetSpec {
-    std::string name;          // written into values 2..32 of the first data block, space padded
+    std::string name; // written into values 2..32 of the first data block, space padded
     uint8_t modelByte = 3;
-    int dataBlocks = 32;       // data blocks of 202 bytes each
-    uint8_t presetNumber = 0;  // header byte 7 (byte 6 is 0)
+    int dataBlocks = 32;      // data blocks of 202 bytes each
+    uint8_t presetNumber = 0; // header byte 7 (byte 6 is 0)
 };
 
 // A well-formed single preset: header message, data blocks, footer; every check byte valid.
+// The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.
 Bytes MakePreset(const PresetSpec& spec);
+
+// `length` bytes that begin with `head` and are zero after it (head is cut to length).
+Bytes StartingWith(const Bytes& head, size_t length);
 
 // Presets back to back.
 Bytes Concat(const std::vector<Bytes>& parts);
@@ -30,7 +35,21 @@ Bytes Concat(const std::vector<Bytes>& parts);
 // Folder of the real device dumps, or none when it is absent (tests then skip, saying so).
 std::optional<std::filesystem::path> RealDataDir();
 
+// Whole-file helpers for test set-up; they throw std::runtime_error when the file system fails.
 Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+
+// A fresh folder under the system's temporary folder, removed with all it holds at scope end.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 } // namespace fixtures

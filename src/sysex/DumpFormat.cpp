@@ -1,0 +1,154 @@
+#include "DumpFormat.h"
+
+#include "DumpFile.h"
+
+#include <algorithm>
+
+namespace sysex {
+
+namespace {
+
+constexpr uint8_t kMessageStart = 0xF0;
+constexpr uint8_t kManufacturerFirstByte = 0x00;
+
+constexpr uint8_t kFunctionOther7A = 0x7A;
+constexpr uint8_t kFunctionOther7D = 0x7D;
+
+// A header message (function 77) below these lengths is one preset, at or above them a bank.
+constexpr size_t kSingleLimitModels0To3 = 0x2000;
+constexpr size_t kSingleLimitModel6 = 0x3FFF;
+constexpr uint8_t kModel6 = 6;
+
+// Header message: bytes 6-7 are the preset number, byte 10 its check byte.
+constexpr size_t kPresetNumberHigh = kPresetNumberOffset;
+constexpr size_t kPresetNumberLow = kPresetNumberOffset + 1;
+constexpr size_t kHeaderCheckOffset = 10;
+constexpr size_t kRenumberMinSize = kHeaderCheckOffset + 1;
+
+// The name is the first byte of parameter values 2 to 32 of the first data block.
+constexpr size_t kNameFirstOffset = 14;
+constexpr size_t kNameLastOffset = 104;
+constexpr size_t kNameStride = 3;
+constexpr uint8_t kFirstPrintable = 0x20;
+
+bool IsSingleLength(uint8_t model, size_t length) {
+    if (model <= 3)
+        return length < kSingleLimitModels0To3;
+    if (model == kModel6)
+        return length < kSingleLimitModel6;
+    return false;
+}
+
+int32_t KindOfFunction(uint8_t function, uint8_t model, size_t length) {
+    switch (function) {
+    case kFunctionHeader:
+        return IsSingleLength(model, length) ? kPresetKindSingle : kPresetKindBank;
+    case kFunctionOther7A:
+        return kPresetKindFunction7A;
+    case kFunctionOther7D:
+        return kPresetKindFunction7D;
+    default:
+        return kPresetKindUnknown;
+    }
+}
+
+} // namespace
+
+t_dump_info ClassifyDump(std::span<const uint8_t> bytes) {
+    const std::optional<DumpHeader> header = LeadingDumpHeader(bytes);
+    if (!header)
+        return {};
+    const uint8_t model = (*header)[kModelByteOffset];
+    return {model, KindOfFunction((*header)[kFunctionByteOffset], model, bytes.size())};
+}
+
+int32_t ClassifyDumpContent(std::span<const uint8_t> bytes) {
+    const t_dump_info info = ClassifyDump(bytes);
+    return IsHandledModel(info.modelByte) ? info.presetKind : kPresetKindUnknown;
+}
+
+int32_t ClassifyDumpFile(const std::filesystem::path& path) {
+    const DumpFileContent content = ReadDumpFile(path);
+    if (content.error != DumpFileError::None)
+        return kPresetKindUnknown;
+    return ClassifyDumpContent(content.bytes);
+}
+
+std::optional<DumpHeader> LeadingDumpHeader(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kDumpHeaderSize || bytes[0] != kMessageStart ||
+        bytes[1] != kManufacturerFirstByte)
+        return std::nullopt;
+    DumpHeader header{};
+    std::copy_n(bytes.begin(), kDumpHeaderSize, header.begin());
+    return header;
+}
+
+std::optional<size_t> FindDumpHeader(std::span<const uint8_t> bytes, const DumpHeader& pattern) {
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    if (found == bytes.end())
+        return std::nullopt;
+    return static_cast<size_t>(found - bytes.begin());
+}
+
+std::string ReadPresetName(const DumpHeader& signature, std::span<const uint8_t> bytes) {
+    DumpHeader namePattern = signature;
+    namePattern[kFunctionByteOffset] = kFunctionDataBlock;
+    std::string name;
+    const std::optional<size_t> block = FindDumpHeader(bytes, namePattern);
+    if (!block)
+        return name;
+    for (size_t offset = kNameFirstOffset; offset <= kNameLastOffset; offset += kNameStride) {
+        const size_t position = *block + offset;
+        if (position >= bytes.size())
+            break;
+        const auto character = static_cast<uint8_t>(bytes[position] & 0x7F);
+        if (character >= kFirstPrintable)
+            name.push_back(static_cast<char>(character));
+    }
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot) {
+    if (bytes.size() < kRenumberMinSize)
+        return;
+    bytes[kPresetNumberHigh] = 0;
+    bytes[kPresetNumberLow] = slot;
+    bytes[kHeaderCheckOffset] = CheckByte(bytes.first(kHeaderCheckOffset));
+}
+
+uint8_t CheckByte(std::span<const uint8_t> bytesBeforeCheck) {
+    uint8_t check = 0;
+    for (const uint8_t byte : bytesBeforeCheck)
+        check ^= byte;
+    return static_cast<uint8_t>(check & 0x7F);
+}
+
+std::vector<t_preset> CutBank(std::span<const uint8_t> bank) {
+    std::vector<t_preset> records;
+    if (bank.empty())
+        return records;
+    if (bank.size() < kDumpHeaderSize) {
+        records.push_back({"", bank.data(), static_cast<uint32_t>(bank.size())});
+        return records;
+    }
+    DumpHeader signature{};
+    std::copy_n(bank.begin(), kDumpHeaderSize, signature.begin());
+    const auto addRecord = [&](size_t start, size_t end) {
+        const std::span<const uint8_t> bytes = bank.subspan(start, end - start);
+        records.push_back(
+            {ReadPresetName(signature, bytes), bytes.data(), static_cast<uint32_t>(bytes.size())});
+    };
+    size_t start = 0;
+    // A repeat must lie wholly after the current record's own signature.
+    while (const std::optional<size_t> next =
+               FindDumpHeader(bank.subspan(start + kDumpHeaderSize), signature)) {
+        const size_t repeat = start + kDumpHeaderSize + *next;
+        addRecord(start, repeat);
+        start = repeat;
+    }
+    addRecord(start, bank.size());
+    return records;
+}
+
+} // namespace sysex

@@ -1,0 +1,122 @@
+#include "support/Fixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fixtures {
+
+namespace {
+
+constexpr size_t kBlockPayload = 192; // 64 groups of three bytes
+constexpr size_t kNameFirstValue = 2; // values 0 and 1 are a format version and a flag word
+constexpr size_t kNameLength = 31;
+constexpr uint8_t kEnd = 0xF7;
+
+Bytes DumpHeader(uint8_t model, uint8_t function) {
+    return {0xF0, 0x00, 0x01, 0x74, model, function};
+}
+
+void CloseMessage(Bytes& message) {
+    message.push_back(sysex::CheckByte(message));
+    message.push_back(kEnd);
+}
+
+Bytes HeaderMessage(const PresetSpec& spec) {
+    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionHeader);
+    message.insert(message.end(), {0x00, spec.presetNumber, 0x00, 0x10});
+    CloseMessage(message);
+    return message;
+}
+
+Bytes DataBlock(const PresetSpec& spec, bool first) {
+    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionDataBlock);
+    message.insert(message.end(), {0x40, 0x00});
+    const size_t payloadAt = message.size();
+    message.resize(payloadAt + kBlockPayload, 0);
+    if (first) {
+        message[payloadAt] = 0x0F; // format version 0x20F
+        message[payloadAt + 1] = 0x04;
+        for (size_t i = 0; i < kNameLength; ++i) {
+            const uint8_t character =
+                i < spec.name.size() ? static_cast<uint8_t>(spec.name[i]) : uint8_t{' '};
+            message[payloadAt + 3 * (kNameFirstValue + i)] = character;
+        }
+    }
+    CloseMessage(message);
+    return message;
+}
+
+Bytes FooterMessage(const PresetSpec& spec) {
+    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionFooter);
+    message.insert(message.end(), {0x33, 0x44, 0x01});
+    CloseMessage(message);
+    return message;
+}
+
+} // namespace
+
+Bytes MakePreset(const PresetSpec& spec) {
+    std::vector<Bytes> messages{HeaderMessage(spec)};
+    for (int block = 0; block < spec.dataBlocks; ++block)
+        messages.push_back(DataBlock(spec, block == 0));
+    messages.push_back(FooterMessage(spec));
+    return Concat(messages);
+}
+
+Bytes StartingWith(const Bytes& head, size_t length) {
+    Bytes bytes(length, 0);
+    std::copy_n(head.begin(), std::min(head.size(), length), bytes.begin());
+    return bytes;
+}
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::optional<std::filesystem::path> RealDataDir() {
+    const std::filesystem::path dir = KESTRUNE_REALDATA_DIR;
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error))
+        return std::nullopt;
+    return dir;
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path.string());
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+TempDir::TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+} // namespace fixtures

@@ -2,21 +2,29 @@
 // folder or extracts a bank file into preset files.
 #pragma once
 
+#include "FileContentIo.h"
 #include "UiServices.h"
 #include "sysex/DumpFormat.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CKestruneDoc {
 public:
     explicit CKestruneDoc(UiServices& services);
+    // Every file content read or written passes through io, which must outlive the document.
+    CKestruneDoc(UiServices& services, FileContentIo& io);
+    CKestruneDoc(const CKestruneDoc&) = delete;
+    CKestruneDoc& operator=(const CKestruneDoc&) = delete;
 
     // The new-document step (start-up and Ctrl+N): forgets the current path, nothing else.
     bool BeginNewDocument();
-    // Runs the workflow the path calls for; true on success.
+    // Runs the workflow the path calls for; true on success. A path handed over again runs its
+    // workflow again. On success the path becomes the current path.
     bool OpenPath(const QString& path);
 
     // The path of the last successful open, as a desktop document keeps it; shown nowhere.
@@ -25,7 +33,8 @@ public:
 
     // Appends the single-preset files found in the folder and its subfolders, in bank order.
     void ScanFolder(const QString& folder);
-    // Lets the user order the presets, then assembles the 128-slot bank; false on Cancel.
+    // Lets the user order the presets, then assembles the 128-slot bank; false on Cancel and when
+    // a preset that opened cannot be read (bank is then left untouched).
     bool BuildBank(std::vector<uint8_t>& bank);
     // Cuts the bank file into presets and writes one file per preset to a chosen folder.
     bool ExtractBank(const QString& path);
@@ -33,7 +42,17 @@ public:
     const QStringList& PresetPaths() const { return m_presetPaths; }
 
 private:
+    bool RunBuildBankWorkflow(const QString& folder);
+    bool AskToKeepFirst128(const QString& countText);
+    bool SaveBank(const QString& path, std::span<const uint8_t> bank);
+    void ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked);
+    void ScanEntry(const QFileInfo& entry, QStringList& foldersBeingWalked);
+    bool AppendPresetSlot(const QString& path, std::vector<std::vector<uint8_t>>& pieces);
+    bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder);
+
     UiServices& m_services;
+    FileContentIo m_plainIo;
+    FileContentIo& m_io;
     QStringList m_presetPaths;
     sysex::DumpHeader m_bankSignature{};
     QString m_currentPath;

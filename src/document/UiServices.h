@@ -8,11 +8,11 @@
 
 // What the save dialog proposes when a bank is saved.
 struct SaveFileRequest {
-    QString initialFolder;                      // the dropped folder
+    QString initialFolder; // the dropped folder
     QString fileName = "bank.syx";
-    QString defaultSuffix = "syx";              // added to a name typed without an extension
+    QString defaultSuffix = "syx"; // added to a name typed without an extension
     QString filter = "Sysex Files (*.syx)";
-    bool confirmOverwrite = true;               // ask before replacing an existing file
+    bool confirmOverwrite = true; // ask before replacing an existing file
 };
 
 class UiServices {

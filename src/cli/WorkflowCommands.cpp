@@ -1,0 +1,210 @@
+#include "WorkflowCommands.h"
+
+#include "CliServices.h"
+#include "document/CKestruneDoc.h"
+#include "document/WorkflowTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+
+namespace {
+
+// The words after a command: its operands and its options, each option at most once.
+struct CommandLine {
+    std::vector<QString> operands;
+    std::map<std::string, QString> values; // options that take a value
+    std::set<std::string> flags;           // options that stand alone
+
+    std::optional<QString> Value(const std::string& option) const {
+        const auto found = values.find(option);
+        return found == values.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+};
+
+// What the command line may hold besides operands.
+struct OptionSet {
+    std::set<std::string> withValue;
+    std::set<std::string> flags;
+};
+
+QString FromArgument(const std::string& argument) {
+    return QFile::decodeName(QByteArray::fromStdString(argument));
+}
+
+std::ostream& operator<<(std::ostream& stream, const QString& text) {
+    return stream << text.toStdString();
+}
+
+ExitCode UsageError(std::ostream& err, const std::string& message) {
+    err << "kestrune-cli: " << message << "\nTry 'kestrune-cli --help'.\n";
+    return ExitCode::Usage;
+}
+
+ExitCode Failure(std::ostream& err, const QString& message) {
+    err << "kestrune-cli: " << message << '\n';
+    return ExitCode::Failure;
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            const OptionSet& options, std::string& problem) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg.front() != '-') {
+            line.operands.push_back(FromArgument(arg));
+        } else if (options.flags.count(arg) != 0) {
+            if (!line.flags.insert(arg).second) {
+                problem = "option " + arg + " given twice";
+                return std::nullopt;
+            }
+        } else if (options.withValue.count(arg) != 0) {
+            if (i + 1 == args.size()) {
+                problem = "option " + arg + " needs a value";
+                return std::nullopt;
+            }
+            if (!line.values.emplace(arg, FromArgument(args[++i])).second) {
+                problem = "option " + arg + " given twice";
+                return std::nullopt;
+            }
+        } else {
+            problem = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+// Absolute, with "." and ".." resolved and without a trailing separator, as a drop delivers it.
+QString AbsolutePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The save dialog's default extension: added to a name without one.
+QString WithDefaultSuffix(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".syx") : path;
+}
+
+// One preset path a line, absolute or relative to the folder; blank lines are skipped.
+std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QString& folder,
+                                           QString& problem) {
+    QFile file(orderFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("could not read the order file %1: %2")
+                      .arg(orderFile, file.errorString());
+        return std::nullopt;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const QDir base(folder);
+    QStringList order;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            order.append(QDir::cleanPath(base.absoluteFilePath(line)));
+    }
+    return order;
+}
+
+// Only a folder may be built from or listed: any other path would run another workflow.
+std::optional<QString> FolderOperand(const CommandLine& line, std::ostream& err, ExitCode& usage) {
+    if (line.operands.size() != 1) {
+        usage = UsageError(err, "expected exactly one FOLDER");
+        return std::nullopt;
+    }
+    const QString folder = AbsolutePath(line.operands.front());
+    if (!QFileInfo(folder).isDir()) {
+        usage = UsageError(err, line.operands.front().toStdString() + " is not a folder");
+        return std::nullopt;
+    }
+    return folder;
+}
+
+} // namespace
+
+ExitCode RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const auto line =
+        ParseCommandLine(args, {{"-o", "--order"}, {"--first-128", "--force"}}, problem);
+    if (!line)
+        return UsageError(err, problem);
+    ExitCode usage = ExitCode::Usage;
+    const std::optional<QString> folder = FolderOperand(*line, err, usage);
+    if (!folder)
+        return usage;
+
+    CliAnswers answers;
+    answers.takeFirst128 = line->Has("--first-128");
+    answers.replaceExistingBank = line->Has("--force");
+    answers.bankPath =
+        WithDefaultSuffix(AbsolutePath(line->Value("-o").value_or(QStringLiteral("bank.syx"))));
+    if (const auto orderFile = line->Value("--order")) {
+        QString orderProblem;
+        const auto order = ReadPresetOrder(*orderFile, *folder, orderProblem);
+        if (!order)
+            return Failure(err, orderProblem);
+        answers.presetOrder = *order;
+    }
+
+    CliServices services(answers, out, err);
+    CKestruneDoc document(services);
+    if (document.OpenPath(*folder))
+        return ExitCode::Success;
+    // A bank file that cannot be created ends the workflow without a word in the desktop app.
+    if (services.BankFileChosen() && services.TellCount() == 0)
+        return Failure(err, QStringLiteral("could not create the bank file ") + answers.bankPath);
+    return ExitCode::Failure;
+}
+
+ExitCode RunExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const auto line = ParseCommandLine(args, {{"-o"}, {}}, problem);
+    if (!line)
+        return UsageError(err, problem);
+    if (line->operands.size() != 1)
+        return UsageError(err, "expected exactly one BANK");
+    const auto folder = line->Value("-o");
+    if (!folder)
+        return UsageError(err, "extract needs -o FOLDER");
+    const QString bank = AbsolutePath(line->operands.front());
+    if (QFileInfo(bank).isDir())
+        return UsageError(err, line->operands.front().toStdString() + " is a folder, not a bank");
+
+    CliAnswers answers;
+    answers.extractFolder = AbsolutePath(*folder);
+    CliServices services(answers, out, err);
+    CKestruneDoc document(services);
+    if (document.OpenPath(bank))
+        return ExitCode::Success;
+    if (services.LastStatusText() == WorkflowTexts::DefaultPrompt())
+        return Failure(err, bank + QStringLiteral(" is not a bank file"));
+    if (!services.ShowedAnything()) {
+        return Failure(err, QFileInfo(bank).exists() || QFileInfo(bank).isSymLink()
+                                ? QStringLiteral("could not read ") + bank
+                                : bank + QStringLiteral(": no such file"));
+    }
+    return ExitCode::Failure;
+}
+
+ExitCode RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const auto line = ParseCommandLine(args, {}, problem);
+    if (!line)
+        return UsageError(err, problem);
+    ExitCode usage = ExitCode::Usage;
+    const std::optional<QString> folder = FolderOperand(*line, err, usage);
+    if (!folder)
+        return usage;
+
+    CliServices services({}, out, err);
+    CKestruneDoc document(services);
+    document.ScanFolder(*folder);
+    for (const QString& path : document.PresetPaths())
+        out << path << '\n';
+    return ExitCode::Success;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a bounded time on the generated seeds, the hardening fixtures and the
+# real device dumps; exits non-zero on any finding (crash, leak, timeout, memory limit, or a
+# property that failed), leaving the input that caused it in the artifact folder.
+#
+# usage: run-fuzzer.sh TARGET SECONDS WORK_DIR DICT SEED_DIR [EXTRA_CORPUS_DIR...]
+# Missing extra folders are skipped, saying so. More libFuzzer flags can be passed through
+# the environment: FUZZ_FLAGS="-jobs=2 -workers=2".
+set -euo pipefail
+
+target=$1 seconds=$2 work=$3 dict=$4 seeds=$5
+shift 5
+name=$(basename "$target")
+corpus="$work/corpus/$name"
+artifacts="$work/findings/$name"
+mkdir -p "$corpus" "$artifacts"
+
+inputs=("$corpus" "$seeds")
+for dir in "$@"; do
+  if [[ -d "$dir" ]]; then
+    inputs+=("$dir")
+  else
+    echo "$name: skipping seeds from $dir: folder absent"
+  fi
+done
+
+# Leaks count as findings; the whole run is bounded, and so is each input.
+# shellcheck disable=SC2086
+exec "$target" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -dict="$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+  ${FUZZ_FLAGS:-} "${inputs[@]}"

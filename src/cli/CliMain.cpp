@@ -24,6 +24,17 @@ constexpr const char* kHelp =
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
+    "Output of info: one line a file, a line a preset under a bank.\n"
+    "  FILE: single preset, model MM, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: bank, model MM, N bytes, P presets, CHECKS\n"
+    "    POS: B6 B7 \"NAME\"      (POS counts from 000; B6 B7: header bytes 6-7 in hex)\n"
+    "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"
+    "  FILE: not a preset dump, [model MM, function FF, ]N bytes, CHECKS\n"
+    "MM and FF are the model and function bytes in hex. CHECKS is \"check bytes right in all\n"
+    "M messages\", \"check bytes wrong in K of M messages\" or \"no messages\". In NAME,\n"
+    "\\\" \\\\ and \\x7F stand for a quote, a backslash and the character 7F. A file that\n"
+    "cannot be read gets a line on stderr; info then exits with 1.\n"
+    "\n"
     "Exit status: 0 on success, 1 when the job failed, 2 on a usage error.\n";
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "InfoCommand.h"
+
+#include "sysex/DumpFile.h"
+#include "sysex/DumpFormat.h"
+#include "sysex/MessageCheck.h"
+
+#include <cstdio>
+#include <ostream>
+#include <span>
+
+namespace {
+
+std::string Hex(uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
+std::string Position(size_t index) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%03zu", index);
+    return text;
+}
+
+// Names hold 0x20..0x7F; the quote, the backslash and 7F are escaped so a line stays one line
+// that reads back unambiguously.
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char character : name) {
+        if (character == '"' || character == '\\')
+            quoted.push_back('\\');
+        if (character == '\x7F')
+            quoted += "\\x7F";
+        else
+            quoted.push_back(character);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+std::string HeaderByte(std::span<const uint8_t> bytes, size_t offset) {
+    return offset < bytes.size() ? Hex(bytes[offset]) : "--";
+}
+
+std::string DescribeChecks(std::span<const uint8_t> bytes) {
+    const sysex::t_check_summary checks = sysex::CheckMessages(bytes);
+    if (checks.messageCount == 0)
+        return "no messages";
+    if (checks.wrongCount == 0)
+        return "check bytes right in all " + std::to_string(checks.messageCount) + " messages";
+    return "check bytes wrong in " + std::to_string(checks.wrongCount) + " of " +
+           std::to_string(checks.messageCount) + " messages";
+}
+
+std::string DescribeSingle(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
+    return "single preset, model " + Hex(header[sysex::kModelByteOffset]) + ", " +
+           std::to_string(bytes.size()) + " bytes, name " +
+           Quoted(sysex::ReadPresetName(header, bytes));
+}
+
+std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader& header,
+                         size_t presetCount) {
+    return "bank, model " + Hex(header[sysex::kModelByteOffset]) + ", " +
+           std::to_string(bytes.size()) + " bytes, " + std::to_string(presetCount) + " presets";
+}
+
+std::string DescribeOtherDump(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
+    return "other dump, function " + Hex(header[sysex::kFunctionByteOffset]) + ", model " +
+           Hex(header[sysex::kModelByteOffset]) + ", " + std::to_string(bytes.size()) + " bytes";
+}
+
+std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
+    std::string text = "not a preset dump, ";
+    if (const auto header = sysex::LeadingDumpHeader(bytes))
+        text += "model " + Hex((*header)[sysex::kModelByteOffset]) + ", function " +
+                Hex((*header)[sysex::kFunctionByteOffset]) + ", ";
+    return text + std::to_string(bytes.size()) + " bytes";
+}
+
+void PrintBankPresets(std::ostream& out, const std::vector<sysex::t_preset>& presets) {
+    for (size_t index = 0; index < presets.size(); ++index) {
+        const std::span<const uint8_t> bytes = presets[index].Bytes();
+        out << "  " << Position(index) << ": " << HeaderByte(bytes, sysex::kPresetNumberOffset)
+            << ' ' << HeaderByte(bytes, sysex::kPresetNumberOffset + 1) << ' '
+            << Quoted(presets[index].presetName) << '\n';
+    }
+}
+
+// What the content is to the workflows: the kind that classifying the file gives.
+std::string DescribeContent(std::span<const uint8_t> bytes, size_t presetCount) {
+    const std::optional<sysex::DumpHeader> header = sysex::LeadingDumpHeader(bytes);
+    switch (sysex::ClassifyDumpContent(bytes)) {
+    case sysex::kPresetKindSingle:
+        return DescribeSingle(bytes, *header);
+    case sysex::kPresetKindBank:
+        return DescribeBank(bytes, *header, presetCount);
+    case sysex::kPresetKindFunction7A:
+    case sysex::kPresetKindFunction7D:
+        return DescribeOtherDump(bytes, *header);
+    default:
+        return DescribeNoPresetDump(bytes);
+    }
+}
+
+void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const uint8_t> bytes) {
+    std::vector<sysex::t_preset> presets;
+    if (sysex::ClassifyDumpContent(bytes) == sysex::kPresetKindBank)
+        presets = sysex::CutBank(bytes);
+    out << path << ": " << DescribeContent(bytes, presets.size()) << ", " << DescribeChecks(bytes)
+        << '\n';
+    PrintBankPresets(out, presets);
+}
+
+const char* DescribeReadError(sysex::DumpFileError error) {
+    switch (error) {
+    case sysex::DumpFileError::NotFound:
+        return "no such file";
+    case sysex::DumpFileError::Directory:
+        return "is a directory";
+    case sysex::DumpFileError::NotRegularFile:
+        return "not a regular file";
+    case sysex::DumpFileError::TooLarge:
+        return "too large (4 GiB or more)";
+    case sysex::DumpFileError::CannotOpen:
+        return "cannot be opened";
+    case sysex::DumpFileError::CannotRead:
+        return "cannot be read";
+    case sysex::DumpFileError::OutOfMemory:
+        return "too large to hold in memory";
+    case sysex::DumpFileError::None:
+        break;
+    }
+    return "cannot be read";
+}
+
+} // namespace
+
+ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    if (files.empty()) {
+        err << "kestrune-cli: info needs at least one FILE\n"
+            << "Try 'kestrune-cli --help'.\n";
+        return ExitCode::Usage;
+    }
+    bool allRead = true;
+    for (const std::string& path : files) {
+        const sysex::DumpFileContent content = sysex::ReadDumpFile(path);
+        if (content.error != sysex::DumpFileError::None) {
+            out.flush();
+            err << "kestrune-cli: " << path << ": " << DescribeReadError(content.error) << '\n';
+            allRead = false;
+            continue;
+        }
+        PrintFileInfo(out, path, content.bytes);
+    }
+    return allRead ? ExitCode::Success : ExitCode::Failure;
+}

@@ -1,0 +1,135 @@
+// `info` run in-process on files built in a temporary folder, with its output in string streams.
+#include "cli/InfoCommand.h"
+#include "cli/CliMain.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using fixtures::Concat;
+using fixtures::MakePreset;
+
+struct InfoRun {
+    ExitCode code;
+    std::string out;
+    std::string err;
+};
+
+InfoRun RunInfoOn(const std::vector<std::string>& files) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const ExitCode code = RunInfo(files, out, err);
+    return {code, out.str(), err.str()};
+}
+
+struct InfoCase {
+    const char* name;
+    Bytes content;
+    std::string expected; // the output after "<path>: "
+};
+
+std::vector<InfoCase> InfoCases() {
+    const Bytes clean = MakePreset({.name = "Clean"});
+    const Bytes lead = MakePreset({.name = "  Lead", .dataBlocks = 3, .presetNumber = 1});
+    const Bytes bass = MakePreset({.name = "Bass", .presetNumber = 2});
+    Bytes brokenCheck = clean;
+    brokenCheck[12 + 202 + 200] ^= 0x01; // check byte of the second data block
+    const Bytes signature(clean.begin(), clean.begin() + 6);
+    const Bytes cabinet = fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100);
+    // clang-format off
+    return {
+        {"single_preset",   clean,
+         "single preset, model 03, 6487 bytes, name \"Clean\", check bytes right in all 34 messages\n"},
+        {"model6_preset",   MakePreset({.name = "Six", .modelByte = 6, .dataBlocks = 2}),
+         "single preset, model 06, 427 bytes, name \"Six\", check bytes right in all 4 messages\n"},
+        {"quoted_name",     MakePreset({.name = "12\" \\cab\x7F"}),
+         "single preset, model 03, 6487 bytes, name \"12\\\" \\\\cab\\x7F\", check bytes right in all 34 messages\n"},
+        {"wrong_check",     brokenCheck,
+         "single preset, model 03, 6487 bytes, name \"Clean\", check bytes wrong in 1 of 34 messages\n"},
+        {"bank",            Concat({clean, lead, bass}),
+         "bank, model 03, 13603 bytes, 3 presets, check bytes right in all 73 messages\n"
+         "  000: 00 00 \"Clean\"\n"
+         "  001: 00 01 \"  Lead\"\n"
+         "  002: 00 02 \"Bass\"\n"},
+        {"bank_short_first_record", Concat({signature, clean, clean}),
+         "bank, model 03, 12980 bytes, 3 presets, check bytes wrong in 1 of 69 messages\n"
+         "  000: -- -- \"\"\n"
+         "  001: 00 00 \"Clean\"\n"
+         "  002: 00 00 \"Clean\"\n"},
+        {"other_dump",      cabinet,
+         "other dump, function 7A, model 03, 100 bytes, check bytes wrong in 1 of 1 messages\n"},
+        {"unhandled_model", MakePreset({.name = "AX8", .modelByte = 7}),
+         "not a preset dump, model 07, function 77, 6487 bytes, check bytes right in all 34 messages\n"},
+        {"data_block_first", Bytes(clean.begin() + 12, clean.end()),
+         "not a preset dump, model 03, function 78, 6475 bytes, check bytes right in all 33 messages\n"},
+        {"text",            {'h', 'e', 'l', 'l', 'o'},
+         "not a preset dump, 5 bytes, no messages\n"},
+        {"empty",           {},
+         "not a preset dump, 0 bytes, no messages\n"},
+    };
+    // clang-format on
+}
+
+TEST(InfoCommand, OneLineAFileSayingWhatItHolds) {
+    const fixtures::TempDir dir;
+    for (const InfoCase& row : InfoCases()) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir.Path() / (std::string(row.name) + ".syx");
+        fixtures::WriteFile(file, row.content);
+        const InfoRun run = RunInfoOn({file.string()});
+        EXPECT_EQ(run.code, ExitCode::Success);
+        EXPECT_EQ(run.out, file.string() + ": " + row.expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(InfoCommand, FilesThatCannotBeReadGoToStderrAndFailTheRun) {
+    const fixtures::TempDir dir;
+    const fs::path preset = dir.Path() / "preset.syx";
+    fixtures::WriteFile(preset, MakePreset({.name = "Clean"}));
+    const fs::path fifo = dir.Path() / "fifo.syx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path dangling = dir.Path() / "dangling.syx";
+    fs::create_symlink(dir.Path() / "gone.syx", dangling);
+    const fs::path missing = dir.Path() / "missing.syx";
+
+    const InfoRun run = RunInfoOn(
+        {missing.string(), preset.string(), dir.Path().string(), fifo.string(), dangling.string()});
+    EXPECT_EQ(run.code, ExitCode::Failure);
+    EXPECT_EQ(run.out, preset.string() + ": single preset, model 03, 6487 bytes, name \"Clean\", " +
+                           "check bytes right in all 34 messages\n");
+    EXPECT_EQ(run.err, "kestrune-cli: " + missing.string() + ": no such file\n" +
+                           "kestrune-cli: " + dir.Path().string() + ": is a directory\n" +
+                           "kestrune-cli: " + fifo.string() + ": not a regular file\n" +
+                           "kestrune-cli: " + dangling.string() + ": no such file\n");
+}
+
+TEST(InfoCommand, NeedsAFile) {
+    const InfoRun run = RunInfoOn({});
+    EXPECT_EQ(run.code, ExitCode::Usage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("info needs at least one FILE"), std::string::npos);
+}
+
+TEST(InfoCommand, ReachedThroughTheCommandLineAndDescribedInTheHelp) {
+    const fixtures::TempDir dir;
+    const fs::path file = dir.Path() / "empty.syx";
+    fixtures::WriteFile(file, {});
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"info", file.string()}, out, err), ExitCode::Success);
+    EXPECT_EQ(out.str(), file.string() + ": not a preset dump, 0 bytes, no messages\n");
+
+    std::ostringstream help;
+    EXPECT_EQ(RunCli({"--help"}, help, err), ExitCode::Success);
+    EXPECT_NE(help.str().find("FILE: bank, model MM, N bytes, P presets, CHECKS"),
+              std::string::npos);
+}
+
+} // namespace

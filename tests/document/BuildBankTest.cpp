@@ -1,0 +1,184 @@
+// Bank assembly: 128 slots from the ordered preset list, the empty preset in the rest, and what
+// happens to files that cannot be used.
+#include "WorkflowTest.h"
+#include "sysex/EmptyPreset.h"
+
+namespace {
+
+class BuildBankTest : public WorkflowTest {
+protected:
+    // Runs the assembly on exactly this list, as the Reorder dialog leaves it after OK.
+    bool BuildFrom(const QStringList& paths, Bytes& bank) {
+        m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder(paths));
+        return m_doc.BuildBank(bank);
+    }
+    static Bytes SlotHeader(const Bytes& bank, size_t offset) {
+        return Bytes(bank.begin() + static_cast<std::ptrdiff_t>(offset),
+                     bank.begin() + static_cast<std::ptrdiff_t>(offset + 12));
+    }
+    // Presets of different lengths, so a slot in the wrong place shows.
+    QStringList PutPresetsOfMixedLengths(int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const Bytes preset = fixtures::MakePreset(
+                {.name = "P" + std::to_string(i), .dataBlocks = 30 + i % 5, .presetNumber = 9});
+            paths.append(Put("in/" + std::to_string(i) + ".syx", preset));
+        }
+        return paths;
+    }
+    static std::vector<Bytes> Contents(const QStringList& paths) {
+        std::vector<Bytes> contents;
+        for (const QString& path : paths)
+            contents.push_back(ReadBytes(path));
+        return contents;
+    }
+};
+
+TEST_F(BuildBankTest, EmptyListGivesOneHundredTwentyEightEmptyPresets) {
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom({}, bank));
+
+    ASSERT_EQ(bank.size(), 830336u);
+    EXPECT_EQ(SlotHeader(bank, 0),
+              Bytes({0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x00, 0x00, 0x00, 0x10, 0x61, 0xF7}));
+    EXPECT_EQ(SlotHeader(bank, 127 * 6487),
+              Bytes({0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x00, 0x7F, 0x00, 0x10, 0x1E, 0xF7}));
+    EXPECT_EQ(bank, BankOf({}));
+}
+
+TEST_F(BuildBankTest, OnePresetTakesSlotZero) {
+    const QString preset = Put("in/one.syx", Preset("One"));
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom({preset}, bank));
+
+    EXPECT_EQ(bank, BankOf({ReadBytes(preset)}));
+    EXPECT_EQ(bank[6], 0x00);
+    EXPECT_EQ(bank[7], 0x00);
+}
+
+TEST_F(BuildBankTest, OneHundredTwentyEightPresetsLeaveNoRoomForTheEmptyPreset) {
+    const QStringList presets = PutPresetsOfMixedLengths(128);
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom(presets, bank));
+
+    EXPECT_EQ(bank, BankOf(Contents(presets)));
+}
+
+TEST_F(BuildBankTest, PresetBytesAreKeptButForTheSlotNumber) {
+    const QString preset = Put("in/six.syx", fixtures::MakePreset({.name = "Six", .modelByte = 6}));
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom({preset}, bank));
+
+    Bytes expected = ReadBytes(preset);
+    expected[6] = 0x00;
+    expected[7] = 0x00;
+    expected[10] = sysex::CheckByte(std::span(expected).first(10));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bank.begin()));
+    EXPECT_EQ(bank[expected.size() + 4], 0x03); // the empty preset after it keeps model 3
+}
+
+TEST_F(BuildBankTest, TheFifthOf128CannotBeOpenedAndLeavesNoGap) {
+    QStringList paths = PutPresetsOfMixedLengths(128);
+    const QString unopenable = MakeLink("in/gone.syx", "nowhere.syx");
+    paths[4] = unopenable;
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom(paths, bank));
+
+    EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not open file " + unopenable));
+    QStringList opened = paths;
+    opened.removeAt(4);
+    EXPECT_EQ(bank, BankOf(Contents(opened)));
+}
+
+TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
+    // clang-format off
+    const QStringList unusable{
+        Put("in/ten bytes.syx", Bytes(10, 0xF0)),
+        Put("in/empty.syx", {}),
+        MakeFolder("in/folder.syx"),
+        MakeFifo("in/fifo.syx"),
+        MakeLink("in/dangling.syx", "nowhere.syx"),
+        PathOf("in/missing.syx"),
+    };
+    // clang-format on
+    const QString first = Put("in/first.syx", Preset("First"));
+    const QString eleven = Put("in/eleven bytes.syx", Bytes(11, 0x05));
+    QStringList paths{first};
+    paths += unusable;
+    paths.append(eleven);
+
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom(paths, bank));
+
+    QStringList told;
+    for (const QString& path : unusable)
+        told.append("Could not open file " + path);
+    EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
+    EXPECT_EQ(bank, BankOf({ReadBytes(first), ReadBytes(eleven)}));
+}
+
+TEST_F(BuildBankTest, ALongerListStopsAtThe128thFileThatOpened) {
+    const QStringList presets = PutPresetsOfMixedLengths(129);
+    const QString earlyGap = MakeLink("in/early gap.syx", "nowhere.syx");
+    const QString lateGap = MakeLink("in/late gap.syx", "nowhere.syx");
+    QStringList paths = presets;
+    paths.insert(3, earlyGap);
+    paths.append(lateGap);
+    m_ui.reorderAnswers.push_back([paths](QStringList& list) {
+        list = paths;
+        return true; // an ending that is neither OK nor Cancel leaves every entry
+    });
+
+    Bytes bank;
+    ASSERT_TRUE(m_doc.BuildBank(bank));
+
+    EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not open file " + earlyGap));
+    EXPECT_EQ(bank, BankOf(Contents(presets.first(128))));
+    EXPECT_EQ(m_io.readCalls, 128);
+}
+
+TEST_F(BuildBankTest, CancelOpensNoFileAndLeavesEverythingAsItWas) {
+    PutPresets("in", 3);
+    m_doc.ScanFolder(PathOf("in"));
+    const QStringList scanned = m_doc.PresetPaths();
+    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
+
+    Bytes bank{0xAA, 0xBB};
+    EXPECT_FALSE(m_doc.BuildBank(bank));
+
+    EXPECT_EQ(bank, Bytes({0xAA, 0xBB}));
+    EXPECT_EQ(m_io.readCalls, 0);
+    EXPECT_EQ(m_ui.Kinds(), std::vector<Shown>{Shown::ReorderDialog});
+    EXPECT_EQ(m_doc.PresetPaths(), scanned);
+}
+
+TEST_F(BuildBankTest, AReadErrorEndsTheBuildAndNamesTheFile) {
+    const QStringList presets = PutPresets("in", 5);
+    m_io.readFault = {.failingCall = 2, .bytesBeforeFault = 100};
+
+    Bytes bank{0xAA};
+    EXPECT_FALSE(BuildFrom(presets, bank));
+
+    EXPECT_EQ(bank, Bytes{0xAA});
+    const QStringList told = m_ui.Texts(Shown::Warning);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(presets[2])) << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(FaultyContentIo::kReason)) << told.front().toStdString();
+    EXPECT_EQ(m_io.readCalls, 3);
+}
+
+TEST_F(BuildBankTest, BanksBuiltOneAfterTheOtherHaveTheSameEmptySlots) {
+    const auto empty = sysex::EmptyPreset();
+    const Bytes emptyBefore(empty.begin(), empty.end());
+    const QString preset = Put("in/one.syx", Preset("One"));
+
+    Bytes first;
+    Bytes second;
+    ASSERT_TRUE(BuildFrom({preset}, first));
+    ASSERT_TRUE(BuildFrom({preset}, second));
+
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(std::equal(emptyBefore.begin(), emptyBefore.end(), empty.begin()));
+}
+
+} // namespace

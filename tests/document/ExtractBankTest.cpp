@@ -1,0 +1,221 @@
+// Bank extraction: one numbered, named file a preset, exactly the bank's bytes, nothing partial
+// and nothing outside the chosen folder.
+#include "WorkflowTest.h"
+#include "document/WorkflowTexts.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExtractBankTest : public WorkflowTest {
+protected:
+    // Hands the bank over and answers the folder browser with the folder.
+    bool ExtractTo(const QString& bank, const QString& folder) {
+        m_ui.folderAnswers.push_back(folder);
+        return m_doc.OpenPath(bank);
+    }
+    // The files in the folder laid end to end in the order of their numbers.
+    static Bytes JoinedFiles(const QString& folder) {
+        std::vector<Bytes> contents;
+        for (const std::string& name : NamesIn(folder))
+            contents.push_back(ReadBytes(folder + "/" + QString::fromStdString(name)));
+        return fixtures::Concat(contents);
+    }
+};
+
+TEST_F(ExtractBankTest, WritesOneNumberedFileAPresetAndSaysSo) {
+    const Bytes a = Preset("Clean");
+    const Bytes b = fixtures::MakePreset({.name = "Crunch", .dataBlocks = 20, .presetNumber = 5});
+    const Bytes bank = fixtures::Concat({a, b, a});
+    const QString path = Put("bank.syx", bank);
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(path, out));
+
+    EXPECT_EQ(m_ui.Texts(Shown::FolderBrowser),
+              QStringList("Choose the folder you want the presets extracted to"));
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"000 - Clean.syx", "001 - Crunch.syx", "002 - Clean.syx"}));
+    EXPECT_EQ(ReadBytes(out + "/001 - Crunch.syx"), b); // nothing renumbered
+    EXPECT_EQ(JoinedFiles(out), bank);
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText), QStringList("Successfully wrote 3 presets to " + out));
+    EXPECT_EQ(m_doc.CurrentPath(), path);
+}
+
+struct NameCase {
+    const char* name;
+    std::string presetName;
+    std::string fileName;
+};
+
+class ExtractedNameTest : public ExtractBankTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ExtractedNameTest, CleansTheNameForTheFile) {
+    const NameCase& row = GetParam();
+    const Bytes bank = fixtures::Concat({Preset("First"), Preset(row.presetName)});
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(Put("bank.syx", bank), out));
+
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - First.syx", row.fileName}));
+}
+
+// clang-format off
+const NameCase kNameCases[] = {
+    {"RemovedCharacters",  "Lead/Crunch: Hot",     "001 - LeadCrunch Hot.syx"},
+    {"OnlyRemoved",        "<>/\\:'\"|?*",         "001 - .syx"},
+    {"LeadingBlanksKept",  "  Lead",               "001 -   Lead.syx"},
+    {"DotsKept",           "..",                   "001 - ...syx"},
+    {"AmpersandKept",      "Rock & Roll",          "001 - Rock & Roll.syx"},
+    {"EmptyName",          "",                     "001 - .syx"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Names, ExtractedNameTest, ::testing::ValuesIn(kNameCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ExtractBankTest, TheSignatureRepeatedAtByteSixGivesASixByteFirstRecord) {
+    const Bytes preset = Preset("Second");
+    const Bytes bank =
+        fixtures::Concat({Bytes(preset.begin(), preset.begin() + 6), preset, preset});
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(Put("bank.syx", bank), out));
+
+    const std::vector<std::string> names = NamesIn(out);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "000 - .syx");
+    EXPECT_EQ(ReadBytes(out + "/000 - .syx").size(), 6u);
+    EXPECT_EQ(JoinedFiles(out), bank);
+}
+
+TEST_F(ExtractBankTest, ABankWithoutARepeatIsOneFile) {
+    const Bytes big = fixtures::MakePreset({.name = "Big", .dataBlocks = 41}); // 8305 bytes
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(Put("big.syx", big), out));
+
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{"000 - Big.syx"});
+    EXPECT_EQ(ReadBytes(out + "/000 - Big.syx"), big);
+}
+
+TEST_F(ExtractBankTest, APresetOfAnotherModelStaysInThePrecedingRecord) {
+    const Bytes model3 = Preset("Three");
+    const Bytes model6 = fixtures::MakePreset({.name = "Six", .modelByte = 6});
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(Put("bank.syx", fixtures::Concat({model3, model6, model3})), out));
+
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - Three.syx", "001 - Three.syx"}));
+    EXPECT_EQ(ReadBytes(out + "/000 - Three.syx"), fixtures::Concat({model3, model6}));
+}
+
+TEST_F(ExtractBankTest, AFolderThatCannotBeWrittenToFailsEveryFile) {
+    const QString notAFolder = Put("file", Bytes{1});
+
+    EXPECT_FALSE(
+        ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")})), notAFolder));
+
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
+              QStringList({"Could not write to file " + notAFolder + "/000 - A.syx",
+                           "Could not write to file " + notAFolder + "/001 - B.syx"}));
+    EXPECT_EQ(ReadBytes(notAFolder), Bytes{1});
+    EXPECT_TRUE(m_doc.CurrentPath().isEmpty());
+}
+
+TEST_F(ExtractBankTest, CancellingTheFolderBrowserWritesNothingAndShowsNothing) {
+    const QString bank = Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")}));
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional(QString())}) {
+        m_ui.events.clear();
+        m_ui.folderAnswers.push_back(answer);
+
+        EXPECT_FALSE(m_doc.OpenPath(bank));
+
+        EXPECT_EQ(m_ui.Kinds(), std::vector<Shown>{Shown::FolderBrowser});
+        EXPECT_EQ(NamesIn(PathOf("")), std::vector<std::string>{"bank.syx"});
+    }
+}
+
+TEST_F(ExtractBankTest, AFileNotWrittenWholeFailsAndIsNotLeft) {
+    const QString out = MakeFolder("out");
+    Put("out/001 - B.syx", Bytes(3, 0x22)); // an earlier extraction's file of the same name
+    m_io.writeFault = {.failingCall = 1, .bytesBeforeFault = 1000};
+
+    EXPECT_FALSE(
+        ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B"), Preset("C")})), out));
+
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - A.syx", "002 - C.syx"}));
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
+              QStringList("Could not write to file " + out + "/001 - B.syx"));
+}
+
+TEST_F(ExtractBankTest, ALinkInTheFolderIsReplacedNeverWrittenThrough) {
+    const QString outside = Put("outside.syx", Bytes(5, 0x33));
+    const QString out = MakeFolder("out");
+    MakeLink("out/000 - A.syx", "../outside.syx");
+    MakeFifo("out/001 - B.syx");
+
+    ASSERT_TRUE(ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")})), out));
+
+    EXPECT_EQ(ReadBytes(outside), Bytes(5, 0x33));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToPath(out + "/000 - A.syx"))));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToPath(out + "/001 - B.syx"))));
+    EXPECT_EQ(ReadBytes(out + "/000 - A.syx"), Preset("A"));
+}
+
+TEST_F(ExtractBankTest, AFolderUnderTheNameFailsThatFileOnly) {
+    const QString out = MakeFolder("out");
+    MakeFolder("out/000 - A.syx");
+
+    EXPECT_FALSE(ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")})), out));
+
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
+              QStringList("Could not write to file " + out + "/000 - A.syx"));
+    EXPECT_EQ(ReadBytes(out + "/001 - B.syx"), Preset("B"));
+}
+
+TEST_F(ExtractBankTest, AnAmpersandInTheFolderIsDoubledForTheStatusText) {
+    const QString out = MakeFolder("Rock & Roll");
+
+    ASSERT_TRUE(ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")})), out));
+
+    EXPECT_EQ(m_ui.LastStatusText(), "Successfully wrote 2 presets to " + PathOf("Rock && Roll"));
+}
+
+TEST_F(ExtractBankTest, ABankThatCannotBeReadWholeEndsSilently) {
+    const QString bank = Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")}));
+    m_io.readFault = {.failingCall = 0, .bytesBeforeFault = 100};
+
+    EXPECT_FALSE(m_doc.OpenPath(bank));
+
+    EXPECT_TRUE(m_ui.events.empty());
+}
+
+TEST_F(ExtractBankTest, ThingsThatAreNoFileAreNeverOpened) {
+    for (const QString& path :
+         {MakeFifo("fifo.syx"), MakeFolder("folder.syx"), MakeLink("dangling.syx", "nowhere")}) {
+        EXPECT_FALSE(m_doc.ExtractBank(path)) << path.toStdString();
+    }
+    EXPECT_TRUE(m_ui.events.empty());
+    EXPECT_EQ(m_io.readCalls, 0);
+}
+
+TEST_F(ExtractBankTest, ABuiltBankGivesBackItsPresetsAndEmptySlots) {
+    const QString bank = Put("bank.syx", BankOf({Preset("One"), Preset("Two")}));
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(ExtractTo(bank, out));
+
+    const std::vector<std::string> names = NamesIn(out);
+    ASSERT_EQ(names.size(), 128u);
+    EXPECT_EQ(names[0], "000 - One.syx");
+    EXPECT_EQ(names[1], "001 - Two.syx");
+    EXPECT_EQ(names[2], "002 - .syx");
+    EXPECT_EQ(names[127], "127 - .syx");
+    EXPECT_EQ(JoinedFiles(out), ReadBytes(bank));
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "FakeUiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr qsizetype kShownEntries = 128;
+
+template <typename Answer> std::optional<Answer> TakeFront(std::deque<Answer>& queue) {
+    if (queue.empty())
+        return std::nullopt;
+    Answer answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
+
+FakeUiServices::ReorderAnswer FakeUiServices::OkAsShown() {
+    return [](QStringList& paths) {
+        paths = paths.first(std::min(paths.size(), kShownEntries));
+        return true;
+    };
+}
+
+FakeUiServices::ReorderAnswer FakeUiServices::OkWithOrder(QStringList order) {
+    return [order = std::move(order)](QStringList& paths) {
+        paths = order;
+        return true;
+    };
+}
+
+FakeUiServices::ReorderAnswer FakeUiServices::Cancel() {
+    return [](QStringList&) { return false; };
+}
+
+QStringList FakeUiServices::Texts(Shown kind) const {
+    QStringList texts;
+    for (const Event& event : events) {
+        if (event.kind == kind)
+            texts.append(event.text);
+    }
+    return texts;
+}
+
+int FakeUiServices::Count(Shown kind) const {
+    return static_cast<int>(std::count_if(
+        events.begin(), events.end(), [kind](const Event& event) { return event.kind == kind; }));
+}
+
+std::vector<FakeUiServices::Shown> FakeUiServices::Kinds() const {
+    std::vector<Shown> kinds;
+    for (const Event& event : events)
+        kinds.push_back(event.kind);
+    return kinds;
+}
+
+std::optional<QString> FakeUiServices::LastStatusText() const {
+    const QStringList texts = Texts(Shown::StatusText);
+    return texts.isEmpty() ? std::nullopt : std::optional<QString>(texts.last());
+}
+
+void FakeUiServices::SetStatusText(const QString& text) {
+    events.push_back({Shown::StatusText, text});
+}
+
+bool FakeUiServices::AskYesNo(const QString& text) {
+    events.push_back({Shown::Question, text});
+    const std::optional<bool> answer = TakeFront(yesNoAnswers);
+    if (!answer)
+        ADD_FAILURE() << "unscripted question: " << text.toStdString();
+    return answer.value_or(false);
+}
+
+void FakeUiServices::Tell(const QString& text) {
+    events.push_back({Shown::Warning, text});
+}
+
+std::optional<QString> FakeUiServices::ChooseSaveFile(const SaveFileRequest& request) {
+    events.push_back({Shown::SaveDialog, request.fileName});
+    saveRequests.push_back(request);
+    const auto answer = TakeFront(saveAnswers);
+    if (!answer)
+        ADD_FAILURE() << "unscripted save dialog";
+    return answer.value_or(std::nullopt);
+}
+
+std::optional<QString> FakeUiServices::BrowseForFolder(const QString& title) {
+    events.push_back({Shown::FolderBrowser, title});
+    const auto answer = TakeFront(folderAnswers);
+    if (!answer)
+        ADD_FAILURE() << "unscripted folder browser";
+    return answer.value_or(std::nullopt);
+}
+
+void FakeUiServices::OpenWithAssociatedProgram(const QString& path) {
+    events.push_back({Shown::OpenWithProgram, path});
+}
+
+bool FakeUiServices::RunReorderDialog(QStringList& presetPaths) {
+    events.push_back({Shown::ReorderDialog, {}});
+    reorderInputs.push_back(presetPaths);
+    const auto answer = TakeFront(reorderAnswers);
+    if (!answer) {
+        ADD_FAILURE() << "unscripted Reorder dialog";
+        return false;
+    }
+    return (*answer)(presetPaths);
+}

@@ -1,0 +1,106 @@
+// The folder scan: which files it takes, in which order, and that it always ends.
+#include "WorkflowTest.h"
+
+namespace {
+
+class ScanFolderTest : public WorkflowTest {
+protected:
+    QStringList Scan(const std::string& folder) {
+        m_doc.ScanFolder(PathOf(folder));
+        return m_doc.PresetPaths();
+    }
+    // Full paths of relative paths.
+    QStringList Paths(std::initializer_list<const char*> relatives) const {
+        QStringList paths;
+        for (const char* relative : relatives)
+            paths.append(PathOf(relative));
+        return paths;
+    }
+};
+
+TEST_F(ScanFolderTest, WalksDepthFirstInFileManagerOrder) {
+    for (const char* name :
+         {"in/c.syx", "in/sub/b.syx", "in/a.syx", "in/Lead 10.syx", "in/lead 2.syx",
+          "in/Sub 1/x.syx", "in/sub/deeper/e.syx", "in/sub/d.syx", "in/B.syx"})
+        Put(name, Preset(name));
+
+    EXPECT_EQ(Scan("in"),
+              Paths({"in/a.syx", "in/B.syx", "in/c.syx", "in/lead 2.syx", "in/Lead 10.syx",
+                     "in/sub/b.syx", "in/sub/d.syx", "in/sub/deeper/e.syx", "in/Sub 1/x.syx"}));
+}
+
+TEST_F(ScanFolderTest, TakesOnlyNamesEndingInSyxWhateverTheirCase) {
+    for (const char* name : {"lower.syx", "UPPER.SYX", "Mixed.Syx", ".syx", ".hidden.syx",
+                             "blank.syx ", "backup.syx.bak", "short.sy", "syx", "none"})
+        Put(std::string("in/") + name, Preset(name));
+
+    EXPECT_EQ(Scan("in"),
+              Paths({"in/.hidden.syx", "in/.syx", "in/lower.syx", "in/Mixed.Syx", "in/UPPER.SYX"}));
+}
+
+TEST_F(ScanFolderTest, TakesSinglePresetsOnly) {
+    Put("in/1 preset.syx", Preset("One"));
+    Put("in/2 bank.syx", fixtures::Concat({Preset("A"), Preset("B")}));
+    Put("in/3 model 1.syx", fixtures::MakePreset({.name = "Old", .modelByte = 1}));
+    Put("in/4 model 6.syx", fixtures::MakePreset({.name = "Six", .modelByte = 6}));
+    const Bytes preset = Preset("X");
+    Put("in/5 data block first.syx", Bytes(preset.begin() + 12, preset.end()));
+    Put("in/6 empty.syx", {});
+    MakeLink("in/7 dangling.syx", "nowhere.syx");
+    MakeFifo("in/8 fifo.syx");
+    Put("in/9 target.bin", Preset("Linked"));
+    MakeLink("in/9 link.syx", "9 target.bin");
+
+    EXPECT_EQ(Scan("in"), Paths({"in/1 preset.syx", "in/4 model 6.syx", "in/9 link.syx"}));
+}
+
+TEST_F(ScanFolderTest, WalksFoldersWhateverTheirNames) {
+    Put("in/x.syx/a.syx", Preset("A"));
+    Put("in/.hidden/b.syx", Preset("B"));
+
+    EXPECT_EQ(Scan("in"), Paths({"in/.hidden/b.syx", "in/x.syx/a.syx"}));
+}
+
+TEST_F(ScanFolderTest, FollowsLinksToFoldersButNeverBackIntoTheWalk) {
+    Put("in/a/1.syx", Preset("One"));
+    Put("elsewhere/2.syx", Preset("Two"));
+    MakeLink("in/a/loop", "..");         // back into the dropped folder
+    MakeLink("in/a/self", ".");          // into itself
+    MakeLink("in/b", "../elsewhere");    // out to another folder
+    MakeLink("elsewhere/back", "../in"); // from there back into the walk
+
+    EXPECT_EQ(Scan("in"), Paths({"in/a/1.syx", "in/b/2.syx"}));
+}
+
+TEST_F(ScanFolderTest, LinksThatLoopAmongThemselvesEnd) {
+    Put("in/1.syx", Preset("One"));
+    MakeLink("in/p", "q");
+    MakeLink("in/q", "p");
+
+    EXPECT_EQ(Scan("in"), Paths({"in/1.syx"}));
+}
+
+TEST_F(ScanFolderTest, AppendsToTheListAndFindsNothingInAMissingFolder) {
+    Put("in/1.syx", Preset("One"));
+    m_doc.ScanFolder(PathOf("missing"));
+    EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
+
+    Scan("in");
+    EXPECT_EQ(Scan("in"), Paths({"in/1.syx", "in/1.syx"}));
+}
+
+TEST_F(ScanFolderTest, EmptyFoldersGiveNothing) {
+    MakeFolder("in/sub/deeper");
+    Put("in/readme.txt", Preset("Not a name that counts"));
+
+    EXPECT_TRUE(Scan("in").isEmpty());
+}
+
+TEST_F(ScanFolderTest, JoinsWithASingleSeparator) {
+    Put("in/1.syx", Preset("One"));
+    m_doc.ScanFolder(PathOf("in") + "/");
+
+    EXPECT_EQ(m_doc.PresetPaths(), Paths({"in/1.syx"}));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The factory banks of a real unit: cut into 128 files and built back into the same bank.
+#include "WorkflowTest.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RealBank {
+    const char* file;
+    const char* firstExtractedName;
+};
+
+class RealBanksTest : public WorkflowTest, public ::testing::WithParamInterface<RealBank> {
+protected:
+    void SetUp() override {
+        const auto dir = fixtures::RealDataDir();
+        if (!dir)
+            GTEST_SKIP() << "no real device dumps at " << KESTRUNE_REALDATA_DIR;
+        m_original = fixtures::ReadFile(*dir / "banks" / GetParam().file);
+        m_bank = Put(GetParam().file, m_original);
+    }
+    // The bank as a rebuild must give it: every slot renumbered to its place, nothing else.
+    Bytes Renumbered() const {
+        Bytes expected = m_original;
+        size_t slot = 0;
+        for (const sysex::t_preset& preset : sysex::CutBank(m_original)) {
+            const auto offset = static_cast<size_t>(preset.presetBytes - m_original.data());
+            sysex::RenumberPreset(std::span(expected).subspan(offset, preset.byteCount),
+                                  static_cast<uint8_t>(slot++));
+        }
+        return expected;
+    }
+
+    Bytes m_original;
+    QString m_bank;
+};
+
+TEST_P(RealBanksTest, ExtractsTo128FilesThatLaidEndToEndGiveTheBank) {
+    const QString out = MakeFolder("out");
+    m_ui.folderAnswers.push_back(out);
+
+    ASSERT_TRUE(m_doc.OpenPath(m_bank));
+
+    const std::vector<std::string> names = NamesIn(out);
+    ASSERT_EQ(names.size(), 128u);
+    EXPECT_EQ(names.front(), GetParam().firstExtractedName);
+    std::vector<Bytes> contents;
+    for (const std::string& name : names)
+        contents.push_back(ReadBytes(out + "/" + QString::fromStdString(name)));
+    EXPECT_EQ(fixtures::Concat(contents), m_original);
+    EXPECT_EQ(m_ui.LastStatusText(), "Successfully wrote 128 presets to " + out);
+}
+
+TEST_P(RealBanksTest, RebuildingFromTheExtractedFilesRenumbersEverySlot) {
+    const QString out = MakeFolder("out");
+    m_ui.folderAnswers.push_back(out);
+    ASSERT_TRUE(m_doc.OpenPath(m_bank));
+    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
+    m_ui.yesNoAnswers.push_back(false);
+
+    ASSERT_TRUE(m_doc.OpenPath(out));
+
+    EXPECT_TRUE(m_ui.Texts(Shown::StatusText)
+                    .contains("The folder and its subfolders contain 128 presets"));
+    const Bytes rebuilt = ReadBytes(PathOf("rebuilt.syx"));
+    EXPECT_EQ(rebuilt.size(), m_original.size());
+    EXPECT_TRUE(rebuilt == Renumbered()) << "the rebuilt bank differs beyond the slot numbers";
+}
+
+// clang-format off
+const RealBank kRealBanks[] = {
+    {"V12_Bank_A.syx", "000 - 59 Bassguy.syx"},
+    {"V7_Bank_B.syx",  "000 - Back Line.syx"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Factory, RealBanksTest, ::testing::ValuesIn(kRealBanks),
+                         [](const auto& row) { return fs::path(row.param.file).stem().string(); });
+
+} // namespace

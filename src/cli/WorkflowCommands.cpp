@@ -85,9 +85,13 @@ QString AbsolutePath(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The save dialog's default extension: added to a name without one.
+// The save dialog's default extension: added to a name without one, unless something of exactly
+// that name exists already (a device such as /dev/full is chosen, not typed).
 QString WithDefaultSuffix(const QString& path) {
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".syx") : path;
+    const QFileInfo target(path);
+    if (!target.suffix().isEmpty() || target.exists() || target.isSymLink())
+        return path;
+    return path + QStringLiteral(".syx");
 }
 
 // One preset path a line, absolute or relative to the folder; blank lines are skipped.

@@ -1,0 +1,299 @@
+// `build`, `extract` and `list` run in-process on temporary folders, with their output in string
+// streams: what a person reads, the files written and the exit codes.
+#include "cli/CliMain.h"
+#include "support/Fixtures.h"
+#include "sysex/EmptyPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+struct CliRun {
+    ExitCode code;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCommand(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const ExitCode code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+Bytes PresetNamed(const std::string& name) {
+    return fixtures::MakePreset({.name = name, .presetNumber = 0x7F});
+}
+
+// The bank the presets make, each renumbered to its slot and the empty preset after them.
+Bytes BankOf(const std::vector<Bytes>& presets) {
+    std::vector<Bytes> pieces;
+    const auto empty = sysex::EmptyPreset();
+    while (pieces.size() < 128) {
+        Bytes piece = pieces.size() < presets.size() ? presets[pieces.size()]
+                                                     : Bytes(empty.begin(), empty.end());
+        sysex::RenumberPreset(piece, static_cast<uint8_t>(pieces.size()));
+        pieces.push_back(std::move(piece));
+    }
+    return fixtures::Concat(pieces);
+}
+
+const std::string kBuildTranscriptEnd = "Would you like to open the bank with Palvisto ? No\n"
+                                        "Drag & drop a folder containing presets\n"
+                                        " or a bank file for extracting its presets !\n";
+
+class WorkflowCommandsTest : public ::testing::Test {
+protected:
+    std::string At(const std::string& relative) const {
+        return (m_temp.Path() / relative).string();
+    }
+    std::string Put(const std::string& relative, const Bytes& bytes) {
+        const fs::path path = m_temp.Path() / relative;
+        fs::create_directories(path.parent_path());
+        fixtures::WriteFile(path, bytes);
+        return path.string();
+    }
+    std::string PutText(const std::string& relative, const std::string& text) {
+        return Put(relative, Bytes(text.begin(), text.end()));
+    }
+    std::string MakeFolder(const std::string& relative) {
+        fs::create_directories(m_temp.Path() / relative);
+        return At(relative);
+    }
+    // Presets "0.syx", "1.syx", ... named "Preset 0", ... in the folder; gives their contents.
+    std::vector<Bytes> PutPresets(const std::string& folder, int count) {
+        std::vector<Bytes> presets;
+        for (int i = 0; i < count; ++i) {
+            presets.push_back(PresetNamed("Preset " + std::to_string(i)));
+            Put(folder + "/" + std::to_string(i) + ".syx", presets.back());
+        }
+        return presets;
+    }
+    Bytes Read(const std::string& relative) const { return fixtures::ReadFile(At(relative)); }
+
+    fixtures::TempDir m_temp;
+};
+
+TEST_F(WorkflowCommandsTest, BuildWritesTheBankAndTellsEachStep) {
+    const std::vector<Bytes> presets = PutPresets("in", 2);
+
+    const CliRun run = RunCommand({"build", At("in"), "-o", At("mybank")});
+
+    EXPECT_EQ(run.code, ExitCode::Success);
+    EXPECT_EQ(run.out, "Parsing folder and subfolders\n"
+                       "Please wait...\n"
+                       "The folder and its subfolders contain 2 presets\n" +
+                           At("mybank.syx") + " successfully written.\n" + kBuildTranscriptEnd);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Read("mybank.syx"), BankOf(presets));
+}
+
+TEST_F(WorkflowCommandsTest, BuildTakesTheFolderAsADropDeliversIt) {
+    PutPresets("in", 1);
+
+    const CliRun run = RunCommand({"build", At("in") + "/../in/", "-o", At("b.syx")});
+
+    EXPECT_EQ(run.code, ExitCode::Success);
+    EXPECT_EQ(Read("b.syx"), BankOf({PresetNamed("Preset 0")}));
+}
+
+TEST_F(WorkflowCommandsTest, AnExistingBankIsReplacedOnlyWithForce) {
+    MakeFolder("in");
+    const Bytes old(10, 0x11);
+    Put("bank.syx", old);
+
+    const CliRun refused = RunCommand({"build", At("in"), "-o", At("bank.syx")});
+    EXPECT_EQ(refused.code, ExitCode::Failure);
+    EXPECT_EQ(refused.err,
+              "kestrune-cli: " + At("bank.syx") + " already exists; add --force to replace it\n");
+    EXPECT_EQ(Read("bank.syx"), old);
+
+    const CliRun forced = RunCommand({"build", At("in"), "-o", At("bank.syx"), "--force"});
+    EXPECT_EQ(forced.code, ExitCode::Success);
+    EXPECT_EQ(Read("bank.syx"), BankOf({}));
+}
+
+TEST_F(WorkflowCommandsTest, MoreThan128PresetsNeedFirst128) {
+    const std::vector<Bytes> presets = PutPresets("in", 129);
+
+    const CliRun declined = RunCommand({"build", At("in"), "-o", At("bank.syx")});
+    EXPECT_EQ(declined.code, ExitCode::Failure);
+    EXPECT_TRUE(declined.out.ends_with(
+        "The folder and its subfolders contain 129 presets\n"
+        "The folder and its subfolders contain 129 presets\n"
+        "Would you like to create the bank with the first 128 presets only ? No\n"
+        "Drag & drop a folder containing your presets here !\n"))
+        << declined.out;
+    EXPECT_EQ(declined.err, "kestrune-cli: more than 128 presets found; add --first-128 to build "
+                            "the bank from the first 128\n");
+    EXPECT_FALSE(fs::exists(At("bank.syx")));
+
+    const CliRun accepted = RunCommand({"build", At("in"), "-o", At("bank.syx"), "--first-128"});
+    EXPECT_EQ(accepted.code, ExitCode::Success);
+    EXPECT_EQ(Read("bank.syx"), BankOf({presets.begin(), presets.begin() + 128}));
+}
+
+TEST_F(WorkflowCommandsTest, AnOrderFilePutsItsPresetsFirst) {
+    const std::vector<Bytes> p = PutPresets("in", 4);
+    const std::string order = PutText("order.txt", "2.syx\r\n\n" + At("in/0.syx") + "\n");
+
+    const CliRun run = RunCommand({"build", At("in"), "--order", order, "-o", At("bank.syx")});
+
+    EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+    EXPECT_EQ(Read("bank.syx"), BankOf({p[2], p[0], p[1], p[3]}));
+}
+
+TEST_F(WorkflowCommandsTest, AnOrderFileLineThatNamesNoFoundPresetWritesNothing) {
+    PutPresets("in", 2);
+    Put("in/notes.txt", PresetNamed("Not a preset file name"));
+    // clang-format off
+    const struct { const char* name; std::string lines; std::string error; } kCases[] = {
+        {"Unknown",   "1.syx\n5.syx\n",     "the order file names no preset that was found: " + At("in/5.syx")},
+        {"NotFound",  "notes.txt\n",        "the order file names no preset that was found: " + At("in/notes.txt")},
+        {"Twice",     "1.syx\n./1.syx\n",   "the order file names a preset twice: " + At("in/1.syx")},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        const std::string order = PutText("order.txt", row.lines);
+
+        const CliRun run = RunCommand({"build", At("in"), "--order", order, "-o", At("bank.syx")});
+
+        EXPECT_EQ(run.code, ExitCode::Failure) << row.name;
+        EXPECT_EQ(run.err, "kestrune-cli: " + row.error + "\n") << row.name;
+        EXPECT_FALSE(fs::exists(At("bank.syx"))) << row.name;
+    }
+}
+
+TEST_F(WorkflowCommandsTest, AnUnreadableOrderFileEndsBeforeTheScan) {
+    MakeFolder("in");
+
+    const CliRun run =
+        RunCommand({"build", At("in"), "--order", At("missing.txt"), "-o", At("b.syx")});
+
+    EXPECT_EQ(run.code, ExitCode::Failure);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("kestrune-cli: could not read the order file ")) << run.err;
+}
+
+TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
+    MakeFolder("in");
+    // clang-format off
+    const struct { const char* name; std::vector<std::string> target; std::string error; } kCases[] = {
+        {"FolderMissing", {"-o", At("missing/bank.syx")},  "kestrune-cli: could not create the bank file " + At("missing/bank.syx") + "\n"},
+        {"DiskFull",      {"-o", "/dev/full", "--force"},  "Could not write to file /dev/full\nNo space left on device\n"},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        std::vector<std::string> args{"build", At("in")};
+        args.insert(args.end(), row.target.begin(), row.target.end());
+
+        const CliRun run = RunCommand(args);
+
+        EXPECT_EQ(run.code, ExitCode::Failure) << row.name;
+        EXPECT_EQ(run.err, row.error) << row.name;
+        EXPECT_EQ(run.out.find("successfully written"), std::string::npos) << row.name;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(WorkflowCommandsTest, ExtractMakesTheFolderAndWritesOneFileAPreset) {
+    const Bytes a = PresetNamed("Clean & Dirty");
+    const Bytes b = PresetNamed("Lead/Solo");
+    const std::string bank = Put("bank.syx", fixtures::Concat({a, b}));
+
+    const CliRun run = RunCommand({"extract", bank, "-o", At("out/nested")});
+
+    EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+    EXPECT_EQ(run.out, "Successfully wrote 2 presets to " + At("out/nested") + "\n");
+    EXPECT_EQ(Read("out/nested/000 - Clean & Dirty.syx"), a);
+    EXPECT_EQ(Read("out/nested/001 - LeadSolo.syx"), b);
+}
+
+TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
+    const std::string preset = Put("one.syx", PresetNamed("One"));
+    Put("blocker", {1});
+    const std::string bank =
+        Put("bank.syx", fixtures::Concat({PresetNamed("A"), PresetNamed("B")}));
+    MakeFolder("taken/000 - A.syx");
+    const std::string defaultPrompt = "Drag & drop a folder containing presets\n"
+                                      " or a bank file for extracting its presets !\n";
+    // clang-format off
+    const struct { const char* name; std::string bank; std::string folder; std::string out; std::string err; } kCases[] = {
+        {"NotABank",      preset,          At("out"),       defaultPrompt, "kestrune-cli: " + preset + " is not a bank file\n"},
+        {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},
+        {"FolderBlocked", bank,            At("blocker/x"), "",            "kestrune-cli: could not create the folder " + At("blocker/x") + "\n"},
+        {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n", ""},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        const CliRun run = RunCommand({"extract", row.bank, "-o", row.folder});
+
+        EXPECT_EQ(run.code, ExitCode::Failure) << row.name;
+        EXPECT_EQ(run.out, row.out) << row.name;
+        EXPECT_EQ(run.err, row.err) << row.name;
+    }
+    EXPECT_FALSE(fs::exists(At("out")));
+}
+
+TEST_F(WorkflowCommandsTest, ListPrintsThePresetsInBankOrder) {
+    Put("in/Lead 10.syx", PresetNamed("A"));
+    Put("in/lead 2.syx", PresetNamed("B"));
+    Put("in/sub/c.syx", PresetNamed("C"));
+    Put("in/bank.syx", fixtures::Concat({PresetNamed("D"), PresetNamed("E")}));
+    ASSERT_EQ(::mkfifo(At("in/fifo.syx").c_str(), 0600), 0);
+
+    const CliRun run = RunCommand({"list", At("in") + "/"});
+
+    EXPECT_EQ(run.code, ExitCode::Success);
+    EXPECT_EQ(run.out,
+              At("in/lead 2.syx") + "\n" + At("in/Lead 10.syx") + "\n" + At("in/sub/c.syx") + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(WorkflowCommandsTest, ListOfAnEmptyFolderPrintsNothing) {
+    const CliRun run = RunCommand({"list", MakeFolder("in")});
+
+    EXPECT_EQ(run.code, ExitCode::Success);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(WorkflowCommandsTest, UsageErrorsRunNoWorkflow) {
+    const std::string dir = MakeFolder("in");
+    const std::string file =
+        Put("file.syx", fixtures::Concat({PresetNamed("A"), PresetNamed("B")}));
+    // clang-format off
+    const struct { const char* name; std::vector<std::string> args; } kCases[] = {
+        {"BuildNoFolder",       {"build"}},
+        {"BuildTwoFolders",     {"build", dir, dir}},
+        {"BuildOfAFile",        {"build", file}},
+        {"BuildOfNothing",      {"build", At("missing")}},
+        {"BuildValueMissing",   {"build", dir, "-o"}},
+        {"BuildUnknownOption",  {"build", dir, "--first-129"}},
+        {"BuildOptionTwice",    {"build", dir, "--force", "--force"}},
+        {"ExtractNoFolder",     {"extract", file}},
+        {"ExtractNoBank",       {"extract", "-o", dir}},
+        {"ExtractOfAFolder",    {"extract", dir, "-o", At("out")}},
+        {"ListNoFolder",        {"list"}},
+        {"ListWithOption",      {"list", dir, "-o", At("x")}},
+    };
+    // clang-format on
+    const bool bankWasThere = fs::exists("bank.syx");
+    for (const auto& row : kCases) {
+        const CliRun run = RunCommand(row.args);
+
+        EXPECT_EQ(run.code, ExitCode::Usage) << row.name;
+        EXPECT_EQ(run.out, "") << row.name;
+        EXPECT_TRUE(run.err.starts_with("kestrune-cli: ")) << row.name << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(At("out")));
+    EXPECT_EQ(fs::exists("bank.syx"), bankWasThere) << "a usage error wrote the default bank";
+}
+
+} // namespace

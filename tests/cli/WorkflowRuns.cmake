@@ -1,0 +1,109 @@
+# Runs of the real kestrune-cli through its workflows on a scratch folder: exit codes, what it
+# prints and the files it writes. Called as:
+#   cmake -DCLI=... -DWORK=... -DREALDATA=... -DSCENARIO=name -P WorkflowRuns.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# Runs the program in WORK; sets rc, out and err in the caller.
+function(run_cli)
+  execute_process(COMMAND "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE run_rc OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err TIMEOUT 30)
+  set(rc "${run_rc}" PARENT_SCOPE)
+  set(out "${run_out}" PARENT_SCOPE)
+  set(err "${run_err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_equal what got want)
+  if(NOT "${got}" STREQUAL "${want}")
+    message(FATAL_ERROR "${what}: got\n[${got}]\nexpected\n[${want}]")
+  endif()
+endfunction()
+
+function(expect_file_size path want)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${path} was not written")
+  endif()
+  file(SIZE "${path}" size)
+  expect_equal("size of ${path}" "${size}" "${want}")
+endfunction()
+
+function(expect_file_count folder want)
+  file(GLOB names LIST_DIRECTORIES true "${folder}/*")
+  list(LENGTH names count)
+  expect_equal("entries in ${folder}" "${count}" "${want}")
+endfunction()
+
+set(default_prompt "Drag & drop a folder containing presets\n or a bank file for extracting its presets !\n")
+
+# An empty folder and no -o: bank.syx of 128 empty presets in the current folder; extracting it
+# gives 128 files again.
+if(SCENARIO STREQUAL "build_then_extract")
+  file(MAKE_DIRECTORY "${WORK}/in")
+  run_cli(build in)
+  expect_equal("build exit code" "${rc}" "0")
+  expect_equal("build stdout" "${out}"
+    "Parsing folder and subfolders\nPlease wait...\nThe folder and its subfolders contain 0 presets\n${WORK}/bank.syx successfully written.\nWould you like to open the bank with Palvisto ? No\n${default_prompt}")
+  expect_equal("build stderr" "${err}" "")
+  expect_file_size("${WORK}/bank.syx" 830336)
+
+  run_cli(extract bank.syx -o out/nested)
+  expect_equal("extract exit code" "${rc}" "0")
+  expect_equal("extract stdout" "${out}" "Successfully wrote 128 presets to ${WORK}/out/nested\n")
+  expect_file_count("${WORK}/out/nested" 128)
+  expect_file_size("${WORK}/out/nested/000 - .syx" 6487)
+  expect_file_size("${WORK}/out/nested/127 - .syx" 6487)
+
+# 129 presets: refused without --first-128, built from the first 128 with it; list shows all.
+elseif(SCENARIO STREQUAL "first_128")
+  file(MAKE_DIRECTORY "${WORK}/in")
+  run_cli(build in -o empty.syx)
+  run_cli(extract empty.syx -o in)
+  file(COPY_FILE "${WORK}/in/000 - .syx" "${WORK}/in/zzz.syx")
+  run_cli(list in)
+  expect_equal("list exit code" "${rc}" "0")
+  string(REGEX MATCHALL "\n" lines "${out}")
+  list(LENGTH lines line_count)
+  expect_equal("lines listed" "${line_count}" "129")
+
+  run_cli(build in -o bank.syx)
+  expect_equal("exit code without --first-128" "${rc}" "1")
+  expect_equal("stderr without --first-128" "${err}"
+    "kestrune-cli: more than 128 presets found; add --first-128 to build the bank from the first 128\n")
+  if(EXISTS "${WORK}/bank.syx")
+    message(FATAL_ERROR "a bank was written although the question was answered No")
+  endif()
+
+  run_cli(build in -o bank --first-128)
+  expect_equal("exit code with --first-128" "${rc}" "0")
+  expect_file_size("${WORK}/bank.syx" 830336)
+
+# Failures: a full disk, a file that is no bank, and a usage error.
+elseif(SCENARIO STREQUAL "failures")
+  file(MAKE_DIRECTORY "${WORK}/in")
+  run_cli(build in -o /dev/full --force)
+  expect_equal("exit code on a full disk" "${rc}" "1")
+  expect_equal("stderr on a full disk" "${err}" "Could not write to file /dev/full\nNo space left on device\n")
+
+  file(WRITE "${WORK}/notes.syx" "not a dump")
+  run_cli(extract notes.syx -o out)
+  expect_equal("exit code for no bank" "${rc}" "1")
+  expect_equal("stdout for no bank" "${out}" "${default_prompt}")
+  expect_equal("stderr for no bank" "${err}" "kestrune-cli: ${WORK}/notes.syx is not a bank file\n")
+  if(EXISTS "${WORK}/out")
+    message(FATAL_ERROR "the folder was made for a file that is no bank")
+  endif()
+
+  run_cli(build notes.syx)
+  expect_equal("exit code for a usage error" "${rc}" "2")
+  expect_equal("stdout for a usage error" "${out}" "")
+  if(EXISTS "${WORK}/bank.syx")
+    message(FATAL_ERROR "a usage error wrote a bank")
+  endif()
+
+else()
+  message(FATAL_ERROR "unknown scenario '${SCENARIO}'")
+endif()
+
+file(REMOVE_RECURSE "${WORK}")

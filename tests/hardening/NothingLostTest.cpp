@@ -1,0 +1,253 @@
+// Nothing the user had is lost: a bank save that fails part-way leaves the old bank byte for
+// byte (through the document's write seam, a real write error of the kernel, and /dev/full), a
+// failed read builds nothing, a failed extraction leaves no partial file, and extraction never
+// writes outside the chosen folder, whatever stands there already.
+#include "FailingFileContentIo.h"
+#include "HostileFiles.h"
+#include "ScriptedServices.h"
+#include "document/CKestruneDoc.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+constexpr size_t kBankSize = 128 * 6487;
+const QString kDiskFull = QStringLiteral("No space left on device");
+const QString kOnePreset = QStringLiteral("The folder and its subfolders contain 1 presets");
+
+Bytes Preset(const std::string& name) {
+    return fixtures::MakePreset({name, 3, 32, 0});
+}
+
+Bytes OldBank() {
+    return fixtures::Concat({Preset("Old one"), Preset("Old two"), Preset("Old three")});
+}
+
+// A folder with one preset to build from, and the user's existing bank beside it.
+struct BankOverwrite {
+    fixtures::TempDir dir;
+    fs::path folder = dir.Path() / "presets";
+    fs::path bank = dir.Path() / "bank.syx";
+    Bytes oldBank = OldBank();
+
+    BankOverwrite() {
+        fs::create_directory(folder);
+        fixtures::WriteFile(folder / "Good.syx", Preset("Good"));
+        fixtures::WriteFile(bank, oldBank);
+    }
+};
+
+// The workflow failed as a failed save should end: the failure told once, naming the file and
+// the reason; the count text kept; never a word of success.
+void ExpectFailedSaveTold(bool succeeded, const ScriptedServices& services, const QString& path,
+                          const QString& reason) {
+    EXPECT_FALSE(succeeded);
+    ASSERT_EQ(services.tells.size(), 1);
+    EXPECT_TRUE(services.tells[0].contains(QStringLiteral("Could not write to file ") + path))
+        << services.tells[0].toStdString();
+    EXPECT_TRUE(services.tells[0].contains(reason)) << services.tells[0].toStdString();
+    EXPECT_EQ(services.LastStatusText(), kOnePreset);
+    for (const QString& question : services.questions)
+        EXPECT_FALSE(question.contains(QStringLiteral("successfully"))) << question.toStdString();
+}
+
+struct PartWayFault {
+    const char* name;
+    size_t bytesBeforeFailure;
+};
+
+void PrintTo(const PartWayFault& fault, std::ostream* os) {
+    *os << fault.name;
+}
+
+class FailedBankSaveTest : public ::testing::TestWithParam<PartWayFault> {};
+
+TEST_P(FailedBankSaveTest, LeavesTheOldBankByteForByte) {
+    BankOverwrite scene;
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    FailingFileContentIo io({0, GetParam().bytesBeforeFailure}, kNeverFails);
+    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    CKestruneDoc document(services, io);
+
+    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+
+    ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), kDiskFull);
+    EXPECT_EQ(fixtures::ReadFile(scene.bank), scene.oldBank);
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before) << "a temporary file was left";
+}
+
+TEST_P(FailedBankSaveTest, ThroughALinkLeavesLinkAndBankAsTheyWere) {
+    BankOverwrite scene;
+    const fs::path store = scene.dir.Path() / "store";
+    fs::create_directory(store);
+    fs::rename(scene.bank, store / "real.syx");
+    hostile::MakeLink("store/real.syx", scene.bank);
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    FailingFileContentIo io({0, GetParam().bytesBeforeFailure}, kNeverFails);
+    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    CKestruneDoc document(services, io);
+
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)));
+
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(PartWay, FailedBankSaveTest, ::testing::Values(
+    PartWayFault{"BeforeTheFirstByte",    0},
+    PartWayFault{"AfterOneByte",          1},
+    PartWayFault{"AfterTheFirstSlot",     6487},
+    PartWayFault{"BeforeTheLastByte",     kBankSize - 1}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Files may grow no larger than the limit while it is set: the kernel fails the write with
+// "File too large", a real write error part-way through the bank.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
+TEST(FailedBankSave, ARealWriteErrorPartWayLeavesTheOldBank) {
+    BankOverwrite scene;
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    CKestruneDoc document(services);
+    bool succeeded = true;
+    {
+        const FileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.IsSet());
+        succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+    }
+    ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), QString());
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before) << "old bank changed or file left";
+}
+
+TEST(FailedBankSave, OntoDevFullIsToldAndChangesNothing) {
+    BankOverwrite scene;
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    ScriptedServices services({QStringLiteral("/dev/full"), {}, {}, true});
+    CKestruneDoc document(services);
+
+    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+
+    ExpectFailedSaveTold(succeeded, services, QStringLiteral("/dev/full"), kDiskFull);
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("/dev/full.syx")));
+}
+
+TEST(FailedBankBuild, AReadErrorPartWayBuildsAndSavesNothing) {
+    BankOverwrite scene;
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    FailingFileContentIo io(kNeverFails, {0, 100});
+    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    CKestruneDoc document(services, io);
+
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)));
+
+    ASSERT_EQ(services.tells.size(), 1);
+    EXPECT_TRUE(services.tells[0].contains(hostile::ToQString(scene.folder / "Good.syx")));
+    EXPECT_EQ(services.saveDialogs, 0);
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
+}
+
+TEST(FailedExtraction, AFileFailingPartWayIsNotLeftAndTheOthersAreWhole) {
+    const fixtures::TempDir dir;
+    const std::vector<Bytes> presets{Preset("A"), Preset("B"), Preset("C"), Preset("D")};
+    fixtures::WriteFile(dir.Path() / "bank.syx", fixtures::Concat(presets));
+    fs::create_directory(dir.Path() / "out");
+    FailingFileContentIo io({2, 100}, kNeverFails);
+    ScriptedServices services({{}, hostile::ToQString(dir.Path() / "out"), {}, true});
+    CKestruneDoc document(services, io);
+
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")));
+
+    const fs::path out = dir.Path() / "out";
+    EXPECT_EQ(services.LastStatusText(),
+              QStringLiteral("Could not write to file ") + hostile::ToQString(out / "002 - C.syx"));
+    EXPECT_EQ(
+        hostile::RegularFilesIn(out),
+        (std::vector<fs::path>{out / "000 - A.syx", out / "001 - B.syx", out / "003 - D.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(out / "000 - A.syx"), presets[0]);
+    EXPECT_EQ(fixtures::ReadFile(out / "001 - B.syx"), presets[1]);
+    EXPECT_EQ(fixtures::ReadFile(out / "003 - D.syx"), presets[3]);
+}
+
+// What already stands in the chosen folder under the name of a file the extraction writes.
+struct StandingEntry {
+    const char* name;
+    std::function<void(const fs::path& entry, const fs::path& outside)> lay;
+};
+
+// clang-format off
+const StandingEntry kStandingEntries[] = {
+    {"LinkToAFileOutside",   [](const fs::path& e, const fs::path& o) { hostile::MakeLink(o / "precious.syx", e); }},
+    {"LinkToAFolderOutside", [](const fs::path& e, const fs::path& o) { hostile::MakeLink(o, e); }},
+    {"DanglingLinkOutside",  [](const fs::path& e, const fs::path& o) { hostile::MakeLink(o / "made-outside.syx", e); }},
+    {"RelativeLinkUpwards",  [](const fs::path& e, const fs::path&)   { hostile::MakeLink("../outside/precious.syx", e); }},
+    {"Fifo",                 [](const fs::path& e, const fs::path&)   { hostile::MakeFifo(e); }},
+};
+// clang-format on
+
+void PrintTo(const StandingEntry& entry, std::ostream* os) {
+    *os << entry.name;
+}
+
+class ExtractionContainmentTest : public ::testing::TestWithParam<StandingEntry> {};
+
+TEST_P(ExtractionContainmentTest, WritesOnlyPlainFilesInsideTheChosenFolder) {
+    const fixtures::TempDir dir;
+    const fs::path outside = dir.Path() / "outside";
+    const fs::path out = dir.Path() / "out";
+    fs::create_directories(outside);
+    fs::create_directories(out);
+    fixtures::WriteFile(outside / "precious.syx", {'k', 'e', 'e', 'p'});
+    const std::vector<Bytes> presets{Preset("../outside/precious"), Preset("Lead")};
+    fixtures::WriteFile(dir.Path() / "bank.syx", fixtures::Concat(presets));
+    GetParam().lay(out / "001 - Lead.syx", outside);
+    const hostile::TreeRecord outsideBefore = hostile::RecordTree(outside);
+    ScriptedServices services({{}, hostile::ToQString(out), {}, true});
+    CKestruneDoc document(services);
+
+    EXPECT_TRUE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")));
+
+    EXPECT_EQ(hostile::RecordTree(outside), outsideBefore);
+    EXPECT_EQ(hostile::RegularFilesIn(out),
+              (std::vector<fs::path>{out / "000 - ..outsideprecious.syx", out / "001 - Lead.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(out / "001 - Lead.syx"), presets[1]);
+    EXPECT_EQ(hostile::RecordTree(out).size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(AlreadyThere, ExtractionContainmentTest,
+                         ::testing::ValuesIn(kStandingEntries),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info
-  xvfb xauth time
+  xvfb xauth time hyperfine
 )
 
 missing=()

@@ -213,12 +213,14 @@ void CKestruneDoc::ScanFolderTree(const QString& folder, QStringList& foldersBei
     });
     foldersBeingWalked.append(canonical);
     for (const QFileInfo& entry : std::as_const(entries))
-        ScanEntry(entry, foldersBeingWalked);
+        ScanEntry(folder, entry, foldersBeingWalked);
     foldersBeingWalked.removeLast();
 }
 
-void CKestruneDoc::ScanEntry(const QFileInfo& entry, QStringList& foldersBeingWalked) {
-    const QString path = JoinPath(entry.path(), entry.fileName());
+// Paths are built from the folder path as it was received, so every entry starts with it.
+void CKestruneDoc::ScanEntry(const QString& folder, const QFileInfo& entry,
+                             QStringList& foldersBeingWalked) {
+    const QString path = JoinPath(folder, entry.fileName());
     if (entry.isDir()) {
         ScanFolderTree(path, foldersBeingWalked);
         return;

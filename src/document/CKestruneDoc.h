@@ -46,7 +46,7 @@ private:
     bool AskToKeepFirst128(const QString& countText);
     bool SaveBank(const QString& path, std::span<const uint8_t> bank);
     void ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked);
-    void ScanEntry(const QFileInfo& entry, QStringList& foldersBeingWalked);
+    void ScanEntry(const QString& folder, const QFileInfo& entry, QStringList& foldersBeingWalked);
     bool AppendPresetSlot(const QString& path, std::vector<std::vector<uint8_t>>& pieces);
     bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder);
 

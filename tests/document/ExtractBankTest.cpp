@@ -101,6 +101,20 @@ TEST_F(ExtractBankTest, ABankWithoutARepeatIsOneFile) {
     EXPECT_EQ(ReadBytes(out + "/000 - Big.syx"), big);
 }
 
+TEST_F(ExtractBankTest, NumbersGrowPast999) {
+    // 1001 bare header messages: a bank of 12-byte records.
+    const Bytes preset = Preset("");
+    const Bytes header(preset.begin(), preset.begin() + 12);
+    const QString out = MakeFolder("out");
+
+    ASSERT_TRUE(
+        ExtractTo(Put("bank.syx", fixtures::Concat(std::vector<Bytes>(1001, header))), out));
+
+    EXPECT_EQ(NamesIn(out).size(), 1001u);
+    for (const char* name : {"000 - .syx", "099 - .syx", "999 - .syx", "1000 - .syx"})
+        EXPECT_TRUE(fs::exists(ToPath(out + "/" + name))) << name;
+}
+
 TEST_F(ExtractBankTest, APresetOfAnotherModelStaysInThePrecedingRecord) {
     const Bytes model3 = Preset("Three");
     const Bytes model6 = fixtures::MakePreset({.name = "Six", .modelByte = 6});

@@ -96,6 +96,21 @@ TEST_F(ScanFolderTest, EmptyFoldersGiveNothing) {
     EXPECT_TRUE(Scan("in").isEmpty());
 }
 
+TEST_F(ScanFolderTest, KeepsTheFolderPathAsItWasHandedOver) {
+    Put("in/sub/1.syx", Preset("One"));
+    m_doc.ScanFolder(PathOf("in/sub/../sub"));
+
+    EXPECT_EQ(m_doc.PresetPaths(), QStringList(PathOf("in/sub/../sub") + "/1.syx"));
+}
+
+TEST_F(ScanFolderTest, PathsLongerThanTheOldLimitAreFound) {
+    const std::string deep = "in/" + std::string(200, 'a') + "/" + std::string(200, 'b');
+    const QString preset = Put(deep + "/1.syx", Preset("One"));
+    ASSERT_GT(preset.size(), 400);
+
+    EXPECT_EQ(Scan("in"), QStringList(preset));
+}
+
 TEST_F(ScanFolderTest, JoinsWithASingleSeparator) {
     Put("in/1.syx", Preset("One"));
     m_doc.ScanFolder(PathOf("in") + "/");

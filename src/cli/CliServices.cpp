@@ -49,6 +49,10 @@ void CliServices::Tell(const QString& text) {
 
 std::optional<QString> CliServices::ChooseSaveFile(const SaveFileRequest&) {
     const QFileInfo target(m_answers.bankPath);
+    if (target.isDir()) {
+        PrintError(m_answers.bankPath + QStringLiteral(" is a folder; name the bank's file"));
+        return std::nullopt;
+    }
     if ((target.exists() || target.isSymLink()) && !m_answers.replaceExistingBank) {
         PrintError(m_answers.bankPath +
                    QStringLiteral(" already exists; add --force to replace it"));

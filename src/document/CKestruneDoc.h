@@ -6,12 +6,13 @@
 #include "UiServices.h"
 #include "sysex/DumpFormat.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+class QFileInfo;
 
 class CKestruneDoc {
 public:

@@ -50,7 +50,8 @@ void CliServices::Tell(const QString& text) {
 std::optional<QString> CliServices::ChooseSaveFile(const SaveFileRequest&) {
     const QFileInfo target(m_answers.bankPath);
     if (target.isDir()) {
-        PrintError(m_answers.bankPath + QStringLiteral(" is a folder; name the bank's file"));
+        PrintError(QStringLiteral("could not create the bank file %1: it is a folder")
+                       .arg(m_answers.bankPath));
         return std::nullopt;
     }
     if ((target.exists() || target.isSymLink()) && !m_answers.replaceExistingBank) {

@@ -187,7 +187,7 @@ TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
     // clang-format off
     const struct { const char* name; std::vector<std::string> target; std::string error; } kCases[] = {
         {"FolderMissing",   {"-o", At("missing/bank.syx")},  "kestrune-cli: could not create the bank file " + At("missing/bank.syx") + "\n"},
-        {"TargetIsAFolder", {"-o", At("in"), "--force"},   "kestrune-cli: " + At("in") + " is a folder; name the bank's file\n"},
+        {"TargetIsAFolder", {"-o", At("in"), "--force"},   "kestrune-cli: could not create the bank file " + At("in") + ": it is a folder\n"},
         {"DiskFull",        {"-o", "/dev/full", "--force"},  "Could not write to file /dev/full\nNo space left on device\n"},
     };
     // clang-format on

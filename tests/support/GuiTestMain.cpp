@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // CTest lists the cases by running the suite without the test's environment; offscreen
+    // unless told otherwise, so that listing and bare runs need no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,44 @@
+#include "CKestruneApp.h"
+
+#include "AppIcon.h"
+#include "CAboutDlg.h"
+#include "CKestruneView.h"
+#include "CMainFrame.h"
+#include "QtUiServices.h"
+#include "document/CKestruneDoc.h"
+
+#include <QApplication>
+
+CKestruneApp::CKestruneApp() = default;
+
+// The frame goes first: its view is what the services and the document talk to.
+CKestruneApp::~CKestruneApp() {
+    m_frame.reset();
+    m_doc.reset();
+    m_services.reset();
+}
+
+bool CKestruneApp::StartUp() {
+    // Names the per-user settings location; the program reads and writes nothing there.
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrune"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
+    QApplication::setWindowIcon(AppIcon());
+
+    m_services = std::make_unique<QtUiServices>();
+    m_doc = std::make_unique<CKestruneDoc>(*m_services);
+    m_frame = std::make_unique<CMainFrame>(*m_doc);
+    connect(m_frame.get(), &CMainFrame::AboutRequested, this, &CKestruneApp::OnAppAbout);
+
+    if (!m_doc->BeginNewDocument()) {
+        return false;
+    }
+    m_frame->View().FitFrameToForm();
+    m_frame->show();
+    m_frame->repaint();
+    return true;
+}
+
+void CKestruneApp::OnAppAbout() {
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}

@@ -1,0 +1,168 @@
+#include "CMainFrame.h"
+
+#include "AppIcon.h"
+#include "CKestruneView.h"
+#include "ScopedOverrideCursor.h"
+#include "document/CKestruneDoc.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Keys of the usual desktop commands that this program has no use for. They are taken and do
+// nothing, so that no widget acts on them either: Save in particular must never touch a file.
+struct InertCommand {
+    const char* name;
+    QList<QKeySequence> keys;
+};
+
+QList<InertCommand> InertCommands() {
+    return {
+        {"actionSave", {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {"actionUndo",
+         {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+        {"actionCut",
+         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {"actionCopy",
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {"actionPaste",
+         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {"actionNextPane", {QKeySequence(Qt::Key_F6)}},
+        {"actionPrevPane", {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
+    };
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CKestruneDoc& doc) : m_doc(doc), m_view(new CKestruneView(this)) {
+    setWindowTitle(QStringLiteral("Kestrune " KESTRUNE_VERSION));
+    setWindowIcon(AppIcon());
+    setCentralWidget(m_view);
+    CreateMenu();
+    CreateCommandKeys();
+    ChooseStyles();
+    setAcceptDrops(true);
+}
+
+void CMainFrame::ChooseStyles() {
+    // A caption with the system menu and a close box: no sizing border, no minimise or
+    // maximise box. The size itself is pinned by CKestruneView::FitFrameToForm.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void CMainFrame::CreateMenu() {
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about = help->addAction(QStringLiteral("&About Kestrune..."));
+    about->setObjectName(QStringLiteral("actionAbout"));
+    connect(about, &QAction::triggered, this, &CMainFrame::AboutRequested);
+}
+
+void CMainFrame::CreateCommandKeys() {
+    auto* fileNew = new QAction(this);
+    fileNew->setObjectName(QStringLiteral("actionNew"));
+    fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(fileNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
+    addAction(fileNew);
+
+    auto* fileOpen = new QAction(this);
+    fileOpen->setObjectName(QStringLiteral("actionOpen"));
+    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(fileOpen, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    addAction(fileOpen);
+
+    for (const InertCommand& command : InertCommands()) {
+        auto* inert = new QAction(this);
+        inert->setObjectName(QString::fromLatin1(command.name));
+        inert->setShortcuts(command.keys);
+        addAction(inert);
+    }
+}
+
+void CMainFrame::OnFileNew() {
+    m_doc.BeginNewDocument();
+    m_view->FitFrameToForm();
+}
+
+void CMainFrame::OnFileOpen() {
+    QFileDialog dialog(this, QStringLiteral("Open"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // "*" rather than "*.*", so that names without a dot show too.
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    OpenPaths({dialog.selectedFiles().constFirst()});
+}
+
+QStringList CMainFrame::LocalPathsOf(const QMimeData& mimeData) {
+    QStringList paths;
+    for (const QUrl& url : mimeData.urls()) {
+        if (url.isLocalFile()) {
+            paths.append(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+        }
+    }
+    return paths;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() != nullptr && !LocalPathsOf(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData() != nullptr && !LocalPathsOf(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QStringList paths =
+        event->mimeData() != nullptr ? LocalPathsOf(*event->mimeData()) : QStringList();
+    if (paths.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    raise();
+    activateWindow();
+    // The workflows run modal dialogs; running them once the drop has returned lets the program
+    // the files came from finish its drag instead of waiting for the whole bank build.
+    QTimer::singleShot(0, this, [this, paths] { OpenPaths(paths); });
+}
+
+void CMainFrame::OpenPaths(const QStringList& paths) {
+    m_pendingPaths.insert(m_pendingPaths.end(), paths.begin(), paths.end());
+    if (!m_runningPaths) {
+        RunPendingPaths();
+    }
+}
+
+void CMainFrame::RunPendingPaths() {
+    const QScopedValueRollback running(m_runningPaths, true);
+    const ScopedOverrideCursor wait(Qt::WaitCursor);
+    while (!m_pendingPaths.empty()) {
+        const QString path = m_pendingPaths.front();
+        m_pendingPaths.pop_front();
+        OpenOnePath(path);
+    }
+}
+
+void CMainFrame::OpenOnePath(const QString& path) {
+    if (m_doc.OpenPath(path)) {
+        m_doc.SetCurrentPath(path);
+        m_view->FitFrameToForm();
+    }
+}

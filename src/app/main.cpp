@@ -1,0 +1,18 @@
+// kestrune: the desktop app. Files and folders arrive by drag and drop or Ctrl+O only.
+#include "app/CKestruneApp.h"
+
+#include <QApplication>
+
+int main() {
+    // Qt sees only the program's name: no switch or file name on the command line is acted on,
+    // Qt's own switches included.
+    int argc = 1;
+    char name[] = "kestrune";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    CKestruneApp app;
+    if (!app.StartUp()) {
+        return 1;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,242 @@
+// Drops and keyboard commands of the main window, with scripted services in place of the
+// dialogs: which workflows run, in which order, and what the commands leave alone.
+#include "ModalAnswerer.h"
+#include "QtPrinters.h"
+#include "ScriptedUiServices.h"
+#include "SimulatedDrop.h"
+#include "app/CKestruneView.h"
+#include "app/CMainFrame.h"
+#include "document/CKestruneDoc.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Every name and size under a folder, to see that nothing was written.
+std::vector<std::pair<std::string, uintmax_t>> Listing(const fs::path& folder) {
+    std::vector<std::pair<std::string, uintmax_t>> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries.emplace_back(entry.path().string(),
+                             entry.is_regular_file() ? entry.file_size() : 0);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+fixtures::Bytes ThreePresetBank() {
+    std::vector<fixtures::Bytes> presets;
+    for (uint8_t slot = 0; slot < 3; ++slot) {
+        presets.push_back(fixtures::MakePreset(
+            {.name = "Bank Preset " + std::to_string(slot), .presetNumber = slot}));
+    }
+    return fixtures::Concat(presets);
+}
+
+class DropAndCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame.View().FitFrameToForm();
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        services.calls.clear();
+    }
+
+    fixtures::TempDir temp;
+    ScriptedUiServices services;
+    CKestruneDoc doc{services};
+    CMainFrame frame{doc};
+};
+
+TEST_F(DropAndCommandTest, FolderAndBankDroppedTogetherRunBothWorkflowsInDropOrder) {
+    const fs::path folder = temp.Path() / "presets";
+    fs::create_directories(folder);
+    fixtures::WriteFile(folder / "Lead.syx", fixtures::MakePreset({.name = "Lead"}));
+    const fs::path bankFile = temp.Path() / "bank in.syx";
+    fixtures::WriteFile(bankFile, ThreePresetBank());
+    const fs::path extracted = temp.Path() / "extracted";
+    fs::create_directories(extracted);
+    services.reorderAccepts = true;
+    services.saveAnswer = Q(temp.Path() / "built.syx");
+    services.yesNoAnswers = {false};
+    services.folderAnswer = Q(extracted);
+
+    ASSERT_TRUE(
+        SimulateDrop(frame, {QUrl::fromLocalFile(Q(folder)), QUrl::fromLocalFile(Q(bankFile))}));
+    // The workflows run once the drop has returned to the program it came from.
+    EXPECT_TRUE(services.calls.isEmpty());
+    QTRY_COMPARE(services.CallsStartingWith("browse: ").size(), 1);
+
+    const QStringList dialogs = services.CallsStartingWith("reorder: ") +
+                                services.CallsStartingWith("save: ") +
+                                services.CallsStartingWith("browse: ");
+    ASSERT_EQ(dialogs.size(), 3);
+    EXPECT_LT(services.calls.indexOf(dialogs[0]), services.calls.indexOf(dialogs[1]));
+    EXPECT_LT(services.calls.indexOf(dialogs[1]), services.calls.indexOf(dialogs[2]));
+    EXPECT_EQ(dialogs[0], "reorder: 1");
+    EXPECT_EQ(dialogs[1], "save: " + Q(folder));
+    EXPECT_EQ(fs::file_size(temp.Path() / "built.syx"), 830336u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
+    // The last success is the document's path; the caption never follows it.
+    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+    EXPECT_EQ(frame.windowTitle(), "Kestrune 0.3.2");
+}
+
+TEST_F(DropAndCommandTest, DropHandsOverAbsoluteLocalPathsAndIgnoresOtherUrls) {
+    QMimeData mimeData;
+    const fs::path folder = temp.Path() / "a folder";
+    fs::create_directories(folder);
+    mimeData.setUrls({QUrl("https://example.invalid/bank.syx"),
+                      QUrl::fromLocalFile(Q(folder) + "/"), QUrl("ftp://example.invalid/x.syx"),
+                      QUrl::fromLocalFile(Q(temp.Path() / "a folder" / ".." / "file.txt"))});
+    EXPECT_EQ(CMainFrame::LocalPathsOf(mimeData),
+              QStringList({Q(folder), Q(temp.Path() / "file.txt")}));
+
+    EXPECT_FALSE(SimulateDrop(frame, {QUrl("https://example.invalid/bank.syx")}));
+    QTest::qWait(50);
+    EXPECT_TRUE(services.calls.isEmpty());
+}
+
+TEST_F(DropAndCommandTest, FailedOpenLeavesTheCurrentPath) {
+    doc.SetCurrentPath("/earlier/success");
+    const fs::path notABank = temp.Path() / "notes.txt";
+    fixtures::WriteFile(notABank, {'h', 'i'});
+    ASSERT_TRUE(SimulateDrop(frame, {QUrl::fromLocalFile(Q(notABank))}));
+    QTRY_COMPARE(services.calls.size(), 1);
+    EXPECT_EQ(services.calls[0],
+              "status: Drag && drop a folder containing presets\n or a bank file for "
+              "extracting its presets !");
+    EXPECT_EQ(doc.CurrentPath(), "/earlier/success");
+}
+
+TEST_F(DropAndCommandTest, PathsDroppedDuringAWorkflowWaitForItsEnd) {
+    const fs::path first = temp.Path() / "first";
+    const fs::path second = temp.Path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    services.reorderAccepts = false;
+    // A second drop arrives while the first folder's Reorder dialog is open.
+    services.duringReorder = [&] {
+        services.duringReorder = nullptr;
+        frame.OpenPaths({Q(second)});
+        services.calls.append("second dropped");
+    };
+    frame.OpenPaths({Q(first)});
+
+    const QStringList reorders = services.CallsStartingWith("reorder: ");
+    ASSERT_EQ(reorders.size(), 2);
+    const qsizetype dropped = services.calls.indexOf("second dropped");
+    ASSERT_GE(dropped, 0);
+    // Nothing of the second workflow ran inside the first one.
+    EXPECT_EQ(
+        services.calls.indexOf("status: Parsing folder and subfolders\nPlease wait...", dropped),
+        dropped + 1);
+    EXPECT_EQ(services.calls.lastIndexOf("status: Parsing folder and subfolders\nPlease wait...",
+                                         dropped),
+              0);
+}
+
+TEST_F(DropAndCommandTest, InertKeysAreTakenAndTouchNoFile) {
+    const fs::path bankFile = temp.Path() / "bank.syx";
+    fixtures::WriteFile(bankFile, ThreePresetBank());
+    doc.SetCurrentPath(Q(bankFile));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(Q(temp.Path()));
+    const auto before = Listing(temp.Path());
+    const QString status = frame.View().StatusText();
+
+    struct Key {
+        const char* action;
+        QKeySequence key;
+    };
+    // clang-format off
+    const Key keys[] = {
+        {"actionSave",     QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"actionUndo",     QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"actionUndo",     QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+        {"actionCut",      QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"actionCut",      QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"actionCopy",     QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"actionCopy",     QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"actionPaste",    QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"actionPaste",    QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {"actionNextPane", QKeySequence(Qt::Key_F6)},
+        {"actionPrevPane", QKeySequence(Qt::SHIFT | Qt::Key_F6)},
+    };
+    // clang-format on
+    for (const Key& key : keys) {
+        auto* action = frame.findChild<QAction*>(key.action);
+        ASSERT_NE(action, nullptr) << key.action;
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(&frame, key.key);
+        EXPECT_EQ(triggered.size(), 1) << key.key.toString().toStdString();
+    }
+    QDir::setCurrent(cwd);
+
+    EXPECT_EQ(Listing(temp.Path()), before);
+    EXPECT_EQ(fixtures::ReadFile(bankFile), ThreePresetBank());
+    EXPECT_EQ(frame.View().StatusText(), status);
+    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+}
+
+TEST_F(DropAndCommandTest, CtrlNForgetsTheCurrentPathAndChangesNothingOnScreen) {
+    doc.SetCurrentPath("/some/bank.syx");
+    const QString status = frame.View().StatusText();
+    const QSize size = frame.size();
+    QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_TRUE(doc.CurrentPath().isEmpty());
+    EXPECT_EQ(frame.View().StatusText(), status);
+    EXPECT_EQ(frame.size(), size);
+    EXPECT_TRUE(services.calls.isEmpty());
+}
+
+TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
+    const fs::path bankFile = temp.Path() / "chosen.syx";
+    fixtures::WriteFile(bankFile, ThreePresetBank());
+    const fs::path extracted = temp.Path() / "out";
+    fs::create_directories(extracted);
+    services.folderAnswer = Q(extracted);
+
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* open = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->windowTitle(), "Open");
+        EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+        // "*", not "*.*": names without a dot show too.
+        EXPECT_EQ(open->nameFilters(), QStringList{"All Files (*)"});
+        TypeFileName(dialog, Q(bankFile));
+    }});
+    QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_EQ(services.CallsStartingWith("browse: ").size(), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
+    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+}
+
+TEST_F(DropAndCommandTest, CtrlOCancelledOpensNothing) {
+    ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
+    QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_TRUE(services.calls.isEmpty());
+}
+
+} // namespace

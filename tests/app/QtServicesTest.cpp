@@ -1,0 +1,198 @@
+// The Qt services the workflows call, with their real dialogs answered by the tests: what each
+// dialog offers, and what each answer gives back.
+#include "ModalAnswerer.h"
+#include "QtPrinters.h"
+#include "app/CKestruneApp.h"
+#include "app/CKestruneView.h"
+#include "app/CMainFrame.h"
+#include "app/QtUiServices.h"
+#include "reorder/CBankReorderDlg.h"
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+class FileUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    FileUrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~FileUrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+class QtServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.StartUp());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+    }
+
+    CKestruneApp app;
+    QtUiServices services;
+    fixtures::TempDir temp;
+};
+
+TEST_F(QtServicesTest, SetStatusTextShowsOnTheMainForm) {
+    services.SetStatusText("Parsing folder and subfolders\nPlease wait...");
+    EXPECT_EQ(app.MainFrame()->View().StatusText(),
+              "Parsing folder and subfolders\nPlease wait...");
+}
+
+TEST_F(QtServicesTest, AskYesNoIsAQuestionOwnedByTheMainWindow) {
+    for (const bool yes : {true, false}) {
+        ModalAnswerer answerer({[&](QWidget& dialog) {
+            auto* box = ExpectDialog<QMessageBox>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Kestrune");
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->text(), "/tmp/<bank>.syx successfully written.");
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->parentWidget(), app.MainFrame());
+            PressButton(dialog, yes ? QMessageBox::Yes : QMessageBox::No);
+        }});
+        EXPECT_EQ(services.AskYesNo("/tmp/<bank>.syx successfully written."), yes);
+        EXPECT_TRUE(answerer.Done());
+    }
+}
+
+TEST_F(QtServicesTest, TellIsAWarningWithOk) {
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Kestrune");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->text(), "Could not open file /x/y.syx");
+        PressButton(dialog, QMessageBox::Ok);
+    }});
+    services.Tell("Could not open file /x/y.syx");
+    EXPECT_TRUE(answerer.Done());
+}
+
+TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
+    const SaveFileRequest request{.initialFolder = Q(temp.Path())};
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* save = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(save->nameFilters(), QStringList{"Sysex Files (*.syx)"});
+        EXPECT_EQ(save->defaultSuffix(), "syx");
+        EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(save->directory().absolutePath(), Q(temp.Path()));
+        EXPECT_EQ(save->parentWidget(), app.MainFrame());
+        EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank.syx");
+        TypeFileName(dialog, "my bank");
+    }});
+    EXPECT_EQ(services.ChooseSaveFile(request), Q(temp.Path() / "my bank.syx"));
+    EXPECT_TRUE(answerer.Done());
+}
+
+TEST_F(QtServicesTest, SaveDialogAsksBeforeReplacingAFile) {
+    fixtures::WriteFile(temp.Path() / "old.syx", {1, 2, 3});
+    const SaveFileRequest request{.initialFolder = Q(temp.Path())};
+    bool asked = false;
+    ModalAnswerer answerer({
+        [](QWidget& dialog) { TypeFileName(dialog, "old.syx"); },
+        [&](QWidget& dialog) {
+            asked = qobject_cast<QMessageBox*>(&dialog) != nullptr;
+            PressButton(dialog, QMessageBox::No);
+        },
+        [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    });
+    EXPECT_EQ(services.ChooseSaveFile(request), std::nullopt);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(fixtures::ReadFile(temp.Path() / "old.syx"), (fixtures::Bytes{1, 2, 3}));
+}
+
+TEST_F(QtServicesTest, FolderBrowserHasTheTitleAndTakesATypedPath) {
+    const fs::path target = temp.Path() / "extract here";
+    fs::create_directories(target);
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* browser = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->windowTitle(), "Choose the folder you want the presets extracted to");
+        EXPECT_EQ(browser->fileMode(), QFileDialog::Directory);
+        EXPECT_EQ(browser->parentWidget(), app.MainFrame());
+        TypeFileName(dialog, Q(target));
+    }});
+    EXPECT_EQ(services.BrowseForFolder("Choose the folder you want the presets extracted to"),
+              Q(target));
+    EXPECT_TRUE(answerer.Done());
+}
+
+TEST_F(QtServicesTest, CancelledDialogsGiveNothing) {
+    ModalAnswerer answerer({
+        [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](QWidget& dialog) { dialog.close(); },
+    });
+    EXPECT_EQ(services.ChooseSaveFile({.initialFolder = Q(temp.Path())}), std::nullopt);
+    EXPECT_EQ(services.BrowseForFolder("title"), std::nullopt);
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtServicesTest, OpenWithAssociatedProgramHandsTheDesktopAFileUrl) {
+    FileUrlCatcher catcher;
+    // Characters a shell would act on stay part of the one path.
+    const QString path = Q(temp.Path() / "a bank; rm -rf $HOME & echo.syx");
+    services.OpenWithAssociatedProgram(path);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), path);
+}
+
+TEST_F(QtServicesTest, ReorderDialogRunsOnTheListAndRewritesItOnOk) {
+    QStringList paths{"/p/b.syx", "/p/a.syx", "/p/c.syx"};
+    ModalAnswerer answerer({
+        [&](QWidget& dialog) {
+            auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+            ASSERT_NE(reorder, nullptr);
+            EXPECT_EQ(reorder->parentWidget(), app.MainFrame());
+            // The user moves the last item to the top, as a drag would.
+            QListWidget& list = reorder->PresetList();
+            list.insertItem(0, list.takeItem(2));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        },
+        [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    });
+    EXPECT_TRUE(services.RunReorderDialog(paths));
+    EXPECT_EQ(paths, QStringList({"/p/c.syx", "/p/b.syx", "/p/a.syx"}));
+    EXPECT_FALSE(services.RunReorderDialog(paths));
+    EXPECT_EQ(paths, QStringList({"/p/c.syx", "/p/b.syx", "/p/a.syx"}));
+    EXPECT_TRUE(answerer.Done());
+}
+
+TEST_F(QtServicesTest, DialogsShowTheArrowWhileADropWaitsUnderTheWaitCursor) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    Qt::CursorShape duringDialog = Qt::WaitCursor;
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        duringDialog = QApplication::overrideCursor()->shape();
+        PressButton(dialog, QMessageBox::Ok);
+    }});
+    services.Tell("warning");
+    EXPECT_EQ(duringDialog, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+#include "QtServicesTest.moc"

@@ -1,0 +1,149 @@
+// The whole road of a bank build in the running app, with its real dialogs answered as a user
+// would: drop a folder, order the presets and press OK, type a name in the save dialog, and say
+// No to opening the bank.
+#include "ModalAnswerer.h"
+#include "QtPrinters.h"
+#include "SimulatedDrop.h"
+#include "app/CKestruneApp.h"
+#include "app/CKestruneView.h"
+#include "app/CMainFrame.h"
+#include "document/CKestruneDoc.h"
+#include "reorder/CBankReorderDlg.h"
+#include "support/Fixtures.h"
+#include "sysex/DumpFormat.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+const QString kPromptAsShown =
+    "Drag & drop a folder containing presets\n or a bank file for extracting its presets !";
+
+std::vector<std::string> PresetNames(const fixtures::Bytes& bank) {
+    sysex::DumpHeader signature{};
+    std::copy_n(bank.begin(), signature.size(), signature.begin());
+    std::vector<std::string> names;
+    for (const sysex::t_preset& preset : sysex::CutBank(bank)) {
+        names.push_back(sysex::ReadPresetName(signature, preset.Bytes()));
+    }
+    return names;
+}
+
+class WholeRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.StartUp());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+        fs::create_directories(folder / "more");
+    }
+
+    // Steps that answer the save dialog with `name` and the open question with No.
+    std::deque<ModalAnswerer::Step> SaveAsAndDecline(const QString& name) {
+        return {
+            [this, name](QWidget& dialog) {
+                auto* save = ExpectDialog<QFileDialog>(dialog);
+                ASSERT_NE(save, nullptr);
+                EXPECT_EQ(save->directory().absolutePath(), Q(folder));
+                EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank.syx");
+                TypeFileName(dialog, name);
+            },
+            [this, name](QWidget& dialog) {
+                auto* box = ExpectDialog<QMessageBox>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text(), Q(folder / (name.toStdString() + ".syx")) +
+                                           " successfully written.\nWould you like to open the "
+                                           "bank with Palvisto ?");
+                PressButton(dialog, QMessageBox::No);
+            },
+        };
+    }
+
+    CKestruneApp app;
+    fixtures::TempDir temp;
+    const fs::path folder = temp.Path() / "presets";
+};
+
+TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog) {
+    fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
+    fixtures::WriteFile(folder / "more" / "Bass.syx", fixtures::MakePreset({.name = "Bass"}));
+    fixtures::WriteFile(folder / "Clean.syx", fixtures::MakePreset({.name = "Clean"}));
+
+    std::vector<std::string> shown;
+    std::deque<ModalAnswerer::Step> steps = SaveAsAndDecline("Three");
+    steps.push_front([&](QWidget& dialog) {
+        auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+        ASSERT_NE(reorder, nullptr);
+        QListWidget& list = reorder->PresetList();
+        for (int i = 0; i < list.count(); ++i) {
+            shown.push_back(list.item(i)->text().toStdString());
+        }
+        // The last item to the top, as a drag would put it; then OK.
+        list.insertItem(0, list.takeItem(list.count() - 1));
+        reorder->findChild<QPushButton*>("okButton")->click();
+    });
+    ModalAnswerer answerer(std::move(steps));
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+
+    ASSERT_EQ(shown.size(), 3u);
+    const fixtures::Bytes bank = fixtures::ReadFile(folder / "Three.syx");
+    ASSERT_EQ(bank.size(), 830336u);
+    const std::vector<std::string> names = PresetNames(bank);
+    ASSERT_EQ(names.size(), 128u);
+    EXPECT_EQ(names[0], shown[2]);
+    EXPECT_EQ(names[1], shown[0]);
+    EXPECT_EQ(names[2], shown[1]);
+    EXPECT_EQ(app.Document()->CurrentPath(), Q(folder));
+    EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune 0.3.2");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
+    std::deque<ModalAnswerer::Step> steps = SaveAsAndDecline("empty");
+    steps.push_front([](QWidget& dialog) {
+        auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+        ASSERT_NE(reorder, nullptr);
+        EXPECT_EQ(reorder->PresetList().count(), 0);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    ModalAnswerer answerer(std::move(steps));
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+    EXPECT_EQ(fs::file_size(folder / "empty.syx"), 830336u);
+}
+
+TEST_F(WholeRoadTest, CancelInTheReorderDialogBuildsNothing) {
+    fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
+    ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "The folder and its subfolders contain 1 presets");
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(app.Document()->CurrentPath().isEmpty());
+    EXPECT_EQ(
+        std::distance(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()),
+        2); // more/ and Amp.syx, nothing else
+}
+
+} // namespace

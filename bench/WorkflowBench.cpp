@@ -1,0 +1,175 @@
+// In-process figures of the two jobs against the floor: building a bank of 128 presets from a
+// folder, and extracting a 128-preset bank into 128 files, each through exactly the workflow
+// code the desktop app runs, next to plain POSIX loops that move the same bytes.
+#include "BenchData.h"
+#include "FloorIo.h"
+#include "ScriptedServices.h"
+#include "document/CKestruneDoc.h"
+#include "support/Fixtures.h"
+#include "sysex/DumpFormat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kBankBytes = 128 * 6487;
+
+QString ToQString(const fs::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+std::vector<fs::path> SortedFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every run writes into a place that does not exist yet, as a first save or extraction does:
+// replacing files by truncation would make the file system flush them on close, and time the
+// disk rather than the code.
+void ClearBetweenRuns(benchmark::State& state, const fs::path& target, bool asFolder) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    if (asFolder)
+        fs::create_directory(target);
+    state.ResumeTiming();
+}
+
+// Scan, the Reorder dialog's OK, assembly, and the atomic save.
+void BM_BuildBank(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    const QString folder = ToQString(dir.Path() / "presets");
+    const ScriptedServices::Answers answers{ToQString(dir.Path() / "bank.syx"), {}, {}, true};
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
+        ScriptedServices services(answers);
+        CKestruneDoc document(services);
+        if (!document.OpenPath(folder))
+            state.SkipWithError("the bank was not built");
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// Assembly alone: the 128 presets read and joined, the scan done once beforehand, no save.
+void BM_BuildBankAssemblyOnly(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    ScriptedServices services({{}, {}, {}, true});
+    CKestruneDoc document(services);
+    document.ScanFolder(ToQString(dir.Path() / "presets"));
+    for (auto _ : state) {
+        std::vector<uint8_t> bank;
+        if (!document.BuildBank(bank))
+            state.SkipWithError("the bank was not built");
+        benchmark::DoNotOptimize(bank.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// The floor: the same 128 files read once each, one file written.
+void BM_BuildFloor(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
+        std::vector<uint8_t> bank;
+        for (const fs::path& preset : presets)
+            floorio::AppendWholeFile(preset, bank);
+        floorio::WriteWholeFile(dir.Path() / "bank.syx", bank);
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// The floor of a save that can never lose the old bank: temporary file, flush, rename.
+void BM_BuildFloorDurable(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
+        std::vector<uint8_t> bank;
+        for (const fs::path& preset : presets)
+            floorio::AppendWholeFile(preset, bank);
+        floorio::ReplaceDurably(dir.Path() / "bank.syx", bank);
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// Classification, reading, cutting, naming and 128 files written.
+void BM_ExtractBank(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WriteBank(dir.Path() / "bank.syx");
+    fs::create_directory(dir.Path() / "out");
+    const QString bank = ToQString(dir.Path() / "bank.syx");
+    const ScriptedServices::Answers answers{{}, ToQString(dir.Path() / "out"), {}, true};
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "out", true);
+        ScriptedServices services(answers);
+        CKestruneDoc document(services);
+        if (!document.OpenPath(bank))
+            state.SkipWithError("the bank was not extracted");
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// The floor: the same 128 byte ranges, already in memory, written to the same 128 names.
+void BM_ExtractFloor(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WriteBank(dir.Path() / "bank.syx");
+    fs::create_directory(dir.Path() / "out");
+    std::vector<uint8_t> bank;
+    floorio::AppendWholeFile(dir.Path() / "bank.syx", bank);
+    const std::vector<sysex::t_preset> presets = sysex::CutBank(bank);
+    std::vector<fs::path> targets;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        std::string number = std::to_string(i);
+        number.insert(0, 3 - std::min<size_t>(3, number.size()), '0');
+        targets.push_back(dir.Path() / "out" / (number + " - " + presets[i].presetName + ".syx"));
+    }
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "out", true);
+        for (size_t i = 0; i < presets.size(); ++i)
+            floorio::WriteWholeFile(targets[i], presets[i].Bytes());
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+// The floor with the bank read from its file first, as any extraction must.
+void BM_ExtractFloorWithRead(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WriteBank(dir.Path() / "bank.syx");
+    fs::create_directory(dir.Path() / "out");
+    for (auto _ : state) {
+        ClearBetweenRuns(state, dir.Path() / "out", true);
+        std::vector<uint8_t> bank;
+        floorio::AppendWholeFile(dir.Path() / "bank.syx", bank);
+        const std::vector<sysex::t_preset> presets = sysex::CutBank(bank);
+        for (size_t i = 0; i < presets.size(); ++i)
+            floorio::WriteWholeFile(dir.Path() / "out" / (std::to_string(i) + ".syx"),
+                                    presets[i].Bytes());
+    }
+    state.SetBytesProcessed(state.iterations() * kBankBytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildBank)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildBankAssemblyOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFloorDurable)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractBank)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractFloorWithRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

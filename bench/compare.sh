@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Whole-process and in-process figures of kestrune-cli against the floor that the hardware and
+# the standard tools allow, on data generated afresh: prints each ratio and the peak memory.
+#
+# usage: bench/compare.sh [BUILD_DIR]      (default: build-bench)
+# The build folder must hold a Release build with -DKESTRUNE_BENCH=ON and these targets built:
+#   kestrune-cli kestrune_bench kestrune_bench_data
+# Timings use hyperfine when it is installed, a loop of runs and their median otherwise.
+set -euo pipefail
+
+build=${1:-build-bench}
+cli=$build/src/cli/kestrune-cli
+bench=$build/bench/kestrune_bench
+data=$build/bench/kestrune_bench_data
+runs=${RUNS:-15}
+for tool in "$cli" "$bench" "$data"; do
+  [[ -x "$tool" ]] || { echo "missing $tool: build the benchmark targets first" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Median wall time in milliseconds of a shell command line, after warm-up runs.
+median_ms() {
+  local command=$1
+  if command -v hyperfine > /dev/null; then
+    hyperfine --style none --warmup 3 --runs "$runs" --export-csv "$work/run.csv" "$command" \
+      > /dev/null
+    awk -F, 'NR == 2 { printf "%.2f", $4 * 1000 }' "$work/run.csv"
+  else
+    local i start end times=()
+    for ((i = 0; i < 3; i++)); do bash -c "$command"; done
+    for ((i = 0; i < runs; i++)); do
+      start=$(date +%s%N); bash -c "$command"; end=$(date +%s%N)
+      times+=($(( (end - start) / 1000 )))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1000 }'
+  fi
+}
+
+# Peak resident memory in MiB of a shell command line.
+peak_mib() {
+  /usr/bin/time -v bash -c "$1" 2> "$work/time.txt" > /dev/null
+  awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time.txt"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v v="$1" -v goal="$2" -v op="$3" 'BEGIN {
+  ok = (op == "<=") ? v <= goal : v < goal; printf "%s", ok ? "met" : "MISSED" }'; }
+
+echo "kestrune-cli $("$cli" --version | awk '{ print $2 }') on $(nproc) cores; $(uname -sr)"
+echo "timer: $(command -v hyperfine > /dev/null && hyperfine --version || echo "loop of $runs runs")"
+echo
+
+# Scan: a tree of 20,000 entries, 5,000 of them presets in nested folders.
+"$data" tree "$work/tree"
+entries=$(find "$work/tree" -mindepth 1 | wc -l)
+presets=$("$cli" list "$work/tree" | wc -l)
+scan_ms=$(median_ms "'$cli' list '$work/tree' > /dev/null")
+floor_ms=$(median_ms "find '$work/tree' -type f -iname '*.syx' -exec cat {} + > /dev/null")
+scan_ratio=$(ratio "$scan_ms" "$floor_ms")
+scan_peak=$(peak_mib "'$cli' list '$work/tree' > /dev/null")
+floor_peak=$(peak_mib "find '$work/tree' -type f -iname '*.syx' -exec cat {} + > /dev/null")
+echo "Scan      $entries entries, $presets presets listed"
+echo "          kestrune-cli list ${scan_ms} ms, find | cat ${floor_ms} ms: ratio ${scan_ratio}" \
+     "(goal <= 1.5: $(verdict "$scan_ratio" 1.5 "<="))"
+echo "          peak memory ${scan_peak} MiB (goal < 64: $(verdict "$scan_peak" 64 "<")), find | cat ${floor_peak} MiB"
+
+# Build and Extract: in-process, medians of repeated runs.
+"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv > "$work/bench.csv" 2> /dev/null
+bench_ms() {
+  awk -F, -v name="\"$1/real_time_median\"" '$1 == name { printf "%.2f", $3 }' "$work/bench.csv"
+}
+build_ms=$(bench_ms BM_BuildBank)
+build_floor_ms=$(bench_ms BM_BuildFloor)
+build_durable_ms=$(bench_ms BM_BuildFloorDurable)
+assembly_ms=$(bench_ms BM_BuildBankAssemblyOnly)
+extract_ms=$(bench_ms BM_ExtractBank)
+extract_floor_ms=$(bench_ms BM_ExtractFloor)
+extract_read_ms=$(bench_ms BM_ExtractFloorWithRead)
+build_ratio=$(ratio "$build_ms" "$build_floor_ms")
+extract_ratio=$(ratio "$extract_ms" "$extract_floor_ms")
+echo "Build     128 presets to a bank ${build_ms} ms, floor (read 128, write 1) ${build_floor_ms} ms:" \
+     "ratio ${build_ratio} (goal <= 1.3: $(verdict "$build_ratio" 1.3 "<="))"
+echo "          against a durable floor (temporary file, fsync, rename) ${build_durable_ms} ms:" \
+     "ratio $(ratio "$build_ms" "$build_durable_ms"); assembly alone ${assembly_ms} ms"
+echo "Extract   bank to 128 files ${extract_ms} ms, floor (write 128 ranges) ${extract_floor_ms} ms:" \
+     "ratio ${extract_ratio} (goal <= 1.3: $(verdict "$extract_ratio" 1.3 "<="))"
+echo "          against a floor that reads the bank first ${extract_read_ms} ms:" \
+     "ratio $(ratio "$extract_ms" "$extract_read_ms")"
+
+# Start-up.
+start_ms=$(median_ms "'$cli' --version > /dev/null")
+echo "Start-up  kestrune-cli --version median ${start_ms} ms (goal < 20: $(verdict "$start_ms" 20 "<"))"

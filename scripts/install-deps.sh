@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  desktop-file-utils appstream shared-mime-info
+  desktop-file-utils appstream shared-mime-info libxml2-utils
   xvfb xauth time hyperfine
 )
 

@@ -29,15 +29,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(units.Rect(42, 14, 158, 8));
 
-    auto* purpose =
-        new QLabel(QStringLiteral("Axe-Fx II banks from preset folders, and back"), this);
+    auto* purpose = new QLabel(QStringLiteral("Preset banks for the Axe-Fx II"), this);
     purpose->setObjectName(QStringLiteral("purpose"));
     purpose->setTextFormat(Qt::PlainText);
     purpose->setGeometry(units.Rect(42, 26, 158, 8));
 
     auto* donate = new DonationLink(QStringLiteral("Donations here :)"), this);
     donate->setObjectName(QStringLiteral("donateLink"));
-    donate->setGeometry(units.Rect(76, 42, 57, 11));
+    donate->Place(units.Rect(76, 42, 57, 11));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));

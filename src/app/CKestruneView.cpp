@@ -2,6 +2,7 @@
 
 #include "DialogUnits.h"
 #include "DonationLink.h"
+#include "document/WorkflowTexts.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -24,7 +25,7 @@ CKestruneView::CKestruneView(QWidget* parent)
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_status->setWordWrap(true);
     m_donateLink->setObjectName(QStringLiteral("donateLink"));
-    SetStatusText(kDefaultPrompt);
+    SetStatusText(WorkflowTexts::DefaultPrompt());
     LayOutControls();
     g_pMainView = this;
 }
@@ -73,5 +74,5 @@ void CKestruneView::LayOutControls() {
     const DialogUnits units(fontMetrics());
     setFixedSize(units.Size(kFormWidth, kFormHeight));
     m_status->setGeometry(units.Rect(0, 7, 321, 22));
-    m_donateLink->setGeometry(units.Rect(146, 38, 36, 11));
+    m_donateLink->Place(units.Rect(146, 38, 36, 11));
 }

@@ -11,11 +11,6 @@ class QLabel;
 class CKestruneView : public QWidget {
     Q_OBJECT
 public:
-    // The text the form starts with and the workflows come back to.
-    static inline const QString kDefaultPrompt =
-        QStringLiteral("Drag && drop a folder containing presets\n or a bank file for extracting "
-                       "its presets !");
-
     explicit CKestruneView(QWidget* parent = nullptr);
     ~CKestruneView() override;
 

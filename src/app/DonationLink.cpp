@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QPalette>
 
+#include <algorithm>
+
 DonationLink::DonationLink(const QString& text, QWidget* parent) : QLabel(parent), m_text(text) {
     setTextFormat(Qt::RichText);
     setAlignment(Qt::AlignCenter);
@@ -12,6 +14,15 @@ DonationLink::DonationLink(const QString& text, QWidget* parent) : QLabel(parent
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QLabel::linkActivated, this, &DonationLink::Activate);
     ShowText();
+}
+
+void DonationLink::Place(const QRect& box) {
+    QRect place = box;
+    const int width = std::max(box.width(), sizeHint().width());
+    place.setWidth(width);
+    place.moveCenter(box.center());
+    place.moveLeft(std::max(place.left(), 0));
+    setGeometry(place);
 }
 
 QUrl DonationLink::Address() {

@@ -10,6 +10,10 @@ class DonationLink : public QLabel {
 public:
     DonationLink(const QString& text, QWidget* parent);
 
+    // Puts the link in `box`, widened about its centre when the font needs more room for the
+    // whole text.
+    void Place(const QRect& box);
+
     // The donation page: a build setting.
     static QUrl Address();
 

@@ -61,7 +61,6 @@ void CBankReorderDlg::BindControls() {
     m_listPresets->setWrapping(true);
     m_listPresets->setResizeMode(QListView::Adjust);
     m_listPresets->setWordWrap(false);
-    m_listPresets->setUniformItemSizes(true);
     m_listPresets->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listPresets->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listPresets->setSortingEnabled(false);

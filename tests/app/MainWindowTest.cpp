@@ -80,8 +80,12 @@ TEST_F(MainWindowTest, FormAndControlsAreSizedInDialogUnits) {
 
     const auto* link = view.findChild<QLabel*>("donateLink");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->geometry(),
-              QRect(Across(view, 146), Down(view, 38), Across(view, 36), Down(view, 11)));
+    // Its place on the form, widened about its centre where this font needs more room.
+    const QRect box(Across(view, 146), Down(view, 38), Across(view, 36), Down(view, 11));
+    EXPECT_EQ(link->y(), box.y());
+    EXPECT_EQ(link->height(), box.height());
+    EXPECT_LE(std::abs(link->geometry().center().x() - box.center().x()), 1);
+    EXPECT_GE(link->width(), std::max(box.width(), link->sizeHint().width()));
     EXPECT_TRUE(link->text().contains("Donate :)"));
 }
 

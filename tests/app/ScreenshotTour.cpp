@@ -1,0 +1,97 @@
+// Shows the app's windows one after another on a real display and photographs each with
+// ImageMagick's `import`, for the README. Run under Xvfb:
+//   xvfb-run -s '-screen 0 1280x800x24' build/tests/app/kestrune_screenshot_tour docs/screenshots
+#include "ModalAnswerer.h"
+#include "SimulatedDrop.h"
+#include "app/CKestruneApp.h"
+#include "app/CMainFrame.h"
+#include "reorder/CBankReorderDlg.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Presets with names such as a player keeps, in a folder and two subfolders: enough to fill
+// a few columns of the Reorder dialog.
+void WritePresetFolder(const fs::path& folder) {
+    const char* const names[] = {
+        "Clean Plexi",  "Crunch 800",     "Lead JCM",     "Bass DI",        "Ambient Swell",
+        "Blues Deluxe", "Funk Chicken",   "Metal Rhythm", "Solo Boost",     "Acoustic Sim",
+        "Shimmer Verb", "Tape Echo",      "Octave Fuzz",  "Chorus Clean",   "Wah Lead",
+        "Doom Drone",   "Country Twang",  "Jazz Box",     "Rotary Organ",   "Big Lead",
+        "Surf Spring",  "Dual Rectifier", "Vox Chime",    "Edge of Breakup"};
+    const std::pair<const char*, const char*> places[] = {
+        {"", ""}, {"live set", " Live"}, {"studio", " Studio"}};
+    for (const auto& [subfolder, suffix] : places) {
+        fs::create_directories(folder / subfolder);
+        for (const char* name : names) {
+            const std::string presetName = std::string(name) + suffix;
+            fixtures::WriteFile(folder / subfolder / (presetName + ".syx"),
+                                fixtures::MakePreset({.name = presetName}));
+        }
+    }
+}
+
+bool Photograph(const QWidget& window, const QString& file) {
+    QTest::qWait(400); // let the window paint before the picture is taken
+    const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
+    const int result = QProcess::execute("import", {"-window", id, file});
+    std::printf("%s: %s\n", qPrintable(file), result == 0 ? "taken" : "failed");
+    return result == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (on an X display)\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    fixtures::TempDir temp;
+    const fs::path folder = temp.Path() / "My presets";
+    WritePresetFolder(folder);
+
+    CKestruneApp app;
+    if (!app.StartUp()) {
+        return 1;
+    }
+    CMainFrame& frame = *app.MainFrame();
+    frame.move(40, 40);
+    bool ok = QTest::qWaitForWindowExposed(&frame) && Photograph(frame, out + "/main-window.png");
+
+    ModalAnswerer answerer({
+        [&](QWidget& dialog) {
+            ok = Photograph(dialog, out + "/about-box.png") && ok;
+            dialog.close();
+        },
+        [&](QWidget& dialog) {
+            auto* reorder = qobject_cast<CBankReorderDlg*>(&dialog);
+            if (reorder != nullptr) {
+                QListWidget& list = reorder->PresetList();
+                list.item(3)->setSelected(true);
+                list.item(7)->setSelected(true);
+                list.item(8)->setSelected(true);
+                ok = Photograph(dialog, out + "/reorder-dialog.png") && ok;
+            }
+            dialog.close();
+        },
+    });
+    frame.findChild<QAction*>("actionAbout")->trigger();
+    SimulateDrop(frame, {QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+    const bool finished = QTest::qWaitFor([&] { return answerer.Done(); }, 20000);
+    QTest::qWait(500);
+    ok = Photograph(frame, out + "/main-window-after-scan.png") && ok;
+    return finished && ok ? 0 : 1;
+}

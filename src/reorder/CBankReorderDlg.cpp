@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Dialog units of the dialog's font: a quarter of the average character width across, an

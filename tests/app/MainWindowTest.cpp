@@ -47,9 +47,9 @@ TEST_F(MainWindowTest, StartsWithCaptionDefaultPromptAndNames) {
     EXPECT_EQ(QCoreApplication::organizationName(), "Kestrune");
     EXPECT_EQ(QCoreApplication::applicationName(), "Kestrune");
     EXPECT_EQ(g_pMainView, &frame->View());
-    EXPECT_EQ(frame->windowIcon().availableSizes(),
-              QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128},
-                            {256, 256}}));
+    EXPECT_EQ(
+        frame->windowIcon().availableSizes(),
+        QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     EXPECT_TRUE(app.Document()->CurrentPath().isEmpty());
 }
 

@@ -88,6 +88,37 @@ std::function<void(const fs::path&)> Holding(Bytes bytes) {
     return [bytes](const fs::path& path) { fixtures::WriteFile(path, bytes); };
 }
 
+std::function<void(const fs::path&)> LinkingTo(fs::path target) {
+    return [target](const fs::path& path) { hostile::MakeLink(target, path); };
+}
+
+std::function<void(const fs::path&)> LinkingToItself() {
+    return [](const fs::path& path) { hostile::MakeLink(path.filename(), path); };
+}
+
+// What a row adds to the scanned folder beside the good preset.
+using Addition = std::function<void(const fs::path& folder)>;
+
+Addition WithEntry(std::string name, std::function<void(const fs::path&)> make) {
+    return [name, make](const fs::path& folder) { make(folder / name); };
+}
+
+Addition WithPresetIn(std::string subfolder, std::string file, std::string presetName) {
+    return [=](const fs::path& folder) {
+        fs::create_directory(folder / subfolder);
+        fixtures::WriteFile(folder / subfolder / file, Preset(presetName));
+    };
+}
+
+Addition WithLinkToParentIn(std::string subfolder) {
+    return [subfolder](const fs::path& folder) {
+        fs::create_directory(folder / subfolder);
+        hostile::MakeLink("..", folder / subfolder / "up");
+    };
+}
+
+const Addition kNothingMore = [](const fs::path&) {};
+
 // A folder holding one good preset and whatever the row adds, handed over to build a bank.
 std::function<Scene(const fs::path&)>
 FolderWithGoodPreset(std::function<void(const fs::path& folder)> add,
@@ -254,58 +285,58 @@ const Outcome kGoodAloneTold{true, kDefaultPrompt, 1, ExitCode::Success, "Could 
 // clang-format off
 const std::vector<HostileCase> kCases{
     // files handed over
-    {"EmptyFile",               Job::Extract, HandedFile(Holding({})),                                  kNotABank, {}},
-    {"FiveBytes",               Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 5))), kNotABank, {}},
-    {"HeaderMessageAlone",      Job::Extract, HandedFile(Holding(fixtures::StartingWith(Preset("x"), 12))), kNotABank, {}},
-    {"SixByteSinglePreset",     Job::Extract, HandedFile(Holding(kPresetHeader)),                        kNotABank, {}},
-    {"TenByteSinglePreset",     Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 10))), kNotABank, {}},
-    {"Sparse5GiBLikeAPreset",   Job::Extract, HandedSparseGiant,                                        kNotABank, GiantWasNeverRead},
+    {"EmptyFile",                Job::Extract, HandedFile(Holding({})),                                       kNotABank, {}},
+    {"FiveBytes",                Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 5))),  kNotABank, {}},
+    {"HeaderMessageAlone",       Job::Extract, HandedFile(Holding(fixtures::StartingWith(Preset("x"), 12))),   kNotABank, {}},
+    {"SixByteSinglePreset",      Job::Extract, HandedFile(Holding(kPresetHeader)),                             kNotABank, {}},
+    {"TenByteSinglePreset",      Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 10))), kNotABank, {}},
+    {"Sparse5GiBLikeAPreset",    Job::Extract, HandedSparseGiant,                                              kNotABank, GiantWasNeverRead},
     // things that are not files, handed over
-    {"Fifo",                    Job::Extract, HandedFile(hostile::MakeFifo),                             kNotABank, {}},
-    {"LinkToDevZero",           Job::Extract, HandedFile([](const fs::path& p) { hostile::MakeLink("/dev/zero", p); }), kNotABank, {}},
-    {"DanglingLink",            Job::Extract, HandedFile([](const fs::path& p) { hostile::MakeLink("gone.syx", p); }), kNothingThere, {}},
-    {"LinkLoop",                Job::Extract, HandedFile([](const fs::path& p) { hostile::MakeLink(p.filename(), p); }), kNothingThere, {}},
-    {"FolderNamedXSyx",         Job::Build,   FolderWithGoodPreset([](const fs::path&) {}, "x.syx"),      kGoodAlone, {}},
+    {"Fifo",                     Job::Extract, HandedFile(hostile::MakeFifo),                                  kNotABank, {}},
+    {"LinkToDevZero",            Job::Extract, HandedFile(LinkingTo("/dev/zero")),                            kNotABank, {}},
+    {"DanglingLink",             Job::Extract, HandedFile(LinkingTo("gone.syx")),                             kNothingThere, {}},
+    {"LinkLoop",                 Job::Extract, HandedFile(LinkingToItself()),                                  kNothingThere, {}},
+    {"FolderNamedXSyx",          Job::Build,   FolderWithGoodPreset(kNothingMore, "x.syx"),                    kGoodAlone, {}},
     // the same inside a folder that is scanned
-    {"ScanEmptyFile",           Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fixtures::WriteFile(f / "empty.syx", {}); }), kGoodAlone, {}},
-    {"ScanFiveBytes",           Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fixtures::WriteFile(f / "five.syx", fixtures::StartingWith(kPresetHeader, 5)); }), kGoodAlone, {}},
-    {"ScanHeaderMessageAlone",  Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fixtures::WriteFile(f / "header.syx", fixtures::StartingWith(Preset("x"), 12)); }),
-                                              {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", ""}}, {}},
-    {"ScanSixByteSinglePreset", Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fixtures::WriteFile(f / "six.syx", kPresetHeader); }), kGoodAloneTold, {}},
-    {"ScanTenByteSinglePreset", Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fixtures::WriteFile(f / "ten.syx", fixtures::StartingWith(kPresetHeader, 10)); }), kGoodAloneTold, {}},
-    {"ScanSparse5GiB",          Job::Build,   FolderWithSparseGiant,                                     kGoodAlone, GiantWasNeverRead},
-    {"ScanFifo",                Job::Build,   FolderWithGoodPreset([](const fs::path& f) { hostile::MakeFifo(f / "fifo.syx"); }), kGoodAlone, {}},
-    {"ScanLinkToDevZero",       Job::Build,   FolderWithGoodPreset([](const fs::path& f) { hostile::MakeLink("/dev/zero", f / "zero.syx"); }), kGoodAlone, {}},
-    {"ScanDanglingLink",        Job::Build,   FolderWithGoodPreset([](const fs::path& f) { hostile::MakeLink("gone.syx", f / "dangling.syx"); }), kGoodAlone, {}},
-    {"ScanLinkLoop",            Job::Build,   FolderWithGoodPreset([](const fs::path& f) { hostile::MakeLink("loop.syx", f / "loop.syx"); }), kGoodAlone, {}},
-    {"ScanLinkToParentFolder",  Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fs::create_directory(f / "sub"); hostile::MakeLink("..", f / "sub" / "up"); }), kGoodAlone, {}},
-    {"ScanFolderNamedXSyx",     Job::Build,   FolderWithGoodPreset([](const fs::path& f) { fs::create_directory(f / "x.syx"); fixtures::WriteFile(f / "x.syx" / "inner.syx", Preset("Inner")); }),
-                                              {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
+    {"ScanEmptyFile",            Job::Build,   FolderWithGoodPreset(WithEntry("empty.syx", Holding({}))),      kGoodAlone, {}},
+    {"ScanFiveBytes",            Job::Build,   FolderWithGoodPreset(WithEntry("five.syx", Holding(fixtures::StartingWith(kPresetHeader, 5)))), kGoodAlone, {}},
+    {"ScanHeaderMessageAlone",   Job::Build,   FolderWithGoodPreset(WithEntry("header.syx", Holding(fixtures::StartingWith(Preset("x"), 12)))),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", ""}}, {}},
+    {"ScanSixByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("six.syx", Holding(kPresetHeader))), kGoodAloneTold, {}},
+    {"ScanTenByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("ten.syx", Holding(fixtures::StartingWith(kPresetHeader, 10)))), kGoodAloneTold, {}},
+    {"ScanSparse5GiB",           Job::Build,   FolderWithSparseGiant,                                          kGoodAlone, GiantWasNeverRead},
+    {"ScanFifo",                 Job::Build,   FolderWithGoodPreset(WithEntry("fifo.syx", hostile::MakeFifo)), kGoodAlone, {}},
+    {"ScanLinkToDevZero",        Job::Build,   FolderWithGoodPreset(WithEntry("zero.syx", LinkingTo("/dev/zero"))), kGoodAlone, {}},
+    {"ScanDanglingLink",         Job::Build,   FolderWithGoodPreset(WithEntry("dangling.syx", LinkingTo("gone.syx"))), kGoodAlone, {}},
+    {"ScanLinkLoop",             Job::Build,   FolderWithGoodPreset(WithEntry("loop.syx", LinkingToItself())), kGoodAlone, {}},
+    {"ScanLinkToParentFolder",   Job::Build,   FolderWithGoodPreset(WithLinkToParentIn("sub")),                kGoodAlone, {}},
+    {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names
     {"RemovedCharactersInNames", Job::Extract, HandedFile(Holding(BankOf(kHostileNames))),
-                                              {true, "Successfully wrote 10 presets to", 0, ExitCode::Success, "", 10, kCleanedFileNames}, {}},
-    {"NonAsciiFileAndFolderNames", Job::Build, FolderWithGoodPreset([](const fs::path& f) { fs::create_directory(f / "Sammlung ✓"); fixtures::WriteFile(f / "Sammlung ✓" / "Clean - ✓.syx", Preset("Clean")); }, "Presets – ✓"),
-                                              {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
-    {"NonAsciiBankAndTarget",   Job::Extract, BankIntoNonAsciiFolder,
-                                              {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - Clean.syx", "001 - Crunch.syx"}}, {}},
-    {"FolderOf10000Entries",    Job::Build,   FolderWithGoodPreset(TenThousandEntries),
-                                              {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, FirstSlotNamesOfTenThousand()}, {}},
+                                               {true, "Successfully wrote 10 presets to", 0, ExitCode::Success, "", 10, kCleanedFileNames}, {}},
+    {"NonAsciiFileAndFolderNames", Job::Build, FolderWithGoodPreset(WithPresetIn("Sammlung ✓", "Clean - ✓.syx", "Clean"), "Presets – ✓"),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
+    {"NonAsciiBankAndTarget",    Job::Extract, BankIntoNonAsciiFolder,
+                                               {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - Clean.syx", "001 - Crunch.syx"}}, {}},
+    {"FolderOf10000Entries",     Job::Build,   FolderWithGoodPreset(TenThousandEntries),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, FirstSlotNamesOfTenThousand()}, {}},
     // targets
-    {"ExtractionIntoAFile",     Job::Extract, ExtractionIntoAFile,
-                                              {false, "Could not write to file", 0, ExitCode::Failure, "could not create the folder", 0, {}}, FileTargetKept},
-    {"ExtractionOntoDevFull",   Job::Extract, ExtractionOntoDevFull,
-                                              {false, "Could not write to file /dev/full/", 0, ExitCode::Failure, "could not create the folder /dev/full", 0, {}}, DevFullStaysADevice},
+    {"ExtractionIntoAFile",      Job::Extract, ExtractionIntoAFile,
+                                               {false, "Could not write to file", 0, ExitCode::Failure, "could not create the folder", 0, {}}, FileTargetKept},
+    {"ExtractionOntoDevFull",    Job::Extract, ExtractionOntoDevFull,
+                                               {false, "Could not write to file /dev/full/", 0, ExitCode::Failure, "could not create the folder /dev/full", 0, {}}, DevFullStaysADevice},
     {"ExtractionOverLinksToDevFull", Job::Extract, ExtractionOverLinksToDevFull,
-                                              {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - A.syx", "001 - B.syx"}}, DevFullStaysADevice},
-    {"SaveThroughLinkToDevFull", Job::Build,  SaveThroughLinkToDevFull,
-                                              {false, kOnePreset, 1, ExitCode::Failure, "Could not write to file", 0, {}}, SaveLinkStillLeadsToDevFull},
-    {"SaveOntoAFolder",         Job::Build,   SaveOntoAFolder,
-                                              {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
+                                               {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - A.syx", "001 - B.syx"}}, DevFullStaysADevice},
+    {"SaveThroughLinkToDevFull", Job::Build,   SaveThroughLinkToDevFull,
+                                               {false, kOnePreset, 1, ExitCode::Failure, "Could not write to file", 0, {}}, SaveLinkStillLeadsToDevFull},
+    {"SaveOntoAFolder",          Job::Build,   SaveOntoAFolder,
+                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
     // banks
-    {"SignatureRepeatsAtByte6", Job::Extract, SignatureRepeatedAtByte6,
-                                              {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
-    {"BankOf384Presets",        Job::Extract, HandedFile(Holding(BankOf(NumberedNames("Lead", 384)))),
-                                              {true, "Successfully wrote 384 presets to", 0, ExitCode::Success, "", 384, {"000 - Lead 0.syx", "001 - Lead 1.syx"}}, {}},
+    {"SignatureRepeatsAtByte6",  Job::Extract, SignatureRepeatedAtByte6,
+                                               {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
+    {"BankOf384Presets",         Job::Extract, HandedFile(Holding(BankOf(NumberedNames("Lead", 384)))),
+                                               {true, "Successfully wrote 384 presets to", 0, ExitCode::Success, "", 384, {"000 - Lead 0.syx", "001 - Lead 1.syx"}}, {}},
 };
 // clang-format on
 

@@ -4,8 +4,8 @@
 # property that failed), leaving the input that caused it in the artifact folder.
 #
 # usage: run-fuzzer.sh TARGET SECONDS WORK_DIR DICT SEED_DIR [EXTRA_CORPUS_DIR...]
-# Missing extra folders are skipped, saying so. More libFuzzer flags can be passed through
-# the environment: FUZZ_FLAGS="-jobs=2 -workers=2".
+# Missing extra folders are skipped, saying so. FUZZ_MAX_LEN bounds the inputs (65536 bytes by
+# default; larger seeds are cut); more libFuzzer flags can be passed in FUZZ_FLAGS.
 set -euo pipefail
 
 target=$1 seconds=$2 work=$3 dict=$4 seeds=$5
@@ -27,6 +27,6 @@ done
 # Leaks count as findings; the whole run is bounded, and so is each input.
 # shellcheck disable=SC2086
 exec "$target" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${FUZZ_MAX_LEN:-65536}" \
   -dict="$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
   ${FUZZ_FLAGS:-} "${inputs[@]}"

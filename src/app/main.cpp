@@ -2,8 +2,13 @@
 #include "app/CKestruneApp.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main() {
+#ifdef SIGPIPE
+    // A bank saved into a FIFO whose reader goes away must fail the save, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Qt sees only the program's name: no switch or file name on the command line is acted on,
     // Qt's own switches included.
     int argc = 1;

@@ -210,5 +210,9 @@ ExitCode RunList(const std::vector<std::string>& args, std::ostream& out, std::o
     document.ScanFolder(*folder);
     for (const QString& path : document.PresetPaths())
         out << path << '\n';
+    // A list cut short on a full disk would become a wrong order file without anyone noticing.
+    out.flush();
+    if (!out)
+        return Failure(err, QStringLiteral("could not write the list of presets"));
     return ExitCode::Success;
 }

@@ -41,12 +41,6 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-int32_t PresetKindOf(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    return sysex::ClassifyDumpFile(std::filesystem::path(
-        std::string(encoded.constData(), static_cast<size_t>(encoded.size()))));
-}
-
 // Only regular files (also behind links) are opened: a FIFO or a device would block or never end.
 bool OpenRegularFile(QFile& file) {
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
@@ -90,6 +84,22 @@ QString FollowLinks(QString path) {
         path = entry.symLinkTarget();
     }
     return {};
+}
+
+std::filesystem::path FileSystemPath(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
+}
+
+// True when both name the same file, also through a link or a second hard link: extracting a
+// bank into its own folder must never write a preset over the bank itself.
+bool IsSameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(FileSystemPath(a), FileSystemPath(b), error) && !error;
+}
+
+int32_t PresetKindOf(const QString& path) {
+    return sysex::ClassifyDumpFile(FileSystemPath(path));
 }
 
 std::vector<uint8_t> RenumberedEmptyPreset(size_t slot) {
@@ -287,20 +297,20 @@ bool CKestruneDoc::ExtractBank(const QString& path) {
         m_services.BrowseForFolder(WorkflowTexts::ExtractFolderTitle());
     if (!folder || folder->isEmpty())
         return false;
-    return WritePresetFiles(presets, *folder);
+    return WritePresetFiles(presets, *folder, path);
 }
 
 // One file a preset, numbered by its position in the bank. A file that fails does not stop the
 // others; the status text names the last one that failed.
 bool CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset>& presets,
-                                    const QString& folder) {
+                                    const QString& folder, const QString& bankPath) {
     const WholeFileWriter writer(m_io);
     bool allWritten = true;
     int index = 0;
     for (const sysex::t_preset& preset : presets) {
         const QString fileName = PresetFileName(index++, preset.presetName);
         const QString target = JoinPath(folder, fileName);
-        if (!IsPlainFileName(fileName) ||
+        if (!IsPlainFileName(fileName) || IsSameFile(target, bankPath) ||
             !writer.WriteNewFile(target, preset.Bytes()).IsWritten()) {
             m_services.SetStatusText(WorkflowTexts::CouldNotWrite(target));
             allWritten = false;

@@ -49,7 +49,8 @@ private:
     void ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked);
     void ScanEntry(const QString& folder, const QFileInfo& entry, QStringList& foldersBeingWalked);
     bool AppendPresetSlot(const QString& path, std::vector<std::vector<uint8_t>>& pieces);
-    bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder);
+    bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder,
+                          const QString& bankPath);
 
     UiServices& m_services;
     FileContentIo m_plainIo;

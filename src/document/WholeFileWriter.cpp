@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 FileWriteResult NotCreated(const QFileDevice& file) {
@@ -22,6 +29,34 @@ FileWriteResult Written() {
 bool IsSpecialEntry(const QFileInfo& entry) {
     return entry.isSymLink() || (entry.exists() && !entry.isFile() && !entry.isDir());
 }
+
+#if defined(Q_OS_UNIX)
+// A FIFO that no program reads would block the open for good, and the window with it: the open
+// does not wait, and fails when nobody reads. Writing then blocks as any write does.
+bool OpenDeviceForWriting(QFile& device, QString& reason) {
+    const int fd = ::open(QFile::encodeName(device.fileName()).constData(),
+                          O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        reason = error == ENXIO ? QStringLiteral("no program is reading from it")
+                                : QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (device.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    reason = device.errorString();
+    return false;
+}
+#else
+bool OpenDeviceForWriting(QFile& device, QString& reason) {
+    if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    reason = device.errorString();
+    return false;
+}
+#endif
 
 } // namespace
 
@@ -60,8 +95,9 @@ FileWriteResult WholeFileWriter::WriteNewFile(const QString& path,
 FileWriteResult WholeFileWriter::WriteIntoDevice(const QString& path,
                                                  std::span<const uint8_t> bytes) const {
     QFile device(path);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return NotCreated(device);
+    QString openError;
+    if (!OpenDeviceForWriting(device, openError))
+        return {FileWriteResult::Outcome::NotCreated, openError};
     QString reason;
     if (!m_io.WriteAll(device, bytes, reason))
         return Failed(reason);

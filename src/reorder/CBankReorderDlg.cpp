@@ -212,13 +212,13 @@ bool CBankReorderDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CBankReorderDlg::hideEvent(QHideEvent* event) {
-    EndDrag();
+    CancelDrag();
     QDialog::hideEvent(event);
 }
 
 void CBankReorderDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        EndDrag();
+        CancelDrag();
     }
     QDialog::changeEvent(event);
 }
@@ -230,11 +230,16 @@ bool CBankReorderDlg::FilterViewportMouse(QEvent::Type type, const QMouseEvent& 
         if (m_pDragImage) {
             return true; // other buttons change nothing while dragging
         }
+        m_bButtonHeldAfterDrag = false;
         NotePress(event);
         return false;
     case QEvent::MouseMove:
         return FilterMove(event);
     case QEvent::MouseButtonRelease:
+        if (m_bButtonHeldAfterDrag && event.button() == Qt::LeftButton) {
+            m_bButtonHeldAfterDrag = false;
+            return true;
+        }
         if (!m_pDragImage) {
             // No drag: Qt's own click handling, which narrows a selection to the clicked item
             // only now, so that pressing on a selection can drag all of it.
@@ -253,7 +258,7 @@ bool CBankReorderDlg::FilterViewportMouse(QEvent::Type type, const QMouseEvent& 
 bool CBankReorderDlg::FilterListKey(const QKeyEvent& event) {
     if (m_pDragImage) {
         if (event.key() == Qt::Key_Escape) {
-            EndDrag();
+            CancelDrag();
         }
         return true; // neither the list nor the dialog acts on keys while dragging
     }
@@ -294,9 +299,13 @@ bool CBankReorderDlg::FilterMove(const QMouseEvent& event) {
         if (event.buttons().testFlag(Qt::LeftButton)) {
             TrackDrag(event.globalPosition().toPoint());
         } else {
-            EndDrag(); // the release went elsewhere: no drop
+            CancelDrag(); // the release went elsewhere: no drop
         }
         return true;
+    }
+    if (m_bButtonHeldAfterDrag) {
+        m_bButtonHeldAfterDrag = event.buttons().testFlag(Qt::LeftButton);
+        return m_bButtonHeldAfterDrag;
     }
     if (!m_pendingDragStart) {
         return false;
@@ -347,6 +356,13 @@ void CBankReorderDlg::EndDrag() {
     }
     m_listPresets->viewport()->releaseMouse();
     m_pDragImage.reset();
+}
+
+void CBankReorderDlg::CancelDrag() {
+    if (m_pDragImage) {
+        EndDrag();
+        m_bButtonHeldAfterDrag = true;
+    }
 }
 
 DragPicture CBankReorderDlg::CreateSelectionDragImage(QPoint grabPoint) const {

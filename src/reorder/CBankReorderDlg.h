@@ -73,6 +73,8 @@ private:
     void FinishDrag(QPoint globalPos);
     // Ends a drag without a drop; nothing when no drag is under way.
     void EndDrag();
+    // Ends a drag without a drop while the button may still be down (Escape, focus lost).
+    void CancelDrag();
     DragPicture CreateSelectionDragImage(QPoint grabPoint) const;
     void DropSelectionAt(QPoint globalPos);
     void MoveSelectionFromKeyboard(reorder::BlockMove move);
@@ -88,6 +90,9 @@ private:
     // Where the left button went down on an item while no drag was under way (viewport
     // coordinates); a move far enough from it begins a drag.
     std::optional<QPoint> m_pendingDragStart;
+    // A drag was cancelled while the left button was down: until it comes up, its moves and
+    // its release do nothing, or Qt would take them for a selection sweep.
+    bool m_bButtonHeldAfterDrag = false;
     QListWidget* m_listPresets = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -163,6 +163,10 @@ struct DropCase {
     int target; // what the drop leaves as the drop target
 };
 
+void PrintTo(const DropCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class DropTest : public ReorderDragTest, public testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropTest, MovesTheWholeSelectionAsOneBlock) {
@@ -354,8 +358,10 @@ TEST_F(ReorderDragTest, ADragEndedOtherwiseLeavesNoGrabNoImageAndTheListAsItWas)
         way.end(*this);
 
         ExpectNoDrag();
-        // The button comes up over the list afterwards: no drop any more.
-        QTest::mouseRelease(m_window, Qt::LeftButton, {}, m_cursor);
+        // The button is still down, sweeps over items and comes up over the list: no drop any
+        // more, and no selection either.
+        MoveTo(Viewport(), ItemPoint(RowOf('E')));
+        Release(Viewport(), ItemPoint(RowOf('C')));
         EXPECT_EQ(Order(), "ABCDE") << way.name;
         EXPECT_EQ(Selection(), "BD") << way.name;
         EXPECT_EQ(m_dialog->isVisible(), way.dialogStaysOpen) << way.name;
@@ -395,6 +401,10 @@ struct KeyCase {
     Qt::Key key; // with Ctrl
     const char* order;
 };
+
+void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class KeyMoveTest : public ReorderDragTest, public testing::WithParamInterface<KeyCase> {};
 

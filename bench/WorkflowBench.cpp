@@ -5,6 +5,7 @@
 #include "FloorIo.h"
 #include "ScriptedServices.h"
 #include "document/CKestruneDoc.h"
+#include "document/FileContentIo.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kBankBytes = 128 * 6487;
+constexpr size_t kBankBytes = 128 * 6487;
 
 QString ToQString(const fs::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
@@ -57,7 +58,7 @@ void BM_BuildBank(benchmark::State& state) {
         if (!document.OpenPath(folder))
             state.SkipWithError("the bank was not built");
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
 // Assembly alone: the 128 presets read and joined, the scan done once beforehand, no save.
@@ -73,10 +74,39 @@ void BM_BuildBankAssemblyOnly(benchmark::State& state) {
             state.SkipWithError("the bank was not built");
         benchmark::DoNotOptimize(bank.data());
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
-// The floor: the same 128 files read once each, one file written.
+// The scan alone, of the same folder: each candidate read once to learn its kind.
+void BM_BuildScanOnly(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    const QString folder = ToQString(dir.Path() / "presets");
+    ScriptedServices services({{}, {}, {}, true});
+    for (auto _ : state) {
+        CKestruneDoc document(services);
+        document.ScanFolder(folder);
+        benchmark::DoNotOptimize(document.PresetPaths().size());
+    }
+}
+
+// The floor of assembly: the same 128 files read once each into one buffer of the bank's length.
+void BM_BuildFloorReadOnly(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
+    for (auto _ : state) {
+        std::vector<uint8_t> bank;
+        bank.reserve(kBankBytes);
+        for (const fs::path& preset : presets)
+            floorio::AppendWholeFile(preset, bank);
+        benchmark::DoNotOptimize(bank.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
+}
+
+// The floor: the same 128 files read once each into one buffer of the bank's length, one file
+// written.
 void BM_BuildFloor(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
@@ -84,11 +114,12 @@ void BM_BuildFloor(benchmark::State& state) {
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
         std::vector<uint8_t> bank;
+        bank.reserve(kBankBytes);
         for (const fs::path& preset : presets)
             floorio::AppendWholeFile(preset, bank);
         floorio::WriteWholeFile(dir.Path() / "bank.syx", bank);
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
 // The floor of a save that can never lose the old bank: temporary file, flush, rename.
@@ -99,11 +130,12 @@ void BM_BuildFloorDurable(benchmark::State& state) {
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
         std::vector<uint8_t> bank;
+        bank.reserve(kBankBytes);
         for (const fs::path& preset : presets)
             floorio::AppendWholeFile(preset, bank);
         floorio::ReplaceDurably(dir.Path() / "bank.syx", bank);
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
 // Classification, reading, cutting, naming and 128 files written.
@@ -120,7 +152,7 @@ void BM_ExtractBank(benchmark::State& state) {
         if (!document.OpenPath(bank))
             state.SkipWithError("the bank was not extracted");
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
 // The floor: the same 128 byte ranges, already in memory, written to the same 128 names.
@@ -142,7 +174,7 @@ void BM_ExtractFloor(benchmark::State& state) {
         for (size_t i = 0; i < presets.size(); ++i)
             floorio::WriteWholeFile(targets[i], presets[i].Bytes());
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
 }
 
 // The floor with the bank read from its file first, as any extraction must.
@@ -153,19 +185,47 @@ void BM_ExtractFloorWithRead(benchmark::State& state) {
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "out", true);
         std::vector<uint8_t> bank;
+        bank.reserve(kBankBytes);
         floorio::AppendWholeFile(dir.Path() / "bank.syx", bank);
         const std::vector<sysex::t_preset> presets = sysex::CutBank(bank);
         for (size_t i = 0; i < presets.size(); ++i)
             floorio::WriteWholeFile(dir.Path() / "out" / (std::to_string(i) + ".syx"),
                                     presets[i].Bytes());
     }
-    state.SetBytesProcessed(state.iterations() * kBankBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
+}
+
+// What reading the 128 presets through QFile costs, buffered as bank assembly opens them and
+// unbuffered: the buffered read goes through a fresh 16 KiB ring buffer for every file.
+void BM_ReadPresetsThroughQFile(benchmark::State& state) {
+    const fixtures::TempDir dir;
+    benchdata::WritePresetFolder(dir.Path() / "presets");
+    std::vector<QString> presets;
+    for (const fs::path& preset : SortedFiles(dir.Path() / "presets"))
+        presets.push_back(ToQString(preset));
+    const QIODevice::OpenMode mode =
+        state.range(0) != 0 ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly;
+    FileContentIo io;
+    for (auto _ : state) {
+        for (const QString& preset : presets) {
+            QFile file(preset);
+            file.open(mode);
+            std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+            QString reason;
+            io.ReadAll(file, bytes, reason);
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+    state.SetLabel(state.range(0) != 0 ? "unbuffered" : "buffered");
 }
 
 } // namespace
 
+BENCHMARK(BM_ReadPresetsThroughQFile)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBank)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScanOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildBankAssemblyOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFloorReadOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildFloorDurable)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractBank)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -66,29 +66,31 @@ echo "          kestrune-cli list ${scan_ms} ms, find | cat ${floor_ms} ms: rati
      "(goal <= 1.5: $(verdict "$scan_ratio" 1.5 "<="))"
 echo "          peak memory ${scan_peak} MiB (goal < 64: $(verdict "$scan_peak" 64 "<")), find | cat ${floor_peak} MiB"
 
-# Build and Extract: in-process, medians of repeated runs.
-"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+# Build and Extract: in-process, medians of repeated runs; wall time, and CPU time (user and
+# system) which other load on the machine disturbs less.
+"$bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv > "$work/bench.csv" 2> /dev/null
-bench_ms() {
-  awk -F, -v name="\"$1/real_time_median\"" '$1 == name { printf "%.2f", $3 }' "$work/bench.csv"
+bench_ms() { # NAME [column: 3 wall, 4 cpu]
+  awk -F, -v name="\"$1/real_time_median\"" -v column="${2:-3}" \
+    '$1 == name { printf "%.2f", $column }' "$work/bench.csv"
 }
-build_ms=$(bench_ms BM_BuildBank)
-build_floor_ms=$(bench_ms BM_BuildFloor)
-build_durable_ms=$(bench_ms BM_BuildFloorDurable)
-assembly_ms=$(bench_ms BM_BuildBankAssemblyOnly)
-extract_ms=$(bench_ms BM_ExtractBank)
-extract_floor_ms=$(bench_ms BM_ExtractFloor)
-extract_read_ms=$(bench_ms BM_ExtractFloorWithRead)
-build_ratio=$(ratio "$build_ms" "$build_floor_ms")
-extract_ratio=$(ratio "$extract_ms" "$extract_floor_ms")
-echo "Build     128 presets to a bank ${build_ms} ms, floor (read 128, write 1) ${build_floor_ms} ms:" \
-     "ratio ${build_ratio} (goal <= 1.3: $(verdict "$build_ratio" 1.3 "<="))"
-echo "          against a durable floor (temporary file, fsync, rename) ${build_durable_ms} ms:" \
-     "ratio $(ratio "$build_ms" "$build_durable_ms"); assembly alone ${assembly_ms} ms"
-echo "Extract   bank to 128 files ${extract_ms} ms, floor (write 128 ranges) ${extract_floor_ms} ms:" \
-     "ratio ${extract_ratio} (goal <= 1.3: $(verdict "$extract_ratio" 1.3 "<="))"
-echo "          against a floor that reads the bank first ${extract_read_ms} ms:" \
-     "ratio $(ratio "$extract_ms" "$extract_read_ms")"
+in_process() { # LABEL WORKFLOW FLOOR FLOOR_TEXT
+  local wall floor_wall cpu floor_cpu wall_ratio
+  wall=$(bench_ms "$2"); floor_wall=$(bench_ms "$3")
+  cpu=$(bench_ms "$2" 4); floor_cpu=$(bench_ms "$3" 4)
+  wall_ratio=$(ratio "$wall" "$floor_wall")
+  printf '%-9s %s ms, %s %s ms: ratio %s (goal <= 1.3: %s); CPU %s / %s ms: ratio %s\n' \
+    "$1" "$wall" "$4" "$floor_wall" "$wall_ratio" "$(verdict "$wall_ratio" 1.3 "<=")" \
+    "$cpu" "$floor_cpu" "$(ratio "$cpu" "$floor_cpu")"
+}
+in_process "Build" BM_BuildBank BM_BuildFloor "floor (read 128 files, write 1)"
+in_process "" BM_BuildBank BM_BuildFloorDurable "durable floor (temporary file, fsync, rename)"
+in_process "" BM_BuildBankAssemblyOnly BM_BuildFloorReadOnly "assembly alone; floor (read 128)"
+echo "          of which the scan $(bench_ms BM_BuildScanOnly) ms;" \
+     "128 presets read through QFile: buffered $(bench_ms BM_ReadPresetsThroughQFile/0) ms," \
+     "unbuffered $(bench_ms BM_ReadPresetsThroughQFile/1) ms"
+in_process "Extract" BM_ExtractBank BM_ExtractFloor "floor (write 128 ranges)"
+in_process "" BM_ExtractBank BM_ExtractFloorWithRead "floor that reads the bank first"
 
 # Start-up.
 start_ms=$(median_ms "'$cli' --version > /dev/null")

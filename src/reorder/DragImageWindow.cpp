@@ -8,7 +8,7 @@ namespace {
 
 // Lets the drop highlight show through where a compositor blends windows; elsewhere the
 // picture is opaque.
-constexpr double kOpacity = 0.85;
+constexpr double kOpacity = 0.7;
 
 } // namespace
 

@@ -41,7 +41,8 @@ public:
     static QString ItemText(const QString& path);
 
     QListWidget& PresetList() const { return *m_listPresets; }
-    // The item that carries the drop highlight while a drag is under way; -1 for none.
+    // The row last marked as the drop target, -1 for none. It is kept when a drag ends; after a
+    // drop it is the target's row as it stood once the moved items were taken out.
     int DropTarget() const { return m_nDropTarget; }
     // The picture that follows the cursor; null exactly when no drag is under way.
     const DragImageWindow* DragImage() const { return m_pDragImage.get(); }

@@ -10,10 +10,11 @@ namespace {
 constexpr qsizetype kShownEntries = 128;
 
 template <typename Answer> std::optional<Answer> TakeFront(std::deque<Answer>& queue) {
-    if (queue.empty())
-        return std::nullopt;
-    Answer answer = std::move(queue.front());
-    queue.pop_front();
+    std::optional<Answer> answer;
+    if (!queue.empty()) {
+        answer.emplace(std::move(queue.front()));
+        queue.pop_front();
+    }
     return answer;
 }
 

@@ -92,6 +92,12 @@ echo "          of which the scan $(bench_ms BM_BuildScanOnly) ms;" \
 in_process "Extract" BM_ExtractBank BM_ExtractFloor "floor (write 128 ranges)"
 in_process "" BM_ExtractBank BM_ExtractFloorWithRead "floor that reads the bank first"
 
-# Start-up.
-start_ms=$(median_ms "'$cli' --version > /dev/null")
+# Start-up: the program alone, without a shell around it where hyperfine can do that.
+if command -v hyperfine > /dev/null; then
+  hyperfine --style none -N --warmup 5 --runs 50 --export-csv "$work/run.csv" \
+    "$cli --version" > /dev/null
+  start_ms=$(awk -F, 'NR == 2 { printf "%.2f", $4 * 1000 }' "$work/run.csv")
+else
+  start_ms=$(median_ms "'$cli' --version > /dev/null")
+fi
 echo "Start-up  kestrune-cli --version median ${start_ms} ms (goal < 20: $(verdict "$start_ms" 20 "<"))"

@@ -14,9 +14,11 @@
 #include <QString>
 #include <charconv>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,8 +86,15 @@ std::function<Scene(const fs::path&)> HandedFile(std::function<void(const fs::pa
     };
 }
 
+// The table is copied around by the test framework in every test process: rows keep their
+// bytes shared, and the large ones are made only when their scene is laid.
 std::function<void(const fs::path&)> Holding(Bytes bytes) {
-    return [bytes](const fs::path& path) { fixtures::WriteFile(path, bytes); };
+    const auto shared = std::make_shared<const Bytes>(std::move(bytes));
+    return [shared](const fs::path& path) { fixtures::WriteFile(path, *shared); };
+}
+
+std::function<void(const fs::path&)> HoldingMadeBy(std::function<Bytes()> make) {
+    return [make](const fs::path& path) { fixtures::WriteFile(path, make()); };
 }
 
 std::function<void(const fs::path&)> LinkingTo(fs::path target) {
@@ -313,7 +322,7 @@ const std::vector<HostileCase> kCases{
     {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
                                                {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names
-    {"RemovedCharactersInNames", Job::Extract, HandedFile(Holding(BankOf(kHostileNames))),
+    {"RemovedCharactersInNames", Job::Extract, HandedFile(HoldingMadeBy([] { return BankOf(kHostileNames); })),
                                                {true, "Successfully wrote 10 presets to", 0, ExitCode::Success, "", 10, kCleanedFileNames}, {}},
     {"NonAsciiFileAndFolderNames", Job::Build, FolderWithGoodPreset(WithPresetIn("Sammlung ✓", "Clean - ✓.syx", "Clean"), "Presets – ✓"),
                                                {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
@@ -335,7 +344,7 @@ const std::vector<HostileCase> kCases{
     // banks
     {"SignatureRepeatsAtByte6",  Job::Extract, SignatureRepeatedAtByte6,
                                                {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
-    {"BankOf384Presets",         Job::Extract, HandedFile(Holding(BankOf(NumberedNames("Lead", 384)))),
+    {"BankOf384Presets",         Job::Extract, HandedFile(HoldingMadeBy([] { return BankOf(NumberedNames("Lead", 384)); })),
                                                {true, "Successfully wrote 384 presets to", 0, ExitCode::Success, "", 384, {"000 - Lead 0.syx", "001 - Lead 1.syx"}}, {}},
 };
 // clang-format on

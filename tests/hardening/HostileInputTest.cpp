@@ -242,6 +242,13 @@ Scene SaveThroughLinkToDevFull(const fs::path& root) {
     return scene;
 }
 
+Scene SaveIntoAFifoNobodyReads(const fs::path& root) {
+    Scene scene = FolderWithGoodPreset(kNothingMore)(root);
+    scene.output = root / "sink.syx";
+    hostile::MakeFifo(scene.output);
+    return scene;
+}
+
 Scene SaveOntoAFolder(const fs::path& root) {
     Scene scene = FolderWithGoodPreset([](const fs::path&) {})(root);
     fs::create_directory(scene.output);
@@ -269,6 +276,10 @@ void DevFullStaysADevice(const Scene&) {
 
 void FileTargetKept(const Scene& scene) {
     EXPECT_EQ(fixtures::ReadFile(scene.output), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+void OutputStaysAFifo(const Scene& scene) {
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(scene.output))) << "the FIFO was replaced";
 }
 
 void SaveLinkStillLeadsToDevFull(const Scene& scene) {
@@ -339,6 +350,8 @@ const std::vector<HostileCase> kCases{
                                                {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - A.syx", "001 - B.syx"}}, DevFullStaysADevice},
     {"SaveThroughLinkToDevFull", Job::Build,   SaveThroughLinkToDevFull,
                                                {false, kOnePreset, 1, ExitCode::Failure, "Could not write to file", 0, {}}, SaveLinkStillLeadsToDevFull},
+    {"SaveIntoAFifoNobodyReads", Job::Build,   SaveIntoAFifoNobodyReads,
+                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, OutputStaysAFifo},
     {"SaveOntoAFolder",          Job::Build,   SaveOntoAFolder,
                                                {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
     // banks

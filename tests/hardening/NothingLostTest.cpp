@@ -1,19 +1,27 @@
 // Nothing the user had is lost: a bank save that fails part-way leaves the old bank byte for
 // byte (through the document's write seam, a real write error of the kernel, and /dev/full), a
-// failed read builds nothing, a failed extraction leaves no partial file, and extraction never
-// writes outside the chosen folder, whatever stands there already.
+// failed read builds nothing, a failed extraction leaves no partial file and never overwrites
+// the bank it cuts, extraction never writes outside the chosen folder whatever stands there
+// already, and an order list that could not be written is not taken for a whole one.
 #include "FailingFileContentIo.h"
 #include "HostileFiles.h"
 #include "ScriptedServices.h"
+#include "cli/CliMain.h"
 #include "document/CKestruneDoc.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -249,5 +257,70 @@ TEST_P(ExtractionContainmentTest, WritesOnlyPlainFilesInsideTheChosenFolder) {
 INSTANTIATE_TEST_SUITE_P(AlreadyThere, ExtractionContainmentTest,
                          ::testing::ValuesIn(kStandingEntries),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A bank whose file name is the name its first preset is extracted to, extracted into its own
+// folder: that one preset is not written, so the bank itself stays whole, and the failure shows.
+TEST(FailedExtraction, NeverWritesOverTheBankBeingExtracted) {
+    const fixtures::TempDir dir;
+    const fs::path bank = dir.Path() / "000 - Lead.syx";
+    const Bytes bankBytes = fixtures::Concat({Preset("Lead"), Preset("Clean")});
+    fixtures::WriteFile(bank, bankBytes);
+    ScriptedServices services({{}, hostile::ToQString(dir.Path()), {}, true});
+    CKestruneDoc document(services);
+
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(bank)));
+
+    EXPECT_TRUE(fixtures::ReadFile(bank) == bankBytes)
+        << "the bank is now " << fs::file_size(bank) << " bytes instead of " << bankBytes.size();
+    EXPECT_EQ(fixtures::ReadFile(dir.Path() / "001 - Clean.syx"), Preset("Clean"));
+    EXPECT_EQ(services.LastStatusText(),
+              QStringLiteral("Could not write to file ") + hostile::ToQString(bank));
+}
+
+// Every write to it fails, as standard output redirected to a full disk does.
+class FullDiskBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// `kestrune-cli list DIR > order.txt` on a full disk: an order file cut short must not pass for
+// a whole one.
+TEST(CliOutput, ListFailsWhenItsOutputCannotBeWritten) {
+    const fixtures::TempDir dir;
+    fixtures::WriteFile(dir.Path() / "Good.syx", Preset("Good"));
+    FullDiskBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+
+    const ExitCode exit = RunCli({"list", dir.Path().string()}, out, err);
+
+    EXPECT_EQ(exit, ExitCode::Failure);
+    EXPECT_FALSE(err.str().empty());
+}
+
+// A FIFO chosen as the bank's file (the save dialog shows it like a file) with no program
+// reading from it: the save fails at once instead of waiting for a reader for good.
+TEST(FailedBankSave, ToAFifoThatNobodyReadsFailsWithoutWaiting) {
+    const fixtures::TempDir dir;
+    fs::create_directory(dir.Path() / "presets");
+    fixtures::WriteFile(dir.Path() / "presets" / "Good.syx", Preset("Good"));
+    const fs::path fifo = dir.Path() / "sink.syx";
+    hostile::MakeFifo(fifo);
+    std::signal(SIGPIPE, SIG_IGN);
+    auto save = std::async(std::launch::async, [&] {
+        ScriptedServices services({hostile::ToQString(fifo), {}, {}, true});
+        CKestruneDoc document(services);
+        return document.OpenPath(hostile::ToQString(dir.Path() / "presets"));
+    });
+
+    const bool finished = save.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) {
+        // A reader that leaves at once lets the blocked open through; the write then fails.
+        ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    EXPECT_FALSE(save.get());
+    EXPECT_TRUE(finished) << "the save waited for a reader of the FIFO";
+}
 
 } // namespace

@@ -24,15 +24,15 @@ void CloseMessage(Bytes& message) {
     message.push_back(kEnd);
 }
 
-Bytes HeaderMessage(const PresetSpec& spec) {
-    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionHeader);
-    message.insert(message.end(), {0x00, spec.presetNumber, 0x00, 0x10});
+Bytes HeaderMessage(const PresetSpec& shape) {
+    Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionHeader);
+    message.insert(message.end(), {0x00, shape.presetNumber, 0x00, 0x10});
     CloseMessage(message);
     return message;
 }
 
-Bytes DataBlock(const PresetSpec& spec, bool first) {
-    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionDataBlock);
+Bytes DataBlock(const PresetSpec& shape, bool first) {
+    Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionDataBlock);
     message.insert(message.end(), {0x40, 0x00});
     const size_t payloadAt = message.size();
     message.resize(payloadAt + kBlockPayload, 0);
@@ -41,7 +41,7 @@ Bytes DataBlock(const PresetSpec& spec, bool first) {
         message[payloadAt + 1] = 0x04;
         for (size_t i = 0; i < kNameLength; ++i) {
             const uint8_t character =
-                i < spec.name.size() ? static_cast<uint8_t>(spec.name[i]) : uint8_t{' '};
+                i < shape.name.size() ? static_cast<uint8_t>(shape.name[i]) : uint8_t{' '};
             message[payloadAt + 3 * (kNameFirstValue + i)] = character;
         }
     }
@@ -49,8 +49,8 @@ Bytes DataBlock(const PresetSpec& spec, bool first) {
     return message;
 }
 
-Bytes FooterMessage(const PresetSpec& spec) {
-    Bytes message = DumpHeader(spec.modelByte, sysex::kFunctionFooter);
+Bytes FooterMessage(const PresetSpec& shape) {
+    Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionFooter);
     message.insert(message.end(), {0x33, 0x44, 0x01});
     CloseMessage(message);
     return message;
@@ -58,11 +58,11 @@ Bytes FooterMessage(const PresetSpec& spec) {
 
 } // namespace
 
-Bytes MakePreset(const PresetSpec& spec) {
-    std::vector<Bytes> messages{HeaderMessage(spec)};
-    for (int block = 0; block < spec.dataBlocks; ++block)
-        messages.push_back(DataBlock(spec, block == 0));
-    messages.push_back(FooterMessage(spec));
+Bytes MakePreset(const PresetSpec& shape) {
+    std::vector<Bytes> messages{HeaderMessage(shape)};
+    for (int block = 0; block < shape.dataBlocks; ++block)
+        messages.push_back(DataBlock(shape, block == 0));
+    messages.push_back(FooterMessage(shape));
     return Concat(messages);
 }
 

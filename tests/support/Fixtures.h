@@ -24,7 +24,7 @@ struct PresetSpec {
 
 // A well-formed single preset: header message, data blocks, footer; every check byte valid.
 // The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.
-Bytes MakePreset(const PresetSpec& spec);
+Bytes MakePreset(const PresetSpec& shape);
 
 // `length` bytes that begin with `head` and are zero after it (head is cut to length).
 Bytes StartingWith(const Bytes& head, size_t length);

@@ -7,7 +7,7 @@ bool FaultyContentIo::ReadAll(QIODevice& device, std::span<uint8_t> buffer, QStr
         return FileContentIo::ReadAll(device, buffer, reason);
     const size_t through = std::min(readFault.bytesBeforeFault, buffer.size());
     FileContentIo::ReadAll(device, buffer.first(through), reason);
-    reason = kReason;
+    reason = faultReason;
     return false;
 }
 
@@ -16,6 +16,6 @@ bool FaultyContentIo::WriteAll(QIODevice& device, std::span<const uint8_t> bytes
         return FileContentIo::WriteAll(device, bytes, reason);
     const size_t through = std::min(writeFault.bytesBeforeFault, bytes.size());
     FileContentIo::WriteAll(device, bytes.first(through), reason);
-    reason = kReason;
+    reason = faultReason;
     return false;
 }

@@ -19,6 +19,7 @@ public:
 
     Fault readFault;
     Fault writeFault;
+    QString faultReason = kReason; // what the failing call says went wrong
     int readCalls = 0;
     int writeCalls = 0;
 

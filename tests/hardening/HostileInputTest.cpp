@@ -1,7 +1,6 @@
 // Every hostile input we can think of, handed to the document as a drop would hand it and to
 // kestrune-cli as a user would type it: each ends in the outcome a user should get, with no
 // crash, no hang (CTest's timeout) and no partial or stray file anywhere in the scene.
-#include "FailingFileContentIo.h"
 #include "HostileFiles.h"
 #include "ScriptedServices.h"
 #include "cli/CliMain.h"

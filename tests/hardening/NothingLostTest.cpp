@@ -3,11 +3,11 @@
 // failed read builds nothing, a failed extraction leaves no partial file and never overwrites
 // the bank it cuts, extraction never writes outside the chosen folder whatever stands there
 // already, and an order list that could not be written is not taken for a whole one.
-#include "FailingFileContentIo.h"
 #include "HostileFiles.h"
 #include "ScriptedServices.h"
 #include "cli/CliMain.h"
 #include "document/CKestruneDoc.h"
+#include "document/FaultyContentIo.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,9 @@ class FailedBankSaveTest : public ::testing::TestWithParam<PartWayFault> {};
 TEST_P(FailedBankSaveTest, LeavesTheOldBankByteForByte) {
     BankOverwrite scene;
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
-    FailingFileContentIo io({0, GetParam().bytesBeforeFailure}, kNeverFails);
+    FaultyContentIo io;
+    io.writeFault = {0, GetParam().bytesBeforeFailure};
+    io.faultReason = kDiskFull;
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
@@ -101,7 +103,9 @@ TEST_P(FailedBankSaveTest, ThroughALinkLeavesLinkAndBankAsTheyWere) {
     fs::rename(scene.bank, store / "real.syx");
     hostile::MakeLink("store/real.syx", scene.bank);
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
-    FailingFileContentIo io({0, GetParam().bytesBeforeFailure}, kNeverFails);
+    FaultyContentIo io;
+    io.writeFault = {0, GetParam().bytesBeforeFailure};
+    io.faultReason = kDiskFull;
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
@@ -175,7 +179,8 @@ TEST(FailedBankSave, OntoDevFullIsToldAndChangesNothing) {
 TEST(FailedBankBuild, AReadErrorPartWayBuildsAndSavesNothing) {
     BankOverwrite scene;
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
-    FailingFileContentIo io(kNeverFails, {0, 100});
+    FaultyContentIo io;
+    io.readFault = {0, 100};
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
@@ -192,7 +197,9 @@ TEST(FailedExtraction, AFileFailingPartWayIsNotLeftAndTheOthersAreWhole) {
     const std::vector<Bytes> presets{Preset("A"), Preset("B"), Preset("C"), Preset("D")};
     fixtures::WriteFile(dir.Path() / "bank.syx", fixtures::Concat(presets));
     fs::create_directory(dir.Path() / "out");
-    FailingFileContentIo io({2, 100}, kNeverFails);
+    FaultyContentIo io;
+    io.writeFault = {2, 100};
+    io.faultReason = kDiskFull;
     ScriptedServices services({{}, hostile::ToQString(dir.Path() / "out"), {}, true});
     CKestruneDoc document(services, io);
 

@@ -1,6 +1,7 @@
 #include "CKestruneDoc.h"
 
 #include "NaturalNameOrder.h"
+#include "RegularFileReader.h"
 #include "WholeFileWriter.h"
 #include "WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
@@ -102,25 +103,13 @@ int32_t PresetKindOf(const QString& path) {
     return sysex::ClassifyDumpFile(FileSystemPath(path));
 }
 
-std::vector<uint8_t> RenumberedEmptyPreset(size_t slot) {
+// A copy of the empty preset at the end of the bank, renumbered there; the empty preset itself
+// stays as it is.
+void AppendEmptyPreset(size_t slot, std::vector<uint8_t>& bank) {
     const auto empty = sysex::EmptyPreset();
-    std::vector<uint8_t> copy(empty.begin(), empty.end());
-    sysex::RenumberPreset(copy, static_cast<uint8_t>(slot));
-    return copy;
-}
-
-// One buffer of the exact total length; each piece is released as soon as it is copied.
-std::vector<uint8_t> JoinPieces(std::vector<std::vector<uint8_t>>& pieces) {
-    size_t total = 0;
-    for (const auto& piece : pieces)
-        total += piece.size();
-    std::vector<uint8_t> bank;
-    bank.reserve(total);
-    for (auto& piece : pieces) {
-        bank.insert(bank.end(), piece.begin(), piece.end());
-        std::vector<uint8_t>().swap(piece);
-    }
-    return bank;
+    const size_t start = bank.size();
+    bank.insert(bank.end(), empty.begin(), empty.end());
+    sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot));
 }
 
 } // namespace
@@ -243,42 +232,50 @@ void CKestruneDoc::ScanEntry(const QString& folder, const QFileInfo& entry,
 bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     if (!m_services.RunReorderDialog(m_presetPaths))
         return false;
-    std::vector<std::vector<uint8_t>> pieces;
-    pieces.reserve(kBankSlots);
+    // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
+    // Each preset is read straight into its place; presets are mostly of the empty preset's
+    // length, so the bank is rarely moved as it grows.
+    std::vector<uint8_t> built;
+    built.reserve(kBankSlots * sysex::kEmptyPresetSize);
+    size_t slot = 0;
     const QStringList paths = m_presetPaths;
     for (const QString& path : paths) {
-        if (pieces.size() >= kBankSlots)
+        if (slot >= kBankSlots)
             break;
-        if (!AppendPresetSlot(path, pieces))
+        const PresetSlot outcome = AppendPresetSlot(path, slot, built);
+        if (outcome == PresetSlot::ReadFailed)
             return false;
+        if (outcome == PresetSlot::Taken)
+            ++slot;
     }
-    while (pieces.size() < kBankSlots)
-        pieces.push_back(RenumberedEmptyPreset(pieces.size()));
-    bank = JoinPieces(pieces);
+    for (; slot < kBankSlots; ++slot)
+        AppendEmptyPreset(slot, built);
+    bank = std::move(built);
     return true;
 }
 
-// Gives the preset file the next slot. A file that cannot be opened, or is too short to carry a
-// header message, is told and takes no slot; false when a file that opened cannot be read.
-bool CKestruneDoc::AppendPresetSlot(const QString& path,
-                                    std::vector<std::vector<uint8_t>>& pieces) {
-    QFile file(path);
-    if (!OpenRegularFile(file) || file.size() < kShortestPreset) {
-        file.close();
+// Appends the preset file to the bank as the given slot. A file that cannot be opened, or is too
+// short to carry a header message, is told and takes no slot; a file that opened but cannot be
+// read whole is told and ends the build.
+CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, size_t slot,
+                                                        std::vector<uint8_t>& bank) {
+    RegularFileReader file(path);
+    if (!file.IsOpen() || file.Size() < kShortestPreset) {
+        file.File().close();
         m_services.Tell(WorkflowTexts::CouldNotOpen(path));
-        return true;
+        return PresetSlot::Skipped;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    const size_t start = bank.size();
+    bank.resize(start + static_cast<size_t>(file.Size()));
+    const std::span<uint8_t> preset = std::span(bank).subspan(start);
     QString reason;
-    const bool complete = m_io.ReadAll(file, bytes, reason);
-    file.close();
-    if (!complete) {
+    if (!m_io.ReadAll(file.File(), preset, reason)) {
+        file.File().close();
         m_services.Tell(WorkflowTexts::CouldNotRead(path, reason));
-        return false;
+        return PresetSlot::ReadFailed;
     }
-    sysex::RenumberPreset(bytes, static_cast<uint8_t>(pieces.size()));
-    pieces.push_back(std::move(bytes));
-    return true;
+    sysex::RenumberPreset(preset, static_cast<uint8_t>(slot));
+    return PresetSlot::Taken;
 }
 
 bool CKestruneDoc::ExtractBank(const QString& path) {

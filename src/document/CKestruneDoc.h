@@ -48,7 +48,8 @@ private:
     bool SaveBank(const QString& path, std::span<const uint8_t> bank);
     void ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked);
     void ScanEntry(const QString& folder, const QFileInfo& entry, QStringList& foldersBeingWalked);
-    bool AppendPresetSlot(const QString& path, std::vector<std::vector<uint8_t>>& pieces);
+    enum class PresetSlot { Taken, Skipped, ReadFailed };
+    PresetSlot AppendPresetSlot(const QString& path, size_t slot, std::vector<uint8_t>& bank);
     bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder,
                           const QString& bankPath);
 

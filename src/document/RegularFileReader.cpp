@@ -1,5 +1,7 @@
 #include "RegularFileReader.h"
 
+#include <QFile>
+
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,13 +22,12 @@ RegularFileReader::RegularFileReader(const QString& path) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !m_file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                     QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return;
     }
-    m_size = static_cast<qint64>(info.st_size);
+    if (m_file.Open(fd, QIODevice::ReadOnly))
+        m_size = static_cast<qint64>(info.st_size);
 }
 #else
 RegularFileReader::RegularFileReader(const QString& path) : m_file(path) {

@@ -1,10 +1,15 @@
 // Opens a file for reading only when it is a regular file, also behind links: a FIFO or a device
-// would block or never end. The file is unbuffered, so every read goes straight into the
-// caller's buffer, and its length is taken from the file that was opened.
+// would block or never end. Reads go unbuffered straight into the caller's buffer, and the
+// length is taken from the file that was opened.
 #pragma once
 
-#include <QFile>
 #include <QString>
+
+#if defined(Q_OS_UNIX)
+#include "FileDescriptorDevice.h"
+#else
+#include <QFile>
+#endif
 
 class RegularFileReader {
 public:
@@ -16,9 +21,13 @@ public:
     // The length of the opened file at the moment it was opened.
     qint64 Size() const { return m_size; }
     // The open file, for FileContentIo to read from; closed when the reader goes.
-    QFile& File() { return m_file; }
+    QIODevice& File() { return m_file; }
 
 private:
+#if defined(Q_OS_UNIX)
+    FileDescriptorDevice m_file;
+#else
     QFile m_file;
+#endif
     qint64 m_size = 0;
 };

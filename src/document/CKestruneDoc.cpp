@@ -42,11 +42,6 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// Only regular files (also behind links) are opened: a FIFO or a device would block or never end.
-bool OpenRegularFile(QFile& file) {
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
-}
-
 // The characters that may not stand in a file name on the desktop where banks are shared.
 bool IsRemovedFromFileNames(char c) {
     static constexpr std::string_view kRemoved = "<>/\\:'\"|?*";
@@ -90,13 +85,6 @@ QString FollowLinks(QString path) {
 std::filesystem::path FileSystemPath(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
     return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
-}
-
-// True when both name the same file, also through a link or a second hard link: extracting a
-// bank into its own folder must never write a preset over the bank itself.
-bool IsSameFile(const QString& a, const QString& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(FileSystemPath(a), FileSystemPath(b), error) && !error;
 }
 
 int32_t PresetKindOf(const QString& path) {
@@ -279,12 +267,12 @@ CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, siz
 }
 
 bool CKestruneDoc::ExtractBank(const QString& path) {
-    QFile file(path);
-    if (!OpenRegularFile(file))
+    RegularFileReader file(path);
+    if (!file.IsOpen())
         return false;
-    std::vector<uint8_t> content(static_cast<size_t>(file.size()));
+    std::vector<uint8_t> content(static_cast<size_t>(file.Size()));
     QString reason;
-    if (!m_io.ReadAll(file, content, reason))
+    if (!m_io.ReadAll(file.File(), content, reason))
         return false;
     if (content.size() >= sysex::kDumpHeaderSize)
         std::copy_n(content.begin(), sysex::kDumpHeaderSize, m_bankSignature.begin());
@@ -302,13 +290,14 @@ bool CKestruneDoc::ExtractBank(const QString& path) {
 bool CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset>& presets,
                                     const QString& folder, const QString& bankPath) {
     const WholeFileWriter writer(m_io);
+    const FileIdentity bank = FileIdentity::Of(bankPath);
     bool allWritten = true;
     int index = 0;
     for (const sysex::t_preset& preset : presets) {
         const QString fileName = PresetFileName(index++, preset.presetName);
         const QString target = JoinPath(folder, fileName);
-        if (!IsPlainFileName(fileName) || IsSameFile(target, bankPath) ||
-            !writer.WriteNewFile(target, preset.Bytes()).IsWritten()) {
+        if (!IsPlainFileName(fileName) ||
+            !writer.WriteNewFile(target, preset.Bytes(), bank).IsWritten()) {
             m_services.SetStatusText(WorkflowTexts::CouldNotWrite(target));
             allWritten = false;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FileContentIo.h"
+#include "FileIdentity.h"
 
 #include <QString>
 #include <cstdint>
@@ -32,9 +33,11 @@ public:
     FileWriteResult ReplaceAtomically(const QString& path, std::span<const uint8_t> bytes) const;
 
     // Puts a regular file with the bytes under exactly this name: a link, FIFO or device node
-    // standing there is removed first and never written through; an existing file is emptied.
-    // A file that could not be written whole is removed.
-    FileWriteResult WriteNewFile(const QString& path, std::span<const uint8_t> bytes) const;
+    // standing there is removed first and never opened or written through; an existing file is
+    // emptied. Nothing is written when the name is neverOver's file or a link to it. A file
+    // that could not be written whole is removed.
+    FileWriteResult WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
+                                 const FileIdentity& neverOver) const;
 
     // Writes into an existing device or FIFO, which is neither replaced nor removed.
     FileWriteResult WriteIntoDevice(const QString& path, std::span<const uint8_t> bytes) const;

@@ -167,6 +167,51 @@ TEST_F(BuildBankTest, AReadErrorEndsTheBuildAndNamesTheFile) {
     EXPECT_EQ(m_io.readCalls, 3);
 }
 
+// Changes the length of the file being read after bank assembly has opened it, just before the
+// read: a preset written or cut short by another program meanwhile.
+class ResizingContentIo : public FileContentIo {
+public:
+    ResizingContentIo(QString path, uintmax_t newSize)
+        : m_path(std::move(path)), m_newSize(newSize) {}
+    bool ReadAll(QIODevice& device, std::span<uint8_t> buffer, QString& reason) override {
+        std::filesystem::resize_file(ToPath(m_path), m_newSize);
+        return FileContentIo::ReadAll(device, buffer, reason);
+    }
+
+private:
+    QString m_path;
+    uintmax_t m_newSize;
+};
+
+TEST_F(BuildBankTest, AFileCutShortAfterItOpenedIsAReadError) {
+    const QString preset = Put("in/one.syx", Preset("One"));
+    ResizingContentIo io(preset, 100);
+    CKestruneDoc document(m_ui, io);
+    m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder({preset}));
+
+    Bytes bank{0xAA};
+    EXPECT_FALSE(document.BuildBank(bank));
+
+    EXPECT_EQ(bank, Bytes{0xAA});
+    EXPECT_EQ(m_ui.Texts(Shown::Warning),
+              QStringList("Could not read file " + preset +
+                          "\nThe file ended before all of its bytes were read."));
+}
+
+TEST_F(BuildBankTest, AFileGrownAfterItOpenedGivesTheLengthItOpenedWith) {
+    const Bytes one = Preset("One");
+    const QString preset = Put("in/one.syx", one);
+    ResizingContentIo io(preset, one.size() + 500);
+    CKestruneDoc document(m_ui, io);
+    m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder({preset}));
+
+    Bytes bank;
+    ASSERT_TRUE(document.BuildBank(bank));
+
+    EXPECT_EQ(bank, BankOf({one}));
+    EXPECT_TRUE(m_ui.Texts(Shown::Warning).isEmpty());
+}
+
 TEST_F(BuildBankTest, BanksBuiltOneAfterTheOtherHaveTheSameEmptySlots) {
     const auto empty = sysex::EmptyPreset();
     const Bytes emptyBefore(empty.begin(), empty.end());

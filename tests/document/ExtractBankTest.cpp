@@ -191,6 +191,51 @@ TEST_F(ExtractBankTest, AFolderUnderTheNameFailsThatFileOnly) {
     EXPECT_EQ(ReadBytes(out + "/001 - B.syx"), Preset("B"));
 }
 
+// What stands under the name of a preset file when a bank is extracted into its own folder: an
+// earlier file is replaced whole, and the bank is never written over under any of its names.
+struct StandingEntryCase {
+    const char* name;
+    void (*lay)(WorkflowTest& test, const std::string& target); // target: "out/001 - B.syx"
+    bool replaced;
+};
+
+void PrintTo(const StandingEntryCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StandingEntryTest : public ExtractBankTest,
+                          public ::testing::WithParamInterface<StandingEntryCase> {};
+
+TEST_P(StandingEntryTest, IsReplacedByThePresetUnlessItIsTheBank) {
+    const Bytes bankBytes = fixtures::Concat({Preset("A"), Preset("B")});
+    const QString bank = Put("out/bank.syx", bankBytes);
+    const QString target = PathOf("out/001 - B.syx");
+    GetParam().lay(*this, "out/001 - B.syx");
+    const bool replaced = GetParam().replaced;
+
+    EXPECT_EQ(ExtractTo(bank, PathOf("out")), replaced);
+
+    EXPECT_EQ(ReadBytes(bank), bankBytes);
+    EXPECT_EQ(ReadBytes(PathOf("out/000 - A.syx")), Preset("A"));
+    EXPECT_EQ(ReadBytes(target), replaced ? Preset("B") : bankBytes);
+    EXPECT_EQ(m_ui.LastStatusText(), replaced ? "Successfully wrote 2 presets to " + PathOf("out")
+                                              : "Could not write to file " + target);
+}
+
+// clang-format off
+const StandingEntryCase kStandingEntryCases[] = {
+    {"LongerEarlierFile", [](WorkflowTest& t, const std::string& e) { t.Put(e, Bytes(20000, 0x22)); },           true},
+    {"EmptyEarlierFile",  [](WorkflowTest& t, const std::string& e) { t.Put(e, {}); },                           true},
+    {"HardLinkToTheBank", [](WorkflowTest& t, const std::string& e) { fs::create_hard_link(ToPath(t.PathOf("out/bank.syx")), ToPath(t.PathOf(e))); }, false},
+    {"LinkToTheBank",     [](WorkflowTest& t, const std::string& e) { t.MakeLink(e, "bank.syx"); },              false},
+    {"LinkToALinkToIt",   [](WorkflowTest& t, const std::string& e) { t.MakeLink("out/via.syx", "bank.syx"); t.MakeLink(e, "via.syx"); }, false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(InItsOwnFolder, StandingEntryTest,
+                         ::testing::ValuesIn(kStandingEntryCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(ExtractBankTest, AnAmpersandInTheFolderIsDoubledForTheStatusText) {
     const QString out = MakeFolder("Rock & Roll");
 

@@ -1,7 +1,6 @@
 #include "WholeFileWriter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #if defined(Q_OS_UNIX)
@@ -12,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QFileInfo>
 #endif
 
 namespace {
@@ -28,7 +29,9 @@ FileWriteResult Written() {
     return {FileWriteResult::Outcome::Written, {}};
 }
 
-const QString kKeptFile = QStringLiteral("the file there must be kept as it is");
+// Why nothing was written: a folder, the file that must be kept, or what could not be looked at
+// stands under the name.
+const QString kKeptFile = QStringLiteral("what stands under this name cannot be replaced");
 
 // Writes every byte to the freshly opened file and closes it; a file not written whole is
 // removed.
@@ -116,14 +119,7 @@ int OpenPresetTarget(const QString& path, const FileIdentity& neverOver, QString
     reason = kKeptFile;
     return -1;
 }
-#else
-// Anything under the name that is neither a regular file nor a folder, a link included.
-bool IsSpecialEntry(const QFileInfo& entry) {
-    return entry.isSymLink() || (entry.exists() && !entry.isFile() && !entry.isDir());
-}
-#endif
 
-#if defined(Q_OS_UNIX)
 // A FIFO that no program reads would block the open for good, and the window with it: the open
 // does not wait, and fails when nobody reads. Writing then blocks as any write does.
 bool OpenDeviceForWriting(QFile& device, QString& reason) {
@@ -143,6 +139,11 @@ bool OpenDeviceForWriting(QFile& device, QString& reason) {
     return false;
 }
 #else
+// Anything under the name that is neither a regular file nor a folder, a link included.
+bool IsSpecialEntry(const QFileInfo& entry) {
+    return entry.isSymLink() || (entry.exists() && !entry.isFile() && !entry.isDir());
+}
+
 bool OpenDeviceForWriting(QFile& device, QString& reason) {
     if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;

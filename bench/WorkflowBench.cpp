@@ -90,16 +90,22 @@ void BM_BuildScanOnly(benchmark::State& state) {
     }
 }
 
+// What every build floor does first: each preset read once, into one buffer of the bank's length.
+std::vector<uint8_t> ReadIntoOneBuffer(const std::vector<fs::path>& presets) {
+    std::vector<uint8_t> bank;
+    bank.reserve(kBankBytes);
+    for (const fs::path& preset : presets)
+        floorio::AppendWholeFile(preset, bank);
+    return bank;
+}
+
 // The floor of assembly: the same 128 files read once each into one buffer of the bank's length.
 void BM_BuildFloorReadOnly(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
     const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
     for (auto _ : state) {
-        std::vector<uint8_t> bank;
-        bank.reserve(kBankBytes);
-        for (const fs::path& preset : presets)
-            floorio::AppendWholeFile(preset, bank);
+        const std::vector<uint8_t> bank = ReadIntoOneBuffer(presets);
         benchmark::DoNotOptimize(bank.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
@@ -113,10 +119,7 @@ void BM_BuildFloor(benchmark::State& state) {
     const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
-        std::vector<uint8_t> bank;
-        bank.reserve(kBankBytes);
-        for (const fs::path& preset : presets)
-            floorio::AppendWholeFile(preset, bank);
+        const std::vector<uint8_t> bank = ReadIntoOneBuffer(presets);
         floorio::WriteWholeFile(dir.Path() / "bank.syx", bank);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
@@ -129,10 +132,7 @@ void BM_BuildFloorDurable(benchmark::State& state) {
     const std::vector<fs::path> presets = SortedFiles(dir.Path() / "presets");
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
-        std::vector<uint8_t> bank;
-        bank.reserve(kBankBytes);
-        for (const fs::path& preset : presets)
-            floorio::AppendWholeFile(preset, bank);
+        const std::vector<uint8_t> bank = ReadIntoOneBuffer(presets);
         floorio::ReplaceDurably(dir.Path() / "bank.syx", bank);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));

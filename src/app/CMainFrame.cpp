@@ -161,8 +161,7 @@ void CMainFrame::RunPendingPaths() {
 }
 
 void CMainFrame::OpenOnePath(const QString& path) {
-    if (m_doc.OpenPath(path)) {
-        m_doc.SetCurrentPath(path);
+    // A successful open records the path in the document itself.
+    if (m_doc.OpenPath(path))
         m_view->FitFrameToForm();
-    }
 }

@@ -1,5 +1,7 @@
 #include "CliServices.h"
 
+#include "QStringOutput.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -10,10 +12,6 @@
 namespace {
 
 constexpr qsizetype kBankSlots = 128;
-
-std::ostream& operator<<(std::ostream& stream, const QString& text) {
-    return stream << text.toStdString();
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "WorkflowCommands.h"
 
+#include "QStringOutput.h"
+
 #include "CliServices.h"
 #include "document/CKestruneDoc.h"
 #include "document/WorkflowTexts.h"
@@ -35,10 +37,6 @@ struct OptionSet {
 
 QString FromArgument(const std::string& argument) {
     return QFile::decodeName(QByteArray::fromStdString(argument));
-}
-
-std::ostream& operator<<(std::ostream& stream, const QString& text) {
-    return stream << text.toStdString();
 }
 
 ExitCode UsageError(std::ostream& err, const std::string& message) {

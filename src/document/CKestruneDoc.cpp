@@ -1,5 +1,6 @@
 #include "CKestruneDoc.h"
 
+#include "FileSystemPath.h"
 #include "NaturalNameOrder.h"
 #include "RegularFileReader.h"
 #include "WholeFileWriter.h"
@@ -80,11 +81,6 @@ QString FollowLinks(QString path) {
         path = entry.symLinkTarget();
     }
     return {};
-}
-
-std::filesystem::path FileSystemPath(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
 }
 
 int32_t PresetKindOf(const QString& path) {

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #if !defined(Q_OS_UNIX)
-#include <filesystem>
-#include <string>
+#include "FileSystemPath.h"
+
 #include <system_error>
 #endif
 
@@ -29,15 +29,6 @@ bool FileIdentity::Is(const struct stat& info) const {
     return m_known && info.st_dev == m_device && info.st_ino == m_inode;
 }
 #else
-namespace {
-
-std::filesystem::path FileSystemPath(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
-}
-
-} // namespace
-
 FileIdentity FileIdentity::Of(const QString& path) {
     FileIdentity identity;
     identity.m_path = path;

@@ -1,5 +1,5 @@
-// Opens a file for reading only when it is a regular file, also behind links: a FIFO or a device
-// would block or never end. Reads go unbuffered straight into the caller's buffer, and the
+// Opens a file for reading only when it is a regular file below 4 GiB, also behind links: a FIFO or
+// a device would block or never end. Reads go unbuffered straight into the caller's buffer, and the
 // length is taken from the file that was opened.
 #pragma once
 

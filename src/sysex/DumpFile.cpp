@@ -5,29 +5,13 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sysex {
 
 namespace {
 
 constexpr uint64_t kMaxDumpFileSize = 0xFFFFFFFFu;
-
-// Owns an open file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 DumpFileError CheckPathType(const std::filesystem::path& path) {
     std::error_code error;
@@ -75,34 +59,63 @@ DumpFileError ReadAll(int fd, std::vector<uint8_t>& bytes) {
     return DumpFileError::None;
 }
 
-DumpFileContent ReadOpenedFile(int fd) {
-    DumpFileContent content;
+} // namespace
+
+OpenedDumpFile::OpenedDumpFile(OpenedDumpFile&& other) noexcept
+    : m_fd(other.m_fd), m_size(other.m_size), m_error(other.m_error) {
+    other.m_fd = -1;
+}
+
+OpenedDumpFile& OpenedDumpFile::operator=(OpenedDumpFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_size = other.m_size;
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+OpenedDumpFile::~OpenedDumpFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int OpenedDumpFile::Release() {
+    return std::exchange(m_fd, -1);
+}
+
+OpenedDumpFile OpenDumpFile(const std::filesystem::path& path) {
+    if (const DumpFileError typeError = CheckPathType(path); typeError != DumpFileError::None)
+        return {-1, 0, typeError};
+    // Non-blocking, so that a FIFO swapped in after the look-up cannot hang the open.
+    OpenedDumpFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), 0,
+                        DumpFileError::None);
+    if (!file.IsOpen())
+        return {-1, 0, errno == ENOENT ? DumpFileError::NotFound : DumpFileError::CannotOpen};
     size_t size = 0;
-    content.error = CheckOpenedFile(fd, size);
-    if (content.error != DumpFileError::None)
-        return content;
+    if (const DumpFileError openedError = CheckOpenedFile(file.Descriptor(), size);
+        openedError != DumpFileError::None)
+        return {-1, 0, openedError};
+    return {file.Release(), size, DumpFileError::None};
+}
+
+DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
+    const OpenedDumpFile file = OpenDumpFile(path);
+    if (!file.IsOpen())
+        return {{}, file.Error()};
+    DumpFileContent content;
     try {
-        content.bytes.resize(size);
+        content.bytes.resize(static_cast<size_t>(file.Size()));
     } catch (const std::bad_alloc&) {
         content.error = DumpFileError::OutOfMemory;
         return content;
     }
-    content.error = ReadAll(fd, content.bytes);
+    content.error = ReadAll(file.Descriptor(), content.bytes);
     if (content.error != DumpFileError::None)
         content.bytes = {};
     return content;
-}
-
-} // namespace
-
-DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
-    if (const DumpFileError typeError = CheckPathType(path); typeError != DumpFileError::None)
-        return {{}, typeError};
-    // Non-blocking, so that a FIFO swapped in after the look-up cannot hang the open.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen())
-        return {{}, errno == ENOENT ? DumpFileError::NotFound : DumpFileError::CannotOpen};
-    return ReadOpenedFile(file.Get());
 }
 
 } // namespace sysex

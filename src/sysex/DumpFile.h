@@ -24,6 +24,35 @@ struct DumpFileContent {
     DumpFileError error = DumpFileError::None;
 };
 
+// A regular file below 4 GiB opened for reading, with its length as opened. Only regular files
+// are ever opened, also behind links: a FIFO or device would block or never end. Closes its
+// descriptor unless it was handed on with Release().
+class OpenedDumpFile {
+public:
+    OpenedDumpFile() = default;
+    OpenedDumpFile(int fd, uint64_t size, DumpFileError error)
+        : m_fd(fd), m_size(size), m_error(error) {}
+    OpenedDumpFile(OpenedDumpFile&& other) noexcept;
+    OpenedDumpFile& operator=(OpenedDumpFile&& other) noexcept;
+    OpenedDumpFile(const OpenedDumpFile&) = delete;
+    OpenedDumpFile& operator=(const OpenedDumpFile&) = delete;
+    ~OpenedDumpFile();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
+    uint64_t Size() const { return m_size; }
+    DumpFileError Error() const { return m_error; }
+    // Hands the open descriptor to the caller, who closes it from then on.
+    int Release();
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+    DumpFileError m_error = DumpFileError::CannotOpen;
+};
+
+OpenedDumpFile OpenDumpFile(const std::filesystem::path& path);
+
 // Reads a regular file below 4 GiB whole into one buffer.
 DumpFileContent ReadDumpFile(const std::filesystem::path& path);
 

@@ -1,5 +1,5 @@
 // ClassifyDump on any bytes: a kind from the known set, decided by bytes 0, 1, 4, 5 and the
-// length only, and ClassifyDumpContent keeping models 3 and 6 alone.
+// length only, and ClassifyDumpContent keeping models 3, 6 and 7 alone.
 #include "FuzzCheck.h"
 #include "sysex/DumpFormat.h"
 

@@ -1,6 +1,7 @@
 // CutBank on any bytes: the records lie end to end from the first byte to the last, so laid
-// end to end they give back the input; each later record starts at a repeat of the signature,
-// and no repeat is left inside a record; each record carries the name ReadPresetName gives it.
+// end to end they give back the input; each later record starts at a preset header (the first
+// six bytes with any model byte), and no such header is left inside a record; each record
+// carries the name ReadPresetName gives it under its own first six bytes.
 #include "FuzzCheck.h"
 #include "sysex/DumpFormat.h"
 
@@ -13,9 +14,13 @@
 namespace {
 
 bool SignatureAt(std::span<const uint8_t> bank, size_t position) {
-    return position + sysex::kDumpHeaderSize <= bank.size() &&
-           std::equal(bank.begin(), bank.begin() + sysex::kDumpHeaderSize,
-                      bank.begin() + static_cast<ptrdiff_t>(position));
+    if (position + sysex::kDumpHeaderSize > bank.size())
+        return false;
+    for (size_t index = 0; index < sysex::kDumpHeaderSize; ++index) {
+        if (index != sysex::kModelByteOffset && bank[position + index] != bank[index])
+            return false;
+    }
+    return true;
 }
 
 void CheckRecordsTileTheBank(std::span<const uint8_t> bank,
@@ -49,10 +54,11 @@ void CheckCutsAtEveryRepeat(std::span<const uint8_t> bank,
 void CheckNames(std::span<const uint8_t> bank, const std::vector<sysex::t_preset>& records) {
     if (bank.size() < sysex::kDumpHeaderSize)
         return;
-    sysex::DumpHeader signature{};
-    std::copy_n(bank.begin(), signature.size(), signature.begin());
-    for (const sysex::t_preset& record : records)
-        FUZZ_CHECK(record.presetName == sysex::ReadPresetName(signature, record.Bytes()));
+    for (const sysex::t_preset& record : records) {
+        sysex::DumpHeader own{};
+        std::copy_n(record.presetBytes, own.size(), own.begin());
+        FUZZ_CHECK(record.presetName == sysex::ReadPresetName(own, record.Bytes()));
+    }
 }
 
 } // namespace

@@ -36,6 +36,8 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
         {"named-preset.syx", fixtures::MakePreset({"Dynamic JCM800", 3, 32, 5})},
         {"model6-preset.syx", fixtures::MakePreset({"Model six", 6, 40, 0})},
         {"model0-preset.syx", SmallPreset("Model zero", 0)},
+        {"xlplus-preset.syx", fixtures::MakePreset(fixtures::XlPreset("Model seven", 7))},
+        {"bank-b-slot-9.syx", fixtures::MakePreset({"Bank B", 3, 2, 9, 1})},
         {"removed-characters.syx", SmallPreset("<a>/b\\c:d'e\"f|g?h*")},
         {"control-and-high-bytes.syx", SmallPreset("\x01"
                                                    "A\x1F\xC1\x7F  lead  ")},

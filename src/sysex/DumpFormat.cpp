@@ -16,8 +16,7 @@ constexpr uint8_t kFunctionOther7D = 0x7D;
 
 // A header message (function 77) below these lengths is one preset, at or above them a bank.
 constexpr size_t kSingleLimitModels0To3 = 0x2000;
-constexpr size_t kSingleLimitModel6 = 0x3FFF;
-constexpr uint8_t kModel6 = 6;
+constexpr size_t kSingleLimitModels6And7 = 0x3FFF;
 
 // Header message: bytes 6-7 are the preset number, byte 10 its check byte.
 constexpr size_t kPresetNumberHigh = kPresetNumberOffset;
@@ -34,8 +33,8 @@ constexpr uint8_t kFirstPrintable = 0x20;
 bool IsSingleLength(uint8_t model, size_t length) {
     if (model <= 3)
         return length < kSingleLimitModels0To3;
-    if (model == kModel6)
-        return length < kSingleLimitModel6;
+    if (model == kModelXl || model == kModelXlPlus)
+        return length < kSingleLimitModels6And7;
     return false;
 }
 
@@ -49,6 +48,21 @@ int32_t KindOfFunction(uint8_t function, uint8_t model, size_t length) {
         return kPresetKindFunction7D;
     default:
         return kPresetKindUnknown;
+    }
+}
+
+// The position of the first preset header wholly inside the bytes: the signature's bytes with any
+// model byte.
+std::optional<size_t> FindPresetHeader(std::span<const uint8_t> bytes, const DumpHeader& signature) {
+    const auto lead = std::span(signature).first(kModelByteOffset);
+    auto from = bytes.begin();
+    for (;;) {
+        const auto found = std::search(from, bytes.end(), lead.begin(), lead.end());
+        if (bytes.end() - found < static_cast<ptrdiff_t>(kDumpHeaderSize))
+            return std::nullopt;
+        if (found[kFunctionByteOffset] == signature[kFunctionByteOffset])
+            return static_cast<size_t>(found - bytes.begin());
+        from = found + 1;
     }
 }
 
@@ -72,6 +86,43 @@ int32_t ClassifyDumpFile(const std::filesystem::path& path) {
     if (content.error != DumpFileError::None)
         return kPresetKindUnknown;
     return ClassifyDumpContent(content.bytes);
+}
+
+std::string_view ModelName(uint8_t modelByte) {
+    switch (modelByte) {
+    case kModelAxeFx2:
+        return "Axe-Fx II";
+    case kModelXl:
+        return "XL";
+    case kModelXlPlus:
+        return "XL+";
+    default:
+        return {};
+    }
+}
+
+int BankCount(uint8_t modelByte) {
+    switch (modelByte) {
+    case kModelAxeFx2:
+        return 3;
+    case kModelXl:
+    case kModelXlPlus:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+t_preset_location PresetLocationOf(std::span<const uint8_t> presetBytes) {
+    if (presetBytes.size() <= kPresetNumberLow)
+        return {};
+    const uint8_t high = presetBytes[kPresetNumberHigh];
+    const uint8_t low = presetBytes[kPresetNumberLow];
+    if (high == kEditBufferHigh && low == 0)
+        return {t_preset_location::Kind::EditBuffer, high, low};
+    if (high < BankCount(kModelXl) && low < kBankSlots)
+        return {t_preset_location::Kind::Slot, high, low};
+    return {t_preset_location::Kind::Other, high, low};
 }
 
 std::optional<DumpHeader> LeadingDumpHeader(std::span<const uint8_t> bytes) {
@@ -109,10 +160,10 @@ std::string ReadPresetName(const DumpHeader& signature, std::span<const uint8_t>
     return name;
 }
 
-void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot) {
+void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot, uint8_t bankIndex) {
     if (bytes.size() < kRenumberMinSize)
         return;
-    bytes[kPresetNumberHigh] = 0;
+    bytes[kPresetNumberHigh] = bankIndex;
     bytes[kPresetNumberLow] = slot;
     bytes[kHeaderCheckOffset] = CheckByte(bytes.first(kHeaderCheckOffset));
 }
@@ -136,16 +187,18 @@ std::vector<t_preset> CutBank(std::span<const uint8_t> bank) {
     std::copy_n(bank.begin(), kDumpHeaderSize, signature.begin());
     const auto addRecord = [&](size_t start, size_t end) {
         const std::span<const uint8_t> bytes = bank.subspan(start, end - start);
+        DumpHeader own{};
+        std::copy_n(bytes.begin(), std::min(bytes.size(), kDumpHeaderSize), own.begin());
         records.push_back(
-            {ReadPresetName(signature, bytes), bytes.data(), static_cast<uint32_t>(bytes.size())});
+            {ReadPresetName(own, bytes), bytes.data(), static_cast<uint32_t>(bytes.size())});
     };
     size_t start = 0;
-    // A repeat must lie wholly after the current record's own signature.
+    // A header must lie wholly after the current record's own first six bytes.
     while (const std::optional<size_t> next =
-               FindDumpHeader(bank.subspan(start + kDumpHeaderSize), signature)) {
-        const size_t repeat = start + kDumpHeaderSize + *next;
-        addRecord(start, repeat);
-        start = repeat;
+               FindPresetHeader(bank.subspan(start + kDumpHeaderSize), signature)) {
+        const size_t header = start + kDumpHeaderSize + *next;
+        addRecord(start, header);
+        start = header;
     }
     addRecord(start, bank.size());
     return records;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sysex {
@@ -54,10 +55,44 @@ struct t_preset {
 // Kind and model byte of a dump held in memory.
 t_dump_info ClassifyDump(std::span<const uint8_t> bytes);
 
-// The model bytes whose dumps the workflows act on: 3 (the Axe-Fx II) and 6.
+// Model bytes (header byte 4) of the units whose dumps Kestrune takes.
+inline constexpr uint8_t kModelAxeFx2 = 3; // Axe-Fx II, Mark I and II
+inline constexpr uint8_t kModelXl = 6;
+inline constexpr uint8_t kModelXlPlus = 7;
+
+// The slots of one bank, and the preset number 7F 00 that names the edit buffer.
+inline constexpr int kBankSlots = 128;
+inline constexpr uint8_t kEditBufferHigh = 0x7F;
+
+// The model bytes whose dumps the workflows act on: 3 (the Axe-Fx II), 6 (XL) and 7 (XL+).
 inline constexpr bool IsHandledModel(uint8_t modelByte) {
-    return modelByte == 3 || modelByte == 6;
+    return modelByte == 3 || modelByte == 6 || modelByte == 7;
 }
+
+// The unit's name for a model byte ("Axe-Fx II", "XL", "XL+"), or "" for another model.
+std::string_view ModelName(uint8_t modelByte);
+
+// How many banks of 128 presets the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and
+// XL+, 0 for another model.
+int BankCount(uint8_t modelByte);
+
+// Whether bank assembly has an empty preset of this model for free slots. Only the Axe-Fx II's
+// is carried: no real XL or XL+ empty preset is public, and none is made up.
+inline constexpr bool CarriesEmptyPreset(uint8_t modelByte) {
+    return modelByte == kModelAxeFx2;
+}
+
+// Where a preset's header message sends it: header bytes 6 and 7.
+struct t_preset_location {
+    enum class Kind { Slot, EditBuffer, Other };
+    Kind kind = Kind::Other;
+    uint8_t bankIndex = 0; // byte 6; 0 is bank A (for Slot)
+    uint8_t slot = 0;      // byte 7
+};
+
+// The location a preset's bytes carry; Other when they are too short to hold bytes 6 and 7, or
+// when byte 6 names no bank of any model and the bytes are not 7F 00.
+t_preset_location PresetLocationOf(std::span<const uint8_t> presetBytes);
 
 // Kind of a file's content. Only regular files below 4 GiB are read; anything that cannot be
 // read whole, and any model other than 3 or 6, is kind 0.
@@ -76,17 +111,18 @@ std::optional<size_t> FindDumpHeader(std::span<const uint8_t> bytes, const DumpH
 // The name held in the first data block of the same model as the signature, or "".
 std::string ReadPresetName(const DumpHeader& signature, std::span<const uint8_t> bytes);
 
-// Gives a preset its slot: header bytes 6 and 7 become 00 and the slot, byte 10 its check byte.
-// A range shorter than 11 bytes is left unchanged.
-void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot);
+// Gives a preset its place: header byte 6 becomes the bank's index (0 for A), byte 7 the slot and
+// byte 10 the header's check byte. A range shorter than 11 bytes is left unchanged.
+void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot, uint8_t bankIndex = 0);
 
 // XOR of the bytes, ANDed with 0x7F: the check byte of a message whose bytes before it these are.
 uint8_t CheckByte(std::span<const uint8_t> bytesBeforeCheck);
 
-// Cuts a bank at each repeat of its first six bytes, searched from the 7th byte of the current
-// record on. The records cover the bytes without gap or overlap and are named with
-// ReadPresetName. An empty input gives no record, an input shorter than six bytes one unnamed
-// record of all of it. Inputs are below 4 GiB (byteCount is 32-bit).
+// Cuts a bank at each preset header: a repeat of its first six bytes with any model byte (byte 4),
+// searched from the 7th byte of the current record on, so a preset of another model is a record
+// of its own. The records cover the bytes without gap or overlap; each is named with
+// ReadPresetName under its own first six bytes. An empty input gives no record, an input shorter
+// than six bytes one unnamed record of all of it. Inputs are below 4 GiB (byteCount is 32-bit).
 std::vector<t_preset> CutBank(std::span<const uint8_t> bank);
 
 } // namespace sysex

@@ -115,15 +115,18 @@ TEST_F(ExtractBankTest, NumbersGrowPast999) {
         EXPECT_TRUE(fs::exists(ToPath(out + "/" + name))) << name;
 }
 
-TEST_F(ExtractBankTest, APresetOfAnotherModelStaysInThePrecedingRecord) {
+// A preset of another model used to be glued to the preset before it.
+TEST_F(ExtractBankTest, APresetOfAnotherModelIsAFileOfItsOwn) {
     const Bytes model3 = Preset("Three");
     const Bytes model6 = fixtures::MakePreset({.name = "Six", .modelByte = 6});
     const QString out = MakeFolder("out");
 
     ASSERT_TRUE(ExtractTo(Put("bank.syx", fixtures::Concat({model3, model6, model3})), out));
 
-    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - Three.syx", "001 - Three.syx"}));
-    EXPECT_EQ(ReadBytes(out + "/000 - Three.syx"), fixtures::Concat({model3, model6}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - Three.syx", "001 - Six.syx",
+                                                      "002 - Three.syx"}));
+    EXPECT_EQ(ReadBytes(out + "/000 - Three.syx"), model3);
+    EXPECT_EQ(ReadBytes(out + "/001 - Six.syx"), model6);
 }
 
 TEST_F(ExtractBankTest, AFolderThatCannotBeWrittenToFailsEveryFile) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace fixtures {
 
@@ -26,7 +27,7 @@ void CloseMessage(Bytes& message) {
 
 Bytes HeaderMessage(const PresetSpec& shape) {
     Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionHeader);
-    message.insert(message.end(), {0x00, shape.presetNumber, 0x00, 0x10});
+    message.insert(message.end(), {shape.bankIndex, shape.presetNumber, 0x00, shape.headerTail});
     CloseMessage(message);
     return message;
 }
@@ -57,6 +58,13 @@ Bytes FooterMessage(const PresetSpec& shape) {
 }
 
 } // namespace
+
+PresetSpec XlPreset(std::string name, uint8_t modelByte) {
+    return {.name = std::move(name),
+            .modelByte = modelByte,
+            .dataBlocks = kXlDataBlocks,
+            .headerTail = modelByte == sysex::kModelXlPlus ? uint8_t{0x20} : uint8_t{0x10}};
+}
 
 Bytes MakePreset(const PresetSpec& shape) {
     std::vector<Bytes> messages{HeaderMessage(shape)};

@@ -19,8 +19,16 @@ struct PresetSpec {
     std::string name; // written into values 2..32 of the first data block, space padded
     uint8_t modelByte = 3;
     int dataBlocks = 32;      // data blocks of 202 bytes each
-    uint8_t presetNumber = 0; // header byte 7 (byte 6 is 0)
+    uint8_t presetNumber = 0; // header byte 7: the slot
+    uint8_t bankIndex = 0;    // header byte 6: 0 for bank A, 7F with slot 0 for the edit buffer
+    uint8_t headerTail = 0x10; // header byte 9
 };
+
+// The XL and XL+ as far as it is known: 64 data blocks (12,951 bytes a preset), model byte 6 or
+// 7, the Axe-Fx II's header layout and name field, and header byte 9 20 on the XL+. All of it is
+// reported, not checked against a real dump: none is public.
+inline constexpr int kXlDataBlocks = 64;
+PresetSpec XlPreset(std::string name, uint8_t modelByte = sysex::kModelXl);
 
 // A well-formed single preset: header message, data blocks, footer; every check byte valid.
 // The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.

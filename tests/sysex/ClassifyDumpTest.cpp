@@ -35,7 +35,8 @@ const ClassifyCase kClassifyCases[] = {
     {"model2_8192_is_bank",          {F0, 0, 1, 0x74, 2, 0x77},    8192, 2,    kBank,   kNone},
     {"model4_small_is_bank",         {F0, 0, 1, 0x74, 4, 0x77},    6487, 4,    kBank,   kNone},
     {"model5_small_is_bank",         {F0, 0, 1, 0x74, 5, 0x77},    6487, 5,    kBank,   kNone},
-    {"model7_small_is_bank",         {F0, 0, 1, 0x74, 7, 0x77},    6487, 7,    kBank,   kNone},
+    {"model7_16382_is_single",       {F0, 0, 1, 0x74, 7, 0x77},   16382, 7,    kSingle, kSingle},
+    {"model7_16383_is_bank",         {F0, 0, 1, 0x74, 7, 0x77},   16383, 7,    kBank,   kBank},
     {"model_FF_unsigned_is_bank",    {F0, 0, 1, 0x74, 0xFF, 0x77}, 6487, 0xFF, kBank,   kNone},
     {"bytes_2_3_not_looked_at",      {F0, 0, 0, 0x00, 3, 0x77},    6487, 3,    kSingle, kSingle},
     {"six_bytes_header_only",        {F0, 0, 1, 0x74, 3, 0x77},       6, 3,    kSingle, kSingle},
@@ -63,11 +64,19 @@ TEST(ClassifyDump, KindAndModelByLengthModelAndFunction) {
     }
 }
 
-TEST(ClassifyDump, WellFormedPresetsOfBothModelsAreSingle) {
-    for (const uint8_t model : {uint8_t{3}, uint8_t{6}}) {
-        const Bytes preset = fixtures::MakePreset({.name = "Clean", .modelByte = model});
-        EXPECT_EQ(sysex::ClassifyDump(preset).presetKind, kSingle) << int{model};
+TEST(ClassifyDump, WellFormedPresetsOfEveryModelAreSingle) {
+    const fixtures::PresetSpec shapes[] = {
+        {.name = "Clean"},
+        fixtures::XlPreset("Clean", sysex::kModelXl),
+        fixtures::XlPreset("Clean", sysex::kModelXlPlus),
+    };
+    for (const fixtures::PresetSpec& shape : shapes) {
+        const Bytes preset = fixtures::MakePreset(shape);
+        EXPECT_EQ(sysex::ClassifyDumpContent(preset), kSingle) << int{shape.modelByte};
+        const Bytes bank = fixtures::Concat({preset, preset});
+        EXPECT_EQ(sysex::ClassifyDumpContent(bank), kBank) << int{shape.modelByte};
     }
+    EXPECT_EQ(fixtures::MakePreset(fixtures::XlPreset("X")).size(), 12951u);
 }
 
 } // namespace

@@ -21,6 +21,9 @@ std::vector<CutCase> CutCases() {
     const Bytes lead = MakePreset({.name = "Lead", .dataBlocks = 3, .presetNumber = 1});
     const Bytes bass = MakePreset({.name = "  Bass", .dataBlocks = 1, .presetNumber = 2});
     const Bytes model6 = MakePreset({.name = "Other", .modelByte = 6});
+    const Bytes xlPlus = MakePreset(fixtures::XlPreset("Plus", sysex::kModelXlPlus));
+    Bytes cabinet = MakePreset({.name = "Cab", .modelByte = 6});
+    cabinet[5] = 0x7A; // a preset header only in its data blocks' function bytes: not cut at
     const Bytes signature(clean.begin(), clean.begin() + 6);
     const auto size = [](const Bytes& bytes) { return static_cast<uint32_t>(bytes.size()); };
     // clang-format off
@@ -30,14 +33,16 @@ std::vector<CutCase> CutCases() {
         {"five_bytes",                {0xF0, 0x00, 0x01, 0x74, 3},  {5},                                    {""}},
         {"one_preset",                clean,                        {size(clean)},                          {"Clean"}},
         {"three_presets",             Concat({clean, lead, bass}),  {size(clean), size(lead), size(bass)},  {"Clean", "Lead", "  Bass"}},
-        {"other_model_stays_inside",  Concat({clean, model6, lead}),{size(clean) + size(model6), size(lead)}, {"Clean", "Lead"}},
+        {"other_model_own_record",    Concat({clean, model6, lead}),{size(clean), size(model6), size(lead)}, {"Clean", "Other", "Lead"}},
+        {"xl_plus_bank",              Concat({xlPlus, xlPlus}),     {size(xlPlus), size(xlPlus)},          {"Plus", "Plus"}},
+        {"other_function_stays",      Concat({clean, cabinet}),     {size(clean) + size(cabinet)},         {"Clean"}},
         {"repeat_at_byte_6",          Concat({signature, clean}),   {6, size(clean)},                       {"", "Clean"}},
         {"no_repeat",                 Bytes(clean.begin() + 1, clean.end()), {size(clean) - 1},             {""}},
     };
     // clang-format on
 }
 
-TEST(CutBank, RecordsAtEachRepeatOfTheFirstSixBytes) {
+TEST(CutBank, RecordsAtEachPresetHeaderOfAnyModel) {
     for (const CutCase& row : CutCases()) {
         SCOPED_TRACE(row.name);
         const std::vector<sysex::t_preset> records = sysex::CutBank(row.bank);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -118,6 +120,96 @@ TEST(RenumberPreset, SetsTheSlotAndTheHeaderCheckByte) {
         EXPECT_EQ(FirstBytes(copy, kHeaderMessageSize), row.header);
         const std::span<const uint8_t> rest = std::span(copy).subspan(kHeaderMessageSize);
         EXPECT_TRUE(std::ranges::equal(rest, empty.subspan(kHeaderMessageSize)));
+    }
+}
+
+TEST(RenumberPreset, WritesTheBankIndexTheSlotAndTheCheckByteForEveryModel) {
+    struct PlaceCase {
+        const char* name;
+        fixtures::PresetSpec shape;
+        uint8_t bankIndex;
+        uint8_t slot;
+        std::array<uint8_t, 3> bytes6_7_10; // worked out by hand from the XOR rule
+    };
+    const auto xl = fixtures::XlPreset("X", sysex::kModelXl);
+    const auto xlPlus = fixtures::XlPreset("X", sysex::kModelXlPlus);
+    // clang-format off
+    const PlaceCase cases[] = {
+        {"axefx2_A000", {.name = "X"}, 0, 0,   {0x00, 0x00, 0x61}},
+        {"axefx2_B000", {.name = "X"}, 1, 0,   {0x01, 0x00, 0x60}},
+        {"axefx2_C127", {.name = "X"}, 2, 127, {0x02, 0x7F, 0x1C}},
+        {"xl_A127",     xl,            0, 127, {0x00, 0x7F, 0x1B}},
+        {"xl_F005",     xl,            5, 5,   {0x05, 0x05, 0x64}},
+        {"xlplus_D100", xlPlus,        3, 100, {0x03, 0x64, 0x32}},
+    };
+    // clang-format on
+    for (const PlaceCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        fixtures::PresetSpec shape = row.shape;
+        shape.bankIndex = 0x7F; // exported presets are numbered for the edit buffer
+        const Bytes original = MakePreset(shape);
+        Bytes renumbered = original;
+        sysex::RenumberPreset(renumbered, row.slot, row.bankIndex);
+        EXPECT_EQ((std::array{renumbered[6], renumbered[7], renumbered[10]}), row.bytes6_7_10);
+        renumbered[6] = original[6];
+        renumbered[7] = original[7];
+        renumbered[10] = original[10];
+        EXPECT_EQ(renumbered, original) << "a byte other than 6, 7 and 10 changed";
+    }
+}
+
+TEST(PresetLocationOf, BankAndSlotOrTheEditBuffer) {
+    using Kind = sysex::t_preset_location::Kind;
+    struct LocationCase {
+        const char* name;
+        Bytes bytes;
+        Kind kind;
+        uint8_t bankIndex;
+        uint8_t slot;
+    };
+    const Bytes edit = MakePreset({.name = "E", .presetNumber = 0, .bankIndex = 0x7F});
+    // clang-format off
+    const LocationCase cases[] = {
+        {"bank_A_slot_0",   MakePreset({.name = "A"}),                                    Kind::Slot,       0,    0},
+        {"bank_B_slot_5",   MakePreset({.name = "B", .presetNumber = 5, .bankIndex = 1}), Kind::Slot,       1,    5},
+        {"bank_F_slot_127", MakePreset({.name = "F", .presetNumber = 127, .bankIndex = 5}), Kind::Slot,     5,    127},
+        {"edit_buffer",     edit,                                                         Kind::EditBuffer, 0x7F, 0},
+        {"7F_01",           MakePreset({.name = "?", .presetNumber = 1, .bankIndex = 0x7F}), Kind::Other,   0x7F, 1},
+        {"no_bank_G",       MakePreset({.name = "G", .bankIndex = 6}),                    Kind::Other,      6,    0},
+        {"seven_bytes",     FirstBytes(edit, 7),                                          Kind::Other,      0,    0},
+    };
+    // clang-format on
+    for (const LocationCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const sysex::t_preset_location location = sysex::PresetLocationOf(row.bytes);
+        EXPECT_EQ(location.kind, row.kind);
+        EXPECT_EQ(location.bankIndex, row.bankIndex);
+        EXPECT_EQ(location.slot, row.slot);
+    }
+}
+
+TEST(Models, NamesBanksAndEmptyPresets) {
+    struct ModelCase {
+        uint8_t model;
+        std::string_view name;
+        int banks;
+        bool emptyPreset;
+    };
+    // clang-format off
+    const ModelCase cases[] = {
+        {3, "Axe-Fx II", 3, true},
+        {6, "XL",        6, false},
+        {7, "XL+",       6, false},
+        {0, "",          0, false},
+        {4, "",          0, false},
+    };
+    // clang-format on
+    for (const ModelCase& row : cases) {
+        SCOPED_TRACE(int{row.model});
+        EXPECT_EQ(sysex::ModelName(row.model), row.name);
+        EXPECT_EQ(sysex::BankCount(row.model), row.banks);
+        EXPECT_EQ(sysex::CarriesEmptyPreset(row.model), row.emptyPreset);
+        EXPECT_EQ(sysex::IsHandledModel(row.model), row.banks > 0);
     }
 }
 

@@ -81,6 +81,33 @@ TEST(RealBanks, CutInto128PresetsNumberedInOrder) {
     }
 }
 
+// The real B bank is the evidence that header byte 6 is the bank: renumbering each of its presets
+// for bank B, slot n gives back the very bytes the unit sent, and so does bank A for the A bank.
+TEST(RealBanks, RenumberedForTheirOwnBankGiveTheSameBytes) {
+    const std::optional<fs::path> realData = fixtures::RealDataDir();
+    if (!realData)
+        GTEST_SKIP() << "real device dumps not found at " KESTRUNE_REALDATA_DIR;
+    struct BankCase {
+        const char* file;
+        uint8_t bankIndex;
+    };
+    for (const BankCase& row : {BankCase{"V12_Bank_A.syx", 0}, BankCase{"V7_Bank_B.syx", 1}}) {
+        SCOPED_TRACE(row.file);
+        const fixtures::Bytes bank = fixtures::ReadFile(*realData / "banks" / row.file);
+        fixtures::Bytes rebuilt;
+        uint8_t slot = 0;
+        for (const sysex::t_preset& record : sysex::CutBank(bank)) {
+            fixtures::Bytes preset(record.Bytes().begin(), record.Bytes().end());
+            preset[6] = 0x7F; // as an extracted preset might carry the edit buffer
+            preset[7] = 0x00;
+            sysex::RenumberPreset(preset, slot++, row.bankIndex);
+            rebuilt.insert(rebuilt.end(), preset.begin(), preset.end());
+        }
+        EXPECT_EQ(slot, 128);
+        EXPECT_TRUE(rebuilt == bank);
+    }
+}
+
 TEST(RealOtherDumps, AreNoPresetOrBank) {
     const std::optional<fs::path> realData = fixtures::RealDataDir();
     if (!realData)

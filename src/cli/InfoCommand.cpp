@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ostream>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -52,15 +54,38 @@ std::string DescribeChecks(std::span<const uint8_t> bytes) {
            std::to_string(checks.messageCount) + " messages";
 }
 
+// "model 03 (Axe-Fx II)": the byte as it stands, then the unit's name where it has one.
+std::string DescribeModel(uint8_t model) {
+    const std::string_view name = sysex::ModelName(model);
+    std::string text = "model " + Hex(model);
+    if (!name.empty())
+        text += " (" + std::string(name) + ")";
+    return text;
+}
+
+// Where the header sends the preset: "B005" for bank B, slot 5; "edit buffer" for 7F 00.
+std::string DescribeLocation(std::span<const uint8_t> bytes) {
+    const sysex::t_preset_location location = sysex::PresetLocationOf(bytes);
+    switch (location.kind) {
+    case sysex::t_preset_location::Kind::Slot:
+        return static_cast<char>('A' + location.bankIndex) + Position(location.slot);
+    case sysex::t_preset_location::Kind::EditBuffer:
+        return "edit buffer";
+    case sysex::t_preset_location::Kind::Other:
+        break;
+    }
+    return "--";
+}
+
 std::string DescribeSingle(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
-    return "single preset, model " + Hex(header[sysex::kModelByteOffset]) + ", " +
-           std::to_string(bytes.size()) + " bytes, name " +
+    return "single preset, " + DescribeModel(header[sysex::kModelByteOffset]) + ", " +
+           DescribeLocation(bytes) + ", " + std::to_string(bytes.size()) + " bytes, name " +
            Quoted(sysex::ReadPresetName(header, bytes));
 }
 
 std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader& header,
                          size_t presetCount) {
-    return "bank, model " + Hex(header[sysex::kModelByteOffset]) + ", " +
+    return "bank, " + DescribeModel(header[sysex::kModelByteOffset]) + ", " +
            std::to_string(bytes.size()) + " bytes, " + std::to_string(presetCount) + " presets";
 }
 
@@ -77,12 +102,19 @@ std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
     return text + std::to_string(bytes.size()) + " bytes";
 }
 
+// A preset of another model than the bank's first says so on its line.
 void PrintBankPresets(std::ostream& out, const std::vector<sysex::t_preset>& presets) {
+    const uint8_t bankModel =
+        presets.empty() ? 0 : presets.front().Bytes()[sysex::kModelByteOffset];
     for (size_t index = 0; index < presets.size(); ++index) {
         const std::span<const uint8_t> bytes = presets[index].Bytes();
-        out << "  " << Position(index) << ": " << HeaderByte(bytes, sysex::kPresetNumberOffset)
-            << ' ' << HeaderByte(bytes, sysex::kPresetNumberOffset + 1) << ' '
-            << Quoted(presets[index].presetName) << '\n';
+        out << "  " << Position(index) << ": " << DescribeLocation(bytes) << ' '
+            << HeaderByte(bytes, sysex::kPresetNumberOffset) << ' '
+            << HeaderByte(bytes, sysex::kPresetNumberOffset + 1) << ' '
+            << Quoted(presets[index].presetName);
+        if (bytes.size() > sysex::kModelByteOffset && bytes[sysex::kModelByteOffset] != bankModel)
+            out << ", " << DescribeModel(bytes[sysex::kModelByteOffset]);
+        out << '\n';
     }
 }
 

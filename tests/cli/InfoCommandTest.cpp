@@ -42,26 +42,36 @@ std::vector<InfoCase> InfoCases() {
     brokenCheck[12 + 202 + 200] ^= 0x01; // check byte of the second data block
     const Bytes signature(clean.begin(), clean.begin() + 6);
     const Bytes cabinet = fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100);
+    fixtures::PresetSpec editBufferXlPlus = fixtures::XlPreset("Plus", sysex::kModelXlPlus);
+    editBufferXlPlus.bankIndex = 0x7F;
+    const Bytes bankB = MakePreset({.name = "B", .presetNumber = 9, .bankIndex = 1});
     // clang-format off
     return {
         {"single_preset",   clean,
-         "single preset, model 03, 6487 bytes, name \"Clean\", check bytes right in all 34 messages\n"},
-        {"model6_preset",   MakePreset({.name = "Six", .modelByte = 6, .dataBlocks = 2}),
-         "single preset, model 06, 427 bytes, name \"Six\", check bytes right in all 4 messages\n"},
+         "single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", check bytes right in all 34 messages\n"},
+        {"model6_preset",   MakePreset({.name = "Six", .modelByte = 6, .dataBlocks = 2, .presetNumber = 127, .bankIndex = 5}),
+         "single preset, model 06 (XL), F127, 427 bytes, name \"Six\", check bytes right in all 4 messages\n"},
+        {"xl_plus_edit_buffer", MakePreset(editBufferXlPlus),
+         "single preset, model 07 (XL+), edit buffer, 12951 bytes, name \"Plus\", check bytes right in all 66 messages\n"},
         {"quoted_name",     MakePreset({.name = "12\" \\cab\x7F"}),
-         "single preset, model 03, 6487 bytes, name \"12\\\" \\\\cab\\x7F\", check bytes right in all 34 messages\n"},
+         "single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"12\\\" \\\\cab\\x7F\", check bytes right in all 34 messages\n"},
         {"wrong_check",     brokenCheck,
-         "single preset, model 03, 6487 bytes, name \"Clean\", check bytes wrong in 1 of 34 messages\n"},
+         "single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", check bytes wrong in 1 of 34 messages\n"},
         {"bank",            Concat({clean, lead, bass}),
-         "bank, model 03, 13603 bytes, 3 presets, check bytes right in all 73 messages\n"
-         "  000: 00 00 \"Clean\"\n"
-         "  001: 00 01 \"  Lead\"\n"
-         "  002: 00 02 \"Bass\"\n"},
+         "bank, model 03 (Axe-Fx II), 13603 bytes, 3 presets, check bytes right in all 73 messages\n"
+         "  000: A000 00 00 \"Clean\"\n"
+         "  001: A001 00 01 \"  Lead\"\n"
+         "  002: A002 00 02 \"Bass\"\n"},
+        {"partial_bank_b_mixed_models", Concat({bankB, MakePreset({.name = "Odd", .modelByte = 6, .dataBlocks = 1, .presetNumber = 7, .bankIndex = 0x7F}), bankB}),
+         "bank, model 03 (Axe-Fx II), 13199 bytes, 3 presets, check bytes right in all 71 messages\n"
+         "  000: B009 01 09 \"B\"\n"
+         "  001: -- 7F 07 \"Odd\", model 06 (XL)\n"
+         "  002: B009 01 09 \"B\"\n"},
         {"bank_short_first_record", Concat({signature, clean, clean}),
-         "bank, model 03, 12980 bytes, 3 presets, check bytes wrong in 1 of 69 messages\n"
-         "  000: -- -- \"\"\n"
-         "  001: 00 00 \"Clean\"\n"
-         "  002: 00 00 \"Clean\"\n"},
+         "bank, model 03 (Axe-Fx II), 12980 bytes, 3 presets, check bytes wrong in 1 of 69 messages\n"
+         "  000: -- -- -- \"\"\n"
+         "  001: A000 00 00 \"Clean\"\n"
+         "  002: A000 00 00 \"Clean\"\n"},
         {"other_dump",      cabinet,
          "other dump, function 7A, model 03, 100 bytes, check bytes wrong in 1 of 1 messages\n"},
         {"unhandled_model", MakePreset({.name = "AX8", .modelByte = 4}),
@@ -102,7 +112,7 @@ TEST(InfoCommand, FilesThatCannotBeReadGoToStderrAndFailTheRun) {
     const InfoRun run = RunInfoOn(
         {missing.string(), preset.string(), dir.Path().string(), fifo.string(), dangling.string()});
     EXPECT_EQ(run.code, ExitCode::Failure);
-    EXPECT_EQ(run.out, preset.string() + ": single preset, model 03, 6487 bytes, name \"Clean\", " +
+    EXPECT_EQ(run.out, preset.string() + ": single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", " +
                            "check bytes right in all 34 messages\n");
     EXPECT_EQ(run.err, "kestrune-cli: " + missing.string() + ": no such file\n" +
                            "kestrune-cli: " + dir.Path().string() + ": is a directory\n" +
@@ -128,7 +138,7 @@ TEST(InfoCommand, ReachedThroughTheCommandLineAndDescribedInTheHelp) {
 
     std::ostringstream help;
     EXPECT_EQ(RunCli({"--help"}, help, err), ExitCode::Success);
-    EXPECT_NE(help.str().find("FILE: bank, model MM, N bytes, P presets, CHECKS"),
+    EXPECT_NE(help.str().find("FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS"),
               std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <algorithm>
 
 CKestruneView* g_pMainView = nullptr;
 
@@ -14,6 +15,9 @@ namespace {
 // The form and its controls, in dialog units.
 constexpr int kFormWidth = 328;
 constexpr int kFormHeight = 56;
+constexpr int kStatusTop = 7;
+constexpr int kStatusWidth = 321;
+constexpr int kStatusLeastHeight = 22;
 
 } // namespace
 
@@ -25,7 +29,8 @@ CKestruneView::CKestruneView(QWidget* parent)
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_status->setWordWrap(true);
     m_donateLink->setObjectName(QStringLiteral("donateLink"));
-    SetStatusText(WorkflowTexts::DefaultPrompt());
+    m_shownText = ShownText(WorkflowTexts::DefaultPrompt());
+    m_status->setText(m_shownText);
     LayOutControls();
     g_pMainView = this;
 }
@@ -37,13 +42,44 @@ CKestruneView::~CKestruneView() {
 }
 
 void CKestruneView::SetStatusText(const QString& text) {
-    m_status->setText(ShownText(text));
+    m_shownText = ShownText(text);
+    m_status->setText(BreakableText(m_shownText, m_status->fontMetrics(), StatusWidth()));
+    FitFrameToForm();
     // The workflows go on working right after this; the user must see the text now.
     m_status->repaint();
 }
 
 QString CKestruneView::StatusText() const {
-    return m_status->text();
+    return m_shownText;
+}
+
+QString CKestruneView::BreakableText(const QString& text, const QFontMetrics& metrics,
+                                     int width) {
+    // A zero-width space marks a place where a line may break without showing anything.
+    static constexpr QChar kBreakHere(0x200B);
+    QString breakable;
+    breakable.reserve(text.size());
+    qsizetype runStart = 0;
+    const auto addRun = [&](qsizetype end) {
+        const QString run = text.mid(runStart, end - runStart);
+        if (metrics.horizontalAdvance(run) <= width) {
+            breakable += run;
+            return;
+        }
+        for (const QChar character : run) {
+            breakable += character;
+            breakable += kBreakHere;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' || text[i] == u'\n') {
+            addRun(i);
+            breakable += text[i];
+            runStart = i + 1;
+        }
+    }
+    addRun(text.size());
+    return breakable;
 }
 
 QString CKestruneView::ShownText(const QString& text) {
@@ -70,9 +106,19 @@ void CKestruneView::FitFrameToForm() {
     frame->setFixedSize(frame->sizeHint());
 }
 
+int CKestruneView::StatusWidth() const {
+    return DialogUnits(fontMetrics()).Rect(0, kStatusTop, kStatusWidth, kStatusLeastHeight).width();
+}
+
+// The status text takes the height its lines need, two lines at the least; the link and the
+// form's foot move down with it, the width stays.
 void CKestruneView::LayOutControls() {
     const DialogUnits units(fontMetrics());
-    setFixedSize(units.Size(kFormWidth, kFormHeight));
-    m_status->setGeometry(units.Rect(0, 7, 321, 22));
-    m_donateLink->Place(units.Rect(146, 38, 36, 11));
+    QRect status = units.Rect(0, kStatusTop, kStatusWidth, kStatusLeastHeight);
+    status.setHeight(std::max(status.height(), m_status->heightForWidth(status.width())));
+    const int growth = status.height() - units.Rect(0, 0, 1, kStatusLeastHeight).height();
+    const QSize form = units.Size(kFormWidth, kFormHeight);
+    setFixedSize(form.width(), form.height() + growth);
+    m_status->setGeometry(status);
+    m_donateLink->Place(units.Rect(146, 38, 36, 11).translated(0, growth));
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class DonationLink;
+class QFontMetrics;
 class QLabel;
 
 class CKestruneView : public QWidget {
@@ -14,7 +15,8 @@ public:
     explicit CKestruneView(QWidget* parent = nullptr);
     ~CKestruneView() override;
 
-    // Shows the text at once, with "&&" as one "&".
+    // Shows the text at once, with "&&" as one "&". The form grows in height until every line
+    // shows; a word or path too wide for a line breaks at any character.
     void SetStatusText(const QString& text);
     // The status text as the user reads it.
     QString StatusText() const;
@@ -23,12 +25,18 @@ public:
     // so it has no mnemonic to mark, and paths such as ".../Rock & Roll" must read as they are.
     static QString ShownText(const QString& text);
 
+    // The text with a zero-width break opportunity after each character of every run (between
+    // spaces and line breaks) that is wider than `width`, so that no line is clipped.
+    static QString BreakableText(const QString& text, const QFontMetrics& metrics, int width);
+
     // Lays out the form in dialog units of the current font and fits the frame around it.
     void FitFrameToForm();
 
 private:
     void LayOutControls();
+    int StatusWidth() const;
 
+    QString m_shownText;
     QLabel* m_status;
     DonationLink* m_donateLink;
 };

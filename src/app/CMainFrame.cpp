@@ -62,6 +62,21 @@ void CMainFrame::ChooseStyles() {
 }
 
 void CMainFrame::CreateMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* build = file->addAction(QStringLiteral("&Build Bank from Folder..."));
+    build->setObjectName(QStringLiteral("actionBuildBank"));
+    build->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(build, &QAction::triggered, this, &CMainFrame::OnBuildBankFromFolder);
+    QAction* extract = file->addAction(QStringLiteral("&Extract Bank..."));
+    extract->setObjectName(QStringLiteral("actionOpen"));
+    extract->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(extract, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"));
+    quit->setObjectName(QStringLiteral("actionQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About Kestrune..."));
     about->setObjectName(QStringLiteral("actionAbout"));
@@ -74,12 +89,6 @@ void CMainFrame::CreateCommandKeys() {
     fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(fileNew, &QAction::triggered, this, &CMainFrame::OnFileNew);
     addAction(fileNew);
-
-    auto* fileOpen = new QAction(this);
-    fileOpen->setObjectName(QStringLiteral("actionOpen"));
-    fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(fileOpen, &QAction::triggered, this, &CMainFrame::OnFileOpen);
-    addAction(fileOpen);
 
     for (const InertCommand& command : InertCommands()) {
         auto* inert = new QAction(this);
@@ -94,17 +103,29 @@ void CMainFrame::OnFileNew() {
     m_view->FitFrameToForm();
 }
 
+// The chosen file goes the way a dropped one does, so a folder typed in builds a bank.
 void CMainFrame::OnFileOpen() {
     QFileDialog dialog(this, QStringLiteral("Open"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // "*" rather than "*.*", so that names without a dot show too.
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
-    }
-    OpenPaths({dialog.selectedFiles().constFirst()});
+    dialog.setNameFilters({QStringLiteral("Sysex Files (*.syx)"), QStringLiteral("All Files (*)")});
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    activateWindow();
+    if (chosen)
+        OpenPaths({dialog.selectedFiles().constFirst()});
+}
+
+void CMainFrame::OnBuildBankFromFolder() {
+    QFileDialog dialog(this, QStringLiteral("Choose the folder that holds your presets"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    activateWindow();
+    if (chosen)
+        OpenPaths({dialog.selectedFiles().constFirst()});
 }
 
 QStringList CMainFrame::LocalPathsOf(const QMimeData& mimeData) {

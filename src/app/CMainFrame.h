@@ -1,5 +1,6 @@
-// The main window: a frame of fixed size around the form, the Help menu, the keyboard commands,
-// and the delivery of dropped files and folders to the document.
+// The main window: a frame around the form, as wide as the form and as high as its status text
+// needs, the File and Help menus, the keyboard commands, and the delivery of dropped files and
+// folders to the document.
 #pragma once
 
 #include <QMainWindow>
@@ -39,6 +40,7 @@ private:
     void CreateCommandKeys();
     void OnFileNew();
     void OnFileOpen();
+    void OnBuildBankFromFolder();
     void RunPendingPaths();
     void OpenOnePath(const QString& path);
 

@@ -221,7 +221,7 @@ TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
         EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
         // "*", not "*.*": names without a dot show too.
-        EXPECT_EQ(open->nameFilters(), QStringList{"All Files (*)"});
+        EXPECT_EQ(open->nameFilters(), (QStringList{"Sysex Files (*.syx)", "All Files (*)"}));
         TypeFileName(dialog, Q(bankFile));
     }});
     QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -230,6 +230,37 @@ TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
     EXPECT_EQ(services.CallsStartingWith("browse: ").size(), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
     EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+}
+
+TEST_F(DropAndCommandTest, CtrlBChoosesAFolderAndBuildsItsBank) {
+    const fs::path folder = temp.Path() / "live set";
+    fs::create_directories(folder / "sub");
+    fixtures::WriteFile(folder / "Lead.syx", fixtures::MakePreset({.name = "Lead"}));
+    fixtures::WriteFile(folder / "sub" / "Bass.syx", fixtures::MakePreset({.name = "Bass"}));
+    services.saveAnswer = Q(temp.Path() / "built.syx");
+
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* choose = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(choose, nullptr);
+        EXPECT_EQ(choose->fileMode(), QFileDialog::Directory);
+        TypeFileName(dialog, Q(folder));
+    }});
+    QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_EQ(services.CallsStartingWith("reorder: "), QStringList{"reorder: 2"});
+    EXPECT_EQ(fs::file_size(temp.Path() / "built.syx"), 830336u);
+    QTRY_VERIFY(frame.isActiveWindow());
+    EXPECT_TRUE(frame.isActiveWindow());
+}
+
+TEST_F(DropAndCommandTest, CtrlBCancelledBuildsNothing) {
+    ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
+    QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_TRUE(answerer.Done());
+    EXPECT_TRUE(services.calls.isEmpty());
+    QTRY_VERIFY(frame.isActiveWindow());
+    EXPECT_TRUE(frame.isActiveWindow());
 }
 
 TEST_F(DropAndCommandTest, CtrlOCancelledOpensNothing) {

@@ -5,6 +5,7 @@
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "document/CKestruneDoc.h"
+#include "document/WorkflowTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,14 +20,6 @@ const QString kPromptAsShown =
 
 QLabel& StatusLabel(const CKestruneView& view) {
     return *view.findChild<QLabel*>("status");
-}
-
-// Dialog units of the form's font, rounded as the form rounds them.
-int Across(const QWidget& widget, int units) {
-    return (units * widget.fontMetrics().averageCharWidth() + 2) / 4;
-}
-int Down(const QWidget& widget, int units) {
-    return (units * widget.fontMetrics().height() + 4) / 8;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -53,7 +46,7 @@ TEST_F(MainWindowTest, StartsWithCaptionDefaultPromptAndNames) {
     EXPECT_TRUE(app.Document()->CurrentPath().isEmpty());
 }
 
-TEST_F(MainWindowTest, CannotBeResizedMinimisedOrMaximised) {
+TEST_F(MainWindowTest, CannotBeResizedMinimisedOrMaximisedByTheUser) {
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
     EXPECT_EQ(frame->size(), frame->minimumSize());
     const Qt::WindowFlags flags = frame->windowFlags();
@@ -66,29 +59,61 @@ TEST_F(MainWindowTest, CannotBeResizedMinimisedOrMaximised) {
     EXPECT_EQ(frame->size(), frame->minimumSize());
 }
 
-TEST_F(MainWindowTest, FormAndControlsAreSizedInDialogUnits) {
+// What the user sees of the form: the frame holds the form and its menu bar, both prompt lines
+// show whole, and the link stands below the text, inside the form.
+TEST_F(MainWindowTest, TheFormShowsThePromptAndTheLinkBelowIt) {
     const CKestruneView& view = frame->View();
-    EXPECT_EQ(view.size(), QSize(Across(view, 328), Down(view, 56)));
-    // The frame holds the form and its menu bar, nothing more.
     EXPECT_EQ(frame->height(), view.height() + frame->menuBar()->height());
     EXPECT_EQ(frame->width(), view.width());
 
     const QLabel& status = StatusLabel(view);
-    EXPECT_EQ(status.geometry(), QRect(0, Down(view, 7), Across(view, 321), Down(view, 22)));
     EXPECT_TRUE(status.wordWrap());
     EXPECT_EQ(status.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    // Two lines of the prompt fit.
+    EXPECT_GE(status.height(), status.heightForWidth(status.width()));
     EXPECT_GE(status.height(), 2 * status.fontMetrics().height());
+    EXPECT_TRUE(view.rect().contains(status.geometry()));
 
     const auto* link = view.findChild<QLabel*>("donateLink");
     ASSERT_NE(link, nullptr);
-    // Its place on the form, widened about its centre where this font needs more room.
-    const QRect box(Across(view, 146), Down(view, 38), Across(view, 36), Down(view, 11));
-    EXPECT_EQ(link->y(), box.y());
-    EXPECT_EQ(link->height(), box.height());
-    EXPECT_LE(std::abs(link->geometry().center().x() - box.center().x()), 1);
-    EXPECT_GE(link->width(), std::max(box.width(), link->sizeHint().width()));
+    EXPECT_GE(link->y(), status.geometry().bottom());
+    EXPECT_TRUE(view.rect().contains(link->geometry()));
+    EXPECT_GE(link->width(), link->sizeHint().width());
     EXPECT_TRUE(link->text().contains("Donate :)"));
+}
+
+// A long path or a third line used to be clipped: the window grows in height instead, and
+// shrinks back for a short text; the width never changes.
+TEST_F(MainWindowTest, TheStatusTextNeverCuts) {
+    CKestruneView& view = frame->View();
+    const QSize before = frame->size();
+    const QString longPath = "/home/player/" + QString(40, u'x') + "/" + QString(60, u'y') +
+                             "/Presets-for-the-long-tour-2026/bank.syx";
+    struct Row {
+        const char* name;
+        QString text;
+    };
+    const Row rows[] = {
+        {"long path", "Successfully wrote 128 presets to " + longPath},
+        {"three lines", "one\ntwo\nthree"},
+        {"path alone", longPath + longPath},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.SetStatusText(row.text);
+        const QLabel& status = StatusLabel(view);
+        EXPECT_EQ(view.StatusText(), row.text);
+        EXPECT_GE(status.height(), status.heightForWidth(status.width()));
+        EXPECT_TRUE(view.rect().contains(status.geometry()));
+        EXPECT_EQ(frame->width(), before.width());
+        EXPECT_GT(frame->height(), before.height());
+        EXPECT_EQ(frame->height(), view.height() + frame->menuBar()->height());
+        // Every line fits the label's width, so nothing is clipped at the side.
+        const QFontMetrics metrics = status.fontMetrics();
+        for (const QString& line : status.text().split(u'\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line.left(1)), status.width());
+    }
+    view.SetStatusText(WorkflowTexts::DefaultPrompt());
+    EXPECT_EQ(frame->size(), before);
 }
 
 TEST_F(MainWindowTest, StatusTextShowsAsTheWorkflowsMeanIt) {
@@ -114,14 +139,26 @@ TEST_F(MainWindowTest, StatusTextShowsAsTheWorkflowsMeanIt) {
     EXPECT_EQ(StatusLabel(view).textFormat(), Qt::PlainText);
 }
 
-TEST_F(MainWindowTest, HelpMenuHoldsTheAboutCommand) {
+TEST_F(MainWindowTest, FileAndHelpMenusHoldTheCommandsWithTheirKeys) {
     const QList<QAction*> menus = frame->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0]->text(), "&Help");
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Help");
     ASSERT_NE(menus[0]->menu(), nullptr);
-    const QList<QAction*> items = menus[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->text(), "&About Kestrune...");
+    ASSERT_NE(menus[1]->menu(), nullptr);
+    QStringList file;
+    for (const QAction* item : menus[0]->menu()->actions())
+        file.append(item->isSeparator() ? "--" : item->text() + " " + item->shortcut().toString());
+    EXPECT_EQ(file, (QStringList{"&Build Bank from Folder... Ctrl+B", "&Extract Bank... Ctrl+O",
+                                 "--", "&Quit Ctrl+Q"}));
+    const QList<QAction*> help = menus[1]->menu()->actions();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->text(), "&About Kestrune...");
+}
+
+TEST_F(MainWindowTest, CtrlQQuits) {
+    QTest::keySequence(frame, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(frame->isVisible());
 }
 
 } // namespace

@@ -17,7 +17,9 @@ set(expected
   share/icons/hicolor/scalable/apps/org.kestrune.Kestrune.svg
   share/man/man1/kestrune.1.gz
   share/man/man1/kestrune-cli.1.gz
-  share/bash-completion/completions/kestrune-cli)
+  share/bash-completion/completions/kestrune-cli
+  share/doc/kestrune/copyright
+  share/doc/kestrune/changelog.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.kestrune.Kestrune.png)
 endforeach()

@@ -31,13 +31,13 @@ check() { # check NAME COMMAND...: runs the command, its output shown only when 
 
 echo "Checking $deb"
 
-# Errors and warnings fail; warnings we accept are overridden in the package with their reason
-# (packaging/lintian-overrides), and docs/packaging.md explains each.
-lintian_clean() {
-  lintian --info --display-info --show-overrides --fail-on error,warning "$deb"
-}
+# Errors and warnings fail (a warning we accept would get an override with its reason, and an
+# entry in docs/packaging.md); informational tags are shown either way.
+lintian_output=$(lintian --display-info --show-overrides --fail-on error,warning "$deb" 2>&1)
+lintian_rc=$?
+lintian_clean() { echo "$lintian_output"; return $lintian_rc; }
 check "lintian: no errors or warnings" lintian_clean
-lintian --display-info --show-overrides "$deb" 2>&1 | sed 's/^/    /'
+[[ $lintian_rc -ne 0 ]] || sed 's/^/    /' <<<"$lintian_output"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 control_fields() {

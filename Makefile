@@ -2,11 +2,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 ARGS       ?=
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz
+.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package
 
 all: build
 
@@ -17,11 +18,16 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Runs the program's main job with ARGS, for example: make run ARGS="info bank.syx"
+# Runs the program's main job with ARGS, for example: make run ARGS="info bank.syx"; without ARGS
+# the desktop app, or where there is no display the command line on a demo folder.
 run: build
 	@scripts/run.sh $(BUILD) $(ARGS)
 
-test: test-plain test-asan test-fuzz
+# The Debian package $(DEB_BUILD)/kestrune_VERSION_ARCH.deb, built with Debian's compiler flags.
+deb: deps
+	scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
+
+test: test-plain test-asan test-fuzz test-package
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
@@ -36,3 +42,7 @@ test-fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON -DKESTRUNE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The package: lintian, then unpacked into a scratch root and checked there.
+test-package: deb
+	scripts/check-package.sh $(DEB_BUILD)

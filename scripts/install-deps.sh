@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info libxml2-utils
+  dpkg-dev file lintian mandoc man-db bash-completion
   xvfb xauth time hyperfine
 )
 

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "DialogUnits.h"
 #include "DonationLink.h"
+#include "KestruneVersion.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(AppIcon().pixmap(iconSize, iconSize));
     icon->setGeometry(QRect(iconBox.topLeft(), QSize(iconSize, iconSize)));
 
-    auto* version = new QLabel(QStringLiteral("Kestrune, Version " KESTRUNE_VERSION "beta"), this);
+    auto* version = new QLabel(
+        QStringLiteral("Kestrune, Version " KESTRUNE_VERSION KESTRUNE_VERSION_SUFFIX), this);
     version->setObjectName(QStringLiteral("version"));
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(units.Rect(42, 14, 158, 8));

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "CKestruneView.h"
+#include "KestruneVersion.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
 

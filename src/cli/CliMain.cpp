@@ -1,6 +1,7 @@
 #include "CliMain.h"
 
 #include "InfoCommand.h"
+#include "KestruneVersion.h"
 #include "WorkflowCommands.h"
 
 #include <ostream>

@@ -1,5 +1,6 @@
 // The About box and the donation links: what the box shows, every way it closes, and what a
 // click on a donation link does.
+#include "KestruneVersion.h"
 #include "ModalAnswerer.h"
 #include "QtPrinters.h"
 #include "app/CAboutDlg.h"
@@ -61,7 +62,8 @@ TEST_F(AboutBoxTest, ShowsNameVersionIconAndLinkModallyOverTheMainWindow) {
         EXPECT_EQ(about->windowTitle(), "About Kestrune");
         EXPECT_EQ(about->parentWidget(), app.MainFrame());
         EXPECT_EQ(about->windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(about->findChild<QLabel*>("version")->text(), "Kestrune, Version 0.3.2beta");
+        EXPECT_EQ(about->findChild<QLabel*>("version")->text(),
+                  "Kestrune, Version " KESTRUNE_VERSION KESTRUNE_VERSION_SUFFIX);
         EXPECT_FALSE(about->findChild<QLabel*>("purpose")->text().isEmpty());
         EXPECT_TRUE(about->findChild<QLabel*>("donateLink")->text().contains("Donations here :)"));
         EXPECT_FALSE(about->findChild<QLabel*>("icon")->pixmap().isNull());

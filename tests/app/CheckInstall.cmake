@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the desktop finds everything there:
-# both programs, the menu entry, the icon in every size, the software-centre entry, and a MIME
-# database that knows .syx files as SysEx dumps.
+# both programs, the menu entry, the icon in every size, the software-centre entry, the manual
+# pages, the bash completion, and a MIME database that knows .syx files as SysEx dumps.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -14,7 +14,12 @@ set(expected
   share/applications/org.kestrune.Kestrune.desktop
   share/metainfo/org.kestrune.Kestrune.metainfo.xml
   share/mime/packages/org.kestrune.Kestrune-sysex.xml
-  share/icons/hicolor/scalable/apps/org.kestrune.Kestrune.svg)
+  share/icons/hicolor/scalable/apps/org.kestrune.Kestrune.svg
+  share/man/man1/kestrune.1.gz
+  share/man/man1/kestrune-cli.1.gz
+  share/bash-completion/completions/kestrune-cli
+  share/doc/kestrune/copyright
+  share/doc/kestrune/changelog.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.kestrune.Kestrune.png)
 endforeach()

@@ -1,5 +1,6 @@
 // Drops and keyboard commands of the main window, with scripted services in place of the
 // dialogs: which workflows run, in which order, and what the commands leave alone.
+#include "KestruneVersion.h"
 #include "ModalAnswerer.h"
 #include "QtPrinters.h"
 #include "ScriptedUiServices.h"
@@ -95,7 +96,7 @@ TEST_F(DropAndCommandTest, FolderAndBankDroppedTogetherRunBothWorkflowsInDropOrd
     EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
     // The last success is the document's path; the caption never follows it.
     EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
-    EXPECT_EQ(frame.windowTitle(), "Kestrune 0.3.2");
+    EXPECT_EQ(frame.windowTitle(), "Kestrune " KESTRUNE_VERSION);
 }
 
 TEST_F(DropAndCommandTest, DropHandsOverAbsoluteLocalPathsAndIgnoresOtherUrls) {

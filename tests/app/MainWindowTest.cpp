@@ -1,5 +1,6 @@
 // Start-up and the main window: caption, fixed size, the form laid out in dialog units, the
 // default prompt, and how status texts are shown.
+#include "KestruneVersion.h"
 #include "QtPrinters.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, StartsWithCaptionDefaultPromptAndNames) {
-    EXPECT_EQ(frame->windowTitle(), "Kestrune 0.3.2");
+    EXPECT_EQ(frame->windowTitle(), "Kestrune " KESTRUNE_VERSION);
     EXPECT_EQ(StatusLabel(frame->View()).text(), kPromptAsShown);
     EXPECT_EQ(QCoreApplication::organizationName(), "Kestrune");
     EXPECT_EQ(QCoreApplication::applicationName(), "Kestrune");

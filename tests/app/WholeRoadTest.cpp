@@ -1,6 +1,7 @@
 // The whole road of a bank build in the running app, with its real dialogs answered as a user
 // would: drop a folder, order the presets and press OK, type a name in the save dialog, and say
 // No to opening the bank.
+#include "KestruneVersion.h"
 #include "ModalAnswerer.h"
 #include "QtPrinters.h"
 #include "SimulatedDrop.h"
@@ -111,7 +112,7 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     EXPECT_EQ(names[1], shown[0]);
     EXPECT_EQ(names[2], shown[1]);
     EXPECT_EQ(app.Document()->CurrentPath(), Q(folder));
-    EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune 0.3.2");
+    EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune " KESTRUNE_VERSION);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

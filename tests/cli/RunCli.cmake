@@ -1,9 +1,10 @@
 # Runs the real kestrune-cli once and compares its exit code, stdout and stderr with what is
-# expected. Called as: cmake -DCLI=... -DWORK=... -DREALDATA=... -DARGS=... -DEXPECT_RC=...
-#   [-DEXPECT_STDOUT=file] [-DEXPECT_STDERR=file] [-DNEEDS_REALDATA=ON] [-DMAKE_FIFO=ON] -P RunCli.cmake
+# expected. Called as: cmake -DCLI=... -DWORK=... -DREALDATA=... -DVERSION=... -DARGS=...
+#   -DEXPECT_RC=... [-DEXPECT_STDOUT=file] [-DEXPECT_STDERR=file] [-DNEEDS_REALDATA=ON]
+#   [-DMAKE_FIFO=ON] -P RunCli.cmake
 # ARGS separates the arguments with '|'. In ARGS and in the expected files, @REALDATA@ and @WORK@
-# stand for the real-data folder and a fresh scratch folder. A missing expected file means the
-# stream must be empty.
+# stand for the real-data folder and a fresh scratch folder, @VERSION@ for the project version.
+# A missing expected file means the stream must be empty.
 cmake_minimum_required(VERSION 3.25)
 
 if(NEEDS_REALDATA AND NOT IS_DIRECTORY "${REALDATA}")
@@ -23,6 +24,7 @@ endif()
 function(expand text out_var)
   string(REPLACE "@REALDATA@" "${REALDATA}" text "${text}")
   string(REPLACE "@WORK@" "${WORK}" text "${text}")
+  string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 

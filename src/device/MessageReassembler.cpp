@@ -1,0 +1,63 @@
+#include "MessageReassembler.h"
+
+#include <utility>
+
+namespace device {
+
+namespace {
+
+constexpr uint8_t kMessageStart = 0xF0;
+constexpr uint8_t kMessageEnd = 0xF7;
+constexpr uint8_t kFirstRealTime = 0xF8;
+constexpr uint8_t kStatusBit = 0x80;
+
+} // namespace
+
+MessageReassembler::MessageReassembler(size_t maxMessage) : m_maxMessage(maxMessage) {}
+
+void MessageReassembler::Push(std::span<const uint8_t> bytes) {
+    for (const uint8_t byte : bytes)
+        Byte(byte);
+}
+
+std::vector<uint8_t> MessageReassembler::TakeMessage() {
+    std::vector<uint8_t> message = std::move(m_ready.front());
+    m_ready.pop_front();
+    return message;
+}
+
+void MessageReassembler::Byte(uint8_t byte) {
+    if (byte >= kFirstRealTime)
+        return;
+    if (byte == kMessageStart) {
+        if (m_inside)
+            ++m_brokenMessages;
+        m_inside = true;
+        m_current.clear();
+        m_current.push_back(byte);
+        return;
+    }
+    if (!m_inside) {
+        ++m_strayBytes;
+        return;
+    }
+    if (byte == kMessageEnd) {
+        m_current.push_back(byte);
+        m_ready.push_back(std::move(m_current));
+        m_current = {};
+        m_inside = false;
+        return;
+    }
+    if ((byte & kStatusBit) != 0 || m_current.size() + 1 >= m_maxMessage) {
+        // Another status byte ends SysEx without its F7; an endless message is no message.
+        ++m_brokenMessages;
+        m_inside = false;
+        m_current.clear();
+        if ((byte & kStatusBit) != 0)
+            ++m_strayBytes;
+        return;
+    }
+    m_current.push_back(byte);
+}
+
+} // namespace device

@@ -21,9 +21,15 @@ void MessageReassembler::Push(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> MessageReassembler::TakeMessage() {
-    std::vector<uint8_t> message = std::move(m_ready.front());
+    std::vector<uint8_t> message = std::move(m_ready.front().bytes);
+    m_brokenBeforeLast = m_ready.front().brokenBefore;
     m_ready.pop_front();
     return message;
+}
+
+void MessageReassembler::Broken() {
+    ++m_brokenMessages;
+    ++m_brokenSinceLast;
 }
 
 void MessageReassembler::Byte(uint8_t byte) {
@@ -31,7 +37,7 @@ void MessageReassembler::Byte(uint8_t byte) {
         return;
     if (byte == kMessageStart) {
         if (m_inside)
-            ++m_brokenMessages;
+            Broken();
         m_inside = true;
         m_current.clear();
         m_current.push_back(byte);
@@ -43,14 +49,15 @@ void MessageReassembler::Byte(uint8_t byte) {
     }
     if (byte == kMessageEnd) {
         m_current.push_back(byte);
-        m_ready.push_back(std::move(m_current));
+        m_ready.push_back({std::move(m_current), m_brokenSinceLast});
+        m_brokenSinceLast = 0;
         m_current = {};
         m_inside = false;
         return;
     }
     if ((byte & kStatusBit) != 0 || m_current.size() + 1 >= m_maxMessage) {
         // Another status byte ends SysEx without its F7; an endless message is no message.
-        ++m_brokenMessages;
+        Broken();
         m_inside = false;
         m_current.clear();
         if ((byte & kStatusBit) != 0)

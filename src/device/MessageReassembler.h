@@ -28,6 +28,8 @@ public:
     bool HasMessage() const { return !m_ready.empty(); }
     // The oldest complete message, F0 through F7; call only when HasMessage.
     std::vector<uint8_t> TakeMessage();
+    // Messages dropped as broken between the one TakeMessage gave last and the one before it.
+    size_t BrokenBeforeLastTaken() const { return m_brokenBeforeLast; }
 
     // A message has begun and not ended yet.
     bool InsideMessage() const { return m_inside; }
@@ -38,11 +40,18 @@ public:
 
 private:
     void Byte(uint8_t byte);
+    void Broken();
 
     size_t m_maxMessage;
     std::vector<uint8_t> m_current;
-    std::deque<std::vector<uint8_t>> m_ready;
+    struct Ready {
+        std::vector<uint8_t> bytes;
+        size_t brokenBefore = 0;
+    };
+    std::deque<Ready> m_ready;
     bool m_inside = false;
+    size_t m_brokenSinceLast = 0;
+    size_t m_brokenBeforeLast = 0;
     size_t m_strayBytes = 0;
     size_t m_brokenMessages = 0;
 };

@@ -117,9 +117,11 @@ bool ReceiveRun::Collect() {
                             "The unit sent nothing in " +
                                 std::to_string(m_options.silence.count()) +
                                 " ms after the request.");
+            if (m_input.Reassembler().InsideMessage() && !m_brokenAfter)
+                m_brokenAfter = m_messages; // the last message never ended
             return true;
         }
-        if (m_input.Reassembler().BrokenMessages() > 0 && !m_brokenAfter)
+        if (message.brokenBefore > 0 && !m_brokenAfter)
             m_brokenAfter = m_messages;
         if (!Take(message))
             return false;
@@ -257,8 +259,8 @@ bool ReceiveRun::CheckSystemData() {
 bool ReceiveRun::Cancelled() {
     if (!m_hooks.cancelRequested || !m_hooks.cancelRequested())
         return false;
-    return Stop(ReceiveResult::Cancelled,
-                "Stopped on request after " + WhatCame() + ". Nothing was kept.");
+    Stop(ReceiveResult::Cancelled, "Stopped on request after " + WhatCame() + ". Nothing was kept.");
+    return true;
 }
 
 bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {

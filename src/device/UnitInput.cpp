@@ -8,6 +8,7 @@ t_unit_message UnitInput::Ready() {
     t_unit_message message;
     message.status = InputStatus::Message;
     message.bytes = m_reassembler.TakeMessage();
+    message.brokenBefore = m_reassembler.BrokenBeforeLastTaken();
     message.incoming = ClassifyIncoming(message.bytes);
     if (message.incoming.kind == IncomingKind::Heartbeat)
         m_heartbeatSeen = true;

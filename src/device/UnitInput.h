@@ -21,6 +21,7 @@ struct t_unit_message {
     InputStatus status = InputStatus::Timeout;
     std::vector<uint8_t> bytes; // F0 through F7 when status is Message
     t_incoming incoming;        // what the message is
+    size_t brokenBefore = 0;    // messages dropped as broken just before this one
 };
 
 class UnitInput {

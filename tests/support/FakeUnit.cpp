@@ -123,6 +123,11 @@ Clock::time_point FakeUnit::LastByteTime() const {
     return m_lastByte;
 }
 
+Clock::duration FakeUnit::AnswerWriteTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_answerWriteTime;
+}
+
 void FakeUnit::Run() {
     std::array<uint8_t, 4096> buffer{};
     const auto byteTime = m_behaviour.byteTime;
@@ -185,8 +190,11 @@ void FakeUnit::Answer(const Bytes& message) {
         return;
     }
     if (IsDumpRequest(message)) {
+        const auto start = Clock::now();
         Write(m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer)
                                 : m_behaviour.dumpAnswer);
+        const std::lock_guard lock(m_mutex);
+        m_answerWriteTime = Clock::now() - start;
         return;
     }
     const size_t index = m_dumpMessages++;

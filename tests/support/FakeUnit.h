@@ -52,6 +52,8 @@ public:
     Bytes DumpReceived() const;
     // When the last byte was taken from the wire.
     std::chrono::steady_clock::time_point LastByteTime() const;
+    // How long writing the last dump answer took, from its request's end to its last byte.
+    std::chrono::steady_clock::duration AnswerWriteTime() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -73,6 +75,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Bytes> m_received;
     std::chrono::steady_clock::time_point m_lastByte;
+    std::chrono::steady_clock::duration m_answerWriteTime{};
 
     Bytes m_current;
     bool m_inside = false;

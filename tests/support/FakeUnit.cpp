@@ -24,8 +24,13 @@ constexpr uint8_t kClock = 0xF8;
 constexpr uint8_t kActiveSensing = 0xFE;
 
 Bytes UnitMessage(uint8_t model, uint8_t function, const Bytes& payload) {
-    Bytes message{kStart, 0x00, 0x01, 0x74, model, function};
-    message.insert(message.end(), payload.begin(), payload.end());
+    // Byte by byte: GCC 12 at -O3 takes an insert into a fresh six-byte vector for an overflow.
+    Bytes message;
+    message.reserve(payload.size() + 8);
+    for (const uint8_t byte : {kStart, uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x74}, model, function})
+        message.push_back(byte);
+    for (const uint8_t byte : payload)
+        message.push_back(byte);
     message.push_back(sysex::CheckByte(message));
     message.push_back(kEnd);
     return message;

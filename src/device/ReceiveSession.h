@@ -25,7 +25,7 @@ struct t_receive_options {
 
 enum class ReceiveResult {
     Received,       // bytes holds the whole dump
-    BankOutOfRange, // the unit's model has no such bank; nothing was asked
+    BankOutOfRange, // the unit's model has no such bank; no dump was asked for
     NoAnswer,       // no answer to the model query
     NothingCame,    // the request was answered by silence
     UnitError,      // the unit answered the request with an error code

@@ -35,6 +35,12 @@ fake::FakeUnitBehaviour Answering(Bytes dump, bool noise = false,
     return unit;
 }
 
+fake::FakeUnitBehaviour Refusing(uint8_t code) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
+    unit.requestError = code;
+    return unit;
+}
+
 device::t_receive_options Options() {
     device::t_receive_options options;
     options.timeout = 300ms;
@@ -96,6 +102,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "has no bank 3"},
         {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, "The unit sent nothing in 300 ms after the request."},
         {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, "sent nothing"},
+        {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, "The unit answered error 01 (refused) to the request."},
         {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, "did not answer the model query"},
     };
     // clang-format on

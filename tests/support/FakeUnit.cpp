@@ -194,6 +194,10 @@ void FakeUnit::Answer(const Bytes& message) {
             Reply(model, 0x00, 0x00);
         return;
     }
+    if (IsDumpRequest(message) && m_behaviour.requestError) {
+        Reply(model, message[5], *m_behaviour.requestError);
+        return;
+    }
     if (IsDumpRequest(message)) {
         const auto start = Clock::now();
         Write(m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer)

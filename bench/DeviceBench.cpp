@@ -54,7 +54,8 @@ device::MidiTransport Open(const fake::FakeUnit& unit) {
 
 // Seconds for one send of the file, from opening the port to the outcome.
 double SendOnce(const fake::FakeUnitBehaviour& behaviour, const fixtures::Bytes& file,
-                const device::t_send_options& options, double* wireEnd = nullptr) {
+                const device::t_send_options& options, double* wireEnd = nullptr,
+                double* replyWait = nullptr) {
     fake::FakeUnit unit(behaviour);
     const auto start = Clock::now();
     device::MidiTransport port = Open(unit);
@@ -66,6 +67,8 @@ double SendOnce(const fake::FakeUnitBehaviour& behaviour, const fixtures::Bytes&
         std::fprintf(stderr, "send failed: %s\n", outcome.reason.c_str());
         std::exit(1);
     }
+    if (replyWait != nullptr)
+        *replyWait = Seconds(unit.ReplyWaitTime()).count();
     if (wireEnd != nullptr) {
         // The fake takes the last byte off the wire after the session has handed it over.
         for (int wait = 0; wait < 400 && unit.DumpReceived().size() < file.size(); ++wait)
@@ -117,11 +120,19 @@ int main() {
 
     fake::FakeUnitBehaviour slow;
     slow.replyDelay = 20ms;
-    const double slowSend = Runs(3, [&] { return SendOnce(slow, preset, {}); });
+    std::vector<double> slept;
+    const double slowSend = Runs(5, [&] {
+        double wait = 0;
+        const double seconds = SendOnce(slow, preset, {}, nullptr, &wait);
+        slept.push_back(wait);
+        return seconds;
+    });
     const double unitTime = messages * 0.020;
     std::printf("Send, unit takes 20 ms a reply   %.3f s for a preset (34 messages and the model query); "
-                "unit's own time 34 x 20 ms = %.3f s: ratio %.3f (goal <= 1.1: %s)\n",
-                slowSend, unitTime, slowSend / unitTime, Verdict(slowSend <= 1.1 * unitTime));
+                "unit's own time 34 x 20 ms = %.3f s: ratio %.3f (goal <= 1.1: %s); the fake slept "
+                "%.3f s for its 35 replies: ratio %.3f\n",
+                slowSend, unitTime, slowSend / unitTime, Verdict(slowSend <= 1.1 * unitTime),
+                Median(slept), slowSend / Median(slept));
 
     const double fastSend = Runs(9, [&] { return SendOnce({}, preset, {}); });
     const double bareLoop = Runs(9, [&] { return BareLoopOnce(preset); });
@@ -146,6 +157,7 @@ int main() {
     const fixtures::Bytes bank = fake::NumberedBank(0);
     std::vector<double> receiveTimes;
     std::vector<double> writeTimes;
+    std::vector<double> tails;
     device::t_receive_options receiveOptions;
     receiveOptions.silence = 500ms;
     for (int run = 0; run < 5; ++run) {
@@ -154,21 +166,29 @@ int main() {
         fake::FakeUnit unit(answering);
         const auto start = Clock::now();
         device::MidiTransport port = Open(unit);
-        device::ReceiveSession session(port, receiveOptions);
+        // The last preset's arrival splits the run into the dump and the silence wait after it.
+        Clock::time_point lastPreset;
+        device::t_session_hooks hooks;
+        hooks.progress = [&](const device::t_session_progress&) { lastPreset = Clock::now(); };
+        device::ReceiveSession session(port, receiveOptions, hooks);
         const device::t_receive_outcome outcome = session.ReceiveBank(0);
-        const double seconds = Seconds(Clock::now() - start).count();
+        const auto end = Clock::now();
+        const double seconds = Seconds(lastPreset - start).count();
+        tails.push_back(Seconds(end - lastPreset).count());
         if (outcome.kind != device::ReceiveResult::Received || outcome.bytes != bank) {
             std::fprintf(stderr, "receive failed: %s\n", outcome.reason.c_str());
             return 1;
         }
-        receiveTimes.push_back(seconds - 0.5);
+        receiveTimes.push_back(seconds);
         writeTimes.push_back(Seconds(unit.AnswerWriteTime()).count());
     }
     const double receive = Median(receiveTimes);
     const double write = Median(writeTimes);
-    std::printf("Receive a bank (830,336 bytes)   %.1f ms beside the 500 ms silence wait; the fake "
-                "wrote it in %.1f ms: ratio %.2f (goal <= 1.1: %s)\n",
-                receive * 1e3, write * 1e3, receive / write, Verdict(receive <= 1.1 * write));
+    std::printf("Receive a bank (830,336 bytes)   last preset in after %.1f ms (open, model query, "
+                "request included); the fake wrote it in %.1f ms: ratio %.2f (goal <= 1.1: %s); "
+                "then %.1f ms of silence wait (setting 500 ms) and checks\n",
+                receive * 1e3, write * 1e3, receive / write, Verdict(receive <= 1.1 * write),
+                Median(tails) * 1e3);
     std::printf("Peak memory of the whole run     %.1f MiB (goal < 32: %s)\n", PeakMiB(),
                 Verdict(PeakMiB() < 32));
     return 0;

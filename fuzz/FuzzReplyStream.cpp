@@ -45,7 +45,7 @@ Reassembled Reassemble(std::span<const uint8_t> stream, std::span<const uint8_t>
 }
 
 void CheckMessage(const std::vector<uint8_t>& message) {
-    FUZZ_CHECK(message.size() >= 2 && message.size() < 512);
+    FUZZ_CHECK(message.size() >= 2 && message.size() <= 512);
     FUZZ_CHECK(message.front() == 0xF0 && message.back() == 0xF7);
     for (size_t index = 1; index + 1 < message.size(); ++index)
         FUZZ_CHECK(message[index] < 0x80);

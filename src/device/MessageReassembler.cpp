@@ -1,5 +1,6 @@
 #include "MessageReassembler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace device {
@@ -16,8 +17,23 @@ constexpr uint8_t kStatusBit = 0x80;
 MessageReassembler::MessageReassembler(size_t maxMessage) : m_maxMessage(maxMessage) {}
 
 void MessageReassembler::Push(std::span<const uint8_t> bytes) {
-    for (const uint8_t byte : bytes)
-        Byte(byte);
+    auto position = bytes.begin();
+    while (position != bytes.end()) {
+        if (m_inside && *position < kStatusBit) {
+            // A run of data bytes inside a message goes in at once, up to the size limit.
+            const size_t room = m_maxMessage - 1 - m_current.size();
+            const auto limit = position + static_cast<ptrdiff_t>(
+                                              std::min(room, static_cast<size_t>(bytes.end() - position)));
+            const auto runEnd =
+                std::find_if(position, limit, [](uint8_t byte) { return byte >= kStatusBit; });
+            if (runEnd != position) {
+                m_current.insert(m_current.end(), position, runEnd);
+                position = runEnd;
+                continue;
+            }
+        }
+        Byte(*position++);
+    }
 }
 
 std::vector<uint8_t> MessageReassembler::TakeMessage() {

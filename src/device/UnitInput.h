@@ -42,7 +42,7 @@ private:
 
     MidiTransport& m_port;
     MessageReassembler m_reassembler;
-    std::array<uint8_t, 4096> m_buffer{};
+    std::array<uint8_t, 16384> m_buffer{};
     bool m_heartbeatSeen = false;
 };
 

@@ -133,6 +133,11 @@ Clock::duration FakeUnit::AnswerWriteTime() const {
     return m_answerWriteTime;
 }
 
+Clock::duration FakeUnit::ReplyWaitTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_replyWaitTime;
+}
+
 void FakeUnit::Run() {
     std::array<uint8_t, 4096> buffer{};
     const auto byteTime = m_behaviour.byteTime;
@@ -221,8 +226,12 @@ void FakeUnit::Answer(const Bytes& message) {
 }
 
 void FakeUnit::Reply(uint8_t model, uint8_t function, uint8_t error) {
-    if (m_behaviour.replyDelay.count() > 0)
+    if (m_behaviour.replyDelay.count() > 0) {
+        const auto start = Clock::now();
         std::this_thread::sleep_for(m_behaviour.replyDelay);
+        const std::lock_guard lock(m_mutex);
+        m_replyWaitTime += Clock::now() - start;
+    }
     const Bytes reply = UnitMessage(model, 0x64, {function, error});
     Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
 }

@@ -56,6 +56,8 @@ public:
     std::chrono::steady_clock::time_point LastByteTime() const;
     // How long writing the last dump answer took, from its request's end to its last byte.
     std::chrono::steady_clock::duration AnswerWriteTime() const;
+    // The time its replies have waited, as slept (a loaded machine oversleeps).
+    std::chrono::steady_clock::duration ReplyWaitTime() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -78,6 +80,7 @@ private:
     std::vector<Bytes> m_received;
     std::chrono::steady_clock::time_point m_lastByte;
     std::chrono::steady_clock::duration m_answerWriteTime{};
+    std::chrono::steady_clock::duration m_replyWaitTime{};
 
     Bytes m_current;
     bool m_inside = false;

@@ -32,8 +32,11 @@ Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         pollfd entry{fd, events, 0};
-        const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
-        const int ready = ::poll(&entry, 1, PollTimeout(left + Milliseconds(1)));
+        // Rounded up, so that a wait never ends before its deadline; a deadline passed looks once.
+        const auto now = Clock::now();
+        const int wait =
+            now >= deadline ? 0 : PollTimeout(std::chrono::ceil<Milliseconds>(deadline - now));
+        const int ready = ::poll(&entry, 1, wait);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;

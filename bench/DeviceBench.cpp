@@ -90,8 +90,8 @@ double BareLoopOnce(const fixtures::Bytes& file) {
     for (const auto message : messages) {
         size_t written = 0;
         while (written < message.size()) {
-            const ssize_t done = ::write(port.Descriptor(), message.data() + written,
-                                         message.size() - written);
+            const ssize_t done =
+                ::write(port.Descriptor(), message.data() + written, message.size() - written);
             if (done > 0)
                 written += static_cast<size_t>(done);
         }
@@ -128,11 +128,12 @@ int main() {
         return seconds;
     });
     const double unitTime = messages * 0.020;
-    std::printf("Send, unit takes 20 ms a reply   %.3f s for a preset (34 messages and the model query); "
-                "unit's own time 34 x 20 ms = %.3f s: ratio %.3f (goal <= 1.1: %s); the fake slept "
-                "%.3f s for its 35 replies: ratio %.3f\n",
-                slowSend, unitTime, slowSend / unitTime, Verdict(slowSend <= 1.1 * unitTime),
-                Median(slept), slowSend / Median(slept));
+    std::printf(
+        "Send, unit takes 20 ms a reply   %.3f s for a preset (34 messages and the model query); "
+        "unit's own time 34 x 20 ms = %.3f s: ratio %.3f (goal <= 1.1: %s); the fake slept "
+        "%.3f s for its 35 replies: ratio %.3f\n",
+        slowSend, unitTime, slowSend / unitTime, Verdict(slowSend <= 1.1 * unitTime), Median(slept),
+        slowSend / Median(slept));
 
     const double fastSend = Runs(9, [&] { return SendOnce({}, preset, {}); });
     const double bareLoop = Runs(9, [&] { return BareLoopOnce(preset); });

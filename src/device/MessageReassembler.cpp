@@ -22,8 +22,9 @@ void MessageReassembler::Push(std::span<const uint8_t> bytes) {
         if (m_inside && *position < kStatusBit) {
             // A run of data bytes inside a message goes in at once, up to the size limit.
             const size_t room = m_maxMessage - 1 - m_current.size();
-            const auto limit = position + static_cast<ptrdiff_t>(
-                                              std::min(room, static_cast<size_t>(bytes.end() - position)));
+            const auto limit =
+                position +
+                static_cast<ptrdiff_t>(std::min(room, static_cast<size_t>(bytes.end() - position)));
             const auto runEnd =
                 std::find_if(position, limit, [](uint8_t byte) { return byte >= kStatusBit; });
             if (runEnd != position) {

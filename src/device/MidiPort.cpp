@@ -88,10 +88,11 @@ t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports) {
     if (ports.empty()) {
         choice.reason = "There is no MIDI port.";
     } else if (units.empty()) {
-        choice.reason = "No MIDI port is named AXE-FX; choose one with --port:" + PortListing(ports);
+        choice.reason =
+            "No MIDI port is named AXE-FX; choose one with --port:" + PortListing(ports);
     } else {
-        choice.reason = "Several MIDI ports are named AXE-FX; choose one with --port:" +
-                        PortListing(ports);
+        choice.reason =
+            "Several MIDI ports are named AXE-FX; choose one with --port:" + PortListing(ports);
     }
     return choice;
 }

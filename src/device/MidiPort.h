@@ -10,9 +10,9 @@
 namespace device {
 
 struct t_midi_port {
-    std::string name;     // what --port takes: hw:<card>,<device>
-    std::string cardName; // e.g. "AXE-FX II"
-    std::string portName; // e.g. "AXE-FX II MIDI 1"
+    std::string name;           // what --port takes: hw:<card>,<device>
+    std::string cardName;       // e.g. "AXE-FX II"
+    std::string portName;       // e.g. "AXE-FX II MIDI 1"
     std::filesystem::path node; // /dev/snd/midiC<card>D<device>
     int card = 0;
     int device = 0;

@@ -77,8 +77,8 @@ t_port_list ListMidiPorts() {
     for (;;) {
         const int result = snd_card_next(&card);
         if (result < 0) {
-            list.error = std::string("The sound cards could not be listed: ") +
-                         snd_strerror(result) + ".";
+            list.error =
+                std::string("The sound cards could not be listed: ") + snd_strerror(result) + ".";
             return list;
         }
         if (card < 0)

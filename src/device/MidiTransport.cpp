@@ -180,8 +180,8 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
             break;
         default:
             opened.error = PortOpenError::Other;
-            opened.reason = "The MIDI port " + name + " could not be opened: " +
-                            std::strerror(error) + ".";
+            opened.reason =
+                "The MIDI port " + name + " could not be opened: " + std::strerror(error) + ".";
             break;
         }
         return opened;

@@ -47,8 +47,8 @@ bool LayoutBuilder::Fail(const std::string& what) {
 
 bool LayoutBuilder::Take(std::span<const uint8_t> message) {
     const t_incoming incoming = ClassifyIncoming(message);
-    const std::string where = Position(m_layout.presets.size(),
-                                       m_open ? std::optional(m_current.number) : std::nullopt);
+    const std::string where =
+        Position(m_layout.presets.size(), m_open ? std::optional(m_current.number) : std::nullopt);
     if (incoming.kind != IncomingKind::Dump)
         return Fail("Message " + std::to_string(m_open ? m_current.messages.size() + 1 : 1) +
                     " of " + where + " is no part of a preset.");
@@ -69,8 +69,8 @@ bool LayoutBuilder::Take(std::span<const uint8_t> message) {
     }
     m_current.messages.push_back(message);
     if (m_current.messages.size() == 2)
-        m_current.name = sysex::ReadPresetName(*sysex::LeadingDumpHeader(m_current.messages[0]),
-                                               message);
+        m_current.name =
+            sysex::ReadPresetName(*sysex::LeadingDumpHeader(m_current.messages[0]), message);
     if (incoming.function == sysex::kFunctionFooter)
         return ClosePreset();
     return true;

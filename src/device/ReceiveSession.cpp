@@ -21,8 +21,8 @@ std::string BankName(int bank) {
 
 class ReceiveRun {
 public:
-    ReceiveRun(MidiTransport& port, const t_receive_options& options,
-               const t_session_hooks& hooks, std::optional<int> bank)
+    ReceiveRun(MidiTransport& port, const t_receive_options& options, const t_session_hooks& hooks,
+               std::optional<int> bank)
         : m_port(port), m_options(options), m_hooks(hooks), m_input(port), m_bank(bank) {}
 
     t_receive_outcome Run();
@@ -69,9 +69,9 @@ bool ReceiveRun::AskModel() {
         return Stop(ReceiveResult::PortGone, "The MIDI port went away before the request.");
     if (answer.status == InputStatus::Timeout) {
         if (answer.writeTimedOut)
-            return Stop(ReceiveResult::Timeout, "The MIDI port took no byte of the model query in " +
-                                                    std::to_string(m_options.timeout.count()) +
-                                                    " ms.");
+            return Stop(ReceiveResult::Timeout,
+                        "The MIDI port took no byte of the model query in " +
+                            std::to_string(m_options.timeout.count()) + " ms.");
         return Stop(ReceiveResult::NoAnswer,
                     "The unit did not answer the model query within " +
                         std::to_string(m_options.timeout.count()) + " ms" +
@@ -82,15 +82,16 @@ bool ReceiveRun::AskModel() {
     m_model = answer.model;
     m_outcome.unitModel = m_model;
     if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model)))
-        return Stop(ReceiveResult::BankOutOfRange,
-                    "The unit (" + ModelName(m_model) + ") has no bank " +
-                        std::to_string(*m_bank) + ".");
+        return Stop(ReceiveResult::BankOutOfRange, "The unit (" + ModelName(m_model) +
+                                                       ") has no bank " + std::to_string(*m_bank) +
+                                                       ".");
     return true;
 }
 
 bool ReceiveRun::Request() {
     const std::vector<uint8_t> request =
-        m_bank ? BankDumpRequest(m_model, static_cast<uint8_t>(*m_bank)) : SystemDataRequest(m_model);
+        m_bank ? BankDumpRequest(m_model, static_cast<uint8_t>(*m_bank))
+               : SystemDataRequest(m_model);
     const IoStatus written = m_port.WriteAll(request, m_options.timeout);
     if (written == IoStatus::PortGone)
         return Stop(ReceiveResult::PortGone, "The MIDI port went away while the request was sent.");
@@ -125,7 +126,8 @@ bool ReceiveRun::Collect() {
             m_brokenAfter = m_messages;
         if (!Take(message))
             return false;
-        if (message.incoming.kind == IncomingKind::Dump || message.incoming.kind == IncomingKind::Other)
+        if (message.incoming.kind == IncomingKind::Dump ||
+            message.incoming.kind == IncomingKind::Other)
             end = Clock::now() + m_options.silence;
     }
 }
@@ -138,9 +140,9 @@ bool ReceiveRun::Take(const t_unit_message& message) {
             (incoming.answeredFunction == kFunctionBankRequest ||
              incoming.answeredFunction == kFunctionSystemRequestXl)) {
             m_outcome.errorCode = incoming.errorCode;
-            return Stop(ReceiveResult::UnitError,
-                        "The unit answered " + DescribeErrorCode(incoming.errorCode) +
-                            " to the request.");
+            return Stop(ReceiveResult::UnitError, "The unit answered " +
+                                                      DescribeErrorCode(incoming.errorCode) +
+                                                      " to the request.");
         }
         return true;
     case IncomingKind::Dump:
@@ -159,8 +161,8 @@ bool ReceiveRun::Take(const t_unit_message& message) {
     if (incoming.function == sysex::kFunctionHeader) {
         m_presetStart = m_dump.size();
         if (message.bytes.size() == kHeaderMessageSize)
-            m_slot = PresetNumber(message.bytes[kHeaderIdHighOffset],
-                                  message.bytes[kHeaderIdLowOffset]);
+            m_slot =
+                PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
     }
     m_dump.insert(m_dump.end(), message.bytes.begin(), message.bytes.end());
     ++m_messages;
@@ -173,7 +175,8 @@ void ReceiveRun::CountPreset() {
     ++m_outcome.presetsReceived;
     if (!m_hooks.progress || !m_presetStart)
         return;
-    const std::span<const uint8_t> preset = std::span<const uint8_t>(m_dump).subspan(*m_presetStart);
+    const std::span<const uint8_t> preset =
+        std::span<const uint8_t>(m_dump).subspan(*m_presetStart);
     const auto signature = sysex::LeadingDumpHeader(preset);
     m_hooks.progress({m_outcome.presetsReceived,
                       m_bank ? static_cast<size_t>(kPresetsPerBank) : m_outcome.presetsReceived,
@@ -195,10 +198,10 @@ bool ReceiveRun::CheckBank() {
         while (index < whole && messages + layout.presets[index].messages.size() <= *m_brokenAfter)
             messages += layout.presets[index++].messages.size();
         at(index, *m_brokenAfter - messages);
-        return Stop(ReceiveResult::BrokenDump,
-                    "A message of the dump was cut off (message " +
-                        std::to_string(m_outcome.messageIndex + 1) + " of " +
-                        PresetLabel(*m_outcome.slot) + "). Nothing was kept.");
+        return Stop(ReceiveResult::BrokenDump, "A message of the dump was cut off (message " +
+                                                   std::to_string(m_outcome.messageIndex + 1) +
+                                                   " of " + PresetLabel(*m_outcome.slot) +
+                                                   "). Nothing was kept.");
     }
     if (!layout.error.empty()) {
         at(layout.errorPreset, layout.errorMessage);
@@ -237,7 +240,8 @@ bool ReceiveRun::CheckSystemData() {
     while (position < all.size()) {
         const auto rest = all.subspan(position);
         const size_t length =
-            static_cast<size_t>(std::find(rest.begin(), rest.end(), uint8_t{0xF7}) - rest.begin()) + 1;
+            static_cast<size_t>(std::find(rest.begin(), rest.end(), uint8_t{0xF7}) - rest.begin()) +
+            1;
         if (!HasRightCheckByte(rest.first(length))) {
             m_outcome.messageIndex = index;
             return Stop(ReceiveResult::BrokenDump,
@@ -259,7 +263,8 @@ bool ReceiveRun::CheckSystemData() {
 bool ReceiveRun::Cancelled() {
     if (!m_hooks.cancelRequested || !m_hooks.cancelRequested())
         return false;
-    Stop(ReceiveResult::Cancelled, "Stopped on request after " + WhatCame() + ". Nothing was kept.");
+    Stop(ReceiveResult::Cancelled,
+         "Stopped on request after " + WhatCame() + ". Nothing was kept.");
     return true;
 }
 

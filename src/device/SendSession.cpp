@@ -77,24 +77,22 @@ t_send_outcome SendRun::Run(std::span<const uint8_t> file) {
         return m_outcome;
     }
     m_outcome.kind = SendResult::Sent;
-    m_outcome.reason = Presets(m_outcome.presetTotal) +
-                       " sent; the unit confirmed every message.";
+    m_outcome.reason = Presets(m_outcome.presetTotal) + " sent; the unit confirmed every message.";
     return m_outcome;
 }
 
 bool SendRun::Prepare(std::span<const uint8_t> file) {
     m_layout = LayOutPresets(file);
     if (!m_layout.error.empty())
-        return Stop(SendResult::NotADump,
-                    "The file is no preset or bank the unit takes: " + m_layout.error +
-                        " Nothing was sent.");
+        return Stop(SendResult::NotADump, "The file is no preset or bank the unit takes: " +
+                                              m_layout.error + " Nothing was sent.");
     m_outcome.presetTotal = m_layout.presets.size();
     const bool renumber = m_options.targetBank && m_layout.presets.size() > 1;
-    if (renumber && (*m_options.targetBank < 0 ||
-                     *m_options.targetBank >= BankCountOfModel(m_layout.model))) {
-        return Stop(SendResult::BankOutOfRange,
-                    ModelName(m_layout.model) + " has no bank " +
-                        std::to_string(*m_options.targetBank) + ". Nothing was sent.");
+    if (renumber &&
+        (*m_options.targetBank < 0 || *m_options.targetBank >= BankCountOfModel(m_layout.model))) {
+        return Stop(SendResult::BankOutOfRange, ModelName(m_layout.model) + " has no bank " +
+                                                    std::to_string(*m_options.targetBank) +
+                                                    ". Nothing was sent.");
     }
     for (size_t index = 0; index < m_layout.presets.size(); ++index) {
         const int own = m_layout.presets[index].number;
@@ -132,9 +130,9 @@ bool SendRun::CheckModel() {
     }
     m_outcome.unitModel = answer.model;
     if (answer.model != m_layout.model)
-        return Stop(SendResult::ModelMismatch,
-                    "The file is for " + ModelName(m_layout.model) + ", but the unit is " +
-                        ModelName(answer.model) + ". Nothing was sent.");
+        return Stop(SendResult::ModelMismatch, "The file is for " + ModelName(m_layout.model) +
+                                                   ", but the unit is " + ModelName(answer.model) +
+                                                   ". Nothing was sent.");
     return true;
 }
 
@@ -146,12 +144,12 @@ bool SendRun::SendPreset(size_t presetIndex) {
     for (m_message = 0; m_message < preset.messages.size(); ++m_message) {
         m_outcome.messageIndex = m_message;
         if (m_hooks.cancelRequested && m_hooks.cancelRequested()) {
-            std::string reason = "Stopped on request. " +
-                                 WentThrough(m_outcome.presetsSent, m_outcome.presetTotal);
+            std::string reason =
+                "Stopped on request. " + WentThrough(m_outcome.presetsSent, m_outcome.presetTotal);
             if (m_message > 0)
                 reason += " It stopped inside " + PresetLabel(m_numbers[presetIndex]) +
-                          ": its messages from " +
-                          MessageName(m_message, preset.messages.size()) + " on were not sent.";
+                          ": its messages from " + MessageName(m_message, preset.messages.size()) +
+                          " on were not sent.";
             return Stop(SendResult::Cancelled, reason);
         }
         const std::span<const uint8_t> original = preset.messages[m_message];
@@ -167,16 +165,14 @@ bool SendRun::SendPreset(size_t presetIndex) {
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
     const IoStatus written = m_port.WriteAll(message, m_options.timeout);
     if (written == IoStatus::PortGone)
-        return Stop(SendResult::PortGone, "The MIDI port went away while " + Here() +
-                                              " was being sent. " +
-                                              WentThrough(m_outcome.presetsSent,
-                                                          m_outcome.presetTotal));
+        return Stop(SendResult::PortGone,
+                    "The MIDI port went away while " + Here() + " was being sent. " +
+                        WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
     if (written == IoStatus::Timeout)
-        return Stop(SendResult::Timeout, "The MIDI port took no byte for " +
-                                             std::to_string(m_options.timeout.count()) +
-                                             " ms while " + Here() + " was being sent. " +
-                                             WentThrough(m_outcome.presetsSent,
-                                                         m_outcome.presetTotal));
+        return Stop(SendResult::Timeout,
+                    "The MIDI port took no byte for " + std::to_string(m_options.timeout.count()) +
+                        " ms while " + Here() + " was being sent. " +
+                        WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
     const uint8_t function = message[5];
     return m_options.pace ? KeepPace(function) : AwaitReply(function);
 }
@@ -217,10 +213,9 @@ bool SendRun::KeepPace(uint8_t function) {
     for (;;) {
         const t_unit_message message = m_input.Next(deadline);
         if (message.status == InputStatus::PortGone)
-            return Stop(SendResult::PortGone, "The MIDI port went away after " + Here() +
-                                                  " was sent. " +
-                                                  WentThrough(m_outcome.presetsSent,
-                                                              m_outcome.presetTotal));
+            return Stop(SendResult::PortGone,
+                        "The MIDI port went away after " + Here() + " was sent. " +
+                            WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
         if (message.status == InputStatus::Timeout)
             return true;
         const t_incoming& incoming = message.incoming;

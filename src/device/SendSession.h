@@ -45,9 +45,9 @@ struct t_send_outcome {
     // (0 the header, 1 the first data block ..., the last the footer).
     std::optional<int> slot;
     size_t messageIndex = 0;
-    uint8_t errorCode = 0;             // UnitError: the unit's error byte
-    std::optional<uint8_t> unitModel;  // the model the unit answered, when it did
-    std::string reason;                // one or two sentences for the user
+    uint8_t errorCode = 0;            // UnitError: the unit's error byte
+    std::optional<uint8_t> unitModel; // the model the unit answered, when it did
+    std::string reason;               // one or two sentences for the user
 };
 
 class SendSession {

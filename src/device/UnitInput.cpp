@@ -20,8 +20,7 @@ t_unit_message UnitInput::Next(Clock::time_point deadline) {
         if (m_reassembler.HasMessage())
             return Ready();
         const auto left =
-            std::max(Milliseconds(0),
-                     std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
+            std::max(Milliseconds(0), std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
         const t_read_result read = m_port.ReadSome(m_buffer, left);
         if (read.status == IoStatus::PortGone)
             return {InputStatus::PortGone, {}, {}};
@@ -49,7 +48,8 @@ t_model_answer QueryModel(MidiTransport& port, UnitInput& input, Milliseconds ti
     t_model_answer answer;
     const IoStatus written = port.WriteAll(kModelQuery, timeout);
     if (written != IoStatus::Done) {
-        answer.status = written == IoStatus::PortGone ? InputStatus::PortGone : InputStatus::Timeout;
+        answer.status =
+            written == IoStatus::PortGone ? InputStatus::PortGone : InputStatus::Timeout;
         answer.writeTimedOut = written == IoStatus::Timeout;
         return answer;
     }

@@ -101,7 +101,8 @@ TEST(MessageReassembler, GivesABankBackMessageByMessage) {
     const Bytes bank = fake::NumberedBank(1, 3);
     device::MessageReassembler reassembler;
     for (size_t start = 0; start < bank.size(); start += 100)
-        reassembler.Push(std::span<const uint8_t>(bank).subspan(start, std::min<size_t>(100, bank.size() - start)));
+        reassembler.Push(std::span<const uint8_t>(bank).subspan(
+            start, std::min<size_t>(100, bank.size() - start)));
     Bytes joined;
     size_t count = 0;
     for (const Bytes& message : TakeAll(reassembler)) {

@@ -13,8 +13,12 @@ using device::t_midi_port;
 
 t_midi_port Port(int card, int deviceNumber, const std::string& cardName,
                  const std::string& portName) {
-    return {"hw:" + std::to_string(card) + "," + std::to_string(deviceNumber), cardName, portName,
-            device::RawMidiNode(card, deviceNumber), card, deviceNumber};
+    return {"hw:" + std::to_string(card) + "," + std::to_string(deviceNumber),
+            cardName,
+            portName,
+            device::RawMidiNode(card, deviceNumber),
+            card,
+            deviceNumber};
 }
 
 const t_midi_port kUnit = Port(1, 0, "AXE-FX II", "AXE-FX II MIDI 1");

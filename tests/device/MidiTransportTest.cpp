@@ -127,7 +127,8 @@ TEST(MidiTransport, ReadsWritesAndTimesOut) {
     ASSERT_EQ(::write(pty.Master(), sent.data(), sent.size()), 4);
     const device::t_read_result read = port.ReadSome(buffer, 1000ms);
     ASSERT_EQ(read.status, IoStatus::Done);
-    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(read.count)), sent);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+              sent);
 
     EXPECT_EQ(port.WriteAll(sent, 1000ms), IoStatus::Done);
     std::array<uint8_t, 16> master{};

@@ -44,8 +44,7 @@ fake::FakeUnitBehaviour Silent() {
     return unit;
 }
 
-template <typename Change>
-fake::FakeUnitBehaviour UnitThat(Change change) {
+template <typename Change> fake::FakeUnitBehaviour UnitThat(Change change) {
     fake::FakeUnitBehaviour unit = Unit();
     change(unit);
     return unit;
@@ -213,7 +212,8 @@ TEST(SendSession, SendsRealDumpsByteForByte) {
     Bytes expected = bank;
     for (size_t start = 0; start < expected.size(); start += 6487) {
         expected[start + 6] = 2;
-        expected[start + 10] = sysex::CheckByte(std::span<const uint8_t>(expected).subspan(start, 10));
+        expected[start + 10] =
+            sysex::CheckByte(std::span<const uint8_t>(expected).subspan(start, 10));
     }
     EXPECT_TRUE(DumpOf(toC.received) == expected);
 

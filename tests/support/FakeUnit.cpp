@@ -27,7 +27,8 @@ Bytes UnitMessage(uint8_t model, uint8_t function, const Bytes& payload) {
     // Byte by byte: GCC 12 at -O3 takes an insert into a fresh six-byte vector for an overflow.
     Bytes message;
     message.reserve(payload.size() + 8);
-    for (const uint8_t byte : {kStart, uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x74}, model, function})
+    for (const uint8_t byte :
+         {kStart, uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x74}, model, function})
         message.push_back(byte);
     for (const uint8_t byte : payload)
         message.push_back(byte);

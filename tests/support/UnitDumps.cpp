@@ -15,8 +15,8 @@ fixtures::Bytes NumberedBank(int bank, size_t count, uint8_t model, int dataBloc
     fixtures::Bytes dump;
     for (size_t slot = 0; slot < count; ++slot) {
         const fixtures::Bytes preset =
-            NumberedPreset("Preset " + std::to_string(slot),
-                           bank * 128 + static_cast<int>(slot), model, dataBlocks);
+            NumberedPreset("Preset " + std::to_string(slot), bank * 128 + static_cast<int>(slot),
+                           model, dataBlocks);
         dump.insert(dump.end(), preset.begin(), preset.end());
     }
     return dump;

@@ -148,6 +148,12 @@ std::string HexByte(uint8_t byte) {
     return text;
 }
 
+std::string BankName(int bank) {
+    if (bank < 0 || bank >= 6)
+        return "bank " + std::to_string(bank);
+    return std::string("bank ") + static_cast<char>('A' + bank);
+}
+
 std::string PresetLabel(int presetNumber) {
     const std::string slot = SlotName(presetNumber);
     return slot.starts_with("the ") || slot.starts_with("preset ") ? slot : "preset " + slot;

@@ -92,6 +92,8 @@ std::string DescribeErrorCode(uint8_t code);
 int PresetNumber(uint8_t idHigh, uint8_t idLow);
 // "A003", "C127", "F000", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
 std::string SlotName(int presetNumber);
+// "bank A" ... "bank F" for 0 to 5, "bank 9" past them.
+std::string BankName(int bank);
 // "preset A003", or "the edit buffer".
 std::string PresetLabel(int presetNumber);
 // Two upper-case hex digits: "1C".

@@ -15,10 +15,6 @@ namespace {
 // How often a quiet wait looks at the cancel check.
 constexpr Milliseconds kCancelLook{100};
 
-std::string BankName(int bank) {
-    return std::string("bank ") + static_cast<char>('A' + bank);
-}
-
 class ReceiveRun {
 public:
     ReceiveRun(MidiTransport& port, const t_receive_options& options, const t_session_hooks& hooks,
@@ -82,9 +78,8 @@ bool ReceiveRun::AskModel() {
     m_model = answer.model;
     m_outcome.unitModel = m_model;
     if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model)))
-        return Stop(ReceiveResult::BankOutOfRange, "The unit (" + ModelName(m_model) +
-                                                       ") has no bank " + std::to_string(*m_bank) +
-                                                       ".");
+        return Stop(ReceiveResult::BankOutOfRange,
+                    "The unit (" + ModelName(m_model) + ") has no " + BankName(*m_bank) + ".");
     return true;
 }
 

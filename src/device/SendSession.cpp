@@ -74,6 +74,9 @@ t_send_outcome SendRun::Run(std::span<const uint8_t> file) {
         m_outcome.reason = Presets(m_outcome.presetTotal) + " sent at a pace of " +
                            std::to_string(m_options.pace->count()) +
                            " ms. Nothing was confirmed: the unit's replies were not awaited.";
+        if (!m_outcome.unitModel)
+            m_outcome.reason += " The unit did not answer the model query either, so its model "
+                                "was not checked.";
         return m_outcome;
     }
     m_outcome.kind = SendResult::Sent;
@@ -90,8 +93,8 @@ bool SendRun::Prepare(std::span<const uint8_t> file) {
     const bool renumber = m_options.targetBank && m_layout.presets.size() > 1;
     if (renumber &&
         (*m_options.targetBank < 0 || *m_options.targetBank >= BankCountOfModel(m_layout.model))) {
-        return Stop(SendResult::BankOutOfRange, ModelName(m_layout.model) + " has no bank " +
-                                                    std::to_string(*m_options.targetBank) +
+        return Stop(SendResult::BankOutOfRange, ModelName(m_layout.model) + " has no " +
+                                                    BankName(*m_options.targetBank) +
                                                     ". Nothing was sent.");
     }
     for (size_t index = 0; index < m_layout.presets.size(); ++index) {
@@ -112,8 +115,7 @@ bool SendRun::Prepare(std::span<const uint8_t> file) {
 bool SendRun::CheckModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
-        return Stop(SendResult::PortGone,
-                    "The MIDI port went away before anything was sent. Nothing was sent.");
+        return Stop(SendResult::PortGone, "The MIDI port went away before anything was sent.");
     if (answer.status == InputStatus::Timeout) {
         if (m_options.pace)
             return true;

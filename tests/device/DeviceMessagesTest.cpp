@@ -75,6 +75,8 @@ TEST(DeviceNames, SlotsModelsAndErrorCodes) {
     EXPECT_EQ(device::SlotName(device::kEditBufferNumber), "the edit buffer");
     EXPECT_EQ(device::SlotName(1000), "preset 1000");
     EXPECT_EQ(device::PresetLabel(3), "preset A003");
+    EXPECT_EQ(device::BankName(5), "bank F");
+    EXPECT_EQ(device::BankName(9), "bank 9");
     EXPECT_EQ(device::PresetLabel(device::kEditBufferNumber), "the edit buffer");
     EXPECT_EQ(device::DescribeErrorCode(0x05), "error 05 (understood but not done)");
     EXPECT_EQ(device::DescribeErrorCode(0x01), "error 01 (refused)");

@@ -99,7 +99,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"message_cut_off",     Answering(BankAWith([](Bytes& b) { b.erase(b.begin() + static_cast<long>(BlockStart(7, 3) + 201)); })),
                                                                         0, ReceiveResult::BrokenDump,  128, 7,    3, "A message of the dump was cut off (message 4 of preset A007)"},
         {"numbered_for_B",      Answering(fake::NumberedBank(1)),       0, ReceiveResult::BrokenDump,  128, 128,  0, "Preset 1 of the dump is numbered B000 where A000 belongs"},
-        {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "has no bank 3"},
+        {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "The unit (Axe-Fx II) has no bank D."},
         {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, "The unit sent nothing in 300 ms after the request."},
         {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, "sent nothing"},
         {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, "The unit answered error 01 (refused) to the request."},

@@ -104,7 +104,7 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
         {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "did not answer the model query within 300 ms. Nothing was sent."},
         {"no_answer_heartbeat",     UnitThat([](auto& u) { u.model.reset(); u.noise = true; }),
                                                   single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "although its tempo heartbeat came"},
-        {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, "Nothing was confirmed"},
+        {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, "Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either"},
         {"error_at_data_block_5",   UnitThat([](auto& u) { u.errorAtMessage = 5; }),
                                                   three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, "The unit answered error 05 (understood but not done) to data block 5 of preset A000"},
         {"error_at_header_of_A001", UnitThat([](auto& u) { u.errorAtMessage = 34; u.errorCode = 0x01; }),
@@ -125,7 +125,7 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
         {"not_a_dump",              Unit(),       {0x01, 0x02}, Options(),      {}, SendResult::NotADump,        0, {},  0, 0,     0, "Nothing was sent."},
         {"preset_cut_short",        Unit(),       Bytes(single.begin(), single.end() - 11), Options(),
                                                                                 {}, SendResult::NotADump,        0, {},  0, 0,     0, "ends without its footer"},
-        {"bank_out_of_range",       Unit(),       three,  Options({}, 3),       {}, SendResult::BankOutOfRange,  0, {},  0, 0,     0, "Axe-Fx II has no bank 3"},
+        {"bank_out_of_range",       Unit(),       three,  Options({}, 3),       {}, SendResult::BankOutOfRange,  0, {},  0, 0,     0, "Axe-Fx II has no bank D. Nothing was sent."},
     };
     // clang-format on
     for (const SendCase& row : cases) {

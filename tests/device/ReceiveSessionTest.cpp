@@ -35,6 +35,12 @@ fake::FakeUnitBehaviour Answering(Bytes dump, bool noise = false,
     return unit;
 }
 
+fake::FakeUnitBehaviour HangingUpAfter(size_t bytes) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
+    unit.hangUpAfterAnswerBytes = bytes;
+    return unit;
+}
+
 fake::FakeUnitBehaviour Refusing(uint8_t code) {
     fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
     unit.requestError = code;
@@ -102,6 +108,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "The unit (Axe-Fx II) has no bank D."},
         {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, "The unit sent nothing in 300 ms after the request."},
         {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, "sent nothing"},
+        {"hang_up_in_preset_10",HangingUpAfter(kPresetSize * 10 + 500), 0, ReceiveResult::PortGone,     10, {},  0, "The MIDI port went away after 10 presets had come. Nothing was kept."},
         {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, "The unit answered error 01 (refused) to the request."},
         {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, "did not answer the model query"},
     };

@@ -2,6 +2,7 @@
 
 #include "sysex/DumpFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -206,8 +207,16 @@ void FakeUnit::Answer(const Bytes& message) {
     }
     if (IsDumpRequest(message)) {
         const auto start = Clock::now();
-        Write(m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer)
-                                : m_behaviour.dumpAnswer);
+        Bytes answer =
+            m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer) : m_behaviour.dumpAnswer;
+        if (m_behaviour.hangUpAfterAnswerBytes)
+            answer.resize(std::min(answer.size(), *m_behaviour.hangUpAfterAnswerBytes));
+        Write(answer);
+        if (m_behaviour.hangUpAfterAnswerBytes) {
+            // Give the bytes written a moment to reach the slave side before the line drops.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            HangUp();
+        }
         const std::lock_guard lock(m_mutex);
         m_answerWriteTime = Clock::now() - start;
         return;

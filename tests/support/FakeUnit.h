@@ -35,6 +35,8 @@ struct FakeUnitBehaviour {
     std::chrono::microseconds byteTime{0};
     // What it writes in answer to a bank or system data request.
     Bytes dumpAnswer;
+    // Hang up after writing this many bytes of the answer.
+    std::optional<size_t> hangUpAfterAnswerBytes;
     // Refuse such a request with this error code instead.
     std::optional<uint8_t> requestError;
 };

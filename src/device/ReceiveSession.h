@@ -30,7 +30,7 @@ enum class ReceiveResult {
     NothingCame,    // the request was answered by silence
     UnitError,      // the unit answered the request with an error code
     BrokenDump,     // a message cut off, a wrong check byte, a preset out of place or not whole
-    ShortDump,      // fewer (or more) than 128 presets
+    ShortDump,      // sound presets in place, but not 128 of them
     Timeout,        // the port did not take the request
     PortGone,       // a read or write error or a hang-up
     Cancelled,      // stopped on request between two messages

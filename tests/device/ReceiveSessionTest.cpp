@@ -132,6 +132,16 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
     }
 }
 
+TEST(ReceiveSession, HeartbeatsDoNotHoldTheEndOff) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0), true);
+    unit.heartbeatEvery = std::chrono::milliseconds(50); // far more often than the silence
+    const auto start = std::chrono::steady_clock::now();
+    const ReceiveRun run = RunReceive(unit, 0);
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    EXPECT_TRUE(run.outcome.bytes == fake::NumberedBank(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
 TEST(ReceiveSession, AsksForTheBankOfTheUnitsModel) {
     const ReceiveRun run = RunReceive(Answering(fake::NumberedBank(2, 128, 6, 64), false, 6), 2);
     EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;

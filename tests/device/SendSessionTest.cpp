@@ -168,6 +168,15 @@ Bytes DumpOf(const std::vector<Bytes>& received) {
     return dump;
 }
 
+TEST(SendSession, SkipsAHeartbeatThatComesAllTheTime) {
+    fake::FakeUnitBehaviour unit = Unit();
+    unit.heartbeatEvery = 1ms;
+    unit.noise = true;
+    const SendRun run = RunSend(unit, fake::NumberedBank(0, 3), Options());
+    EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_TRUE(DumpOf(run.received) == fake::NumberedBank(0, 3));
+}
+
 TEST(SendSession, RenumbersForTheTargetBankInWhatIsSentOnly) {
     struct BankCase {
         const char* name;

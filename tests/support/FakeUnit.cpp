@@ -145,7 +145,9 @@ void FakeUnit::Run() {
     const auto byteTime = m_behaviour.byteTime;
     std::optional<Clock::time_point> wireStart;
     size_t taken = 0;
+    m_nextBeat = Clock::now();
     while (!m_stop && m_master >= 0) {
+        BeatWhenDue();
         pollfd entry{m_master, POLLIN, 0};
         if (::poll(&entry, 1, 5) <= 0)
             continue;
@@ -171,6 +173,14 @@ void FakeUnit::Run() {
             std::this_thread::sleep_until(*wireStart + byteTime * static_cast<int64_t>(taken));
         }
     }
+}
+
+void FakeUnit::BeatWhenDue() {
+    if (!m_behaviour.heartbeatEvery || Clock::now() < m_nextBeat)
+        return;
+    m_nextBeat += *m_behaviour.heartbeatEvery;
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    Write({kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
 }
 
 void FakeUnit::Take(uint8_t byte) {

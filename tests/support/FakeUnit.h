@@ -31,6 +31,8 @@ struct FakeUnitBehaviour {
     // Heartbeats, tuner data and notices between messages, real-time bytes (F8, FE) inside
     // them, in everything the fake writes.
     bool noise = false;
+    // Send the tempo heartbeat this often, all the time, as a unit with its MIDI output on does.
+    std::optional<std::chrono::milliseconds> heartbeatEvery;
     // Take bytes at this pace, as a 5-pin MIDI wire does (320 us a byte); 0: at once.
     std::chrono::microseconds byteTime{0};
     // What it writes in answer to a bank or system data request.
@@ -65,6 +67,7 @@ public:
 
 private:
     void Run();
+    void BeatWhenDue();
     void Take(uint8_t byte);
     void Answer(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
@@ -87,6 +90,7 @@ private:
     Bytes m_current;
     bool m_inside = false;
     size_t m_dumpMessages = 0;
+    std::chrono::steady_clock::time_point m_nextBeat;
 };
 
 } // namespace fake

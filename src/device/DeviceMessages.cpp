@@ -1,0 +1,177 @@
+#include "DeviceMessages.h"
+
+#include "sysex/DumpFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace device {
+
+namespace {
+
+constexpr uint8_t kMessageStart = 0xF0;
+constexpr uint8_t kMessageEnd = 0xF7;
+constexpr std::array<uint8_t, 4> kUnitPrefix{0xF0, 0x00, 0x01, 0x74};
+// F0 00 01 74 <model> 64 <function> <error> <check> F7
+constexpr size_t kReplySize = 10;
+
+std::vector<uint8_t> Request(uint8_t model, uint8_t function, std::span<const uint8_t> payload) {
+    std::vector<uint8_t> message(kUnitPrefix.begin(), kUnitPrefix.end());
+    message.push_back(model);
+    message.push_back(function);
+    message.insert(message.end(), payload.begin(), payload.end());
+    message.push_back(sysex::CheckByte(message));
+    message.push_back(kMessageEnd);
+    return message;
+}
+
+} // namespace
+
+int BankCountOfModel(uint8_t model) {
+    switch (model) {
+    case kModelAxeFx2:
+        return 3;
+    case kModelXl:
+    case kModelXlPlus:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+bool IsKnownModel(uint8_t model) {
+    return BankCountOfModel(model) > 0;
+}
+
+std::string ModelName(uint8_t model) {
+    switch (model) {
+    case kModelAxeFx2:
+        return "Axe-Fx II";
+    case kModelXl:
+        return "Axe-Fx II XL";
+    case kModelXlPlus:
+        return "Axe-Fx II XL+";
+    default:
+        return "model 0x" + HexByte(model);
+    }
+}
+
+std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank) {
+    const uint8_t payload[] = {bank};
+    return Request(model, kFunctionBankRequest, payload);
+}
+
+std::vector<uint8_t> SystemDataRequest(uint8_t model) {
+    if (model == kModelXl || model == kModelXlPlus)
+        return Request(model, kFunctionSystemRequestXl, {});
+    const uint8_t payload[] = {kSystemDataBank};
+    return Request(model, kFunctionBankRequest, payload);
+}
+
+bool HasRightCheckByte(std::span<const uint8_t> message) {
+    if (message.size() < 3 || message.back() != kMessageEnd)
+        return false;
+    return sysex::CheckByte(message.first(message.size() - 2)) == message[message.size() - 2];
+}
+
+t_incoming ClassifyIncoming(std::span<const uint8_t> message) {
+    t_incoming incoming;
+    const bool unitFormat = message.size() >= 7 && message.front() == kMessageStart &&
+                            message.back() == kMessageEnd &&
+                            std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), message.begin());
+    if (!unitFormat)
+        return incoming;
+    incoming.model = message[sysex::kModelByteOffset];
+    incoming.function = message[sysex::kFunctionByteOffset];
+    if (incoming.function == kFunctionHeartbeat && message.size() == 7) {
+        incoming.kind = IncomingKind::Heartbeat;
+        incoming.checkRight = true;
+        return incoming;
+    }
+    incoming.checkRight = HasRightCheckByte(message);
+    switch (incoming.function) {
+    case kFunctionReply:
+        if (message.size() != kReplySize) {
+            incoming.kind = IncomingKind::Other;
+            break;
+        }
+        incoming.kind = IncomingKind::Reply;
+        incoming.answeredFunction = message[6];
+        incoming.errorCode = message[7];
+        break;
+    case kFunctionHeartbeat:
+        // A heartbeat with a check byte or more: still the heartbeat, never an answer.
+        incoming.kind = IncomingKind::Heartbeat;
+        break;
+    case kFunctionTuner:
+        incoming.kind = IncomingKind::Tuner;
+        break;
+    case kFunctionPresetNotice:
+        incoming.kind = IncomingKind::PresetNotice;
+        break;
+    case kFunctionNameNotice:
+        incoming.kind = IncomingKind::NameNotice;
+        break;
+    case sysex::kFunctionHeader:
+    case sysex::kFunctionDataBlock:
+    case sysex::kFunctionFooter:
+        incoming.kind = IncomingKind::Dump;
+        break;
+    default:
+        incoming.kind = IncomingKind::Other;
+        break;
+    }
+    return incoming;
+}
+
+std::string ErrorCodeMeaning(uint8_t code) {
+    switch (code) {
+    case 0x01:
+        return "refused";
+    case 0x05:
+        return "understood but not done";
+    case 0x0C:
+        return "message too short";
+    default:
+        return "";
+    }
+}
+
+std::string DescribeErrorCode(uint8_t code) {
+    const std::string meaning = ErrorCodeMeaning(code);
+    return "error " + HexByte(code) + (meaning.empty() ? "" : " (" + meaning + ")");
+}
+
+std::string HexByte(uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
+std::string BankName(int bank) {
+    if (bank < 0 || bank >= 6)
+        return "bank " + std::to_string(bank);
+    return std::string("bank ") + static_cast<char>('A' + bank);
+}
+
+std::string PresetLabel(int presetNumber) {
+    const std::string slot = SlotName(presetNumber);
+    return slot.starts_with("the ") || slot.starts_with("preset ") ? slot : "preset " + slot;
+}
+
+int PresetNumber(uint8_t idHigh, uint8_t idLow) {
+    return idHigh * kPresetsPerBank + idLow;
+}
+
+std::string SlotName(int presetNumber) {
+    if (presetNumber >= kEditBufferNumber && presetNumber < kEditBufferNumber + kPresetsPerBank)
+        return "the edit buffer";
+    if (presetNumber < 0 || presetNumber >= 6 * kPresetsPerBank)
+        return "preset " + std::to_string(presetNumber);
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%03d", 'A' + presetNumber / kPresetsPerBank,
+                  presetNumber % kPresetsPerBank);
+    return text;
+}
+
+} // namespace device

@@ -1,0 +1,102 @@
+// The unit's protocol as far as sending and receiving dumps needs it: the requests Kestrune sends
+// and the messages the unit sends on its own or in answer.
+//
+// Every message is F0 00 01 74 <model> <function> <payload...> <check> F7, the check byte being
+// the XOR of F0 through the last payload byte, ANDed with 7F. The tempo heartbeat alone has no
+// check byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace device {
+
+inline constexpr uint8_t kModelAxeFx2 = 0x03; // Axe-Fx II, Mark I and II
+inline constexpr uint8_t kModelXl = 0x06;
+inline constexpr uint8_t kModelXlPlus = 0x07;
+inline constexpr uint8_t kModelAny = 0x7F; // the model byte of the model query
+
+inline constexpr uint8_t kFunctionModelQuery = 0x00;
+inline constexpr uint8_t kFunctionTuner = 0x0D;
+inline constexpr uint8_t kFunctionNameNotice = 0x0F;
+inline constexpr uint8_t kFunctionHeartbeat = 0x10;
+inline constexpr uint8_t kFunctionPresetNotice = 0x14;
+inline constexpr uint8_t kFunctionBankRequest = 0x1C;
+inline constexpr uint8_t kFunctionSystemRequestXl = 0x43; // XL and XL+ (reported)
+inline constexpr uint8_t kFunctionReply = 0x64;
+
+// Byte 6 of a bank request on the Axe-Fx II that asks for the system data instead of a bank.
+inline constexpr uint8_t kSystemDataBank = 3;
+inline constexpr int kPresetsPerBank = 128;
+// Preset number 7F 00 (16256): the edit buffer, what a single exported preset carries.
+inline constexpr int kEditBufferNumber = 0x7F * 128;
+
+// The reply's error byte when the unit did what it was asked.
+inline constexpr uint8_t kReplyDone = 0x00;
+
+// F0 00 01 74 7F 00 7A F7: asks whichever unit is attached for its model.
+inline constexpr std::array<uint8_t, 8> kModelQuery{0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7};
+
+// Banks the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and XL+, 0 for others.
+int BankCountOfModel(uint8_t model);
+bool IsKnownModel(uint8_t model);
+// "Axe-Fx II", "Axe-Fx II XL", "Axe-Fx II XL+", or "model 0x12".
+std::string ModelName(uint8_t model);
+
+// F0 00 01 74 <model> 1C <bank> <check> F7, bank 0..5.
+std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank);
+// The system data: function 1C with bank 3 on the Axe-Fx II, function 43 on the XL and XL+.
+std::vector<uint8_t> SystemDataRequest(uint8_t model);
+
+// What a whole message from the unit is.
+enum class IncomingKind {
+    Reply,        // 64 <function answered> <error> <check>
+    Heartbeat,    // 10, no check byte
+    Tuner,        // 0D
+    PresetNotice, // 14
+    NameNotice,   // 0F
+    Dump,         // 77 / 78 / 79: a preset's header, data block or footer
+    Other,        // any other message of the unit's format
+    Foreign,      // not F0 00 01 74 ... F7: another maker's message, or cut short
+};
+
+struct t_incoming {
+    IncomingKind kind = IncomingKind::Foreign;
+    uint8_t model = 0;
+    uint8_t function = 0;
+    // Replies only: the function answered and its error byte.
+    uint8_t answeredFunction = 0;
+    uint8_t errorCode = 0;
+    // The check byte is right (messages without one, the heartbeat, count as right).
+    bool checkRight = false;
+};
+
+// Sorts a message, F0 through F7, as it came from the unit.
+t_incoming ClassifyIncoming(std::span<const uint8_t> message);
+
+// True when the message's byte before F7 is the check byte of all bytes before it.
+bool HasRightCheckByte(std::span<const uint8_t> message);
+
+// What an error byte of a reply means, as far as known: "refused", "understood but not done",
+// "message too short"; "" for codes nobody documents.
+std::string ErrorCodeMeaning(uint8_t code);
+// "error 05 (understood but not done)", or "error 2A" for an undocumented code.
+std::string DescribeErrorCode(uint8_t code);
+
+// The preset number of header bytes 6 and 7 (id_hi * 128 + id_lo).
+int PresetNumber(uint8_t idHigh, uint8_t idLow);
+// "A003", "C127", "F000", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
+std::string SlotName(int presetNumber);
+// "bank A" ... "bank F" for 0 to 5, "bank 9" past them.
+std::string BankName(int bank);
+// "preset A003", or "the edit buffer".
+std::string PresetLabel(int presetNumber);
+// Two upper-case hex digits: "1C".
+std::string HexByte(uint8_t byte);
+
+} // namespace device

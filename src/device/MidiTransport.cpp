@@ -1,0 +1,200 @@
+#include "MidiTransport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sound/asound.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace device {
+
+namespace {
+
+enum class Readiness { Ready, Timeout, Gone };
+
+int PollTimeout(Milliseconds timeout) {
+    if (timeout.count() < 0)
+        return 0;
+    return timeout.count() > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(timeout.count());
+}
+
+// Waits for the descriptor to become readable or writable. A hang-up or an error condition
+// ends the wait as Gone, even when some bytes might still be readable: a unit that is gone can
+// confirm nothing more.
+Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        // Rounded up, so that a wait never ends before its deadline; a deadline passed looks once.
+        const auto now = Clock::now();
+        const int wait =
+            now >= deadline ? 0 : PollTimeout(std::chrono::ceil<Milliseconds>(deadline - now));
+        const int ready = ::poll(&entry, 1, wait);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            lastErrno = errno;
+            return Readiness::Gone;
+        }
+        if (ready == 0) {
+            if (Clock::now() < deadline)
+                continue;
+            return Readiness::Timeout;
+        }
+        if ((entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0)
+            return Readiness::Ready;
+        lastErrno = 0;
+        return Readiness::Gone;
+    }
+}
+
+bool IsGoneErrno(int error) {
+    return error != EAGAIN && error != EWOULDBLOCK && error != EINTR;
+}
+
+} // namespace
+
+MidiTransport::MidiTransport(MidiTransport&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_lastErrno(other.m_lastErrno) {}
+
+MidiTransport& MidiTransport::operator=(MidiTransport&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_lastErrno = other.m_lastErrno;
+    }
+    return *this;
+}
+
+MidiTransport::~MidiTransport() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes = bytes.subspan(static_cast<size_t>(written));
+            continue;
+        }
+        if (written < 0 && IsGoneErrno(errno)) {
+            m_lastErrno = errno;
+            return IoStatus::PortGone;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        switch (Wait(m_fd, POLLOUT, timeout, m_lastErrno)) {
+        case Readiness::Ready:
+            break;
+        case Readiness::Timeout:
+            return IoStatus::Timeout;
+        case Readiness::Gone:
+            return IoStatus::PortGone;
+        }
+    }
+    return IoStatus::Done;
+}
+
+t_read_result MidiTransport::ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) {
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
+        if (got > 0)
+            return {IoStatus::Done, static_cast<size_t>(got)};
+        if (got == 0) {
+            // End of file: the other side has hung up.
+            m_lastErrno = 0;
+            return {IoStatus::PortGone, 0};
+        }
+        if (errno == EINTR)
+            continue;
+        if (IsGoneErrno(errno)) {
+            m_lastErrno = errno;
+            return {IoStatus::PortGone, 0};
+        }
+        switch (Wait(m_fd, POLLIN, timeout, m_lastErrno)) {
+        case Readiness::Ready:
+            timeout = Milliseconds(0);
+            break;
+        case Readiness::Timeout:
+            return {IoStatus::Timeout, 0};
+        case Readiness::Gone:
+            return {IoStatus::PortGone, 0};
+        }
+    }
+}
+
+bool MidiTransport::Drain() {
+    int result = 0;
+    if (::isatty(m_fd) == 1) {
+        result = ::tcdrain(m_fd);
+    } else {
+        int stream = SNDRV_RAWMIDI_STREAM_OUTPUT;
+        result = ::ioctl(m_fd, SNDRV_RAWMIDI_IOCTL_DRAIN, &stream);
+        // A node that is no raw MIDI device cannot drain; what was written has been taken.
+        if (result < 0 && (errno == ENOTTY || errno == EINVAL))
+            result = 0;
+    }
+    if (result < 0 && errno != EINTR) {
+        m_lastErrno = errno;
+        return false;
+    }
+    return true;
+}
+
+t_port_open OpenMidiPort(const std::filesystem::path& node) {
+    t_port_open opened;
+    const std::string name = node.string();
+    const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        switch (error) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+            opened.error = PortOpenError::NotFound;
+            opened.reason = "There is no MIDI port at " + name + ".";
+            break;
+        case EBUSY:
+            opened.error = PortOpenError::Busy;
+            opened.reason = "The MIDI port " + name +
+                            " is busy: another program holds it. Close that program and try again.";
+            break;
+        case EACCES:
+        case EPERM:
+            opened.error = PortOpenError::PermissionDenied;
+            opened.reason = "This user may not use the MIDI port " + name +
+                            " (on most systems, members of the group \"audio\" may).";
+            break;
+        case EISDIR:
+            opened.error = PortOpenError::NotADevice;
+            opened.reason = name + " is a folder, not a MIDI port.";
+            break;
+        default:
+            opened.error = PortOpenError::Other;
+            opened.reason =
+                "The MIDI port " + name + " could not be opened: " + std::strerror(error) + ".";
+            break;
+        }
+        return opened;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        ::close(fd);
+        opened.error = PortOpenError::NotADevice;
+        opened.reason = name + " is not a device node, so it is no MIDI port.";
+        return opened;
+    }
+    opened.port = MidiTransport(fd);
+    return opened;
+}
+
+} // namespace device

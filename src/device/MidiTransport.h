@@ -1,0 +1,78 @@
+// One open MIDI port: a raw MIDI device node (or, in tests, a pseudo-terminal) read and written
+// through one non-blocking file descriptor. Every wait is bounded by a timeout; a read or write
+// error, or a hang-up, means the port is gone (the unit was unplugged or switched off).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace device {
+
+using Milliseconds = std::chrono::milliseconds;
+
+enum class IoStatus {
+    Done,
+    Timeout,  // the port took or gave nothing within the time allowed
+    PortGone, // an error or a hang-up on the descriptor
+};
+
+struct t_read_result {
+    IoStatus status = IoStatus::Done;
+    size_t count = 0; // bytes read; at least 1 when status is Done
+};
+
+class MidiTransport {
+public:
+    MidiTransport() = default;
+    // Takes over a descriptor opened non-blocking for reading and writing.
+    explicit MidiTransport(int fd) : m_fd(fd) {}
+    MidiTransport(MidiTransport&& other) noexcept;
+    MidiTransport& operator=(MidiTransport&& other) noexcept;
+    MidiTransport(const MidiTransport&) = delete;
+    MidiTransport& operator=(const MidiTransport&) = delete;
+    ~MidiTransport();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
+
+    // Writes every byte, waiting while the port's buffer is full (the port takes bytes at the
+    // pace of its wire). Timeout when no byte is taken for that long.
+    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout);
+    // Waits up to the timeout for bytes, then reads what is there, at most buffer.size().
+    t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout);
+    // Waits until the bytes written have left for the wire, where the port can tell (a terminal
+    // or a raw MIDI node); returns false when the port is gone.
+    bool Drain();
+    // errno of the last failed call, 0 for a hang-up or a timeout.
+    int LastErrno() const { return m_lastErrno; }
+
+private:
+    int m_fd = -1;
+    int m_lastErrno = 0;
+};
+
+enum class PortOpenError {
+    None,
+    NotFound,         // no such node
+    Busy,             // another program holds the port
+    PermissionDenied, // the node is not readable and writable by this user
+    NotADevice,       // a regular file, folder or anything but a character device
+    Other,            // any other failure of open
+};
+
+struct t_port_open {
+    MidiTransport port;
+    PortOpenError error = PortOpenError::None;
+    // A sentence for the user when error is not None, naming the node.
+    std::string reason;
+};
+
+// Opens the node non-blocking for reading and writing: a port that another program holds gives
+// Busy at once instead of waiting for it to be let go.
+t_port_open OpenMidiPort(const std::filesystem::path& node);
+
+} // namespace device

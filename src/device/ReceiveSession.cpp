@@ -1,0 +1,296 @@
+#include "ReceiveSession.h"
+
+#include "DeviceMessages.h"
+#include "PresetLayout.h"
+#include "UnitInput.h"
+#include "sysex/DumpFormat.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace device {
+
+namespace {
+
+// How often a quiet wait looks at the cancel check.
+constexpr Milliseconds kCancelLook{100};
+
+class ReceiveRun {
+public:
+    ReceiveRun(MidiTransport& port, const t_receive_options& options, const t_session_hooks& hooks,
+               std::optional<int> bank)
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port), m_bank(bank) {}
+
+    t_receive_outcome Run();
+
+private:
+    bool AskModel();
+    bool Request();
+    bool Collect();
+    bool Take(const t_unit_message& message);
+    void CountPreset();
+    bool CheckBank();
+    bool CheckSystemData();
+    bool Cancelled();
+    bool Stop(ReceiveResult kind, const std::string& reason);
+    std::string WhatCame() const;
+
+    MidiTransport& m_port;
+    const t_receive_options& m_options;
+    const t_session_hooks& m_hooks;
+    UnitInput m_input;
+    std::optional<int> m_bank;
+    uint8_t m_model = 0;
+    std::vector<uint8_t> m_dump;
+    size_t m_messages = 0;
+    std::optional<size_t> m_brokenAfter; // dump messages whole before the first cut-off one
+    std::optional<int> m_slot;           // number of the last header that came
+    std::optional<size_t> m_presetStart; // where in m_dump the open preset begins
+    t_receive_outcome m_outcome;
+};
+
+t_receive_outcome ReceiveRun::Run() {
+    if (!AskModel() || !Request() || !Collect())
+        return m_outcome;
+    if (m_bank ? !CheckBank() : !CheckSystemData())
+        return m_outcome;
+    m_outcome.kind = ReceiveResult::Received;
+    m_outcome.bytes = std::move(m_dump);
+    return m_outcome;
+}
+
+bool ReceiveRun::AskModel() {
+    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
+    if (answer.status == InputStatus::PortGone)
+        return Stop(ReceiveResult::PortGone, "The MIDI port went away before the request.");
+    if (answer.status == InputStatus::Timeout) {
+        if (answer.writeTimedOut)
+            return Stop(ReceiveResult::Timeout,
+                        "The MIDI port took no byte of the model query in " +
+                            std::to_string(m_options.timeout.count()) + " ms.");
+        return Stop(ReceiveResult::NoAnswer,
+                    "The unit did not answer the model query within " +
+                        std::to_string(m_options.timeout.count()) + " ms" +
+                        (answer.heartbeatSeen ? ", although its tempo heartbeat came." : ".") +
+                        " A dump can only be received where the unit's MIDI output reaches "
+                        "this port.");
+    }
+    m_model = answer.model;
+    m_outcome.unitModel = m_model;
+    if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model)))
+        return Stop(ReceiveResult::BankOutOfRange,
+                    "The unit (" + ModelName(m_model) + ") has no " + BankName(*m_bank) + ".");
+    return true;
+}
+
+bool ReceiveRun::Request() {
+    const std::vector<uint8_t> request =
+        m_bank ? BankDumpRequest(m_model, static_cast<uint8_t>(*m_bank))
+               : SystemDataRequest(m_model);
+    const IoStatus written = m_port.WriteAll(request, m_options.timeout);
+    if (written == IoStatus::PortGone)
+        return Stop(ReceiveResult::PortGone, "The MIDI port went away while the request was sent.");
+    if (written == IoStatus::Timeout)
+        return Stop(ReceiveResult::Timeout, "The MIDI port took no byte of the request in " +
+                                                std::to_string(m_options.timeout.count()) + " ms.");
+    return true;
+}
+
+bool ReceiveRun::Collect() {
+    auto end = Clock::now() + m_options.silence;
+    for (;;) {
+        if (Cancelled())
+            return false;
+        const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLook));
+        if (message.status == InputStatus::PortGone)
+            return Stop(ReceiveResult::PortGone,
+                        "The MIDI port went away after " + WhatCame() + ". Nothing was kept.");
+        if (message.status == InputStatus::Timeout) {
+            if (Clock::now() < end)
+                continue;
+            if (m_messages == 0)
+                return Stop(ReceiveResult::NothingCame,
+                            "The unit sent nothing in " +
+                                std::to_string(m_options.silence.count()) +
+                                " ms after the request.");
+            if (m_input.Reassembler().InsideMessage() && !m_brokenAfter)
+                m_brokenAfter = m_messages; // the last message never ended
+            return true;
+        }
+        if (message.brokenBefore > 0 && !m_brokenAfter)
+            m_brokenAfter = m_messages;
+        if (!Take(message))
+            return false;
+        if (message.incoming.kind == IncomingKind::Dump ||
+            message.incoming.kind == IncomingKind::Other)
+            end = Clock::now() + m_options.silence;
+    }
+}
+
+bool ReceiveRun::Take(const t_unit_message& message) {
+    const t_incoming& incoming = message.incoming;
+    switch (incoming.kind) {
+    case IncomingKind::Reply:
+        if (incoming.errorCode != kReplyDone &&
+            (incoming.answeredFunction == kFunctionBankRequest ||
+             incoming.answeredFunction == kFunctionSystemRequestXl)) {
+            m_outcome.errorCode = incoming.errorCode;
+            return Stop(ReceiveResult::UnitError, "The unit answered " +
+                                                      DescribeErrorCode(incoming.errorCode) +
+                                                      " to the request.");
+        }
+        return true;
+    case IncomingKind::Dump:
+        break;
+    case IncomingKind::Other:
+        if (m_bank)
+            return true;
+        break;
+    default:
+        return true;
+    }
+    if (m_dump.size() + message.bytes.size() > m_options.maxBytes)
+        return Stop(ReceiveResult::BrokenDump, "The unit sent more than " +
+                                                   std::to_string(m_options.maxBytes) +
+                                                   " bytes, which is no dump Kestrune knows.");
+    if (incoming.function == sysex::kFunctionHeader) {
+        m_presetStart = m_dump.size();
+        if (message.bytes.size() == kHeaderMessageSize)
+            m_slot =
+                PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
+    }
+    m_dump.insert(m_dump.end(), message.bytes.begin(), message.bytes.end());
+    ++m_messages;
+    if (incoming.function == sysex::kFunctionFooter)
+        CountPreset();
+    return true;
+}
+
+void ReceiveRun::CountPreset() {
+    ++m_outcome.presetsReceived;
+    if (!m_hooks.progress || !m_presetStart)
+        return;
+    const std::span<const uint8_t> preset =
+        std::span<const uint8_t>(m_dump).subspan(*m_presetStart);
+    const auto signature = sysex::LeadingDumpHeader(preset);
+    m_hooks.progress({m_outcome.presetsReceived,
+                      m_bank ? static_cast<size_t>(kPresetsPerBank) : m_outcome.presetsReceived,
+                      m_slot.value_or(0),
+                      signature ? sysex::ReadPresetName(*signature, preset) : std::string()});
+}
+
+bool ReceiveRun::CheckBank() {
+    const t_preset_layout layout = LayOutPresets(m_dump);
+    const size_t whole = layout.presets.size();
+    auto at = [&](size_t presetIndex, size_t messageIndex) {
+        m_outcome.slot = *m_bank * kPresetsPerBank + static_cast<int>(presetIndex);
+        m_outcome.messageIndex = messageIndex;
+    };
+    if (m_brokenAfter) {
+        // The cut-off message is missing from the dump: count whole presets up to where it was.
+        size_t index = 0;
+        size_t messages = 0;
+        while (index < whole && messages + layout.presets[index].messages.size() <= *m_brokenAfter)
+            messages += layout.presets[index++].messages.size();
+        at(index, *m_brokenAfter - messages);
+        return Stop(ReceiveResult::BrokenDump, "A message of the dump was cut off (message " +
+                                                   std::to_string(m_outcome.messageIndex + 1) +
+                                                   " of " + PresetLabel(*m_outcome.slot) +
+                                                   "). Nothing was kept.");
+    }
+    if (!layout.error.empty()) {
+        at(layout.errorPreset, layout.errorMessage);
+        if (layout.errorSlot)
+            m_outcome.slot = layout.errorSlot;
+        return Stop(ReceiveResult::BrokenDump, "The dump of " + BankName(*m_bank) +
+                                                   " is not sound: " + layout.error +
+                                                   " Nothing was kept.");
+    }
+    for (size_t index = 0; index < whole; ++index) {
+        const int expected = *m_bank * kPresetsPerBank + static_cast<int>(index);
+        if (layout.presets[index].number != expected) {
+            at(index, 0);
+            m_outcome.slot = layout.presets[index].number;
+            return Stop(ReceiveResult::BrokenDump,
+                        "Preset " + std::to_string(index + 1) + " of the dump is numbered " +
+                            SlotName(layout.presets[index].number) + " where " +
+                            SlotName(expected) + " belongs. Nothing was kept.");
+        }
+    }
+    if (whole != kPresetsPerBank) {
+        at(std::min(whole, static_cast<size_t>(kPresetsPerBank)), 0);
+        std::string reason = "The unit sent " + std::to_string(whole) + " presets of " +
+                             BankName(*m_bank) + ", not 128";
+        if (whole < kPresetsPerBank)
+            reason += ": " + SlotName(*m_outcome.slot) + " and after it are missing";
+        return Stop(ReceiveResult::ShortDump, reason + ". Nothing was kept.");
+    }
+    return true;
+}
+
+bool ReceiveRun::CheckSystemData() {
+    const auto all = std::span<const uint8_t>(m_dump);
+    size_t position = 0;
+    size_t index = 0;
+    while (position < all.size()) {
+        const auto rest = all.subspan(position);
+        const size_t length =
+            static_cast<size_t>(std::find(rest.begin(), rest.end(), uint8_t{0xF7}) - rest.begin()) +
+            1;
+        if (!HasRightCheckByte(rest.first(length))) {
+            m_outcome.messageIndex = index;
+            return Stop(ReceiveResult::BrokenDump,
+                        "Message " + std::to_string(index + 1) +
+                            " of the system data has a wrong check byte. Nothing was kept.");
+        }
+        position += length;
+        ++index;
+    }
+    if (m_brokenAfter) {
+        m_outcome.messageIndex = *m_brokenAfter;
+        return Stop(ReceiveResult::BrokenDump,
+                    "Message " + std::to_string(*m_brokenAfter + 1) +
+                        " of the system data was cut off. Nothing was kept.");
+    }
+    return true;
+}
+
+bool ReceiveRun::Cancelled() {
+    if (!m_hooks.cancelRequested || !m_hooks.cancelRequested())
+        return false;
+    Stop(ReceiveResult::Cancelled,
+         "Stopped on request after " + WhatCame() + ". Nothing was kept.");
+    return true;
+}
+
+bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {
+    m_outcome.kind = kind;
+    m_outcome.reason = reason;
+    return false;
+}
+
+std::string ReceiveRun::WhatCame() const {
+    const size_t presets = m_outcome.presetsReceived;
+    return std::to_string(presets) + (presets == 1 ? " preset" : " presets") + " had come";
+}
+
+} // namespace
+
+ReceiveSession::ReceiveSession(MidiTransport& port, t_receive_options options,
+                               t_session_hooks hooks)
+    : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
+
+t_receive_outcome ReceiveSession::ReceiveBank(int bank) {
+    return Receive(bank);
+}
+
+t_receive_outcome ReceiveSession::ReceiveSystemData() {
+    return Receive(std::nullopt);
+}
+
+t_receive_outcome ReceiveSession::Receive(std::optional<int> bank) {
+    ReceiveRun run(m_port, m_options, m_hooks, bank);
+    return run.Run();
+}
+
+} // namespace device

@@ -1,0 +1,24 @@
+// What a send or receive session tells its caller while it runs, and asks it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace device {
+
+struct t_session_progress {
+    size_t presetsDone = 0;
+    size_t presetTotal = 0;
+    int slot = 0;           // number of the preset being sent or just received
+    std::string presetName; // its name, "" when it has none
+};
+
+struct t_session_hooks {
+    // Called as each preset begins (send) or ends (receive), and once when all are done.
+    std::function<void(const t_session_progress&)> progress;
+    // Asked between two messages, never inside one: true stops the session there.
+    std::function<bool()> cancelRequested;
+};
+
+} // namespace device

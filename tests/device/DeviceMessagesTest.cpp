@@ -1,0 +1,92 @@
+#include "device/DeviceMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using device::IncomingKind;
+
+TEST(DeviceRequests, AreByteExact) {
+    struct RequestCase {
+        const char* name;
+        Bytes request;
+        Bytes expected;
+    };
+    // clang-format off
+    const RequestCase cases[] = {
+        {"model_query",       Bytes(device::kModelQuery.begin(), device::kModelQuery.end()),
+                              {0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7}},
+        {"bank_A_axe_fx_2",   device::BankDumpRequest(0x03, 0), {0xF0, 0x00, 0x01, 0x74, 0x03, 0x1C, 0x00, 0x1A, 0xF7}},
+        {"bank_C_axe_fx_2",   device::BankDumpRequest(0x03, 2), {0xF0, 0x00, 0x01, 0x74, 0x03, 0x1C, 0x02, 0x18, 0xF7}},
+        {"bank_F_xl_plus",    device::BankDumpRequest(0x07, 5), {0xF0, 0x00, 0x01, 0x74, 0x07, 0x1C, 0x05, 0x1B, 0xF7}},
+        {"system_axe_fx_2",   device::SystemDataRequest(0x03),  {0xF0, 0x00, 0x01, 0x74, 0x03, 0x1C, 0x03, 0x19, 0xF7}},
+        {"system_xl",         device::SystemDataRequest(0x06),  {0xF0, 0x00, 0x01, 0x74, 0x06, 0x43, 0x40, 0xF7}},
+    };
+    // clang-format on
+    for (const RequestCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.request, row.expected);
+    }
+}
+
+TEST(ClassifyIncoming, SortsWhatTheUnitSends) {
+    struct IncomingCase {
+        const char* name;
+        Bytes message;
+        IncomingKind kind;
+        bool checkRight;
+        uint8_t answered;
+        uint8_t error;
+    };
+    // clang-format off
+    const IncomingCase cases[] = {
+        {"reply_done",         {0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x77, 0x00, 0x15, 0xF7}, IncomingKind::Reply,        true,  0x77, 0x00},
+        {"reply_error_05",     {0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x78, 0x05, 0x1F, 0xF7}, IncomingKind::Reply,        true,  0x78, 0x05},
+        {"reply_bad_check",    {0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x78, 0x05, 0x00, 0xF7}, IncomingKind::Reply,        false, 0x78, 0x05},
+        {"reply_too_short",    {0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x78, 0x1A, 0xF7},       IncomingKind::Other,        true,  0x00, 0x00},
+        {"heartbeat",          {0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0xF7},                   IncomingKind::Heartbeat,    true,  0x00, 0x00},
+        {"tuner",              {0xF0, 0x00, 0x01, 0x74, 0x03, 0x0D, 0x21, 0x40, 0x6A, 0xF7}, IncomingKind::Tuner,        true,  0x00, 0x00},
+        {"preset_notice",      {0xF0, 0x00, 0x01, 0x74, 0x03, 0x14, 0x00, 0x05, 0x17, 0xF7}, IncomingKind::PresetNotice, true,  0x00, 0x00},
+        {"name_notice",        {0xF0, 0x00, 0x01, 0x74, 0x03, 0x0F, 0x41, 0x48, 0xF7},       IncomingKind::NameNotice,   true,  0x00, 0x00},
+        {"preset_header",      {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x00, 0x00, 0x00, 0x10, 0x61, 0xF7}, IncomingKind::Dump, true, 0x00, 0x00},
+        {"other_function",     {0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0x00, 0x7C, 0xF7},       IncomingKind::Other,        true,  0x00, 0x00},
+        {"another_maker",      {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},       IncomingKind::Foreign,      false, 0x00, 0x00},
+        {"too_short",          {0xF0, 0x00, 0x01, 0x74, 0xF7},                               IncomingKind::Foreign,      false, 0x00, 0x00},
+        {"no_F7",              {0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0x00},                   IncomingKind::Foreign,      false, 0x00, 0x00},
+    };
+    // clang-format on
+    for (const IncomingCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const device::t_incoming incoming = device::ClassifyIncoming(row.message);
+        EXPECT_EQ(incoming.kind, row.kind);
+        EXPECT_EQ(incoming.checkRight, row.checkRight);
+        EXPECT_EQ(incoming.answeredFunction, row.answered);
+        EXPECT_EQ(incoming.errorCode, row.error);
+    }
+}
+
+TEST(DeviceNames, SlotsModelsAndErrorCodes) {
+    EXPECT_EQ(device::SlotName(0), "A000");
+    EXPECT_EQ(device::SlotName(131), "B003");
+    EXPECT_EQ(device::SlotName(767), "F127");
+    EXPECT_EQ(device::SlotName(device::kEditBufferNumber), "the edit buffer");
+    EXPECT_EQ(device::SlotName(1000), "preset 1000");
+    EXPECT_EQ(device::PresetLabel(3), "preset A003");
+    EXPECT_EQ(device::BankName(5), "bank F");
+    EXPECT_EQ(device::BankName(9), "bank 9");
+    EXPECT_EQ(device::PresetLabel(device::kEditBufferNumber), "the edit buffer");
+    EXPECT_EQ(device::DescribeErrorCode(0x05), "error 05 (understood but not done)");
+    EXPECT_EQ(device::DescribeErrorCode(0x01), "error 01 (refused)");
+    EXPECT_EQ(device::DescribeErrorCode(0x0C), "error 0C (message too short)");
+    EXPECT_EQ(device::DescribeErrorCode(0x2A), "error 2A");
+    EXPECT_EQ(device::ModelName(0x07), "Axe-Fx II XL+");
+    EXPECT_EQ(device::ModelName(0x12), "model 0x12");
+    EXPECT_EQ(device::BankCountOfModel(0x03), 3);
+    EXPECT_EQ(device::BankCountOfModel(0x06), 6);
+    EXPECT_EQ(device::BankCountOfModel(0x01), 0);
+}
+
+} // namespace

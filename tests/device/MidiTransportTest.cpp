@@ -1,0 +1,154 @@
+#include "device/MidiTransport.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using device::IoStatus;
+using device::PortOpenError;
+using namespace std::chrono_literals;
+
+// A raw pseudo-terminal whose master side the test holds.
+class RawPty {
+public:
+    RawPty() {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::grantpt(m_master);
+        ::unlockpt(m_master);
+        m_path = ::ptsname(m_master);
+        m_slave = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        ::tcgetattr(m_slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_slave, TCSANOW, &raw);
+    }
+    RawPty(const RawPty&) = delete;
+    RawPty& operator=(const RawPty&) = delete;
+    ~RawPty() {
+        CloseMaster();
+        ::close(m_slave);
+    }
+    const std::string& Path() const { return m_path; }
+    int Master() const { return m_master; }
+    int Slave() const { return m_slave; }
+    void CloseMaster() {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+};
+
+// Opens the node in a child process that runs as nobody: root may open what others may not.
+PortOpenError OpenAsNobody(const std::string& node) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(5); // an open that hangs fails the test instead of blocking it
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(100);
+        ::_exit(static_cast<int>(device::OpenMidiPort(node).error));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return PortOpenError::Other;
+    return static_cast<PortOpenError>(WEXITSTATUS(status));
+}
+
+TEST(OpenMidiPort, SaysClearlyWhyAPortDoesNotOpen) {
+    const fixtures::TempDir folder;
+    fixtures::WriteFile(folder.Path() / "regular.syx", {0xF0, 0xF7});
+    struct OpenCase {
+        const char* name;
+        std::filesystem::path node;
+        PortOpenError error;
+        const char* reasonHolds;
+    };
+    // clang-format off
+    const OpenCase cases[] = {
+        {"absent",       folder.Path() / "midiC9D9",    PortOpenError::NotFound,   "There is no MIDI port at"},
+        {"regular_file", folder.Path() / "regular.syx", PortOpenError::NotADevice, "is not a device node"},
+        {"folder",       folder.Path(),                 PortOpenError::NotADevice, "is a folder"},
+        {"null_device",  "/dev/null",                   PortOpenError::None,       ""},
+    };
+    // clang-format on
+    for (const OpenCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const device::t_port_open opened = device::OpenMidiPort(row.node);
+        EXPECT_EQ(opened.error, row.error);
+        EXPECT_EQ(opened.port.IsOpen(), row.error == PortOpenError::None);
+        EXPECT_NE(opened.reason.find(row.reasonHolds), std::string::npos) << opened.reason;
+    }
+}
+
+TEST(OpenMidiPort, APortAnotherProgramHoldsIsBusyAtOnce) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to open the port as another user";
+    RawPty pty;
+    ASSERT_EQ(::chmod(pty.Path().c_str(), 0666), 0);
+    ASSERT_EQ(::ioctl(pty.Slave(), TIOCEXCL), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OpenAsNobody(pty.Path()), PortOpenError::Busy);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+
+    ::ioctl(pty.Slave(), TIOCNXCL);
+    ASSERT_EQ(::chmod(pty.Path().c_str(), 0600), 0);
+    EXPECT_EQ(OpenAsNobody(pty.Path()), PortOpenError::PermissionDenied);
+}
+
+TEST(MidiTransport, ReadsWritesAndTimesOut) {
+    RawPty pty;
+    device::t_port_open opened = device::OpenMidiPort(pty.Path());
+    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    device::MidiTransport& port = opened.port;
+
+    std::array<uint8_t, 16> buffer{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.ReadSome(buffer, 50ms).status, IoStatus::Timeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+
+    const std::vector<uint8_t> sent{0xF0, 0x00, 0xF8, 0xF7};
+    ASSERT_EQ(::write(pty.Master(), sent.data(), sent.size()), 4);
+    const device::t_read_result read = port.ReadSome(buffer, 1000ms);
+    ASSERT_EQ(read.status, IoStatus::Done);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+              sent);
+
+    EXPECT_EQ(port.WriteAll(sent, 1000ms), IoStatus::Done);
+    std::array<uint8_t, 16> master{};
+    EXPECT_EQ(::read(pty.Master(), master.data(), master.size()), 4);
+}
+
+TEST(MidiTransport, AFullPortTimesOutAndAHungUpPortIsGone) {
+    RawPty pty;
+    device::t_port_open opened = device::OpenMidiPort(pty.Path());
+    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    // Nobody reads the master: the port's buffer fills, and the write gives up.
+    const std::vector<uint8_t> large(1 << 20, 0x11);
+    EXPECT_EQ(opened.port.WriteAll(large, 100ms), IoStatus::Timeout);
+
+    pty.CloseMaster();
+    std::array<uint8_t, 16> buffer{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(opened.port.ReadSome(buffer, 2000ms).status, IoStatus::PortGone);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_EQ(opened.port.WriteAll(std::vector<uint8_t>{0xF0, 0xF7}, 2000ms), IoStatus::PortGone);
+}
+
+} // namespace

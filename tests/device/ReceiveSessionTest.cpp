@@ -1,0 +1,212 @@
+#include "device/ReceiveSession.h"
+#include "device/DeviceMessages.h"
+#include "support/FakeUnit.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using device::ReceiveResult;
+using fixtures::Bytes;
+using namespace std::chrono_literals;
+
+constexpr size_t kPresetSize = 6487;
+constexpr size_t BlockStart(size_t preset, size_t block) {
+    return preset * kPresetSize + 12 + (block - 1) * 202;
+}
+
+Bytes BankAWith(const std::function<void(Bytes&)>& change) {
+    Bytes bank = fake::NumberedBank(0);
+    change(bank);
+    return bank;
+}
+
+fake::FakeUnitBehaviour Answering(Bytes dump, bool noise = false,
+                                  std::optional<uint8_t> model = 3) {
+    fake::FakeUnitBehaviour unit;
+    unit.model = model;
+    unit.dumpAnswer = std::move(dump);
+    unit.noise = noise;
+    return unit;
+}
+
+fake::FakeUnitBehaviour HangingUpAfter(size_t bytes) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
+    unit.hangUpAfterAnswerBytes = bytes;
+    return unit;
+}
+
+fake::FakeUnitBehaviour Refusing(uint8_t code) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
+    unit.requestError = code;
+    return unit;
+}
+
+device::t_receive_options Options() {
+    device::t_receive_options options;
+    options.timeout = 300ms;
+    options.silence = 300ms;
+    return options;
+}
+
+struct ReceiveRun {
+    device::t_receive_outcome outcome;
+    std::vector<Bytes> received;
+    std::vector<device::t_session_progress> progress;
+};
+
+ReceiveRun RunReceive(const fake::FakeUnitBehaviour& behaviour, std::optional<int> bank,
+                      std::optional<size_t> cancelAfterChecks = std::nullopt) {
+    ReceiveRun run;
+    fake::FakeUnit unit(behaviour);
+    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+    size_t asked = 0;
+    device::t_session_hooks hooks;
+    hooks.progress = [&](const device::t_session_progress& progress) {
+        run.progress.push_back(progress);
+    };
+    hooks.cancelRequested = [&] { return cancelAfterChecks && asked++ >= *cancelAfterChecks; };
+    device::ReceiveSession session(opened.port, Options(), hooks);
+    run.outcome = bank ? session.ReceiveBank(*bank) : session.ReceiveSystemData();
+    unit.Stop();
+    run.received = unit.Received();
+    return run;
+}
+
+TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
+    struct ReceiveCase {
+        const char* name;
+        fake::FakeUnitBehaviour unit;
+        int bank;
+        ReceiveResult kind;
+        size_t presetsReceived;
+        std::optional<int> slot;
+        size_t messageIndex;
+        const char* reasonHolds;
+    };
+    const Bytes bankA = fake::NumberedBank(0);
+    // clang-format off
+    const ReceiveCase cases[] = {
+        {"whole_bank_A",        Answering(bankA),                       0, ReceiveResult::Received,    128, {},   0, ""},
+        {"whole_bank_B_noisy",  Answering(fake::NumberedBank(1), true), 1, ReceiveResult::Received,    128, {},   0, ""},
+        {"one_preset_short",    Answering(fake::NumberedBank(0, 127)),  0, ReceiveResult::ShortDump,   127, 127,  0, "The unit sent 127 presets of bank A, not 128: A127 and after it are missing. Nothing was kept."},
+        {"one_preset_more",     Answering(fixtures::Concat({bankA, fake::NumberedPreset("x", 0)})),
+                                                                        0, ReceiveResult::BrokenDump,  129, 0,    0, "Preset 129 of the dump is numbered A000 where B000 belongs"},
+        {"wrong_check_byte",    Answering(BankAWith([](Bytes& b) { b[BlockStart(5, 3) + 200] ^= 0x01; })),
+                                                                        0, ReceiveResult::BrokenDump,  128, 5,    3, "Data block 3 of preset A005 has a wrong check byte. Nothing was kept."},
+        {"footer_check_wrong",  Answering(BankAWith([](Bytes& b) { b[kPresetSize * 128 - 2] ^= 0x01; })),
+                                                                        0, ReceiveResult::BrokenDump,  128, 127, 33, "The footer of preset A127 has a wrong check byte"},
+        {"message_cut_off",     Answering(BankAWith([](Bytes& b) { b.erase(b.begin() + static_cast<long>(BlockStart(7, 3) + 201)); })),
+                                                                        0, ReceiveResult::BrokenDump,  128, 7,    3, "A message of the dump was cut off (message 4 of preset A007)"},
+        {"numbered_for_B",      Answering(fake::NumberedBank(1)),       0, ReceiveResult::BrokenDump,  128, 128,  0, "Preset 1 of the dump is numbered B000 where A000 belongs"},
+        {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "The unit (Axe-Fx II) has no bank D."},
+        {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, "The unit sent nothing in 300 ms after the request."},
+        {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, "sent nothing"},
+        {"hang_up_in_preset_10",HangingUpAfter(kPresetSize * 10 + 500), 0, ReceiveResult::PortGone,     10, {},  0, "The MIDI port went away after 10 presets had come. Nothing was kept."},
+        {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, "The unit answered error 01 (refused) to the request."},
+        {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, "did not answer the model query"},
+    };
+    // clang-format on
+    for (const ReceiveCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ReceiveRun run = RunReceive(row.unit, row.bank);
+        const device::t_receive_outcome& outcome = run.outcome;
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.reason;
+        EXPECT_EQ(outcome.presetsReceived, row.presetsReceived);
+        if (row.slot) {
+            EXPECT_EQ(outcome.slot, row.slot);
+            EXPECT_EQ(outcome.messageIndex, row.messageIndex);
+        }
+        EXPECT_NE(outcome.reason.find(row.reasonHolds), std::string::npos) << outcome.reason;
+        if (row.kind == ReceiveResult::Received) {
+            EXPECT_TRUE(outcome.bytes == fake::NumberedBank(row.bank));
+        } else {
+            EXPECT_TRUE(outcome.bytes.empty());
+        }
+    }
+}
+
+TEST(ReceiveSession, HeartbeatsDoNotHoldTheEndOff) {
+    fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0), true);
+    unit.heartbeatEvery = std::chrono::milliseconds(50); // far more often than the silence
+    const auto start = std::chrono::steady_clock::now();
+    const ReceiveRun run = RunReceive(unit, 0);
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    EXPECT_TRUE(run.outcome.bytes == fake::NumberedBank(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(ReceiveSession, AsksForTheBankOfTheUnitsModel) {
+    const ReceiveRun run = RunReceive(Answering(fake::NumberedBank(2, 128, 6, 64), false, 6), 2);
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    ASSERT_EQ(run.received.size(), 2u);
+    EXPECT_EQ(run.received[1], device::BankDumpRequest(6, 2));
+    EXPECT_EQ(run.outcome.unitModel, 6);
+}
+
+TEST(ReceiveSession, SystemDataIsWhatComesWithRightCheckBytes) {
+    Bytes system;
+    for (uint8_t index = 0; index < 4; ++index) {
+        Bytes message{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, index, 0x11};
+        message.push_back(sysex::CheckByte(message));
+        message.push_back(0xF7);
+        system.insert(system.end(), message.begin(), message.end());
+    }
+    const ReceiveRun run = RunReceive(Answering(system, true), std::nullopt);
+    ASSERT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.bytes, system);
+    ASSERT_EQ(run.received.size(), 2u);
+    EXPECT_EQ(run.received[1], device::SystemDataRequest(3));
+
+    Bytes broken = system;
+    broken[8] ^= 1;
+    const ReceiveRun wrong = RunReceive(Answering(broken), std::nullopt);
+    EXPECT_EQ(wrong.outcome.kind, ReceiveResult::BrokenDump);
+    EXPECT_NE(wrong.outcome.reason.find("Message 1 of the system data has a wrong check byte"),
+              std::string::npos)
+        << wrong.outcome.reason;
+}
+
+TEST(ReceiveSession, ReportsProgressAndStopsOnRequest) {
+    const ReceiveRun whole = RunReceive(Answering(fake::NumberedBank(1)), 1);
+    ASSERT_EQ(whole.outcome.kind, ReceiveResult::Received);
+    ASSERT_EQ(whole.progress.size(), 128u);
+    EXPECT_EQ(whole.progress[4].presetsDone, 5u);
+    EXPECT_EQ(whole.progress[4].presetTotal, 128u);
+    EXPECT_EQ(whole.progress[4].slot, 132);
+    EXPECT_EQ(whole.progress[4].presetName, "Preset 4");
+
+    const ReceiveRun cancelled = RunReceive(Answering(fake::NumberedBank(1)), 1, 200);
+    EXPECT_EQ(cancelled.outcome.kind, ReceiveResult::Cancelled);
+    EXPECT_TRUE(cancelled.outcome.bytes.empty());
+    EXPECT_LT(cancelled.outcome.presetsReceived, 128u);
+    EXPECT_NE(cancelled.outcome.reason.find("Stopped on request after"), std::string::npos);
+}
+
+TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
+    const auto realData = fixtures::RealDataDir();
+    if (!realData)
+        GTEST_SKIP() << "real dumps absent";
+    struct RealCase {
+        const char* file;
+        int bank;
+    };
+    for (const RealCase& row : {RealCase{"V12_Bank_A.syx", 0}, RealCase{"V7_Bank_B.syx", 1}}) {
+        SCOPED_TRACE(row.file);
+        const Bytes bank = fixtures::ReadFile(*realData / "banks" / row.file);
+        const ReceiveRun run = RunReceive(Answering(bank, true), row.bank);
+        ASSERT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+        EXPECT_TRUE(run.outcome.bytes == bank);
+        // Asked for another bank, the same dump is refused.
+        const ReceiveRun other = RunReceive(Answering(bank), 2);
+        EXPECT_EQ(other.outcome.kind, ReceiveResult::BrokenDump);
+    }
+}
+
+} // namespace

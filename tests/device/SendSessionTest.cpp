@@ -1,0 +1,235 @@
+#include "device/SendSession.h"
+#include "device/DeviceMessages.h"
+#include "support/FakeUnit.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+using device::SendResult;
+using fixtures::Bytes;
+using namespace std::chrono_literals;
+
+constexpr int kEditBuffer = device::kEditBufferNumber;
+const Bytes kQuery(device::kModelQuery.begin(), device::kModelQuery.end());
+
+struct SendCase {
+    const char* name;
+    fake::FakeUnitBehaviour unit;
+    Bytes file;
+    device::t_send_options options;
+    std::optional<size_t> cancelAfterMessages; // the cancel check says yes from then on
+    SendResult kind;
+    size_t presetsSent;
+    std::optional<int> slot;
+    size_t messageIndex;
+    uint8_t errorCode;
+    size_t messagesReceived; // by the fake, the model query included
+    const char* reasonHolds;
+};
+
+fake::FakeUnitBehaviour Unit(std::optional<uint8_t> model = 3) {
+    fake::FakeUnitBehaviour unit;
+    unit.model = model;
+    return unit;
+}
+
+fake::FakeUnitBehaviour Silent() {
+    fake::FakeUnitBehaviour unit = Unit(std::nullopt);
+    unit.replies = false;
+    return unit;
+}
+
+template <typename Change> fake::FakeUnitBehaviour UnitThat(Change change) {
+    fake::FakeUnitBehaviour unit = Unit();
+    change(unit);
+    return unit;
+}
+
+device::t_send_options Options(std::optional<device::Milliseconds> pace = std::nullopt,
+                               std::optional<int> bank = std::nullopt) {
+    device::t_send_options options;
+    options.timeout = 300ms;
+    options.pace = pace;
+    options.targetBank = bank;
+    return options;
+}
+
+struct SendRun {
+    device::t_send_outcome outcome;
+    std::vector<Bytes> received;
+    std::vector<device::t_session_progress> progress;
+};
+
+SendRun RunSend(const fake::FakeUnitBehaviour& behaviour, const Bytes& file,
+                const device::t_send_options& options,
+                std::optional<size_t> cancelAfterMessages = std::nullopt) {
+    SendRun run;
+    fake::FakeUnit unit(behaviour);
+    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+    size_t asked = 0;
+    device::t_session_hooks hooks;
+    hooks.progress = [&](const device::t_session_progress& progress) {
+        run.progress.push_back(progress);
+    };
+    hooks.cancelRequested = [&] { return cancelAfterMessages && asked++ >= *cancelAfterMessages; };
+    device::SendSession session(opened.port, options, hooks);
+    run.outcome = session.Send(file);
+    // Whatever was written has reached the fake once its reply came; give a paced send's
+    // last bytes their moment.
+    std::this_thread::sleep_for(20ms);
+    unit.Stop();
+    run.received = unit.Received();
+    return run;
+}
+
+TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    const Bytes three = fake::NumberedBank(0, 3);
+    // clang-format off
+    const SendCase cases[] = {
+        {"single_confirmed",        Unit(),       single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, "1 preset sent; the unit confirmed every message."},
+        {"three_confirmed",         Unit(),       three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, "3 presets sent"},
+        {"noise_everywhere",        UnitThat([](auto& u) { u.noise = true; }),
+                                                  three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, "confirmed every message"},
+        {"slow_replies",            UnitThat([](auto& u) { u.replyDelay = 3ms; }),
+                                                  single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, "confirmed"},
+        {"model_mismatch",          Unit(6),      single, Options(),            {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},
+        {"model_mismatch_paced",    Unit(7),      single, Options(0ms),         {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, "but the unit is Axe-Fx II XL+"},
+        {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "did not answer the model query within 300 ms. Nothing was sent."},
+        {"no_answer_heartbeat",     UnitThat([](auto& u) { u.model.reset(); u.noise = true; }),
+                                                  single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "although its tempo heartbeat came"},
+        {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, "Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either"},
+        {"error_at_data_block_5",   UnitThat([](auto& u) { u.errorAtMessage = 5; }),
+                                                  three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, "The unit answered error 05 (understood but not done) to data block 5 of preset A000"},
+        {"error_at_header_of_A001", UnitThat([](auto& u) { u.errorAtMessage = 34; u.errorCode = 0x01; }),
+                                                  three,  Options(),            {}, SendResult::UnitError,       1, 1,   0, 0x01, 36, "error 01 (refused) to the header of preset A001. 1 preset of 3 was sent"},
+        {"error_at_footer",         UnitThat([](auto& u) { u.errorAtMessage = 33; u.errorCode = 0x0C; }),
+                                                  single, Options(),            {}, SendResult::UnitError,       0, kEditBuffer, 33, 0x0C, 35, "error 0C (message too short) to the footer of the edit buffer"},
+        {"error_paced",             UnitThat([](auto& u) { u.errorAtMessage = 2; }),
+                                                  three,  Options(20ms),         {}, SendResult::UnitError,       0, 0,   2, 0x05,  4, "error 05"},
+        {"no_reply",                UnitThat([](auto& u) { u.replies = false; }),
+                                                  three,  Options(),            {}, SendResult::Timeout,         0, 0,   0, 0,     2, "did not reply to the header of preset A000 within 300 ms. 0 presets of 3 were sent"},
+        {"hang_up_at_10",           UnitThat([](auto& u) { u.hangUpAtMessage = 10; }),
+                                                  three,  Options(),            {}, SendResult::PortGone,        0, 0,  10, 0,    12, "The MIDI port went away"},
+        {"hang_up_paced",           UnitThat([](auto& u) { u.hangUpAtMessage = 40; }),
+                                                  three,  Options(2ms),         {}, SendResult::PortGone,        1, {},  0, 0,    42, "went away"},
+        {"cancel_between_presets",  Unit(),       three,  Options(),            34, SendResult::Cancelled,       1, 1,   0, 0,    35, "Stopped on request. 1 preset of 3 was sent"},
+        {"cancel_inside_preset",    Unit(),       three,  Options(),            40, SendResult::Cancelled,       1, 1,   6, 0,    41, "It stopped inside preset A001: its messages from data block 6 on were not sent."},
+        {"cancel_at_once",          Unit(),       three,  Options(),             0, SendResult::Cancelled,       0, 0,   0, 0,     1, "0 presets of 3 were sent"},
+        {"not_a_dump",              Unit(),       {0x01, 0x02}, Options(),      {}, SendResult::NotADump,        0, {},  0, 0,     0, "Nothing was sent."},
+        {"preset_cut_short",        Unit(),       Bytes(single.begin(), single.end() - 11), Options(),
+                                                                                {}, SendResult::NotADump,        0, {},  0, 0,     0, "ends without its footer"},
+        {"bank_out_of_range",       Unit(),       three,  Options({}, 3),       {}, SendResult::BankOutOfRange,  0, {},  0, 0,     0, "Axe-Fx II has no bank D. Nothing was sent."},
+    };
+    // clang-format on
+    for (const SendCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const SendRun run = RunSend(row.unit, row.file, row.options, row.cancelAfterMessages);
+        const device::t_send_outcome& outcome = run.outcome;
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.reason;
+        EXPECT_EQ(outcome.presetsSent, row.presetsSent);
+        if (row.slot) {
+            EXPECT_EQ(outcome.slot, row.slot);
+            EXPECT_EQ(outcome.messageIndex, row.messageIndex);
+        }
+        EXPECT_EQ(outcome.errorCode, row.errorCode);
+        EXPECT_EQ(run.received.size(), row.messagesReceived);
+        if (row.messagesReceived > 0) {
+            EXPECT_EQ(run.received.front(), kQuery);
+        }
+        EXPECT_NE(outcome.reason.find(row.reasonHolds), std::string::npos) << outcome.reason;
+    }
+}
+
+TEST(SendSession, ReportsProgressPresetByPreset) {
+    const SendRun run = RunSend(Unit(), fake::NumberedBank(1, 3), Options());
+    ASSERT_EQ(run.outcome.kind, SendResult::Sent);
+    ASSERT_EQ(run.progress.size(), 4u);
+    for (size_t index = 0; index < 3; ++index) {
+        EXPECT_EQ(run.progress[index].presetsDone, index);
+        EXPECT_EQ(run.progress[index].presetTotal, 3u);
+        EXPECT_EQ(run.progress[index].slot, 128 + static_cast<int>(index));
+        EXPECT_EQ(run.progress[index].presetName, "Preset " + std::to_string(index));
+    }
+    EXPECT_EQ(run.progress.back().presetsDone, 3u);
+    EXPECT_EQ(run.outcome.unitModel, 3);
+}
+
+Bytes DumpOf(const std::vector<Bytes>& received) {
+    Bytes dump;
+    for (size_t index = 1; index < received.size(); ++index)
+        dump.insert(dump.end(), received[index].begin(), received[index].end());
+    return dump;
+}
+
+TEST(SendSession, SkipsAHeartbeatThatComesAllTheTime) {
+    fake::FakeUnitBehaviour unit = Unit();
+    unit.heartbeatEvery = 1ms;
+    unit.noise = true;
+    const SendRun run = RunSend(unit, fake::NumberedBank(0, 3), Options());
+    EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_TRUE(DumpOf(run.received) == fake::NumberedBank(0, 3));
+}
+
+TEST(SendSession, RenumbersForTheTargetBankInWhatIsSentOnly) {
+    struct BankCase {
+        const char* name;
+        Bytes file;
+        std::optional<int> bank;
+        Bytes expected;
+    };
+    const Bytes bankA = fake::NumberedBank(0, 128);
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    // clang-format off
+    const BankCase cases[] = {
+        {"whole_bank_A_to_B",    bankA,                                       1,  fake::NumberedBank(1, 128)},
+        {"bank_as_numbered",     fake::NumberedBank(2, 3),                    {}, fake::NumberedBank(2, 3)},
+        {"partial_keeps_places", fixtures::Concat({fake::NumberedPreset("Preset 5", 5), fake::NumberedPreset("Preset 9", 9)}),
+                                                                              2,  fixtures::Concat({fake::NumberedPreset("Preset 5", 261), fake::NumberedPreset("Preset 9", 265)})},
+        {"single_as_numbered",   single,                                      1,  single},
+    };
+    // clang-format on
+    for (const BankCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Bytes before = row.file;
+        const SendRun run = RunSend(Unit(), row.file, Options({}, row.bank));
+        ASSERT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+        EXPECT_TRUE(DumpOf(run.received) == row.expected);
+        EXPECT_EQ(row.file, before);
+    }
+}
+
+TEST(SendSession, SendsRealDumpsByteForByte) {
+    const auto realData = fixtures::RealDataDir();
+    if (!realData)
+        GTEST_SKIP() << "real dumps absent";
+    const Bytes bank = fixtures::ReadFile(*realData / "banks" / "V7_Bank_B.syx");
+    const SendRun asNumbered = RunSend(Unit(), bank, Options());
+    ASSERT_EQ(asNumbered.outcome.kind, SendResult::Sent) << asNumbered.outcome.reason;
+    EXPECT_EQ(asNumbered.outcome.presetsSent, 128u);
+    EXPECT_TRUE(DumpOf(asNumbered.received) == bank);
+
+    // To bank C: header bytes 6 and 10 change in every preset, nothing else.
+    const SendRun toC = RunSend(Unit(), bank, Options({}, 2));
+    ASSERT_EQ(toC.outcome.kind, SendResult::Sent) << toC.outcome.reason;
+    Bytes expected = bank;
+    for (size_t start = 0; start < expected.size(); start += 6487) {
+        expected[start + 6] = 2;
+        expected[start + 10] =
+            sysex::CheckByte(std::span<const uint8_t>(expected).subspan(start, 10));
+    }
+    EXPECT_TRUE(DumpOf(toC.received) == expected);
+
+    const Bytes preset = fixtures::ReadFile(*realData / "presets" / "one_amp.syx");
+    const SendRun single = RunSend(Unit(), preset, Options({}, 2));
+    ASSERT_EQ(single.outcome.kind, SendResult::Sent) << single.outcome.reason;
+    EXPECT_TRUE(DumpOf(single.received) == preset);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "support/FakeUnit.h"
+
+#include "sysex/DumpFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fake {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kStart = 0xF0;
+constexpr uint8_t kEnd = 0xF7;
+constexpr uint8_t kClock = 0xF8;
+constexpr uint8_t kActiveSensing = 0xFE;
+
+Bytes UnitMessage(uint8_t model, uint8_t function, const Bytes& payload) {
+    // Byte by byte: GCC 12 at -O3 takes an insert into a fresh six-byte vector for an overflow.
+    Bytes message;
+    message.reserve(payload.size() + 8);
+    for (const uint8_t byte :
+         {kStart, uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x74}, model, function})
+        message.push_back(byte);
+    for (const uint8_t byte : payload)
+        message.push_back(byte);
+    message.push_back(sysex::CheckByte(message));
+    message.push_back(kEnd);
+    return message;
+}
+
+// Heartbeat, tuner data and a name notice, with real-time bytes between them.
+Bytes Chatter(uint8_t model) {
+    Bytes chatter{kClock, kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd, kActiveSensing};
+    const Bytes tuner = UnitMessage(model, 0x0D, {0x21, 0x40});
+    const Bytes notice = UnitMessage(model, 0x0F, {'A', 'm', 'p'});
+    chatter.insert(chatter.end(), tuner.begin(), tuner.end());
+    chatter.push_back(kClock);
+    chatter.insert(chatter.end(), notice.begin(), notice.end());
+    return chatter;
+}
+
+// Real-time bytes after the F0 and before the F7 of each message.
+Bytes WithRealTimeInside(const Bytes& bytes) {
+    Bytes noisy;
+    noisy.reserve(bytes.size() + bytes.size() / 50);
+    for (const uint8_t byte : bytes) {
+        if (byte == kEnd)
+            noisy.push_back(kActiveSensing);
+        noisy.push_back(byte);
+        if (byte == kStart)
+            noisy.push_back(kClock);
+    }
+    return noisy;
+}
+
+bool IsModelQuery(const Bytes& message) {
+    return message == Bytes{0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7};
+}
+
+bool IsDumpRequest(const Bytes& message) {
+    return message.size() >= 8 && (message[5] == 0x1C || message[5] == 0x43);
+}
+
+} // namespace
+
+FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviour)) {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const char* name = ::ptsname(m_master);
+    if (name == nullptr)
+        throw std::runtime_error("no pseudo-terminal name");
+    m_slavePath = name;
+    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &raw) != 0)
+        throw std::runtime_error("pseudo-terminal slave not opened");
+    ::cfmakeraw(&raw);
+    if (::tcsetattr(m_slave, TCSANOW, &raw) != 0)
+        throw std::runtime_error("pseudo-terminal not raw");
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_thread = std::thread([this] { Run(); });
+}
+
+FakeUnit::~FakeUnit() {
+    Stop();
+    if (m_slave >= 0)
+        ::close(m_slave);
+}
+
+void FakeUnit::Stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    HangUp();
+}
+
+void FakeUnit::HangUp() {
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+std::vector<Bytes> FakeUnit::Received() const {
+    const std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+Bytes FakeUnit::DumpReceived() const {
+    Bytes joined;
+    for (const Bytes& message : Received()) {
+        if (!IsModelQuery(message) && !IsDumpRequest(message))
+            joined.insert(joined.end(), message.begin(), message.end());
+    }
+    return joined;
+}
+
+Clock::time_point FakeUnit::LastByteTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lastByte;
+}
+
+Clock::duration FakeUnit::AnswerWriteTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_answerWriteTime;
+}
+
+Clock::duration FakeUnit::ReplyWaitTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_replyWaitTime;
+}
+
+void FakeUnit::Run() {
+    std::array<uint8_t, 4096> buffer{};
+    const auto byteTime = m_behaviour.byteTime;
+    std::optional<Clock::time_point> wireStart;
+    size_t taken = 0;
+    m_nextBeat = Clock::now();
+    while (!m_stop && m_master >= 0) {
+        BeatWhenDue();
+        pollfd entry{m_master, POLLIN, 0};
+        if (::poll(&entry, 1, 5) <= 0)
+            continue;
+        // At the 5-pin rate, one byte at a time, each at its own time on the wire.
+        const size_t want = byteTime.count() > 0 ? 1 : buffer.size();
+        const ssize_t got = ::read(m_master, buffer.data(), want);
+        if (got <= 0) {
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            return;
+        }
+        const auto now = Clock::now();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_lastByte = now;
+        }
+        for (ssize_t index = 0; index < got && m_master >= 0; ++index)
+            Take(buffer[static_cast<size_t>(index)]);
+        if (byteTime.count() > 0) {
+            if (!wireStart)
+                wireStart = now;
+            ++taken;
+            std::this_thread::sleep_until(*wireStart + byteTime * static_cast<int64_t>(taken));
+        }
+    }
+}
+
+void FakeUnit::BeatWhenDue() {
+    if (!m_behaviour.heartbeatEvery || Clock::now() < m_nextBeat)
+        return;
+    m_nextBeat += *m_behaviour.heartbeatEvery;
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    Write({kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
+}
+
+void FakeUnit::Take(uint8_t byte) {
+    if (byte == kStart) {
+        m_current = {byte};
+        m_inside = true;
+        return;
+    }
+    if (!m_inside)
+        return;
+    m_current.push_back(byte);
+    if (byte != kEnd)
+        return;
+    m_inside = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_received.push_back(m_current);
+    }
+    Answer(m_current);
+}
+
+void FakeUnit::Answer(const Bytes& message) {
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    if (m_behaviour.noise && !Write(Chatter(model)))
+        return;
+    if (IsModelQuery(message)) {
+        if (m_behaviour.model)
+            Reply(model, 0x00, 0x00);
+        return;
+    }
+    if (IsDumpRequest(message) && m_behaviour.requestError) {
+        Reply(model, message[5], *m_behaviour.requestError);
+        return;
+    }
+    if (IsDumpRequest(message)) {
+        const auto start = Clock::now();
+        Bytes answer =
+            m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer) : m_behaviour.dumpAnswer;
+        if (m_behaviour.hangUpAfterAnswerBytes)
+            answer.resize(std::min(answer.size(), *m_behaviour.hangUpAfterAnswerBytes));
+        Write(answer);
+        if (m_behaviour.hangUpAfterAnswerBytes) {
+            // Give the bytes written a moment to reach the slave side before the line drops.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            HangUp();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_answerWriteTime = Clock::now() - start;
+        return;
+    }
+    const size_t index = m_dumpMessages++;
+    if (m_behaviour.hangUpAtMessage && index == *m_behaviour.hangUpAtMessage) {
+        HangUp();
+        return;
+    }
+    const uint8_t function = message.size() > 5 ? message[5] : 0;
+    if (m_behaviour.errorAtMessage && index == *m_behaviour.errorAtMessage)
+        Reply(model, function, m_behaviour.errorCode);
+    else if (m_behaviour.replies)
+        Reply(model, function, 0x00);
+    if (m_behaviour.noise && function == sysex::kFunctionFooter)
+        Write(UnitMessage(model, 0x14, {0x00, 0x05}));
+}
+
+void FakeUnit::Reply(uint8_t model, uint8_t function, uint8_t error) {
+    if (m_behaviour.replyDelay.count() > 0) {
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(m_behaviour.replyDelay);
+        const std::lock_guard lock(m_mutex);
+        m_replyWaitTime += Clock::now() - start;
+    }
+    const Bytes reply = UnitMessage(model, 0x64, {function, error});
+    Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
+}
+
+bool FakeUnit::Write(const Bytes& bytes) {
+    size_t done = 0;
+    while (done < bytes.size() && !m_stop && m_master >= 0) {
+        const ssize_t written = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd entry{m_master, POLLOUT, 0};
+        ::poll(&entry, 1, 5);
+    }
+    return done == bytes.size();
+}
+
+} // namespace fake

@@ -1,0 +1,96 @@
+// A fake unit on a pseudo-terminal in raw mode: the code under test opens PortPath() as it opens
+// a raw MIDI node, and the fake reads and answers on the master side, on a thread of its own.
+// Each test sets how it behaves; it records every message it received.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fake {
+
+using Bytes = std::vector<uint8_t>;
+
+struct FakeUnitBehaviour {
+    // The model byte of the answer to the model query; none: the query goes unanswered.
+    std::optional<uint8_t> model = 0x03;
+    // Reply 64 <function> 00 to each message of a dump it receives.
+    bool replies = true;
+    // Every reply (the model answer included) waits this long.
+    std::chrono::microseconds replyDelay{0};
+    // Dump messages are counted from 0 across the whole send (requests are not counted).
+    std::optional<size_t> errorAtMessage; // reply errorCode to it, and go on replying
+    uint8_t errorCode = 0x05;
+    std::optional<size_t> hangUpAtMessage; // close the master side on receiving it
+    // Heartbeats, tuner data and notices between messages, real-time bytes (F8, FE) inside
+    // them, in everything the fake writes.
+    bool noise = false;
+    // Send the tempo heartbeat this often, all the time, as a unit with its MIDI output on does.
+    std::optional<std::chrono::milliseconds> heartbeatEvery;
+    // Take bytes at this pace, as a 5-pin MIDI wire does (320 us a byte); 0: at once.
+    std::chrono::microseconds byteTime{0};
+    // What it writes in answer to a bank or system data request.
+    Bytes dumpAnswer;
+    // Hang up after writing this many bytes of the answer.
+    std::optional<size_t> hangUpAfterAnswerBytes;
+    // Refuse such a request with this error code instead.
+    std::optional<uint8_t> requestError;
+};
+
+class FakeUnit {
+public:
+    explicit FakeUnit(FakeUnitBehaviour behaviour);
+    FakeUnit(const FakeUnit&) = delete;
+    FakeUnit& operator=(const FakeUnit&) = delete;
+    ~FakeUnit();
+
+    // The slave side's path: what --port would name.
+    const std::string& PortPath() const { return m_slavePath; }
+    // Every message received, in order, the model query and requests included.
+    std::vector<Bytes> Received() const;
+    // The dump messages received (all but the model query and the requests), joined.
+    Bytes DumpReceived() const;
+    // When the last byte was taken from the wire.
+    std::chrono::steady_clock::time_point LastByteTime() const;
+    // How long writing the last dump answer took, from its request's end to its last byte.
+    std::chrono::steady_clock::duration AnswerWriteTime() const;
+    // The time its replies have waited, as slept (a loaded machine oversleeps).
+    std::chrono::steady_clock::duration ReplyWaitTime() const;
+    // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
+    void Stop();
+
+private:
+    void Run();
+    void BeatWhenDue();
+    void Take(uint8_t byte);
+    void Answer(const Bytes& message);
+    void Reply(uint8_t model, uint8_t function, uint8_t error);
+    bool Write(const Bytes& bytes);
+    void HangUp();
+
+    FakeUnitBehaviour m_behaviour;
+    int m_master = -1;
+    int m_slave = -1; // held open so that the master never sees the slave side closed
+    std::string m_slavePath;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    mutable std::mutex m_mutex;
+    std::vector<Bytes> m_received;
+    std::chrono::steady_clock::time_point m_lastByte;
+    std::chrono::steady_clock::duration m_answerWriteTime{};
+    std::chrono::steady_clock::duration m_replyWaitTime{};
+
+    Bytes m_current;
+    bool m_inside = false;
+    size_t m_dumpMessages = 0;
+    std::chrono::steady_clock::time_point m_nextBeat;
+};
+
+} // namespace fake

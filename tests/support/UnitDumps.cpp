@@ -1,0 +1,36 @@
+#include "support/UnitDumps.h"
+
+namespace fake {
+
+fixtures::Bytes NumberedPreset(const std::string& name, int presetNumber, uint8_t model,
+                               int dataBlocks) {
+    fixtures::Bytes preset = fixtures::MakePreset({name, model, dataBlocks, 0});
+    preset[6] = static_cast<uint8_t>(presetNumber / 128);
+    preset[7] = static_cast<uint8_t>(presetNumber % 128);
+    preset[10] = sysex::CheckByte(std::span<const uint8_t>(preset).first(10));
+    return preset;
+}
+
+fixtures::Bytes NumberedBank(int bank, size_t count, uint8_t model, int dataBlocks) {
+    fixtures::Bytes dump;
+    for (size_t slot = 0; slot < count; ++slot) {
+        const fixtures::Bytes preset =
+            NumberedPreset("Preset " + std::to_string(slot), bank * 128 + static_cast<int>(slot),
+                           model, dataBlocks);
+        dump.insert(dump.end(), preset.begin(), preset.end());
+    }
+    return dump;
+}
+
+void RecheckMessages(fixtures::Bytes& dump) {
+    size_t start = 0;
+    for (size_t position = 0; position < dump.size(); ++position) {
+        if (dump[position] == 0xF0)
+            start = position;
+        else if (dump[position] == 0xF7 && position >= start + 2)
+            dump[position - 1] = sysex::CheckByte(
+                std::span<const uint8_t>(dump).subspan(start, position - 1 - start));
+    }
+}
+
+} // namespace fake

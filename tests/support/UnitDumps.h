@@ -1,0 +1,22 @@
+// Presets and banks numbered for any slot of any bank, built in code for the device tests.
+#pragma once
+
+#include "support/Fixtures.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fake {
+
+// A whole preset (32 data blocks for model 3) numbered id_hi, id_lo for the preset number.
+fixtures::Bytes NumberedPreset(const std::string& name, int presetNumber, uint8_t model = 3,
+                               int dataBlocks = 32);
+
+// `count` presets numbered for the first slots of the bank, named "Preset <slot>".
+fixtures::Bytes NumberedBank(int bank, size_t count = 128, uint8_t model = 3, int dataBlocks = 32);
+
+// Header byte 10 and the check bytes of every message, written afresh after a change.
+void RecheckMessages(fixtures::Bytes& dump);
+
+} // namespace fake

@@ -639,8 +639,21 @@ void CBankReorderDlg::MoveSelectionFromKeyboard(reorder::BlockMove move) {
     const std::vector<int> rows = SelectedRows(*m_listPresets);
     if (!rows.empty()) {
         // The whole block when it fits, its first item in any case.
-        m_listPresets->scrollToItem(m_listPresets->item(rows.back()));
-        m_listPresets->scrollToItem(m_listPresets->item(rows.front()));
+        RevealRow(rows.back());
+        RevealRow(rows.front());
+    }
+}
+
+// Qt's own scrollTo may leave a column one pixel short of the edge when scrolling by pixels.
+void CBankReorderDlg::RevealRow(int row) {
+    const QRect rect = m_listPresets->visualItemRect(m_listPresets->item(row));
+    const QRect area = m_listPresets->viewport()->rect();
+    QScrollBar& bar = *m_listPresets->horizontalScrollBar();
+    if (rect.left() < area.left()) {
+        bar.setValue(bar.value() + rect.left() - area.left());
+    } else if (rect.right() > area.right()) {
+        bar.setValue(bar.value() +
+                     std::min(rect.right() - area.right(), rect.left() - area.left()));
     }
 }
 

@@ -109,6 +109,8 @@ private:
     PlannedDrop PlanDrop(QPoint viewportPos) const;
     void DropSelectionAt(QPoint globalPos);
     void MoveSelectionFromKeyboard(reorder::BlockMove move);
+    // Scrolls the list sideways until row `row` is in full view, or its left edge is.
+    void RevealRow(int row);
     // Moves the selection as the arithmetic says; gives back the target it leaves.
     int ApplyMove(reorder::DropPosition at);
     // Selects `rows`, makes `currentRow` current and the first of `rows` the anchor that

@@ -583,12 +583,10 @@ DragPicture CBankReorderDlg::CreateSelectionDragImage() const {
     if (pixmap.isNull()) {
         return {};
     }
-    // Below the row under the cursor, however tall (the divider's is taller), and past the
-    // arrow's tip, so the row's name and the drop line stay readable.
+    // Below the row under the cursor and past the arrow's tip, so that the row's name and the
+    // drop line along either of its edges stay readable.
     const QFontMetrics metrics = m_listPresets->fontMetrics();
-    const int rowHeight = m_listPresets->sizeHintForRow(0) +
-                          metrics.height() + 2 * 3; // the divider's height at most
-    const QPoint offset(2 * metrics.averageCharWidth(), rowHeight + 2);
+    const QPoint offset(2 * metrics.averageCharWidth(), m_listPresets->sizeHintForRow(0) + 4);
     return {std::move(pixmap), shape.translated(-bounds.topLeft()), offset};
 }
 

@@ -11,6 +11,8 @@ constexpr int kMarkThickness = 3;
 
 // Room between the slot and the name, in spaces.
 constexpr int kLabelGapSpaces = 2;
+// Room after the name, before the next column, in average characters.
+constexpr int kColumnGapChars = 2;
 
 const QStyle& StyleOf(const QStyleOptionViewItem& option) {
     return option.widget != nullptr ? *option.widget->style() : *QApplication::style();
@@ -82,7 +84,7 @@ QSize ReorderItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const QFontMetrics metrics(option.font);
-    size.rwidth() += LabelWidth(metrics);
+    size.rwidth() += LabelWidth(metrics) + kColumnGapChars * metrics.averageCharWidth();
     size.rheight() += DividerHeight(index, metrics);
     return size;
 }

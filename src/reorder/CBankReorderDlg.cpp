@@ -491,13 +491,13 @@ bool CBankReorderDlg::FilterMove(const QMouseEvent& event) {
     }
     const QPoint moved = event.position().toPoint() - *m_pendingDragStart;
     if (moved.manhattanLength() >= QApplication::startDragDistance()) {
-        OnBeginDragPresetList(*m_pendingDragStart);
+        OnBeginDragPresetList();
         TrackDrag(event.globalPosition().toPoint());
     }
     return true;
 }
 
-void CBankReorderDlg::OnBeginDragPresetList(QPoint /*grabPoint*/) {
+void CBankReorderDlg::OnBeginDragPresetList() {
     m_pendingDragStart.reset();
     m_pDragImage = std::make_unique<DragImageWindow>(CreateSelectionDragImage(), this);
     // Moves and the release reach the list wherever the cursor goes.
@@ -509,17 +509,12 @@ void CBankReorderDlg::TrackDrag(QPoint globalPos) {
     m_lastDragPos = globalPos;
     m_pDragImage->FollowCursor(globalPos);
     if (!IsOverList(globalPos)) {
-        SetDropMark(-1, 0); // a release here drops nothing
+        SetDropMark(-1, DropMark::None); // a release here drops nothing
         return;
     }
     const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
     m_nDropTarget = drop.hitRow;
-    if (drop.markRow != m_nMarkedRow ||
-        (drop.markRow >= 0 &&
-         m_listPresets->item(drop.markRow)->data(kDropMarkRole).toInt() != drop.mark)) {
-        SetDropMark(-1, 0);
-        SetDropMark(drop.markRow, drop.mark);
-    }
+    SetDropMark(drop.markRow, drop.mark);
 }
 
 void CBankReorderDlg::AutoScroll() {
@@ -557,7 +552,7 @@ void CBankReorderDlg::EndDrag() {
     m_autoScrollTimer.stop();
     m_listPresets->viewport()->releaseMouse();
     m_pDragImage.reset();
-    SetDropMark(-1, 0);
+    SetDropMark(-1, DropMark::None);
 }
 
 void CBankReorderDlg::CancelDrag() {
@@ -596,14 +591,14 @@ CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const
     if (item == nullptr) {
         // The end of the list.
         drop.markRow = m_listPresets->count() - 1;
-        drop.mark = static_cast<int>(DropMark::After);
+        drop.mark = DropMark::After;
         return drop;
     }
     const int row = m_listPresets->row(item);
     const int dividerRow = reorder::DividerRow(m_listPresets->count(), m_setup.slotCount);
     const QRect rect = m_listPresets->visualItemRect(item);
-    const int divider =
-        m_delegate->DividerHeight(m_listPresets->model()->index(row, 0), fontMetrics());
+    const int divider = m_delegate->DividerHeight(m_listPresets->model()->index(row, 0),
+                                                  m_listPresets->fontMetrics());
     drop.hitRow = row;
     drop.at = reorder::DropPositionAt(row, viewportPos.y(), rect.top() + divider,
                                       rect.top() + rect.height());
@@ -615,17 +610,16 @@ CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const
                       (row == dividerRow - 1 && drop.at.insertAfter));
     if (drop.endOfBank) {
         drop.markRow = dividerRow;
-        drop.mark = static_cast<int>(DropMark::Before);
+        drop.mark = DropMark::Before;
     } else {
         drop.markRow = row;
-        drop.mark = static_cast<int>(drop.at.insertAfter ? DropMark::After : DropMark::Before);
+        drop.mark = drop.at.insertAfter ? DropMark::After : DropMark::Before;
     }
     return drop;
 }
 
 void CBankReorderDlg::DropSelectionAt(QPoint globalPos) {
     const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
-    m_nDropTarget = drop.hitRow;
     const reorder::DropPosition at =
         drop.endOfBank ? reorder::EndOfBankTarget(ReadItems(*m_listPresets), m_setup.slotCount)
                        : drop.at;
@@ -693,14 +687,13 @@ bool CBankReorderDlg::IsOverList(QPoint globalPos) const {
     return viewport.rect().contains(viewport.mapFromGlobal(globalPos));
 }
 
-void CBankReorderDlg::SetDropMark(int row, int mark) {
+void CBankReorderDlg::SetDropMark(int row, DropMark mark) {
+    if (m_nMarkedRow != row && m_nMarkedRow >= 0 && m_nMarkedRow < m_listPresets->count()) {
+        m_listPresets->item(m_nMarkedRow)->setData(kDropMarkRole, static_cast<int>(DropMark::None));
+    }
+    m_nMarkedRow = row;
     if (row >= 0) {
-        m_listPresets->item(row)->setData(kDropMarkRole, mark);
-        m_nMarkedRow = row;
-        return;
+        // Setting the same value again repaints nothing.
+        m_listPresets->item(row)->setData(kDropMarkRole, static_cast<int>(mark));
     }
-    if (m_nMarkedRow >= 0 && m_nMarkedRow < m_listPresets->count()) {
-        m_listPresets->item(m_nMarkedRow)->setData(kDropMarkRole, 0);
-    }
-    m_nMarkedRow = -1;
 }

@@ -13,6 +13,7 @@
 #include "reorder/DragImageWindow.h"
 #include "reorder/ReorderArithmetic.h"
 #include "reorder/ReorderEntry.h"
+#include "reorder/ReorderItemDelegate.h"
 #include "reorder/ReorderSetup.h"
 
 #include <QDialog>
@@ -31,7 +32,6 @@ class QLabel;
 class QListWidget;
 class QMouseEvent;
 class QPushButton;
-class ReorderItemDelegate;
 
 class CBankReorderDlg : public QDialog {
     Q_OBJECT
@@ -81,7 +81,7 @@ private:
         reorder::DropPosition at;
         bool endOfBank = false; // at the divider: the block becomes the end of the bank
         int markRow = -1;
-        int mark = 0; // a DropMark
+        DropMark mark = DropMark::None;
     };
 
     void CreateControls();
@@ -96,8 +96,7 @@ private:
     void NotePress(const QMouseEvent& event);
     bool FilterMove(const QMouseEvent& event);
 
-    // `grabPoint` in viewport coordinates: where the left button went down.
-    void OnBeginDragPresetList(QPoint grabPoint);
+    void OnBeginDragPresetList();
     void TrackDrag(QPoint globalPos);
     void AutoScroll();
     void FinishDrag(QPoint globalPos);
@@ -117,8 +116,8 @@ private:
     // Shift+click and Shift+arrow extend from.
     void SelectBlock(const std::vector<int>& rows, int currentRow);
     bool IsOverList(QPoint globalPos) const;
-    // Row -1 clears every mark.
-    void SetDropMark(int row, int mark);
+    // Marks `row`; row -1 clears the mark.
+    void SetDropMark(int row, DropMark mark);
 
     std::vector<ReorderEntry> m_entries;
     ReorderSetup m_setup;

@@ -25,10 +25,13 @@
 
 namespace {
 
-// A full bank of typical names shows in four columns of this many rows.
+// At the size the dialog opens, a full bank shows in four columns of this many rows, as far
+// as the screen allows; fewer presets take fewer columns. A column is as wide as the longest
+// name, between these many characters.
 constexpr int kPreferredRows = 32;
 constexpr int kPreferredColumns = 4;
-constexpr int kPreferredNameChars = 26;
+constexpr int kNarrowestNameChars = 12;
+constexpr int kWidestNameChars = 40;
 // Milliseconds between two auto-scroll steps.
 constexpr int kAutoScrollInterval = 30;
 
@@ -313,13 +316,16 @@ void CBankReorderDlg::UpdateSummary() {
 
 QSize CBankReorderDlg::PreferredSize() const {
     const QFontMetrics metrics = m_listPresets->fontMetrics();
-    const int rowHeight = m_listPresets->count() > 0 ? m_listPresets->sizeHintForRow(0)
-                                                     : metrics.height() + 4;
-    const int columnWidth =
-        metrics.horizontalAdvance(QStringLiteral("W000  ")) +
-        metrics.averageCharWidth() * kPreferredNameChars;
+    const int count = m_listPresets->count();
+    const int rowHeight = count > 0 ? m_listPresets->sizeHintForRow(0) : metrics.height() + 4;
+    const int columns =
+        std::clamp((count + kPreferredRows - 1) / kPreferredRows, 1, kPreferredColumns);
+    const int label = metrics.horizontalAdvance(QStringLiteral("W000    "));
+    const int columnWidth = std::clamp(count > 0 ? m_listPresets->sizeHintForColumn(0) : 0,
+                                       label + kNarrowestNameChars * metrics.averageCharWidth(),
+                                       label + kWidestNameChars * metrics.averageCharWidth());
     const int frame = 2 * m_listPresets->frameWidth();
-    const QSize list(kPreferredColumns * columnWidth + frame,
+    const QSize list(columns * columnWidth + frame,
                      kPreferredRows * rowHeight + frame +
                          m_listPresets->horizontalScrollBar()->sizeHint().height());
     // Whatever the layout puts around the list.

@@ -3,6 +3,7 @@
 // the fill and the order (or "Cancel"). Run under Xvfb:
 //   xvfb-run -s '-screen 0 1366x768x24' build/tests/reorder/kestrune_reorder_tryout [NAME...]
 //   ... kestrune_reorder_tryout -n 140      140 numbered presets, 12 of them past the bank
+//   ... kestrune_reorder_tryout -x [...]    as for an XL: banks A-F, no empty preset, bank C
 #include "reorder/CBankReorderDlg.h"
 
 #include <QApplication>
@@ -55,7 +56,13 @@ std::vector<ReorderEntry> MadeUpEntries(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    CBankReorderDlg dialog(MadeUpEntries(application.arguments().mid(1)), {});
+    QStringList arguments = application.arguments().mid(1);
+    ReorderSetup setup;
+    if (!arguments.isEmpty() && arguments.front() == "-x") {
+        arguments.removeFirst();
+        setup = {.bankCount = 6, .bankIndex = 2, .fillAvailable = false, .fill = false};
+    }
+    CBankReorderDlg dialog(MadeUpEntries(arguments), setup);
     QTimer::singleShot(300, &dialog, [&] { PrintItemPlaces(dialog); });
     if (dialog.exec() != QDialog::Accepted) {
         std::printf("Cancel\n");

@@ -48,11 +48,12 @@ TEST(ReorderScreenTest, OnALaptopScreenOkAndCancelLieInsideTheAvailableArea) {
             EXPECT_TRUE(available.contains(global)) << name << " " << count;
             EXPECT_TRUE(button.isVisible()) << name;
         }
-        // The list has the room for long columns, side by side at the usual font.
+        // The list has the room for long columns, side by side for a bank at the usual font.
         const QListWidget& list = dialog.PresetList();
         const QRect row = list.visualItemRect(list.item(0));
         EXPECT_GE(list.viewport()->height(), 16 * row.height()) << count;
-        EXPECT_GE(list.viewport()->width(), (font == large ? 1 : 2) * row.width()) << count;
+        const int columns = font == large || count <= 32 ? 1 : 2;
+        EXPECT_GE(list.viewport()->width(), columns * row.width()) << count;
         if (font == large) {
             EXPECT_GT(16 * row.height(), 768 / 2) << "the font should be large";
         }

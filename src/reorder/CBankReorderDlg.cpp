@@ -143,14 +143,14 @@ QPixmap PaintItems(const QListWidget& list, const std::vector<int>& rows,
 
 CBankReorderDlg::CBankReorderDlg(std::vector<ReorderEntry> entries, ReorderSetup setup,
                                  QWidget* parent)
-    : QDialog(parent), m_entries(std::move(entries)), m_setup(setup) {
+    : QDialog(parent), m_setup(setup) {
     m_setup.bankCount = std::clamp(m_setup.bankCount, 1, 26);
     m_setup.bankIndex = std::clamp(m_setup.bankIndex, 0, m_setup.bankCount - 1);
     m_setup.slotCount = std::max(m_setup.slotCount, 0);
     m_setup.fill = m_setup.fill && m_setup.fillAvailable;
     CreateControls();
     BindControls();
-    FillPresetList();
+    FillPresetList(entries);
     UpdateSummary();
 }
 
@@ -272,8 +272,8 @@ void CBankReorderDlg::BindControls() {
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CBankReorderDlg::AutoScroll);
 }
 
-void CBankReorderDlg::FillPresetList() {
-    for (const ReorderEntry& entry : m_entries) {
+void CBankReorderDlg::FillPresetList(const std::vector<ReorderEntry>& entries) {
+    for (const ReorderEntry& entry : entries) {
         auto* item = new QListWidgetItem(ItemText(entry.path), m_listPresets);
         item->setData(kPathRole, entry.path);
         QStringList lines;

@@ -86,7 +86,7 @@ private:
 
     void CreateControls();
     void BindControls();
-    void FillPresetList();
+    void FillPresetList(const std::vector<ReorderEntry>& entries);
     void UpdateSummary();
     QSize PreferredSize() const;
     void FitToScreen();
@@ -119,7 +119,6 @@ private:
     // Marks `row`; row -1 clears the mark.
     void SetDropMark(int row, DropMark mark);
 
-    std::vector<ReorderEntry> m_entries;
     ReorderSetup m_setup;
     std::unique_ptr<DragImageWindow> m_pDragImage;
     int m_nDropTarget = -1;

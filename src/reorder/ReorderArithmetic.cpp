@@ -87,10 +87,6 @@ DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move)
     return {-1, false};
 }
 
-} // namespace reorder
-
-namespace reorder {
-
 DropPosition EndOfBankTarget(std::span<const ReorderItem> items, int slotCount) {
     std::vector<int> others;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -1,4 +1,5 @@
-// How the Reorder dialog moves its selected presets, worked on a plain copy of the list items.
+// How the Reorder dialog moves its selected presets, worked on a plain copy of the list items,
+// and the numbers behind what it shows: slots, the divider, scrolling during a drag, its size.
 //
 // The dialog reads its items into a sequence in display order, lets these functions move the
 // selection, and writes the sequence back. Nothing here knows about widgets or the mouse.

@@ -111,8 +111,8 @@ std::vector<QRect> RowRects(const QListWidget& list, const ReorderItemDelegate& 
     rects.reserve(rows.size());
     for (const int row : rows) {
         QRect rect = list.visualItemRect(list.item(row));
-        rect.setTop(rect.top() + delegate.DividerHeight(list.model()->index(row, 0),
-                                                        list.fontMetrics()));
+        rect.setTop(rect.top() +
+                    delegate.DividerHeight(list.model()->index(row, 0), list.fontMetrics()));
         rects.push_back(rect);
     }
     return rects;
@@ -352,8 +352,8 @@ void CBankReorderDlg::FitToScreen() {
     } else if (parentWidget() != nullptr) {
         centre = parentWidget()->window()->geometry().center();
     }
-    const QRect client = reorder::FitWindow(available, frame, PreferredSize(),
-                                            minimumSizeHint(), centre);
+    const QRect client =
+        reorder::FitWindow(available, frame, PreferredSize(), minimumSizeHint(), centre);
     resize(client.size());
     move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
@@ -610,10 +610,10 @@ CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const
                                       rect.top() + rect.height());
     // Between the last slot and the divider, or on the divider itself: the end of the bank,
     // wherever the block comes from.
-    drop.endOfBank = dividerRow >= 0 &&
-                     ((row == dividerRow && (!drop.at.insertAfter ||
-                                             viewportPos.y() < rect.top() + divider)) ||
-                      (row == dividerRow - 1 && drop.at.insertAfter));
+    drop.endOfBank =
+        dividerRow >= 0 &&
+        ((row == dividerRow && (!drop.at.insertAfter || viewportPos.y() < rect.top() + divider)) ||
+         (row == dividerRow - 1 && drop.at.insertAfter));
     if (drop.endOfBank) {
         drop.markRow = dividerRow;
         drop.mark = DropMark::Before;

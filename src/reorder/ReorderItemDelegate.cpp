@@ -49,8 +49,7 @@ void PaintDropMark(QPainter& painter, const QRect& rect, DropMark mark,
     const int end = kMarkThickness * 2;
     const int endTop = mark == DropMark::Before ? rect.top() : rect.bottom() + 1 - end;
     painter.fillRect(QRect(rect.left(), endTop, kMarkThickness, end), colour);
-    painter.fillRect(QRect(rect.right() + 1 - kMarkThickness, endTop, kMarkThickness, end),
-                     colour);
+    painter.fillRect(QRect(rect.right() + 1 - kMarkThickness, endTop, kMarkThickness, end), colour);
 }
 
 } // namespace
@@ -68,7 +67,8 @@ QString ReorderItemDelegate::DividerText() {
 
 int ReorderItemDelegate::DividerHeight(const QModelIndex& index,
                                        const QFontMetrics& metrics) const {
-    if (!index.isValid() || index.row() != reorder::DividerRow(index.model()->rowCount(), m_slots)) {
+    if (!index.isValid() ||
+        index.row() != reorder::DividerRow(index.model()->rowCount(), m_slots)) {
         return 0;
     }
     return metrics.height() + 2 * kMarkThickness;
@@ -108,8 +108,8 @@ void ReorderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     const bool inBank = index.row() < m_slots;
     const bool selected = opt.state.testFlag(QStyle::State_Selected);
-    QColor colour = opt.palette.color(GroupOf(opt), selected ? QPalette::HighlightedText
-                                                             : QPalette::Text);
+    QColor colour =
+        opt.palette.color(GroupOf(opt), selected ? QPalette::HighlightedText : QPalette::Text);
     if (!inBank && !selected) {
         colour = opt.palette.color(QPalette::Disabled, QPalette::Text);
     }

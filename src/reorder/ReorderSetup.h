@@ -7,6 +7,6 @@ struct ReorderSetup {
     // False for a model without an empty preset: its banks are partial, the fill box is off
     // and cannot be ticked.
     bool fillAvailable = true;
-    bool fill = true;  // the other slots get the empty preset
+    bool fill = true;    // the other slots get the empty preset
     int slotCount = 128; // slots of one bank; the presets past them are not in the bank
 };

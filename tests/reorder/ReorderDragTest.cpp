@@ -621,7 +621,8 @@ class LeftOutTest : public ReorderDragTest {
 public:
     void SetUp() override {
         QStringList paths = kFivePaths;
-        paths << "/presets/Fuzz.syx" << "/presets/Gate.syx";
+        paths << "/presets/Fuzz.syx"
+              << "/presets/Gate.syx";
         Open(paths, {.slotCount = 5});
     }
     int Row(char letter) const { return static_cast<int>(QByteArray("ABCDEFG").indexOf(letter)); }
@@ -642,8 +643,8 @@ TEST_F(LeftOutTest, ALeftOutPresetDraggedIntoTheBankPushesTheLastOneOut) {
     EXPECT_EQ(Order(), "AGBCDEF");
     EXPECT_EQ(Selection(), "G");
     EXPECT_EQ(m_dialog->Order().mid(0, 5).join(','),
-              QStringList({kFivePaths[0], "/presets/Gate.syx", kFivePaths[1], kFivePaths[2],
-                           kFivePaths[3]})
+              QStringList(
+                  {kFivePaths[0], "/presets/Gate.syx", kFivePaths[1], kFivePaths[2], kFivePaths[3]})
                   .join(','));
     EXPECT_EQ(m_dialog->Order().size(), 7);
 }
@@ -677,17 +678,17 @@ TEST_F(LeftOutTest, TheDividerTakesTheBlockToTheEndOfTheBankFromEitherSide) {
         ASSERT_GT(List().visualItemRect(List().item(Row('F'))).height(), last.height())
             << "no divider above F";
         const QPoint point =
-            c.down < 0 ? QPoint(rect.center().x(), rect.top() + 2)
-                       : (over == Row('F')
-                              ? QPoint(rect.center().x(),
-                                       rect.top() + (rect.height() - last.height()) +
-                                           static_cast<int>(c.down * last.height()))
-                              : ItemPoint(over, c.down));
+            c.down < 0
+                ? QPoint(rect.center().x(), rect.top() + 2)
+                : (over == Row('F')
+                       ? QPoint(rect.center().x(), rect.top() + (rect.height() - last.height()) +
+                                                       static_cast<int>(c.down * last.height()))
+                       : ItemPoint(over, c.down));
         BeginDrag(ItemPoint(Row(c.grabbed)));
         MoveTo(Viewport(), point);
         const bool atDivider = std::string(c.order) != "ACDEFBG";
-        const std::vector<Mark> expected = atDivider ? MarkOn(Row('F'), DropMark::Before)
-                                                     : MarkOn(over, DropMark::After);
+        const std::vector<Mark> expected =
+            atDivider ? MarkOn(Row('F'), DropMark::Before) : MarkOn(over, DropMark::After);
         EXPECT_EQ(Marks(), expected) << c.name;
         Release(Viewport(), point);
         EXPECT_EQ(Order(), c.order) << c.name;

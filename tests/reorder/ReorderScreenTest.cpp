@@ -31,8 +31,8 @@ TEST(ReorderScreenTest, OnALaptopScreenOkAndCancelLieInsideTheAvailableArea) {
         int count;
         QFont font;
     };
-    for (const auto& [count, font] : {Case{10, normal}, Case{128, normal}, Case{200, normal},
-                                      Case{128, large}}) {
+    for (const auto& [count, font] :
+         {Case{10, normal}, Case{128, normal}, Case{200, normal}, Case{128, large}}) {
         QApplication::setFont(font);
         auto parent = std::make_unique<QWidget>();
         parent->setGeometry(0, 0, 1366, 768);

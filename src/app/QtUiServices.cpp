@@ -86,7 +86,17 @@ void QtUiServices::OpenWithAssociatedProgram(const QString& path) {
 }
 
 bool QtUiServices::RunReorderDialog(QStringList& presetPaths) {
-    CBankReorderDlg dialog(&presetPaths, OwnerWindow());
+    std::vector<ReorderEntry> entries;
+    entries.reserve(static_cast<size_t>(presetPaths.size()));
+    for (const QString& path : presetPaths) {
+        entries.push_back({path, {}, {}});
+    }
+    const ReorderSetup setup;
+    CBankReorderDlg dialog(std::move(entries), setup, OwnerWindow());
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    presetPaths = dialog.Order().mid(0, setup.slotCount);
+    return true;
 }

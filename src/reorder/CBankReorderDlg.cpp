@@ -1,39 +1,59 @@
 #include "CBankReorderDlg.h"
 
-#include "reorder/DropHighlightDelegate.h"
+#include "reorder/ReorderItemDelegate.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <utility>
 
 namespace {
+
+// At the size the dialog opens, a full bank shows in four columns of this many rows, as far
+// as the screen allows; fewer presets take fewer columns. A column is as wide as the longest
+// name, between these many characters.
+constexpr int kPreferredRows = 32;
+constexpr int kPreferredColumns = 4;
+constexpr int kNarrowestNameChars = 12;
+constexpr int kWidestNameChars = 40;
+// Milliseconds between two auto-scroll steps.
+constexpr int kAutoScrollInterval = 30;
 
 std::vector<reorder::ReorderItem> ReadItems(const QListWidget& list) {
     std::vector<reorder::ReorderItem> items;
     items.reserve(static_cast<size_t>(list.count()));
     for (int row = 0; row < list.count(); ++row) {
         const QListWidgetItem& item = *list.item(row);
-        items.push_back(
-            {item.text(), item.data(CBankReorderDlg::kPathRole).toString(), item.isSelected()});
+        items.push_back({item.text(), item.data(CBankReorderDlg::kPathRole).toString(),
+                         item.isSelected(), item.data(Qt::ToolTipRole).toString()});
     }
     return items;
 }
 
-// The list keeps its items and takes the sequence's texts, paths and selection, row by row.
+// The list keeps its items and takes the sequence's texts, paths, tooltips and selection.
 void WriteItems(QListWidget& list, const std::vector<reorder::ReorderItem>& items) {
     for (int row = 0; row < list.count(); ++row) {
         const reorder::ReorderItem& from = items[static_cast<size_t>(row)];
         QListWidgetItem& item = *list.item(row);
         item.setText(from.text);
         item.setData(CBankReorderDlg::kPathRole, from.data);
+        item.setData(Qt::ToolTipRole, from.toolTip);
         item.setSelected(from.selected);
     }
     // Columns are as wide as their longest name, and the names have changed columns.
@@ -57,6 +77,16 @@ size_t CurrentOrdinal(const QListWidget& list, const std::vector<int>& selectedR
     return current == selectedRows.end() ? 0 : static_cast<size_t>(current - selectedRows.begin());
 }
 
+// A tooltip in rich text that shows `lines` as they are: a path may hold '<' or '&'.
+QString PlainLinesTip(const QStringList& lines) {
+    QStringList escaped;
+    for (const QString& line : lines) {
+        escaped.append(line.toHtmlEscaped());
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + escaped.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
+
 // How the list draws a selected item in its column, without focus or hover marks.
 QStyleOptionViewItem DragItemOption(const QListWidget& list, const QRect& rect) {
     QStyleOptionViewItem option;
@@ -74,10 +104,25 @@ QStyleOptionViewItem DragItemOption(const QListWidget& list, const QRect& rect) 
     return option;
 }
 
-// The items of `rows` as the list draws them, each at its place within `bounds`, on a
+// The rectangles of `rows` without the divider, in viewport coordinates.
+std::vector<QRect> RowRects(const QListWidget& list, const ReorderItemDelegate& delegate,
+                            const std::vector<int>& rows) {
+    std::vector<QRect> rects;
+    rects.reserve(rows.size());
+    for (const int row : rows) {
+        QRect rect = list.visualItemRect(list.item(row));
+        rect.setTop(rect.top() +
+                    delegate.DividerHeight(list.model()->index(row, 0), list.fontMetrics()));
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+// The names of `rows` as the list draws them, each at its place within `bounds`, on a
 // transparent ground; a null pixmap when none can be made. Items outside the viewport are
-// drawn too.
-QPixmap PaintItems(const QListWidget& list, const std::vector<int>& rows, const QRect& bounds) {
+// drawn too. The slots are left out: they are the places the presets leave.
+QPixmap PaintItems(const QListWidget& list, const std::vector<int>& rows,
+                   const std::vector<QRect>& rects, const QRect& bounds) {
     const qreal ratio = list.devicePixelRatioF();
     QPixmap pixmap((QSizeF(bounds.size()) * ratio).toSize());
     if (pixmap.isNull()) {
@@ -86,31 +131,27 @@ QPixmap PaintItems(const QListWidget& list, const std::vector<int>& rows, const 
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    // Plain rendering: a drop mark left on a dragged item is not part of its picture.
     const QStyledItemDelegate plain;
-    for (const int row : rows) {
-        const QListWidgetItem* item = list.item(row);
-        const QRect rect = list.visualItemRect(item).translated(-bounds.topLeft());
-        plain.paint(&painter, DragItemOption(list, rect), list.indexFromItem(item));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QRect rect = rects[i].translated(-bounds.topLeft());
+        plain.paint(&painter, DragItemOption(list, rect), list.model()->index(rows[i], 0));
     }
     return pixmap;
 }
 
-// Dialog units of the dialog's font: a quarter of the average character width across, an
-// eighth of the line height down, rounded to whole pixels.
-QRect DialogRect(const QFontMetrics& metrics, int x, int y, int width, int height) {
-    const auto across = [&](int units) { return (units * metrics.averageCharWidth() + 2) / 4; };
-    const auto down = [&](int units) { return (units * metrics.height() + 4) / 8; };
-    return {across(x), down(y), across(width), down(height)};
-}
-
 } // namespace
 
-CBankReorderDlg::CBankReorderDlg(QStringList* presetPaths, QWidget* parent)
-    : QDialog(parent), m_pPresetPaths(presetPaths) {
+CBankReorderDlg::CBankReorderDlg(std::vector<ReorderEntry> entries, ReorderSetup setup,
+                                 QWidget* parent)
+    : QDialog(parent), m_setup(setup) {
+    m_setup.bankCount = std::clamp(m_setup.bankCount, 1, 26);
+    m_setup.bankIndex = std::clamp(m_setup.bankIndex, 0, m_setup.bankCount - 1);
+    m_setup.slotCount = std::max(m_setup.slotCount, 0);
+    m_setup.fill = m_setup.fill && m_setup.fillAvailable;
     CreateControls();
     BindControls();
-    FillPresetList();
+    FillPresetList(entries);
+    UpdateSummary();
 }
 
 CBankReorderDlg::~CBankReorderDlg() {
@@ -124,30 +165,63 @@ QString CBankReorderDlg::ItemText(const QString& path) {
     return fileName.size() <= 4 ? QString() : fileName.chopped(4);
 }
 
-void CBankReorderDlg::accept() {
-    ApplyOrder();
+QString CBankReorderDlg::SlotLabel(int row) const {
+    return m_delegate->SlotLabel(row);
+}
+
+QStringList CBankReorderDlg::Order() const {
+    QStringList ordered;
+    ordered.reserve(m_listPresets->count());
+    for (int i = 0; i < m_listPresets->count(); ++i) {
+        ordered.append(m_listPresets->item(i)->data(kPathRole).toString());
+    }
+    return ordered;
+}
+
+int CBankReorderDlg::BankIndex() const {
+    return m_bankBox->currentIndex();
+}
+
+bool CBankReorderDlg::Fill() const {
+    return m_fillBox->isEnabled() && m_fillBox->isChecked();
 }
 
 void CBankReorderDlg::CreateControls() {
-    setWindowTitle(QStringLiteral("Reorder your presets"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(tr("Reorder your presets"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
     m_listPresets = new QListWidget(this);
     m_listPresets->setObjectName(QStringLiteral("listPresets"));
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_fillBox = new QCheckBox(tr("Fill the other slots with empty presets"), this);
+    m_fillBox->setObjectName(QStringLiteral("fillBox"));
+    auto* bankLabel = new QLabel(tr("Bank"), this);
+    m_bankBox = new QComboBox(this);
+    m_bankBox->setObjectName(QStringLiteral("bankBox"));
+    bankLabel->setBuddy(m_bankBox);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton = buttons->button(QDialogButtonBox::Cancel);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(m_okButton, &QPushButton::clicked, this, &CBankReorderDlg::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &CBankReorderDlg::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CBankReorderDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CBankReorderDlg::reject);
 
-    const QFontMetrics metrics = fontMetrics();
-    setFixedSize(DialogRect(metrics, 0, 0, 412, 436).size());
-    m_listPresets->setGeometry(DialogRect(metrics, 7, 7, 398, 404));
-    m_okButton->setGeometry(DialogRect(metrics, 304, 415, 50, 14));
-    m_cancelButton->setGeometry(DialogRect(metrics, 355, 415, 50, 14));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_fillBox);
+    bottom->addStretch(1);
+    bottom->addWidget(bankLabel);
+    bottom->addWidget(m_bankBox);
+    bottom->addSpacing(fontMetrics().averageCharWidth() * 2);
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_listPresets, 1);
+    layout->addLayout(bottom);
 }
 
 void CBankReorderDlg::BindControls() {
@@ -164,34 +238,124 @@ void CBankReorderDlg::BindControls() {
     m_listPresets->setMovement(QListView::Static);
     m_listPresets->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_listPresets->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // By the pixel, so that scrolling during a drag runs smoothly.
+    m_listPresets->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listPresets->setFocus();
+    m_delegate = new ReorderItemDelegate(kDropMarkRole, m_setup.slotCount, m_listPresets);
+    m_delegate->SetBankIndex(m_setup.bankIndex);
+    m_listPresets->setItemDelegate(m_delegate);
     // Dragging and the keyboard moves are ours: Qt's item drag would move single items, and its
     // Ctrl+arrows move the current item without the selection.
-    m_listPresets->setItemDelegate(new DropHighlightDelegate(kDropHighlightRole, m_listPresets));
     m_listPresets->viewport()->installEventFilter(this);
     // Moves without a button reach the viewport too: one during a drag means the release went
     // where the list never heard of it.
     m_listPresets->viewport()->setMouseTracking(true);
     m_listPresets->installEventFilter(this);
+
+    for (int bank = 0; bank < m_setup.bankCount; ++bank) {
+        m_bankBox->addItem(QString(QChar(u'A' + bank)));
+    }
+    m_bankBox->setCurrentIndex(m_setup.bankIndex);
+    connect(m_bankBox, &QComboBox::currentIndexChanged, this, [this](int bank) {
+        m_delegate->SetBankIndex(bank);
+        m_listPresets->viewport()->update();
+    });
+
+    m_fillBox->setChecked(m_setup.fill);
+    m_fillBox->setEnabled(m_setup.fillAvailable);
+    if (!m_setup.fillAvailable) {
+        m_fillBox->setToolTip(tr("There is no empty preset for this model: the bank is partial."));
+    }
+    connect(m_fillBox, &QCheckBox::toggled, this, &CBankReorderDlg::UpdateSummary);
+
+    m_autoScrollTimer.setInterval(kAutoScrollInterval);
+    connect(&m_autoScrollTimer, &QTimer::timeout, this, &CBankReorderDlg::AutoScroll);
 }
 
-void CBankReorderDlg::FillPresetList() {
-    const qsizetype shown = std::min<qsizetype>(m_pPresetPaths->size(), kShownEntries);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const QString& path = m_pPresetPaths->at(i);
-        auto* item = new QListWidgetItem(ItemText(path), m_listPresets);
-        item->setData(kPathRole, path);
+void CBankReorderDlg::FillPresetList(const std::vector<ReorderEntry>& entries) {
+    for (const ReorderEntry& entry : entries) {
+        auto* item = new QListWidgetItem(ItemText(entry.path), m_listPresets);
+        item->setData(kPathRole, entry.path);
+        QStringList lines;
+        if (!entry.storedName.isEmpty()) {
+            lines.append(tr("Name in the preset: %1").arg(entry.storedName));
+        }
+        if (!entry.modelName.isEmpty()) {
+            lines.append(tr("Model: %1").arg(entry.modelName));
+        }
+        lines.append(tr("File: %1").arg(entry.path));
+        item->setData(Qt::ToolTipRole, PlainLinesTip(lines));
+    }
+    if (m_listPresets->count() > 0) {
+        SelectBlock({0}, 0);
     }
 }
 
-void CBankReorderDlg::ApplyOrder() {
-    QStringList ordered;
-    ordered.reserve(m_listPresets->count());
-    for (int i = 0; i < m_listPresets->count(); ++i) {
-        ordered.append(m_listPresets->item(i)->data(kPathRole).toString());
+void CBankReorderDlg::UpdateSummary() {
+    const reorder::SlotUse use = reorder::SlotUseOf(m_listPresets->count(), m_setup.slotCount);
+    QString text = tr("%1 of %2 slots").arg(use.taken).arg(m_setup.slotCount);
+    if (use.leftOut == 1) {
+        text += tr("; 1 more is not in the bank");
+    } else if (use.leftOut > 1) {
+        text += tr("; %1 more are not in the bank").arg(use.leftOut);
+    } else if (use.free > 0) {
+        const bool fill = Fill();
+        if (use.taken == 0) {
+            text += fill ? tr("; all %1 get the empty preset").arg(use.free)
+                         : tr("; all %1 are left as they are on the unit").arg(use.free);
+        } else if (use.free == 1) {
+            text += fill ? tr("; the other 1 gets the empty preset")
+                         : tr("; the other 1 is left as it is on the unit");
+        } else {
+            text += fill ? tr("; the other %1 get the empty preset").arg(use.free)
+                         : tr("; the other %1 are left as they are on the unit").arg(use.free);
+        }
     }
-    *m_pPresetPaths = std::move(ordered);
-    QDialog::accept();
+    m_summary->setText(text);
+}
+
+QSize CBankReorderDlg::PreferredSize() const {
+    const QFontMetrics metrics = m_listPresets->fontMetrics();
+    const int count = m_listPresets->count();
+    const int rowHeight = count > 0 ? m_listPresets->sizeHintForRow(0) : metrics.height() + 4;
+    const int columns =
+        std::clamp((count + kPreferredRows - 1) / kPreferredRows, 1, kPreferredColumns);
+    const int label = metrics.horizontalAdvance(QStringLiteral("W000    "));
+    const int columnWidth = std::clamp(count > 0 ? m_listPresets->sizeHintForColumn(0) : 0,
+                                       label + kNarrowestNameChars * metrics.averageCharWidth(),
+                                       label + kWidestNameChars * metrics.averageCharWidth());
+    const int frame = 2 * m_listPresets->frameWidth();
+    const QSize list(columns * columnWidth + frame,
+                     kPreferredRows * rowHeight + frame +
+                         m_listPresets->horizontalScrollBar()->sizeHint().height());
+    // Whatever the layout puts around the list.
+    const QSize around = layout()->sizeHint() - m_listPresets->sizeHint();
+    return QSize(std::max(list.width() + around.width(), layout()->sizeHint().width()),
+                 list.height() + around.height());
+}
+
+void CBankReorderDlg::FitToScreen() {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr) {
+        return;
+    }
+    const QRect available = shown->availableGeometry();
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        // Before the window manager has framed the window, room for a title bar and a border.
+        const int border = fontMetrics().height() / 2;
+        frame = QMargins(border, 2 * fontMetrics().height() + border, border, border);
+    }
+    QPoint centre = available.center();
+    if (testAttribute(Qt::WA_Moved)) {
+        centre = geometry().center();
+    } else if (parentWidget() != nullptr) {
+        centre = parentWidget()->window()->geometry().center();
+    }
+    const QRect client =
+        reorder::FitWindow(available, frame, PreferredSize(), minimumSizeHint(), centre);
+    resize(client.size());
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 bool CBankReorderDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -211,14 +375,31 @@ bool CBankReorderDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void CBankReorderDlg::showEvent(QShowEvent* event) {
+    if (!m_bPlaced) {
+        m_bPlaced = true;
+        FitToScreen();
+    }
+    QDialog::showEvent(event);
+}
+
 void CBankReorderDlg::hideEvent(QHideEvent* event) {
     CancelDrag();
     QDialog::hideEvent(event);
 }
 
 void CBankReorderDlg::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        CancelDrag();
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) {
+            CancelDrag();
+        } else if (!m_bRefitted && screen() != nullptr) {
+            // The window manager has framed the window by now; a frame taller than the room
+            // left for it must not push OK and Cancel off the screen.
+            m_bRefitted = true;
+            if (!screen()->availableGeometry().contains(frameGeometry())) {
+                FitToScreen();
+            }
+        }
     }
     QDialog::changeEvent(event);
 }
@@ -316,30 +497,50 @@ bool CBankReorderDlg::FilterMove(const QMouseEvent& event) {
     }
     const QPoint moved = event.position().toPoint() - *m_pendingDragStart;
     if (moved.manhattanLength() >= QApplication::startDragDistance()) {
-        OnBeginDragPresetList(*m_pendingDragStart);
+        OnBeginDragPresetList();
         TrackDrag(event.globalPosition().toPoint());
     }
     return true;
 }
 
-void CBankReorderDlg::OnBeginDragPresetList(QPoint grabPoint) {
+void CBankReorderDlg::OnBeginDragPresetList() {
     m_pendingDragStart.reset();
-    m_pDragImage = std::make_unique<DragImageWindow>(CreateSelectionDragImage(grabPoint), this);
+    m_pDragImage = std::make_unique<DragImageWindow>(CreateSelectionDragImage(), this);
     // Moves and the release reach the list wherever the cursor goes.
     m_listPresets->viewport()->grabMouse();
+    m_autoScrollTimer.start();
 }
 
 void CBankReorderDlg::TrackDrag(QPoint globalPos) {
+    m_lastDragPos = globalPos;
     m_pDragImage->FollowCursor(globalPos);
     if (!IsOverList(globalPos)) {
-        return; // the highlight stays where it was
+        SetDropMark(-1, DropMark::None); // a release here drops nothing
+        return;
     }
-    SetDropHighlight(m_nDropTarget, false);
-    const QPoint pos = m_listPresets->viewport()->mapFromGlobal(globalPos);
-    const QListWidgetItem* item = m_listPresets->itemAt(pos);
-    m_nDropTarget = item != nullptr ? m_listPresets->row(item) : -1;
-    if (m_nDropTarget >= 0) {
-        SetDropHighlight(m_nDropTarget, true);
+    const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
+    m_nDropTarget = drop.hitRow;
+    SetDropMark(drop.markRow, drop.mark);
+}
+
+void CBankReorderDlg::AutoScroll() {
+    if (!m_pDragImage) {
+        m_autoScrollTimer.stop();
+        return;
+    }
+    const QWidget& viewport = *m_listPresets->viewport();
+    const QPoint pos = viewport.mapFromGlobal(m_lastDragPos);
+    if (pos.y() < 0 || pos.y() >= viewport.height()) {
+        return;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const int step = reorder::AutoScrollStep(pos.x(), viewport.width(), 2 * metrics.height(),
+                                             4 * metrics.averageCharWidth());
+    QScrollBar& bar = *m_listPresets->horizontalScrollBar();
+    const int before = bar.value();
+    bar.setValue(before + step);
+    if (bar.value() != before) {
+        TrackDrag(m_lastDragPos); // the rows under the cursor have changed
     }
 }
 
@@ -354,8 +555,10 @@ void CBankReorderDlg::EndDrag() {
     if (!m_pDragImage) {
         return;
     }
+    m_autoScrollTimer.stop();
     m_listPresets->viewport()->releaseMouse();
     m_pDragImage.reset();
+    SetDropMark(-1, DropMark::None);
 }
 
 void CBankReorderDlg::CancelDrag() {
@@ -365,36 +568,67 @@ void CBankReorderDlg::CancelDrag() {
     }
 }
 
-DragPicture CBankReorderDlg::CreateSelectionDragImage(QPoint grabPoint) const {
+DragPicture CBankReorderDlg::CreateSelectionDragImage() const {
     const std::vector<int> rows = SelectedRows(*m_listPresets);
+    const std::vector<QRect> rects = RowRects(*m_listPresets, *m_delegate, rows);
     QRect bounds;
     QRegion shape;
-    for (const int row : rows) {
-        const QRect rect = m_listPresets->visualItemRect(m_listPresets->item(row));
+    for (const QRect& rect : rects) {
         bounds = bounds.united(rect);
         shape += rect;
     }
     if (bounds.isEmpty()) {
         return {};
     }
-    QPixmap pixmap = PaintItems(*m_listPresets, rows, bounds);
+    QPixmap pixmap = PaintItems(*m_listPresets, rows, rects, bounds);
     if (pixmap.isNull()) {
         return {};
     }
-    return {std::move(pixmap), shape.translated(-bounds.topLeft()), grabPoint - bounds.topLeft()};
+    // Below the row under the cursor and past the arrow's tip, so that the row's name and the
+    // drop line along either of its edges stay readable.
+    const QFontMetrics metrics = m_listPresets->fontMetrics();
+    const QPoint offset(2 * metrics.averageCharWidth(), m_listPresets->sizeHintForRow(0) + 4);
+    return {std::move(pixmap), shape.translated(-bounds.topLeft()), offset};
+}
+
+CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const {
+    PlannedDrop drop;
+    const QListWidgetItem* item = m_listPresets->itemAt(viewportPos);
+    if (item == nullptr) {
+        // The end of the list.
+        drop.markRow = m_listPresets->count() - 1;
+        drop.mark = DropMark::After;
+        return drop;
+    }
+    const int row = m_listPresets->row(item);
+    const int dividerRow = reorder::DividerRow(m_listPresets->count(), m_setup.slotCount);
+    const QRect rect = m_listPresets->visualItemRect(item);
+    const int divider = m_delegate->DividerHeight(m_listPresets->model()->index(row, 0),
+                                                  m_listPresets->fontMetrics());
+    drop.hitRow = row;
+    drop.at = reorder::DropPositionAt(row, viewportPos.y(), rect.top() + divider,
+                                      rect.top() + rect.height());
+    // Between the last slot and the divider, or on the divider itself: the end of the bank,
+    // wherever the block comes from.
+    drop.endOfBank =
+        dividerRow >= 0 &&
+        ((row == dividerRow && (!drop.at.insertAfter || viewportPos.y() < rect.top() + divider)) ||
+         (row == dividerRow - 1 && drop.at.insertAfter));
+    if (drop.endOfBank) {
+        drop.markRow = dividerRow;
+        drop.mark = DropMark::Before;
+    } else {
+        drop.markRow = row;
+        drop.mark = drop.at.insertAfter ? DropMark::After : DropMark::Before;
+    }
+    return drop;
 }
 
 void CBankReorderDlg::DropSelectionAt(QPoint globalPos) {
-    const QPoint pos = m_listPresets->viewport()->mapFromGlobal(globalPos);
-    const QListWidgetItem* item = m_listPresets->itemAt(pos);
-    m_nDropTarget = item != nullptr ? m_listPresets->row(item) : -1;
-    reorder::DropPosition at;
-    if (item != nullptr) {
-        SetDropHighlight(m_nDropTarget, false);
-        const QRect rect = m_listPresets->visualItemRect(item);
-        at =
-            reorder::DropPositionAt(m_nDropTarget, pos.y(), rect.top(), rect.top() + rect.height());
-    }
+    const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
+    const reorder::DropPosition at =
+        drop.endOfBank ? reorder::EndOfBankTarget(ReadItems(*m_listPresets), m_setup.slotCount)
+                       : drop.at;
     m_nDropTarget = ApplyMove(at);
 }
 
@@ -403,8 +637,21 @@ void CBankReorderDlg::MoveSelectionFromKeyboard(reorder::BlockMove move) {
     const std::vector<int> rows = SelectedRows(*m_listPresets);
     if (!rows.empty()) {
         // The whole block when it fits, its first item in any case.
-        m_listPresets->scrollToItem(m_listPresets->item(rows.back()));
-        m_listPresets->scrollToItem(m_listPresets->item(rows.front()));
+        RevealRow(rows.back());
+        RevealRow(rows.front());
+    }
+}
+
+// Qt's own scrollTo may leave a column one pixel short of the edge when scrolling by pixels.
+void CBankReorderDlg::RevealRow(int row) {
+    const QRect rect = m_listPresets->visualItemRect(m_listPresets->item(row));
+    const QRect area = m_listPresets->viewport()->rect();
+    QScrollBar& bar = *m_listPresets->horizontalScrollBar();
+    if (rect.left() < area.left()) {
+        bar.setValue(bar.value() + rect.left() - area.left());
+    } else if (rect.right() > area.right()) {
+        bar.setValue(bar.value() +
+                     std::min(rect.right() - area.right(), rect.left() - area.left()));
     }
 }
 
@@ -417,10 +664,28 @@ int CBankReorderDlg::ApplyMove(reorder::DropPosition at) {
     std::vector<reorder::ReorderItem> items = ReadItems(*m_listPresets);
     const int target = reorder::MoveSelection(items, at);
     WriteItems(*m_listPresets, items);
-    // The current item moves with the block, so the focus mark and Shift+click stay with it.
+    // The current item moves with the block, so the focus mark stays with it, and the block
+    // is where Shift+click and Shift+arrow extend from.
     const std::vector<int> selectedAfter = SelectedRows(*m_listPresets);
-    m_listPresets->setCurrentRow(selectedAfter[current], QItemSelectionModel::NoUpdate);
+    SelectBlock(selectedAfter, selectedAfter[current]);
     return target;
+}
+
+void CBankReorderDlg::SelectBlock(const std::vector<int>& rows, int currentRow) {
+    QAbstractItemModel& model = *m_listPresets->model();
+    QItemSelectionModel& selection = *m_listPresets->selectionModel();
+    // The view keeps the anchor to itself and sets it in setCurrentIndex when the selection
+    // command holds no Current flag, which single selection makes sure of whatever keys are
+    // down.
+    m_listPresets->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listPresets->setCurrentIndex(model.index(rows.front(), 0));
+    m_listPresets->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QItemSelection block;
+    for (const int row : rows) {
+        block.select(model.index(row, 0), model.index(row, 0));
+    }
+    selection.select(block, QItemSelectionModel::ClearAndSelect);
+    selection.setCurrentIndex(model.index(currentRow, 0), QItemSelectionModel::NoUpdate);
 }
 
 bool CBankReorderDlg::IsOverList(QPoint globalPos) const {
@@ -428,12 +693,13 @@ bool CBankReorderDlg::IsOverList(QPoint globalPos) const {
     return viewport.rect().contains(viewport.mapFromGlobal(globalPos));
 }
 
-void CBankReorderDlg::SetDropHighlight(int row, bool on) {
-    if (row >= 0) {
-        m_listPresets->item(row)->setData(kDropHighlightRole, on);
-        return;
+void CBankReorderDlg::SetDropMark(int row, DropMark mark) {
+    if (m_nMarkedRow != row && m_nMarkedRow >= 0 && m_nMarkedRow < m_listPresets->count()) {
+        m_listPresets->item(m_nMarkedRow)->setData(kDropMarkRole, static_cast<int>(DropMark::None));
     }
-    for (int each = 0; each < m_listPresets->count(); ++each) {
-        m_listPresets->item(each)->setData(kDropHighlightRole, false);
+    m_nMarkedRow = row;
+    if (row >= 0) {
+        // Setting the same value again repaints nothing.
+        m_listPresets->item(row)->setData(kDropMarkRole, static_cast<int>(mark));
     }
 }

@@ -1,23 +1,34 @@
 // "Reorder your presets": the modal list in which the user puts the found presets in bank order
-// before the bank is built. OK writes the shown order back into the preset path list; Cancel,
-// Escape and the close box leave the list as it was.
+// and picks the bank and the fill before the bank is built. Every preset is listed, those past
+// the last slot greyed below the divider "not in the bank"; Order() gives all of them, and the
+// caller keeps the ones that fit.
 //
 // The user drags the selected presets with the left button: all of them move as one block to
-// before or after the item under the cursor (the end on empty list area) when the button comes
-// up over the list. Ctrl+Up/Down move the selection one place, Ctrl+Home/End to either end.
+// before or after the row under the cursor (the end on empty list area) when the button comes
+// up over the list; near the list's left or right edge the list scrolls. Ctrl+Up/Down move the
+// selection one place, Ctrl+Home/End to either end. After a move the block stays selected and
+// Shift+click and Shift+arrow extend from it.
 #pragma once
 
 #include "reorder/DragImageWindow.h"
 #include "reorder/ReorderArithmetic.h"
+#include "reorder/ReorderEntry.h"
+#include "reorder/ReorderItemDelegate.h"
+#include "reorder/ReorderSetup.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QListWidget;
 class QMouseEvent;
 class QPushButton;
@@ -25,76 +36,108 @@ class QPushButton;
 class CBankReorderDlg : public QDialog {
     Q_OBJECT
 public:
-    // A bank has this many slots; entries after them are not shown.
-    static constexpr int kShownEntries = 128;
     // The list item's data role that holds the preset path.
     static constexpr int kPathRole = Qt::UserRole;
-    // The list item's data role that is true on the item that carries the drop highlight.
-    static constexpr int kDropHighlightRole = Qt::UserRole + 1;
+    // The list item's data role that holds its DropMark (ReorderItemDelegate.h) as an int.
+    static constexpr int kDropMarkRole = Qt::UserRole + 1;
 
-    // Shows `presetPaths`, which must outlive the dialog and which OK rewrites.
-    explicit CBankReorderDlg(QStringList* presetPaths, QWidget* parent = nullptr);
+    CBankReorderDlg(std::vector<ReorderEntry> entries, ReorderSetup setup,
+                    QWidget* parent = nullptr);
     ~CBankReorderDlg() override;
+
+    // Every path in the shown order, those past the last slot included.
+    QStringList Order() const;
+    // The chosen bank, 0 for A.
+    int BankIndex() const;
+    // Whether the other slots get the empty preset; false where the model has none.
+    bool Fill() const;
 
     // The item label for a preset path: the file name without its last four characters
     // (UTF-16 units), so "Big Lead.syx" reads "Big Lead"; empty for four characters or fewer.
     static QString ItemText(const QString& path);
+    // The slot that row `row` shows before its name, "A000", "B017"; empty past the last slot.
+    QString SlotLabel(int row) const;
 
     QListWidget& PresetList() const { return *m_listPresets; }
-    // The row last marked as the drop target, -1 for none. It is kept when a drag ends; after a
-    // drop it is the target's row as it stood once the moved items were taken out.
+    // The row last under the cursor during a drag, -1 for list area without a row. It is kept
+    // when a drag ends; after a drop it is the target's row as it stood once the moved items
+    // were taken out.
     int DropTarget() const { return m_nDropTarget; }
     // The picture that follows the cursor; null exactly when no drag is under way.
     const DragImageWindow* DragImage() const { return m_pDragImage.get(); }
 
-    // OK and Enter: the preset path list takes the item order, then the dialog closes.
-    void accept() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // At the first show the dialog takes a size and place that fit the screen's available area.
+    void showEvent(QShowEvent* event) override;
     // A drag ends without a drop when the dialog hides or loses the focus.
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where a drop at a point of the viewport goes, and the mark that shows it.
+    struct PlannedDrop {
+        int hitRow = -1;
+        reorder::DropPosition at;
+        bool endOfBank = false; // at the divider: the block becomes the end of the bank
+        int markRow = -1;
+        DropMark mark = DropMark::None;
+    };
+
     void CreateControls();
     void BindControls();
-    void FillPresetList();
-    void ApplyOrder();
+    void FillPresetList(const std::vector<ReorderEntry>& entries);
+    void UpdateSummary();
+    QSize PreferredSize() const;
+    void FitToScreen();
 
-    // Mouse events of the list's viewport, which holds the mouse grab during a drag.
     bool FilterViewportMouse(QEvent::Type type, const QMouseEvent& event);
     bool FilterListKey(const QKeyEvent& event);
     void NotePress(const QMouseEvent& event);
     bool FilterMove(const QMouseEvent& event);
 
-    // `grabPoint` in viewport coordinates: where the left button went down.
-    void OnBeginDragPresetList(QPoint grabPoint);
+    void OnBeginDragPresetList();
     void TrackDrag(QPoint globalPos);
+    void AutoScroll();
     void FinishDrag(QPoint globalPos);
     // Ends a drag without a drop; nothing when no drag is under way.
     void EndDrag();
     // Ends a drag without a drop while the button may still be down (Escape, focus lost).
     void CancelDrag();
-    DragPicture CreateSelectionDragImage(QPoint grabPoint) const;
+    DragPicture CreateSelectionDragImage() const;
+    PlannedDrop PlanDrop(QPoint viewportPos) const;
     void DropSelectionAt(QPoint globalPos);
     void MoveSelectionFromKeyboard(reorder::BlockMove move);
+    // Scrolls the list sideways until row `row` is in full view, or its left edge is.
+    void RevealRow(int row);
     // Moves the selection as the arithmetic says; gives back the target it leaves.
     int ApplyMove(reorder::DropPosition at);
+    // Selects `rows`, makes `currentRow` current and the first of `rows` the anchor that
+    // Shift+click and Shift+arrow extend from.
+    void SelectBlock(const std::vector<int>& rows, int currentRow);
     bool IsOverList(QPoint globalPos) const;
-    // Row -1 with `on` false clears the highlight from every item.
-    void SetDropHighlight(int row, bool on);
+    // Marks `row`; row -1 clears the mark.
+    void SetDropMark(int row, DropMark mark);
 
-    QStringList* m_pPresetPaths;
+    ReorderSetup m_setup;
     std::unique_ptr<DragImageWindow> m_pDragImage;
     int m_nDropTarget = -1;
+    int m_nMarkedRow = -1;
     // Where the left button went down on an item while no drag was under way (viewport
     // coordinates); a move far enough from it begins a drag.
     std::optional<QPoint> m_pendingDragStart;
     // A drag was cancelled while the left button was down: until it comes up, its moves and
     // its release do nothing, or Qt would take them for a selection sweep.
     bool m_bButtonHeldAfterDrag = false;
+    QPoint m_lastDragPos; // global
+    QTimer m_autoScrollTimer;
+    bool m_bPlaced = false;
+    bool m_bRefitted = false;
+    QLabel* m_summary = nullptr;
     QListWidget* m_listPresets = nullptr;
+    ReorderItemDelegate* m_delegate = nullptr;
+    QCheckBox* m_fillBox = nullptr;
+    QComboBox* m_bankBox = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Lets the drop highlight show through where a compositor blends windows; elsewhere the
-// picture is opaque.
+// Lets the rows beneath show through where a compositor blends windows; elsewhere the picture
+// is opaque.
 constexpr double kOpacity = 0.7;
 
 } // namespace
@@ -30,7 +30,7 @@ DragImageWindow::DragImageWindow(DragPicture picture, QWidget* parent)
 }
 
 void DragImageWindow::FollowCursor(QPoint globalPos) {
-    move(globalPos - m_picture.hotSpot);
+    move(globalPos + m_picture.offset);
     if (!m_picture.pixmap.isNull() && !isVisible()) {
         show();
     }

@@ -9,12 +9,13 @@
 #include <QWidget>
 
 // The dragged items drawn at their places relative to each other. `shape` covers the items and
-// nothing between or around them; `hotSpot` is the point of the picture that the cursor holds.
-// A null `pixmap` means there is nothing to show.
+// nothing between or around them; `offset` is where the picture's top-left corner lies from the
+// cursor, below and beside it, so that the row under the cursor and the drop line stay in
+// sight. A null `pixmap` means there is nothing to show.
 struct DragPicture {
     QPixmap pixmap;
     QRegion shape;
-    QPoint hotSpot;
+    QPoint offset;
 };
 
 class DragImageWindow : public QWidget {
@@ -23,7 +24,7 @@ public:
     // Hidden until the first FollowCursor; stays hidden for a null picture.
     explicit DragImageWindow(DragPicture picture, QWidget* parent = nullptr);
 
-    // Puts the hot spot under `globalPos`.
+    // Puts the picture at its offset from the cursor at `globalPos`.
     void FollowCursor(QPoint globalPos);
 
     const DragPicture& Picture() const { return m_picture; }

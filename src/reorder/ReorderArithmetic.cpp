@@ -87,4 +87,84 @@ DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move)
     return {-1, false};
 }
 
+DropPosition EndOfBankTarget(std::span<const ReorderItem> items, int slotCount) {
+    std::vector<int> others;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].selected) {
+            others.push_back(static_cast<int>(i));
+        }
+    }
+    const int blockSize = static_cast<int>(items.size() - others.size());
+    if (blockSize == 0) {
+        return {-1, false};
+    }
+    // Where the block starts among the items that stay.
+    const int start = std::clamp(slotCount - blockSize, 0, static_cast<int>(others.size()));
+    if (start == static_cast<int>(others.size())) {
+        return {-1, false};
+    }
+    return {others[static_cast<size_t>(start)], false};
+}
+
+QString SlotLabel(int bankIndex, int row, int slotCount) {
+    if (row < 0 || row >= slotCount) {
+        return {};
+    }
+    return QChar(u'A' + bankIndex) + QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0'));
+}
+
+int DividerRow(int count, int slotCount) {
+    return count > slotCount ? std::max(slotCount, 0) : -1;
+}
+
+SlotUse SlotUseOf(int count, int slotCount) {
+    const int taken = std::clamp(count, 0, std::max(slotCount, 0));
+    return {taken, std::max(slotCount, 0) - taken, std::max(count, 0) - taken};
+}
+
+int AutoScrollStep(int pos, int length, int margin, int maxStep) {
+    const int zone = std::min(margin, length / 2);
+    if (zone <= 0 || maxStep <= 0 || pos < -margin || pos >= length + margin) {
+        return 0;
+    }
+    // 1 on the zone's inner side, `zone` on the edge's last pixel and beyond.
+    int depth = 0;
+    int direction = 0;
+    if (pos < zone) {
+        depth = zone - pos;
+        direction = -1;
+    } else if (pos >= length - zone) {
+        depth = pos - (length - zone) + 1;
+        direction = 1;
+    } else {
+        return 0;
+    }
+    depth = std::min(depth, zone);
+    const int step = (depth * maxStep + zone - 1) / zone;
+    return direction * std::clamp(step, 1, maxStep);
+}
+
+QRect FitWindow(const QRect& available, const QMargins& frame, QSize preferred, QSize minimum,
+                QPoint centre) {
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = preferred.boundedTo(available.size() - frameSize).expandedTo(minimum);
+    QRect outer(QPoint(0, 0), size + frameSize);
+    outer.moveCenter(centre);
+    // Right and bottom first, so that a window larger than the area keeps its title bar and
+    // its left edge on the screen.
+    if (outer.right() > available.right()) {
+        outer.moveRight(available.right());
+    }
+    if (outer.bottom() > available.bottom()) {
+        outer.moveBottom(available.bottom());
+    }
+    if (outer.left() < available.left()) {
+        outer.moveLeft(available.left());
+    }
+    if (outer.top() < available.top()) {
+        outer.moveTop(available.top());
+    }
+    return outer.marginsRemoved(frame);
+}
+
 } // namespace reorder

@@ -1,9 +1,14 @@
-// How the Reorder dialog moves its selected presets, worked on a plain copy of the list items.
+// How the Reorder dialog moves its selected presets, worked on a plain copy of the list items,
+// and the numbers behind what it shows: slots, the divider, scrolling during a drag, its size.
 //
 // The dialog reads its items into a sequence in display order, lets these functions move the
 // selection, and writes the sequence back. Nothing here knows about widgets or the mouse.
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <span>
@@ -11,11 +16,13 @@
 
 namespace reorder {
 
-// One list item: the label shown, the preset path it stands for, and whether it is selected.
+// One list item: the label shown, the preset path it stands for, whether it is selected, and
+// the tooltip that travels with it.
 struct ReorderItem {
     QString text;
     QString data;
     bool selected = false;
+    QString toolTip;
 };
 
 // Where a moved block goes: before or after the item at `target`; at the end when `target`
@@ -49,5 +56,40 @@ enum class BlockMove {
 // The drop position that makes `move` with MoveSelection. Nothing goes past either end: a move
 // up from the top (or down from the bottom) only closes the block up against that end.
 DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move);
+
+// The drop position that makes the selection, as one block, the end of a bank of `slotCount`
+// slots: its last item lands in the last slot, wherever the block came from. A block from past
+// the slots pushes as many presets out of the bank; a block longer than the bank starts at 0.
+DropPosition EndOfBankTarget(std::span<const ReorderItem> items, int slotCount);
+
+// What row `row` of the list is called in bank `bankIndex` (0 for A): the bank letter and the
+// slot in three digits, "A000", "B127"; empty for a row at or past `slotCount`, which is not in
+// the bank.
+QString SlotLabel(int bankIndex, int row, int slotCount);
+
+// The first row that is not in the bank, which the divider sits above; -1 when all `count`
+// rows fit in `slotCount`.
+int DividerRow(int count, int slotCount);
+
+// How `count` presets share a bank of `slotCount` slots.
+struct SlotUse {
+    int taken = 0;   // slots the presets take
+    int free = 0;    // slots no preset takes
+    int leftOut = 0; // presets past the last slot
+};
+SlotUse SlotUseOf(int count, int slotCount);
+
+// How far to scroll along one axis of a view during a drag, per step, for the cursor at `pos`
+// on a view `length` long: negative toward 0, positive toward the end, 0 away from the edges.
+// Each edge has a zone `margin` deep inside the view (at most half the view) and as deep
+// outside it; the step grows from 1 at the zone's inner side to `maxStep` at the edge, and
+// stays `maxStep` outside.
+int AutoScrollStep(int pos, int length, int margin, int maxStep);
+
+// Where a window with a client area of `preferred` size goes, with `frame` around it, centred
+// on `centre` as far as `available` allows: it shrinks to fit (never below `minimum`) and moves
+// so that its frame lies inside `available`, its top-left corner first. Gives the client area.
+QRect FitWindow(const QRect& available, const QMargins& frame, QSize preferred, QSize minimum,
+                QPoint centre);
 
 } // namespace reorder

@@ -23,7 +23,7 @@ std::vector<ReorderItem> FiveItems(const std::string& selected) {
     std::vector<ReorderItem> items;
     for (const QString& name : kNames) {
         const bool isSelected = selected.find(name.front().toLatin1()) != std::string::npos;
-        items.push_back({name, PathOf(name), isSelected});
+        items.push_back({name, PathOf(name), isSelected, {}});
     }
     return items;
 }
@@ -169,6 +169,183 @@ INSTANTIATE_TEST_SUITE_P(FiveItems, KeyMoveTest, testing::Values(
     KeyMoveCase{"UpWithNothingSelected", "",   BlockMove::Up,       "ABCDE", ""},
     KeyMoveCase{"ToBottomWithNothing",   "",   BlockMove::ToBottom, "ABCDE", ""}),
     RowName<KeyMoveCase>);
+// clang-format on
+
+// Seven items of a bank of five slotCount: Amp..Echo are in the bank, Fuzz and Gate past it.
+std::vector<ReorderItem> SevenItems(const std::string& selected) {
+    std::vector<ReorderItem> items;
+    for (const QString name : {"Amp", "Bass", "Clean", "Drive", "Echo", "Fuzz", "Gate"}) {
+        const bool isSelected = selected.find(name.front().toLatin1()) != std::string::npos;
+        items.push_back({name, PathOf(name), isSelected, {}});
+    }
+    return items;
+}
+
+struct EndOfBankCase {
+    const char* name;
+    const char* selected;
+    int slotCount;
+    const char* order;
+};
+
+class EndOfBankTest : public testing::TestWithParam<EndOfBankCase> {};
+
+TEST_P(EndOfBankTest, PutsTheBlockInTheLastSlots) {
+    const EndOfBankCase& c = GetParam();
+    std::vector<ReorderItem> items = SevenItems(c.selected);
+
+    reorder::MoveSelection(items, reorder::EndOfBankTarget(items, c.slotCount));
+
+    EXPECT_EQ(OrderOf(items), c.order);
+    EXPECT_EQ(SelectionOf(items), c.selected);
+    ExpectDataFollowsText(items);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(SevenItems, EndOfBankTest, testing::Values(
+    EndOfBankCase{"FromPastTheBankPushesTheLastOut",  "G",  5, "ABCDGEF"},
+    EndOfBankCase{"TwoFromPastTheBankPushTwoOut",     "FG", 5, "ABCFGDE"},
+    EndOfBankCase{"FromInsideTheBankStaysInside",     "B",  5, "ACDEBFG"},
+    EndOfBankCase{"StraddlingBlockEndsAtTheLastSlot", "EF", 5, "ABCEFDG"},
+    EndOfBankCase{"GapsCloseUp",                      "AG", 5, "BCDAGEF"},
+    EndOfBankCase{"BlockLongerThanTheBankStartsAt0",  "BDF", 2, "BDFACEG"},
+    EndOfBankCase{"BankLongerThanTheListAppends",     "B",  9, "ACDEFGB"},
+    EndOfBankCase{"NothingSelectedMovesNothing",      "",   5, "ABCDEFG"}),
+    RowName<EndOfBankCase>);
+// clang-format on
+
+TEST(SlotTest, LabelsCarryTheBankLetterAndThreeDigitsInTheBankOnly) {
+    struct Row {
+        int bank, row, slotCount;
+        const char* label;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0,   0, 128, "A000"},
+        {0,   7, 128, "A007"},
+        {0, 127, 128, "A127"},
+        {1,  42, 128, "B042"},
+        {2, 127, 128, "C127"},
+        {5,   0, 128, "F000"},
+        {0, 128, 128, ""},     // past the last slot
+        {1, 300, 128, ""},
+        {0,  -1, 128, ""},
+        {0,   0,   0, ""},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        EXPECT_EQ(reorder::SlotLabel(row.bank, row.row, row.slotCount), row.label)
+            << row.bank << " " << row.row << " " << row.slotCount;
+    }
+}
+
+TEST(SlotTest, TheDividerSitsAboveTheFirstRowPastTheSlotsOnlyWhenThereIsOne) {
+    // clang-format off
+    const struct { int count, slotCount, divider; } rows[] = {
+        {  0, 128,  -1},
+        {127, 128,  -1},
+        {128, 128,  -1},
+        {129, 128, 128},
+        {300, 128, 128},
+        {  3,   0,   0},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        EXPECT_EQ(reorder::DividerRow(row.count, row.slotCount), row.divider) << row.count;
+    }
+}
+
+TEST(SlotTest, SlotUseCountsTakenFreeAndLeftOut) {
+    // clang-format off
+    const struct { int count, slotCount, taken, free, leftOut; } rows[] = {
+        {  0, 128,   0, 128,   0},
+        {  6, 128,   6, 122,   0},
+        {127, 128, 127,   1,   0},
+        {128, 128, 128,   0,   0},
+        {130, 128, 128,   0,   2},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        const reorder::SlotUse use = reorder::SlotUseOf(row.count, row.slotCount);
+        EXPECT_EQ(use.taken, row.taken) << row.count;
+        EXPECT_EQ(use.free, row.free) << row.count;
+        EXPECT_EQ(use.leftOut, row.leftOut) << row.count;
+    }
+}
+
+struct AutoScrollCase {
+    const char* name;
+    int pos, length, margin, maxStep;
+    int step;
+};
+
+class AutoScrollTest : public testing::TestWithParam<AutoScrollCase> {};
+
+TEST_P(AutoScrollTest, ScrollsTowardTheNearEdgeFasterCloserToIt) {
+    const AutoScrollCase& c = GetParam();
+    EXPECT_EQ(reorder::AutoScrollStep(c.pos, c.length, c.margin, c.maxStep), c.step);
+}
+
+// A view 400 long, zones 20 deep, at most 10 a step.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, AutoScrollTest, testing::Values(
+    AutoScrollCase{"Middle",                  200, 400, 20, 10,   0},
+    AutoScrollCase{"JustInsideTheLeftZone",    19, 400, 20, 10,  -1},
+    AutoScrollCase{"HalfwayIntoTheLeftZone",   10, 400, 20, 10,  -5},
+    AutoScrollCase{"LeftEdge",                  0, 400, 20, 10, -10},
+    AutoScrollCase{"LeftOfTheView",            -5, 400, 20, 10, -10},
+    AutoScrollCase{"TooFarLeft",              -21, 400, 20, 10,   0},
+    AutoScrollCase{"JustOutsideTheRightZone", 379, 400, 20, 10,   0},
+    AutoScrollCase{"JustInsideTheRightZone",  380, 400, 20, 10,   1},
+    AutoScrollCase{"RightEdge",               399, 400, 20, 10,  10},
+    AutoScrollCase{"RightOfTheView",          410, 400, 20, 10,  10},
+    AutoScrollCase{"TooFarRight",             420, 400, 20, 10,   0},
+    AutoScrollCase{"NarrowViewHalvesTheZone",   0,  10, 20, 10, -10},
+    AutoScrollCase{"NarrowViewMiddleIsRight",   5,  10, 20, 10,   2},
+    AutoScrollCase{"EmptyView",                 0,   0, 20, 10,   0},
+    AutoScrollCase{"NoMargin",                  0, 400,  0, 10,   0}),
+    RowName<AutoScrollCase>);
+// clang-format on
+
+struct FitCase {
+    const char* name;
+    QRect available;
+    QMargins frame;
+    QSize preferred, minimum;
+    QPoint centre;
+    QRect client;
+};
+
+class FitWindowTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitWindowTest, KeepsTheFrameInsideTheAvailableArea) {
+    const FitCase& c = GetParam();
+    const QRect client = reorder::FitWindow(c.available, c.frame, c.preferred, c.minimum, c.centre);
+    EXPECT_EQ(client, c.client);
+    if (c.minimum.width() <= c.available.width() && c.minimum.height() <= c.available.height()) {
+        EXPECT_TRUE(c.available.contains(client.marginsAdded(c.frame)));
+    }
+}
+
+// A laptop screen of 1366 x 768 with a panel of 32 at the bottom, a frame with a 30-high title.
+// An even size centres one pixel right of and below the middle, as QRect does.
+const QRect kLaptop(0, 0, 1366, 736);
+const QMargins kFrame(4, 30, 4, 4);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FitWindowTest, testing::Values(
+    FitCase{"FitsAsItIsCentred",       kLaptop, kFrame, {600, 400}, {100, 100}, {683, 368},
+            QRect(384, 182, 600, 400)},
+    FitCase{"TooTallShrinksToTheArea", kLaptop, kFrame, {900, 900}, {100, 100}, {683, 368},
+            QRect(234, 30, 900, 702)},
+    FitCase{"OffTheRightMovesLeft",    kLaptop, kFrame, {600, 400}, {100, 100}, {1300, 368},
+            QRect(762, 182, 600, 400)},
+    FitCase{"OffTheTopMovesDown",      kLaptop, kFrame, {600, 400}, {100, 100}, {683, 0},
+            QRect(384, 30, 600, 400)},
+    FitCase{"AreaNotAtTheOrigin",      QRect(1366, 24, 800, 600), QMargins(), {900, 500},
+            {100, 100}, {1766, 324}, QRect(1366, 75, 800, 500)},
+    FitCase{"MinimumWinsKeepingTopLeft", QRect(0, 0, 300, 200), kFrame, {600, 400}, {400, 300},
+            {150, 100}, QRect(4, 30, 400, 300)}),
+    RowName<FitCase>);
 // clang-format on
 
 } // namespace

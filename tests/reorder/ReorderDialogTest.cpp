@@ -1,13 +1,23 @@
-// The Reorder dialog's list and its result: what is shown for a preset path list, and what OK,
-// Cancel, Escape and the close box leave in it.
+// The Reorder dialog's list, its controls and its result: what is shown for a list of presets,
+// what the line above the list says, what the bank choice and the fill box give, and what OK,
+// Cancel, Escape and the close box leave.
 #include "reorder/CBankReorderDlg.h"
+#include "reorder/ReorderItemDelegate.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -17,6 +27,14 @@ QStringList NumberedPaths(int count) {
         paths.append(QStringLiteral("/presets/sub %1/Preset %1.syx").arg(i));
     }
     return paths;
+}
+
+std::vector<ReorderEntry> EntriesOf(const QStringList& paths) {
+    std::vector<ReorderEntry> entries;
+    for (const QString& path : paths) {
+        entries.push_back({path, {}, {}});
+    }
+    return entries;
 }
 
 QStringList ItemTexts(const QListWidget& list) {
@@ -35,6 +53,19 @@ QStringList ItemPaths(const QListWidget& list) {
     return paths;
 }
 
+QString Summary(const CBankReorderDlg& dialog) {
+    return dialog.findChild<QLabel*>("summaryLabel")->text();
+}
+QCheckBox& FillBox(const CBankReorderDlg& dialog) {
+    return *dialog.findChild<QCheckBox*>("fillBox");
+}
+QComboBox& BankBox(const CBankReorderDlg& dialog) {
+    return *dialog.findChild<QComboBox*>("bankBox");
+}
+QPushButton& Button(const CBankReorderDlg& dialog, const char* name) {
+    return *dialog.findChild<QPushButton*>(name);
+}
+
 // Runs the dialog modally and lets `answer` close it from inside the modal loop.
 int RunAndAnswer(CBankReorderDlg& dialog, const std::function<void(CBankReorderDlg&)>& answer) {
     QTimer::singleShot(0, &dialog, [&] {
@@ -42,6 +73,22 @@ int RunAndAnswer(CBankReorderDlg& dialog, const std::function<void(CBankReorderD
         answer(dialog);
     });
     return dialog.exec();
+}
+
+// The pixels of `part` (viewport coordinates) as the list draws them.
+QImage Pixels(const QListWidget& list, const QRect& part) {
+    return list.viewport()->grab(part).toImage();
+}
+
+// The darkest grey value among the pixels: text in the part shows as a low value.
+int Darkest(const QImage& image) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
 }
 
 TEST(ReorderDialogTest, ItemTextIsTheFileNameWithoutItsLastFourCharacters) {
@@ -69,19 +116,23 @@ TEST(ReorderDialogTest, ItemTextIsTheFileNameWithoutItsLastFourCharacters) {
     }
 }
 
-TEST(ReorderDialogTest, ListsTheEntriesInOrderWithTheirPaths) {
-    QStringList paths{"/a/Zeta.syx", "/b/Alpha.syx", "/c/.syx", "Bare.syx", "/d/Alpha.syx"};
-    CBankReorderDlg dialog(&paths);
+TEST(ReorderDialogTest, ListsTheEntriesInOrderWithTheirPathsAndOpensWithTheFirstSelected) {
+    const QStringList paths{"/a/Zeta.syx", "/b/Alpha.syx", "/c/.syx", "Bare.syx", "/d/Alpha.syx"};
+    CBankReorderDlg dialog(EntriesOf(paths), {});
     const QListWidget& list = dialog.PresetList();
     // Nothing sorted; same names in different folders stay two items.
     EXPECT_EQ(ItemTexts(list), QStringList({"Zeta", "Alpha", "", "Bare", "Alpha"}));
     EXPECT_EQ(ItemPaths(list), paths);
+    EXPECT_EQ(dialog.Order(), paths);
     EXPECT_EQ(dialog.DropTarget(), -1);
+    // Selected, not only current, so that Ctrl+Down moves it at once.
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectedItems().front(), list.item(0));
+    EXPECT_EQ(list.currentRow(), 0);
 }
 
 TEST(ReorderDialogTest, ListIsAColumnListWithMultipleSelectionAndNoEditing) {
-    QStringList paths = NumberedPaths(3);
-    CBankReorderDlg dialog(&paths);
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), {});
     const QListWidget& list = dialog.PresetList();
     EXPECT_EQ(dialog.windowTitle(), "Reorder your presets");
     EXPECT_EQ(list.viewMode(), QListView::ListMode);
@@ -91,82 +142,291 @@ TEST(ReorderDialogTest, ListIsAColumnListWithMultipleSelectionAndNoEditing) {
     EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(list.isSortingEnabled());
     EXPECT_EQ(list.dragDropMode(), QAbstractItemView::NoDragDrop);
-    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(dialog.findChild<QPushButton*>("okButton")->isDefault());
+    EXPECT_TRUE(Button(dialog, "okButton").isDefault());
 }
 
-TEST(ReorderDialogTest, IsSizedInDialogUnits) {
-    QStringList paths;
-    CBankReorderDlg dialog(&paths);
-    const QFontMetrics metrics = dialog.fontMetrics();
-    const auto across = [&](int units) { return (units * metrics.averageCharWidth() + 2) / 4; };
-    const auto down = [&](int units) { return (units * metrics.height() + 4) / 8; };
-    EXPECT_EQ(dialog.size(), QSize(across(412), down(436)));
-    EXPECT_EQ(dialog.PresetList().geometry(), QRect(across(7), down(7), across(398), down(404)));
-    EXPECT_EQ(dialog.findChild<QPushButton*>("okButton")->geometry(),
-              QRect(across(304), down(415), across(50), down(14)));
-    EXPECT_EQ(dialog.findChild<QPushButton*>("cancelButton")->geometry(),
-              QRect(across(355), down(415), across(50), down(14)));
+TEST(ReorderDialogTest, OpensInsideTheScreenAndTheListTakesTheRoomWhenResized) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(128)), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "the default offscreen screen";
+    for (const char* name : {"okButton", "cancelButton"}) {
+        const QPushButton& button = Button(dialog, name);
+        EXPECT_TRUE(available.contains(QRect(button.mapToGlobal(QPoint(0, 0)), button.size())))
+            << name;
+    }
+
+    // Resizable, with a grip; the list takes what is added.
+    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_TRUE(dialog.isSizeGripEnabled());
+    const QListWidget& list = dialog.PresetList();
+    const QSize listBefore = list.size();
+    const QSize dialogBefore = dialog.size();
+    dialog.resize(dialogBefore - QSize(100, 100));
+    QTRY_COMPARE(list.size(), listBefore - QSize(100, 100));
+    dialog.resize(dialogBefore - QSize(100, 50));
+    QTRY_COMPARE(list.size(), listBefore - QSize(100, 50));
 }
 
-TEST(ReorderDialogTest, ShowsTheFirst128AndOkKeepsExactlyThoseInItemOrder) {
+TEST(ReorderDialogTest, ColumnsRunTopToBottomThenLeftToRightAndFollowTheHeight) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(128)), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QListWidget& list = dialog.PresetList();
+    const auto rowsPerColumn = [&] {
+        int rows = 1;
+        while (rows < list.count() && list.visualItemRect(list.item(rows)).left() ==
+                                          list.visualItemRect(list.item(0)).left()) {
+            ++rows;
+        }
+        return rows;
+    };
+    const int rows = rowsPerColumn();
+    ASSERT_GT(rows, 1);
+    ASSERT_LT(rows, 128);
+    for (int row = 1; row < rows; ++row) {
+        EXPECT_GT(list.visualItemRect(list.item(row)).top(),
+                  list.visualItemRect(list.item(row - 1)).top());
+    }
+    const QRect nextColumn = list.visualItemRect(list.item(rows));
+    EXPECT_GT(nextColumn.left(), list.visualItemRect(list.item(0)).left());
+    EXPECT_EQ(nextColumn.top(), list.visualItemRect(list.item(0)).top());
+
+    const int rowHeight = list.visualItemRect(list.item(0)).height();
+    dialog.resize(dialog.width(), dialog.height() - 5 * rowHeight);
+    QTRY_VERIFY(rowsPerColumn() < rows);
+}
+
+TEST(ReorderDialogTest, ShowsAllEntriesAndOrderGivesAllInItemOrder) {
     const QStringList original = NumberedPaths(130);
-    QStringList paths = original;
-    CBankReorderDlg dialog(&paths);
-    ASSERT_EQ(dialog.PresetList().count(), 128);
-    EXPECT_EQ(ItemPaths(dialog.PresetList()), original.mid(0, 128));
+    CBankReorderDlg dialog(EntriesOf(original), {});
+    ASSERT_EQ(dialog.PresetList().count(), 130);
+    EXPECT_EQ(ItemPaths(dialog.PresetList()), original);
 
     const int result = RunAndAnswer(dialog, [](CBankReorderDlg& shown) {
-        // Item order as a drag leaves it: the last shown item first, the first one last.
+        // Item order as a drag leaves it: the last item first, the first one last.
         QListWidget& list = shown.PresetList();
-        list.insertItem(0, list.takeItem(127));
+        list.insertItem(0, list.takeItem(129));
         list.addItem(list.takeItem(1));
-        shown.findChild<QPushButton*>("okButton")->click();
+        Button(shown, "okButton").click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    QStringList expected = original.mid(1, 126);
-    expected.prepend(original[127]);
+    QStringList expected = original.mid(1, 128);
+    expected.prepend(original[129]);
     expected.append(original[0]);
-    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(dialog.Order(), expected);
 }
 
-TEST(ReorderDialogTest, OkWithoutChangesKeepsTheOrderAndAnEmptyListStaysEmpty) {
-    for (const int count : {0, 1, 128}) {
+TEST(ReorderDialogTest, OkWithoutChangesGivesTheOrderAsItCameAndAnEmptyListStaysEmpty) {
+    for (const int count : {0, 1, 128, 131}) {
         const QStringList original = NumberedPaths(count);
-        QStringList paths = original;
-        CBankReorderDlg dialog(&paths);
+        CBankReorderDlg dialog(EntriesOf(original), {});
         const int result = RunAndAnswer(
             dialog, [](CBankReorderDlg& shown) { QTest::keyClick(&shown, Qt::Key_Return); });
         EXPECT_EQ(result, QDialog::Accepted) << count;
-        EXPECT_EQ(paths, original) << count;
+        EXPECT_EQ(dialog.Order(), original) << count;
     }
 }
 
-TEST(ReorderDialogTest, CancelEscapeAndTheCloseBoxLeaveAll130) {
+TEST(ReorderDialogTest, CancelEscapeAndTheCloseBoxReject) {
     struct Way {
         const char* name;
         std::function<void(CBankReorderDlg&)> close;
     };
     // clang-format off
     const Way ways[] = {
-        {"Cancel",    [](CBankReorderDlg& d) { d.findChild<QPushButton*>("cancelButton")->click(); }},
+        {"Cancel",    [](CBankReorderDlg& d) { Button(d, "cancelButton").click(); }},
         {"Escape",    [](CBankReorderDlg& d) { QTest::keyClick(&d.PresetList(), Qt::Key_Escape); }},
         {"close box", [](CBankReorderDlg& d) { d.close(); }},
     };
     // clang-format on
-    const QStringList original = NumberedPaths(130);
     for (const Way& way : ways) {
-        QStringList paths = original;
-        CBankReorderDlg dialog(&paths);
+        CBankReorderDlg dialog(EntriesOf(NumberedPaths(130)), {});
         const int result = RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
             QListWidget& list = shown.PresetList();
             list.insertItem(0, list.takeItem(5));
             way.close(shown);
         });
         EXPECT_EQ(result, QDialog::Rejected) << way.name;
-        EXPECT_EQ(paths, original) << way.name;
     }
+}
+
+TEST(ReorderDialogTest, TheLineAboveTheListSaysWhatTheSlotsGet) {
+    struct Row {
+        const char* name;
+        int count;
+        ReorderSetup setup;
+        const char* text;
+    };
+    const ReorderSetup full;
+    const ReorderSetup noFill{.fill = false};
+    const ReorderSetup noEmptyPreset{.bankCount = 6, .fillAvailable = false};
+    // clang-format off
+    const Row rows[] = {
+        {"six, filled",               6, full,          "6 of 128 slots; the other 122 get the empty preset"},
+        {"six, not filled",           6, noFill,        "6 of 128 slots; the other 122 are left as they are on the unit"},
+        {"six, no empty preset",      6, noEmptyPreset, "6 of 128 slots; the other 122 are left as they are on the unit"},
+        {"one slot free, filled",   127, full,          "127 of 128 slots; the other 1 gets the empty preset"},
+        {"one slot free, not filled", 127, noFill,      "127 of 128 slots; the other 1 is left as it is on the unit"},
+        {"none, filled",              0, full,          "0 of 128 slots; all 128 get the empty preset"},
+        {"none, not filled",          0, noFill,        "0 of 128 slots; all 128 are left as they are on the unit"},
+        {"full bank",               128, full,          "128 of 128 slots"},
+        {"one left out",            129, full,          "128 of 128 slots; 1 more is not in the bank"},
+        {"two left out",            130, noFill,        "128 of 128 slots; 2 more are not in the bank"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        CBankReorderDlg dialog(EntriesOf(NumberedPaths(row.count)), row.setup);
+        EXPECT_EQ(Summary(dialog), row.text) << row.name;
+    }
+}
+
+TEST(ReorderDialogTest, TheFillBoxStartsAsSetUpAndTheLineFollowsIt) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(6)), {});
+    QCheckBox& box = FillBox(dialog);
+    EXPECT_EQ(box.text(), "Fill the other slots with empty presets");
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_TRUE(box.isEnabled());
+    EXPECT_TRUE(dialog.Fill());
+
+    box.click();
+    EXPECT_FALSE(dialog.Fill());
+    EXPECT_EQ(Summary(dialog), "6 of 128 slots; the other 122 are left as they are on the unit");
+    box.click();
+    EXPECT_TRUE(dialog.Fill());
+    EXPECT_EQ(Summary(dialog), "6 of 128 slots; the other 122 get the empty preset");
+
+    CBankReorderDlg off(EntriesOf(NumberedPaths(6)), {.fill = false});
+    EXPECT_FALSE(FillBox(off).isChecked());
+    EXPECT_TRUE(FillBox(off).isEnabled());
+    EXPECT_FALSE(off.Fill());
+
+    // A model without an empty preset: off and out of reach, whatever was asked.
+    CBankReorderDlg none(EntriesOf(NumberedPaths(6)), {.fillAvailable = false, .fill = true});
+    EXPECT_FALSE(FillBox(none).isChecked());
+    EXPECT_FALSE(FillBox(none).isEnabled());
+    EXPECT_FALSE(none.Fill());
+}
+
+TEST(ReorderDialogTest, TheBankChoiceOffersTheModelsBanksAndNamesTheSlots) {
+    struct Row {
+        const char* name;
+        ReorderSetup setup;
+        QStringList banks;
+        int chosen;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"Axe-Fx II",         {},                              {"A", "B", "C"},                0},
+        {"XL, bank E",        {.bankCount = 6, .bankIndex = 4}, {"A", "B", "C", "D", "E", "F"}, 4},
+        {"index out of range", {.bankCount = 3, .bankIndex = 7}, {"A", "B", "C"},              2},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), row.setup);
+        QComboBox& box = BankBox(dialog);
+        QStringList banks;
+        for (int i = 0; i < box.count(); ++i) {
+            banks.append(box.itemText(i));
+        }
+        EXPECT_EQ(banks, row.banks) << row.name;
+        EXPECT_EQ(dialog.BankIndex(), row.chosen) << row.name;
+        EXPECT_EQ(dialog.SlotLabel(2), QString(QChar(u'A' + row.chosen)) + "002") << row.name;
+    }
+
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(130)), {});
+    EXPECT_EQ(dialog.SlotLabel(0), "A000");
+    EXPECT_EQ(dialog.SlotLabel(127), "A127");
+    EXPECT_EQ(dialog.SlotLabel(128), "");
+    BankBox(dialog).setCurrentIndex(1);
+    EXPECT_EQ(dialog.BankIndex(), 1);
+    EXPECT_EQ(dialog.SlotLabel(0), "B000");
+    EXPECT_EQ(dialog.SlotLabel(127), "B127");
+}
+
+TEST(ReorderDialogTest, TheBankChoiceSitsBesideOkAndCancel) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto inDialog = [&](const QWidget& widget) {
+        return QRect(widget.mapTo(&dialog, QPoint(0, 0)), widget.size());
+    };
+    const QRect bank = inDialog(BankBox(dialog));
+    const QRect ok = inDialog(Button(dialog, "okButton"));
+    const QRect list = inDialog(dialog.PresetList());
+    EXPECT_GT(bank.top(), list.bottom());
+    EXPECT_LT(bank.right(), ok.left());
+    EXPECT_TRUE(bank.top() <= ok.center().y() && ok.center().y() <= bank.bottom());
+    EXPECT_GT(inDialog(FillBox(dialog)).top(), list.bottom());
+    EXPECT_LT(inDialog(*dialog.findChild<QLabel*>("summaryLabel")).bottom(), list.top());
+}
+
+TEST(ReorderDialogTest, RowsShowTheirSlotThatTheBankChoiceChangesWhileTheNameStays) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QListWidget& list = dialog.PresetList();
+    const QRect row = list.visualItemRect(list.item(1));
+    const QFontMetrics metrics = list.fontMetrics();
+    // The slot is part of the row and comes first: the row is wider than the name alone.
+    EXPECT_GT(row.width(),
+              metrics.horizontalAdvance(list.item(1)->text()) + metrics.horizontalAdvance("A000"));
+    const int labelWidth = metrics.horizontalAdvance("W000");
+    const QRect slotPart(row.left(), row.top(), labelWidth, row.height());
+    const QRect namePart = row.adjusted(labelWidth + 2 * metrics.horizontalAdvance(' '), 0, 0, 0);
+    const QImage slotA = Pixels(list, slotPart);
+    const QImage nameA = Pixels(list, namePart);
+    EXPECT_LT(Darkest(slotA), 128) << "no slot drawn";
+
+    BankBox(dialog).setCurrentIndex(2);
+    QTRY_VERIFY(Pixels(list, slotPart) != slotA);
+    EXPECT_EQ(Pixels(list, namePart), nameA);
+}
+
+TEST(ReorderDialogTest, RowsPastTheSlotsAreGreyedBelowTheDivider) {
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(130)), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget& list = dialog.PresetList();
+    list.clearSelection();
+    list.scrollToItem(list.item(129));
+    const QRect last = list.visualItemRect(list.item(127));
+    const QRect first = list.visualItemRect(list.item(128));
+    const QRect second = list.visualItemRect(list.item(129));
+    const int divider = first.height() - second.height();
+    ASSERT_GT(divider, 0) << "the first row past the slots carries the divider";
+    EXPECT_EQ(second.height(), last.height());
+    ASSERT_TRUE(list.viewport()->rect().contains(second));
+
+    // Something is written on the divider, and the rows below it are lighter than above.
+    const QRect band(first.left(), first.top(), first.width(), divider);
+    EXPECT_LT(Darkest(Pixels(list, band)), 230);
+    ASSERT_TRUE(list.viewport()->rect().contains(last));
+    const QRect firstName = first.adjusted(0, divider, 0, 0);
+    EXPECT_LT(Darkest(Pixels(list, last)), Darkest(Pixels(list, second)));
+    EXPECT_LT(Darkest(Pixels(list, last)), Darkest(Pixels(list, firstName)));
+    EXPECT_EQ(ReorderItemDelegate::DividerText(), "not in the bank");
+}
+
+TEST(ReorderDialogTest, TheTooltipGivesTheStoredNameTheModelAndTheFullPath) {
+    std::vector<ReorderEntry> entries = {
+        {"/p/x/tone_match_preset.syx", "Bagpipe G# p cab ctl yek", "Axe-Fx II"},
+        {"/p/<b>bold</b> & more.syx", "", "XL+"},
+        {"/p/plain.syx", "", ""},
+    };
+    CBankReorderDlg dialog(entries, {});
+    const auto plainTip = [&](int row) {
+        QTextDocument document;
+        document.setHtml(dialog.PresetList().item(row)->data(Qt::ToolTipRole).toString());
+        return document.toPlainText();
+    };
+    EXPECT_EQ(plainTip(0), "Name in the preset: Bagpipe G# p cab ctl yek\nModel: Axe-Fx II\n"
+                           "File: /p/x/tone_match_preset.syx");
+    // A path is never read as markup.
+    EXPECT_EQ(plainTip(1), "Model: XL+\nFile: /p/<b>bold</b> & more.syx");
+    EXPECT_EQ(plainTip(2), "File: /p/plain.syx");
+    EXPECT_EQ(dialog.PresetList().item(0)->text(), "tone_match_preset");
 }
 
 } // namespace

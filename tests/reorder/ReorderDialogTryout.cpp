@@ -1,7 +1,9 @@
 // Opens the Reorder dialog on made-up presets for trying it by hand, or with xdotool, on a
-// display. Not a test. Prints where each item stands on the screen, then the order that OK left
-// (or "Cancel"). Run under Xvfb:
-//   xvfb-run -s '-screen 0 1280x800x24' build/tests/reorder/kestrune_reorder_tryout [NAME...]
+// display. Not a test. Prints where each item stands on the screen, then, after OK, the bank,
+// the fill and the order (or "Cancel"). Run under Xvfb:
+//   xvfb-run -s '-screen 0 1366x768x24' build/tests/reorder/kestrune_reorder_tryout [NAME...]
+//   ... kestrune_reorder_tryout -n 140      140 numbered presets, 12 of them past the bank
+//   ... kestrune_reorder_tryout -x [...]    as for an XL: banks A-F, no empty preset, bank C
 #include "reorder/CBankReorderDlg.h"
 
 #include <QApplication>
@@ -22,28 +24,52 @@ void PrintItemPlaces(const CBankReorderDlg& dialog) {
         std::printf("item %d %s at %d,%d size %dx%d\n", row, qPrintable(list.item(row)->text()),
                     topLeft.x(), topLeft.y(), rect.width(), rect.height());
     }
+    const QRect frame = dialog.frameGeometry();
+    std::printf("dialog frame at %d,%d size %dx%d\n", frame.x(), frame.y(), frame.width(),
+                frame.height());
     std::fflush(stdout);
+}
+
+std::vector<ReorderEntry> MadeUpEntries(const QStringList& arguments) {
+    std::vector<ReorderEntry> entries;
+    const auto add = [&](const QString& name) {
+        entries.push_back({"/presets/" + name + ".syx", name + " (stored)", "Axe-Fx II"});
+    };
+    if (arguments.size() == 2 && arguments[0] == "-n") {
+        for (int i = 0; i < arguments[1].toInt(); ++i) {
+            add(QStringLiteral("Preset %1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        }
+    } else {
+        for (const QString& name : arguments) {
+            add(name);
+        }
+    }
+    if (entries.empty()) {
+        for (const char* name : kDefaultNames) {
+            add(QString::fromLatin1(name));
+        }
+    }
+    return entries;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QStringList paths;
-    for (int i = 1; i < argc; ++i) {
-        paths.append("/presets/" + QString::fromLocal8Bit(argv[i]) + ".syx");
+    QStringList arguments = application.arguments().mid(1);
+    ReorderSetup setup;
+    if (!arguments.isEmpty() && arguments.front() == "-x") {
+        arguments.removeFirst();
+        setup = {.bankCount = 6, .bankIndex = 2, .fillAvailable = false, .fill = false};
     }
-    if (paths.isEmpty()) {
-        for (const char* name : kDefaultNames) {
-            paths.append(QStringLiteral("/presets/%1.syx").arg(name));
-        }
-    }
-    CBankReorderDlg dialog(&paths);
-    dialog.move(40, 40);
+    CBankReorderDlg dialog(MadeUpEntries(arguments), setup);
     QTimer::singleShot(300, &dialog, [&] { PrintItemPlaces(dialog); });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    std::printf("%s\n", accepted ? "OK" : "Cancel");
-    for (const QString& path : paths) {
+    if (dialog.exec() != QDialog::Accepted) {
+        std::printf("Cancel\n");
+        return 0;
+    }
+    std::printf("OK bank %c fill %s\n", 'A' + dialog.BankIndex(), dialog.Fill() ? "yes" : "no");
+    for (const QString& path : dialog.Order()) {
         std::printf("%s\n", qPrintable(path));
     }
     return 0;

@@ -3,16 +3,21 @@
 // window, as the platform delivers it, so the mouse grab decides who gets it.
 #include "reorder/CBankReorderDlg.h"
 #include "reorder/DragImageWindow.h"
+#include "reorder/ReorderItemDelegate.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,8 +26,12 @@ namespace {
 const QStringList kFivePaths = {"/presets/Amp.syx", "/presets/live/Bass.syx", "/presets/Clean.syx",
                                 "/presets/Drive.syx", "/presets/studio/Echo.syx"};
 
+QCheckBox& FillBoxOf(const CBankReorderDlg& dialog) {
+    return *dialog.findChild<QCheckBox*>("fillBox");
+}
+
 int RowOf(char letter) {
-    return static_cast<int>(QByteArray("ABCDE").indexOf(letter));
+    return static_cast<int>(QByteArray("ABCDEFG").indexOf(letter));
 }
 
 // Names long enough that 128 of them need the list to scroll sideways.
@@ -35,12 +44,23 @@ QStringList LongNamedPaths(int count) {
     return paths;
 }
 
+using Mark = std::pair<int, DropMark>;
+
+// One row marked: the way a drop line shows.
+std::vector<Mark> MarkOn(int row, DropMark mark) {
+    return {Mark(row, mark)};
+}
+
 // The dialog with the five items, shown and active. Public, so that tables of lambdas can drive it.
 class ReorderDragTest : public testing::Test {
 public:
-    void Open(const QStringList& paths) {
+    void Open(const QStringList& paths, ReorderSetup setup = {}) {
         m_paths = paths;
-        m_dialog = std::make_unique<CBankReorderDlg>(&m_paths);
+        std::vector<ReorderEntry> entries;
+        for (const QString& path : paths) {
+            entries.push_back({path, "stored " + path, "Axe-Fx II"});
+        }
+        m_dialog = std::make_unique<CBankReorderDlg>(std::move(entries), setup);
         m_dialog->show();
         m_dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -116,14 +136,21 @@ public:
         }
         return selection;
     }
-    std::vector<int> HighlightedRows() const {
-        std::vector<int> rows;
+    // The rows that carry a drop mark, with the mark.
+    std::vector<Mark> Marks() const {
+        std::vector<Mark> marks;
         for (int row = 0; row < List().count(); ++row) {
-            if (List().item(row)->data(CBankReorderDlg::kDropHighlightRole).toBool()) {
-                rows.push_back(row);
+            const int mark = List().item(row)->data(CBankReorderDlg::kDropMarkRole).toInt();
+            if (mark != 0) {
+                marks.emplace_back(row, static_cast<DropMark>(mark));
             }
         }
-        return rows;
+        return marks;
+    }
+    // Item `row` in global coordinates.
+    QRect GlobalRect(int row) const {
+        const QRect rect = List().visualItemRect(List().item(row));
+        return {Viewport().mapToGlobal(rect.topLeft()), rect.size()};
     }
     static bool DragImageOnScreen() {
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -144,11 +171,12 @@ public:
     QPoint m_cursor;
 };
 
-// Paths follow their labels: each item's path is the one its name came from.
+// Paths and tooltips follow their labels: each item's path is the one its name came from.
 void ExpectPathsFollowTexts(const QListWidget& list) {
     for (int row = 0; row < list.count(); ++row) {
         const QString path = list.item(row)->data(CBankReorderDlg::kPathRole).toString();
         EXPECT_EQ(CBankReorderDlg::ItemText(path), list.item(row)->text()) << row;
+        EXPECT_TRUE(list.item(row)->data(Qt::ToolTipRole).toString().contains(path)) << row;
     }
 }
 
@@ -182,7 +210,7 @@ TEST_P(DropTest, MovesTheWholeSelectionAsOneBlock) {
     EXPECT_EQ(Order(), c.order);
     EXPECT_EQ(Selection(), c.selectedAfter);
     EXPECT_EQ(m_dialog->DropTarget(), c.target);
-    EXPECT_TRUE(HighlightedRows().empty());
+    EXPECT_TRUE(Marks().empty());
     ASSERT_NE(List().currentItem(), nullptr);
     EXPECT_TRUE(List().currentItem()->isSelected());
     ExpectPathsFollowTexts(List());
@@ -211,28 +239,54 @@ TEST_F(ReorderDragTest, OkWritesTheDraggedOrderIntoThePresetPathList) {
     QTest::mouseClick(m_window, Qt::LeftButton, {}, InWindow(Button("okButton"), {10, 5}));
 
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_paths, QStringList({kFivePaths[1], kFivePaths[3], kFivePaths[0], kFivePaths[2],
-                                    kFivePaths[4]}));
+    EXPECT_EQ(m_dialog->Order(), QStringList({kFivePaths[1], kFivePaths[3], kFivePaths[0],
+                                              kFivePaths[2], kFivePaths[4]}));
 }
 
-TEST_F(ReorderDragTest, TheHighlightFollowsTheCursorOverItemsOnly) {
+TEST_F(ReorderDragTest, TheDropLineFollowsTheCursorByTheMidpointRule) {
     SelectByClicks("BD");
     BeginDrag(ItemPoint(RowOf('D')));
-    MoveTo(Viewport(), ItemPoint(RowOf('C')));
-    EXPECT_EQ(HighlightedRows(), std::vector<int>{RowOf('C')});
+    MoveTo(Viewport(), ItemPoint(RowOf('C'), 0.25));
+    EXPECT_EQ(Marks(), MarkOn(RowOf('C'), DropMark::Before));
     EXPECT_EQ(m_dialog->DropTarget(), RowOf('C'));
+    MoveTo(Viewport(), ItemPoint(RowOf('C'), 0.75));
+    EXPECT_EQ(Marks(), MarkOn(RowOf('C'), DropMark::After));
 
-    MoveTo(Viewport(), ItemPoint(RowOf('A')));
-    EXPECT_EQ(HighlightedRows(), std::vector<int>{RowOf('A')});
-    // Off the list the highlight stays where it was.
+    MoveTo(Viewport(), ItemPoint(RowOf('A'), 0.25));
+    EXPECT_EQ(Marks(), MarkOn(RowOf('A'), DropMark::Before));
+    // Off the list a release drops nothing, and no line says otherwise; the target is kept.
     MoveTo(Button("cancelButton"), {10, 5}, 1);
-    EXPECT_EQ(HighlightedRows(), std::vector<int>{RowOf('A')});
+    EXPECT_TRUE(Marks().empty());
     EXPECT_EQ(m_dialog->DropTarget(), RowOf('A'));
 
+    // List area without an item: the end, after the last row.
     MoveTo(Viewport(), EmptyListPoint());
-    EXPECT_TRUE(HighlightedRows().empty());
+    EXPECT_EQ(Marks(), MarkOn(RowOf('E'), DropMark::After));
     EXPECT_EQ(m_dialog->DropTarget(), -1);
     Release(Viewport(), EmptyListPoint());
+    EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(ReorderDragTest, TheDropLineIsDrawnInTheListBetweenTheRowsAndThePictureLeavesItInSight) {
+    SelectByClicks("A");
+    List().clearFocus(); // no focus frame in the pictures
+    const QRect clean = List().visualItemRect(List().item(RowOf('C')));
+    const QRect lowEdge(clean.left(), clean.bottom() - 2, clean.width(), 3);
+    const QImage before = Viewport().grab(lowEdge).toImage();
+    BeginDrag(ItemPoint(RowOf('A')));
+    MoveTo(Viewport(), ItemPoint(RowOf('C'), 0.75));
+    ASSERT_EQ(Marks(), MarkOn(RowOf('C'), DropMark::After));
+    // The line is painted into the list itself, which needs no compositor to show.
+    QTRY_VERIFY(Viewport().grab(lowEdge).toImage() != before);
+
+    // Neither the row under the cursor nor the line along its edges lies under the picture.
+    const DragImageWindow* image = m_dialog->DragImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->isVisible());
+    EXPECT_FALSE(image->geometry().intersects(GlobalRect(RowOf('C'))));
+    EXPECT_FALSE(image->geometry().contains(Viewport().mapToGlobal(ItemPoint(RowOf('C'), 0.75))));
+    Release(Viewport(), ItemPoint(RowOf('C'), 0.75));
+    EXPECT_EQ(Order(), "BCADE");
 }
 
 TEST_F(ReorderDragTest, ReleaseOutsideTheListChangesNothing) {
@@ -246,7 +300,9 @@ TEST_F(ReorderDragTest, ReleaseOutsideTheListChangesNothing) {
     const Place places[] = {
         {"on OK",                    &Button("okButton"),     {10, 5}},
         {"on Cancel",                &Button("cancelButton"), {10, 5}},
-        {"between list and buttons", nullptr,                 {list.left() + 5, list.bottom() + 4}},
+        {"on the fill box",          &FillBoxOf(*m_dialog),   {8, 8}},
+        {"on the bank choice",       m_dialog->findChild<QWidget*>("bankBox"), {8, 8}},
+        {"between list and buttons", nullptr,                 {list.left() + 5, list.bottom() + 3}},
     };
     // clang-format on
     SelectByClicks("BD");
@@ -261,15 +317,16 @@ TEST_F(ReorderDragTest, ReleaseOutsideTheListChangesNothing) {
         EXPECT_EQ(Selection(), "BD") << place.name;
         // The button saw neither press nor release: the dialog is still open.
         EXPECT_TRUE(m_dialog->isVisible()) << place.name;
-        // The last target keeps its mark until a later drag moves over the list.
+        // The last target is kept; no line is left behind.
         EXPECT_EQ(m_dialog->DropTarget(), RowOf('A')) << place.name;
-        EXPECT_EQ(HighlightedRows(), std::vector<int>{RowOf('A')}) << place.name;
+        EXPECT_TRUE(Marks().empty()) << place.name;
+        EXPECT_TRUE(FillBoxOf(*m_dialog).isChecked()) << place.name;
         ExpectNoDrag();
     }
-    EXPECT_EQ(m_paths, kFivePaths);
+    EXPECT_EQ(m_dialog->Order(), kFivePaths);
 }
 
-TEST_F(ReorderDragTest, TheDragImageShowsTheSelectedItemsAtTheirPlacesHeldAtTheGrabPoint) {
+TEST_F(ReorderDragTest, TheDragImageShowsTheSelectedItemsAtTheirPlacesBesideTheCursor) {
     SelectByClicks("BD");
     const QRect bass = List().visualItemRect(List().item(RowOf('B')));
     const QRect clean = List().visualItemRect(List().item(RowOf('C')));
@@ -284,10 +341,11 @@ TEST_F(ReorderDragTest, TheDragImageShowsTheSelectedItemsAtTheirPlacesHeldAtTheG
     const DragPicture& picture = image->Picture();
     ASSERT_FALSE(picture.pixmap.isNull());
     EXPECT_EQ(picture.pixmap.deviceIndependentSize().toSize(), bounds.size());
-    EXPECT_EQ(picture.hotSpot, grab - bounds.topLeft());
-    // The point grabbed stays under the cursor.
+    // Below and right of the cursor, past the row it points at, wherever it was grabbed.
+    EXPECT_GT(picture.offset.x(), 0);
+    EXPECT_GE(picture.offset.y(), bass.height());
     EXPECT_TRUE(image->isVisible());
-    EXPECT_EQ(image->geometry().topLeft(), m_dialog->mapToGlobal(QPoint(20, 20)) - picture.hotSpot);
+    EXPECT_EQ(image->geometry().topLeft(), m_dialog->mapToGlobal(QPoint(20, 20)) + picture.offset);
     EXPECT_TRUE(image->windowFlags().testFlag(Qt::WindowTransparentForInput));
 
     // Drawn where the selected items are, see-through over Clean between them.
@@ -313,12 +371,12 @@ TEST_F(ReorderDragTest, WithNothingSelectedTheDragHasNoImageAndTheDropMovesNothi
     EXPECT_TRUE(m_dialog->DragImage()->Picture().pixmap.isNull());
     EXPECT_FALSE(DragImageOnScreen());
     MoveTo(Viewport(), ItemPoint(RowOf('D'), 0.75));
-    EXPECT_EQ(HighlightedRows(), std::vector<int>{RowOf('D')});
+    EXPECT_EQ(Marks(), MarkOn(RowOf('D'), DropMark::After));
     Release(Viewport(), ItemPoint(RowOf('D'), 0.75));
 
     EXPECT_EQ(Order(), "ABCDE");
     EXPECT_EQ(Selection(), "");
-    EXPECT_TRUE(HighlightedRows().empty());
+    EXPECT_TRUE(Marks().empty());
     EXPECT_EQ(m_dialog->DropTarget(), RowOf('D'));
     ExpectNoDrag();
 }
@@ -365,7 +423,8 @@ TEST_F(ReorderDragTest, ADragEndedOtherwiseLeavesNoGrabNoImageAndTheListAsItWas)
         EXPECT_EQ(Order(), "ABCDE") << way.name;
         EXPECT_EQ(Selection(), "BD") << way.name;
         EXPECT_EQ(m_dialog->isVisible(), way.dialogStaysOpen) << way.name;
-        EXPECT_EQ(m_paths, kFivePaths) << way.name;
+        EXPECT_EQ(m_dialog->Order(), kFivePaths) << way.name;
+        EXPECT_TRUE(Marks().empty()) << way.name;
         ExpectNoDrag();
     }
 }
@@ -451,6 +510,191 @@ TEST_F(ReorderDragTest, KeyMovesKeepTheMovedItemsInView) {
     ASSERT_TRUE(List().item(0)->isSelected());
     EXPECT_TRUE(Viewport().rect().contains(List().visualItemRect(List().item(0))));
     EXPECT_EQ(List().item(0)->data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(2)[1]);
+}
+
+// After a move the moved block is where Shift extends from, as if the user had selected it there.
+struct AnchorCase {
+    const char* name;
+    std::function<void(ReorderDragTest&)> move; // moves the selection "BC"
+    const char* orderAfterMove;
+    std::function<void(ReorderDragTest&)> extend;
+    const char* selectedAfter;
+};
+
+void PrintTo(const AnchorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AnchorTest : public ReorderDragTest, public testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(AnchorTest, ShiftExtendsFromTheMovedBlock) {
+    const AnchorCase& c = GetParam();
+    Click(RowOf('B'));
+    Click(RowOf('C'), Qt::ShiftModifier);
+    ASSERT_EQ(Selection(), "BC");
+    c.move(*this);
+    ASSERT_EQ(Order(), c.orderAfterMove);
+    ASSERT_EQ(Selection(), "BC");
+    c.extend(*this);
+    EXPECT_EQ(Selection(), c.selectedAfter);
+}
+
+void CtrlKey(ReorderDragTest& t, Qt::Key key) {
+    QTest::keyClick(t.m_window, key, Qt::ControlModifier);
+}
+
+// clang-format off
+const AnchorCase kAnchorCases[] = {
+    // Order ABCDE, "BC" selected by a click on B and Shift+click on C.
+    {"CtrlDownThenShiftClickBelow",
+     [](ReorderDragTest& t) { CtrlKey(t, Qt::Key_Down); },  "ADBCE",
+     [](ReorderDragTest& t) { t.Click(4, Qt::ShiftModifier); }, "BCE"},
+    {"CtrlDownThenShiftClickAbove",
+     [](ReorderDragTest& t) { CtrlKey(t, Qt::Key_Down); },  "ADBCE",
+     [](ReorderDragTest& t) { t.Click(1, Qt::ShiftModifier); }, "DB"},
+    {"CtrlEndThenShiftUp",
+     [](ReorderDragTest& t) { CtrlKey(t, Qt::Key_End); },   "ADEBC",
+     [](ReorderDragTest& t) { QTest::keyClick(t.m_window, Qt::Key_Up, Qt::ShiftModifier); }, "B"},
+    {"CtrlHomeThenShiftDown",
+     [](ReorderDragTest& t) { CtrlKey(t, Qt::Key_Home); },  "BCADE",
+     [](ReorderDragTest& t) { QTest::keyClick(t.m_window, Qt::Key_Down, Qt::ShiftModifier); }, "BCA"},
+    {"CtrlUpThenShiftClickBelow",
+     [](ReorderDragTest& t) { CtrlKey(t, Qt::Key_Up); },    "BCADE",
+     [](ReorderDragTest& t) { t.Click(3, Qt::ShiftModifier); }, "BCAD"},
+    {"DragThenShiftClickBelow",
+     [](ReorderDragTest& t) {
+         t.BeginDrag(t.ItemPoint(RowOf('B')));
+         t.Release(t.Viewport(), t.ItemPoint(RowOf('D'), 0.75));
+     },                                                     "ADBCE",
+     [](ReorderDragTest& t) { t.Click(4, Qt::ShiftModifier); }, "BCE"},
+    {"DragThenShiftDown",
+     [](ReorderDragTest& t) {
+         t.BeginDrag(t.ItemPoint(RowOf('C')));
+         t.Release(t.Viewport(), t.ItemPoint(RowOf('A'), 0.25));
+     },                                                     "BCADE",
+     [](ReorderDragTest& t) { QTest::keyClick(t.m_window, Qt::Key_Down, Qt::ShiftModifier); }, "BCA"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(ReorderAnchor, AnchorTest, testing::ValuesIn(kAnchorCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ReorderDragTest, CtrlDownMovesTheFirstRowAtOnceAfterOpening) {
+    QTest::keyClick(m_window, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Order(), "BACDE");
+    EXPECT_EQ(Selection(), "A");
+}
+
+TEST_F(ReorderDragTest, HoldingTheBlockNearAnEdgeScrollsTheListThatWay) {
+    Open(LongNamedPaths(128));
+    SelectByClicks("A");
+    QScrollBar& bar = *List().horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the list should scroll sideways";
+    const int middle = Viewport().height() / 2;
+    BeginDrag(ItemPoint(0));
+    MoveTo(Viewport(), {Viewport().width() - 2, middle});
+    QTRY_VERIFY(bar.value() > 0);
+    // Over the middle the list stands still.
+    MoveTo(Viewport(), {Viewport().width() / 2, middle});
+    const int stopped = bar.value();
+    QTest::qWait(200);
+    EXPECT_EQ(bar.value(), stopped);
+    EXPECT_LT(stopped, bar.maximum());
+    // Back at the right edge until the end comes into view, then drop on the last row.
+    MoveTo(Viewport(), {Viewport().width() - 2, middle});
+    QTRY_COMPARE_WITH_TIMEOUT(bar.value(), bar.maximum(), 20000);
+    const QRect last = List().visualItemRect(List().item(127));
+    ASSERT_TRUE(Viewport().rect().contains(last));
+    MoveTo(Viewport(), ItemPoint(127, 0.75));
+    EXPECT_EQ(Marks(), MarkOn(127, DropMark::After));
+    // And the left edge scrolls back.
+    MoveTo(Viewport(), {1, middle});
+    QTRY_VERIFY(bar.value() < bar.maximum());
+    MoveTo(Viewport(), ItemPoint(127, 0.75));
+    QTRY_VERIFY(Viewport().rect().contains(List().visualItemRect(List().item(127))));
+    Release(Viewport(), ItemPoint(127, 0.75));
+    EXPECT_EQ(List().item(127)->data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(1)[0]);
+    ExpectNoDrag();
+}
+
+// Five slots in the bank, seven presets: F and G are past the slots.
+class LeftOutTest : public ReorderDragTest {
+public:
+    void SetUp() override {
+        QStringList paths = kFivePaths;
+        paths << "/presets/Fuzz.syx"
+              << "/presets/Gate.syx";
+        Open(paths, {.slotCount = 5});
+    }
+    int Row(char letter) const { return static_cast<int>(QByteArray("ABCDEFG").indexOf(letter)); }
+};
+
+TEST_F(LeftOutTest, AllAreShownAndTheRowsPastTheSlotsHaveNoSlot) {
+    EXPECT_EQ(Order(), "ABCDEFG");
+    EXPECT_EQ(m_dialog->SlotLabel(4), "A004");
+    EXPECT_EQ(m_dialog->SlotLabel(5), "");
+    EXPECT_EQ(m_dialog->findChild<QLabel*>("summaryLabel")->text(),
+              "5 of 5 slots; 2 more are not in the bank");
+}
+
+TEST_F(LeftOutTest, ALeftOutPresetDraggedIntoTheBankPushesTheLastOneOut) {
+    SelectByClicks("G");
+    BeginDrag(ItemPoint(Row('G')));
+    Release(Viewport(), ItemPoint(Row('B'), 0.25));
+    EXPECT_EQ(Order(), "AGBCDEF");
+    EXPECT_EQ(Selection(), "G");
+    EXPECT_EQ(m_dialog->Order().mid(0, 5).join(','),
+              QStringList(
+                  {kFivePaths[0], "/presets/Gate.syx", kFivePaths[1], kFivePaths[2], kFivePaths[3]})
+                  .join(','));
+    EXPECT_EQ(m_dialog->Order().size(), 7);
+}
+
+TEST_F(LeftOutTest, TheDividerTakesTheBlockToTheEndOfTheBankFromEitherSide) {
+    struct Case {
+        const char* name;
+        const char* selected;
+        char grabbed;
+        char over;   // the row whose edge or divider the cursor is on
+        double down; // negative: on the divider above the row
+        const char* order;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"from past the bank onto the divider",       "G",  'G', 'F', -1,   "ABCDGEF"},
+        {"from past the bank, lower half of the last", "G",  'G', 'E', 0.75, "ABCDGEF"},
+        {"from past the bank, upper half of the first past", "G", 'G', 'F', 0.25, "ABCDGEF"},
+        {"from the bank onto the divider",            "B",  'B', 'F', -1,   "ACDEBFG"},
+        {"from the bank, upper half of the first past", "B", 'B', 'F', 0.25, "ACDEBFG"},
+        {"a block from both sides onto the divider",  "DF", 'D', 'F', -1,   "ABCDFEG"},
+        {"lower half of the first past stays out",    "B",  'B', 'F', 0.75, "ACDEFBG"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SetUp();
+        SelectByClicks(c.selected);
+        const int over = Row(c.over);
+        const QRect rect = List().visualItemRect(List().item(over));
+        const QRect last = List().visualItemRect(List().item(Row('E')));
+        ASSERT_GT(List().visualItemRect(List().item(Row('F'))).height(), last.height())
+            << "no divider above F";
+        const QPoint point =
+            c.down < 0
+                ? QPoint(rect.center().x(), rect.top() + 2)
+                : (over == Row('F')
+                       ? QPoint(rect.center().x(), rect.top() + (rect.height() - last.height()) +
+                                                       static_cast<int>(c.down * last.height()))
+                       : ItemPoint(over, c.down));
+        BeginDrag(ItemPoint(Row(c.grabbed)));
+        MoveTo(Viewport(), point);
+        const bool atDivider = std::string(c.order) != "ACDEFBG";
+        const std::vector<Mark> expected =
+            atDivider ? MarkOn(Row('F'), DropMark::Before) : MarkOn(over, DropMark::After);
+        EXPECT_EQ(Marks(), expected) << c.name;
+        Release(Viewport(), point);
+        EXPECT_EQ(Order(), c.order) << c.name;
+        EXPECT_EQ(Selection(), c.selected) << c.name;
+        ExpectPathsFollowTexts(List());
+    }
 }
 
 } // namespace

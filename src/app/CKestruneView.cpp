@@ -37,9 +37,8 @@ CKestruneView::~CKestruneView() {
 }
 
 void CKestruneView::SetStatusText(const QString& text) {
+    // Shown when the window next paints: between two dialogs, or when long work reports progress.
     m_status->setText(ShownText(text));
-    // The workflows go on working right after this; the user must see the text now.
-    m_status->repaint();
 }
 
 QString CKestruneView::StatusText() const {

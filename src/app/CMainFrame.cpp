@@ -162,6 +162,6 @@ void CMainFrame::RunPendingPaths() {
 
 void CMainFrame::OpenOnePath(const QString& path) {
     // A successful open records the path in the document itself.
-    if (m_doc.OpenPath(path))
+    if (m_doc.OpenPath(path).Succeeded())
         m_view->FitFrameToForm();
 }

@@ -186,7 +186,7 @@ TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
     MakeFolder("in");
     // clang-format off
     const struct { const char* name; std::vector<std::string> target; std::string error; } kCases[] = {
-        {"FolderMissing",   {"-o", At("missing/bank.syx")},  "kestrune-cli: could not create the bank file " + At("missing/bank.syx") + "\n"},
+        {"FolderMissing",   {"-o", At("missing/bank.syx")},  "Could not write to file " + At("missing/bank.syx") + "\nNo such file or directory\n"},
         {"TargetIsAFolder", {"-o", At("in"), "--force"},   "kestrune-cli: could not create the bank file " + At("in") + ": it is a folder\n"},
         {"DiskFull",        {"-o", "/dev/full", "--force"},  "Could not write to file /dev/full\nNo space left on device\n"},
     };
@@ -230,7 +230,8 @@ TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
         {"NotABank",      preset,          At("out"),       defaultPrompt, "kestrune-cli: " + preset + " is not a bank file\n"},
         {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},
         {"FolderBlocked", bank,            At("blocker/x"), "",            "kestrune-cli: could not create the folder " + At("blocker/x") + "\n"},
-        {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n", ""},
+        {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n",
+                                                            "kestrune-cli: could not write " + At("taken/000 - A.syx") + ": what stands under this name cannot be replaced\n"},
     };
     // clang-format on
     for (const auto& row : kCases) {

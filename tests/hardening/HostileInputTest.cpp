@@ -320,7 +320,7 @@ const std::vector<HostileCase> kCases{
     {"ScanEmptyFile",            Job::Build,   FolderWithGoodPreset(WithEntry("empty.syx", Holding({}))),      kGoodAlone, {}},
     {"ScanFiveBytes",            Job::Build,   FolderWithGoodPreset(WithEntry("five.syx", Holding(fixtures::StartingWith(kPresetHeader, 5)))), kGoodAlone, {}},
     {"ScanHeaderMessageAlone",   Job::Build,   FolderWithGoodPreset(WithEntry("header.syx", Holding(fixtures::StartingWith(Preset("x"), 12)))),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", ""}}, {}},
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: it is cut short", 0, {"Good"}}, {}},
     {"ScanSixByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("six.syx", Holding(kPresetHeader))), kGoodAloneTold, {}},
     {"ScanTenByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("ten.syx", Holding(fixtures::StartingWith(kPresetHeader, 10)))), kGoodAloneTold, {}},
     {"ScanSparse5GiB",           Job::Build,   FolderWithSparseGiant,                                          kGoodAlone, GiantWasNeverRead},
@@ -350,9 +350,9 @@ const std::vector<HostileCase> kCases{
     {"SaveThroughLinkToDevFull", Job::Build,   SaveThroughLinkToDevFull,
                                                {false, kOnePreset, 1, ExitCode::Failure, "Could not write to file", 0, {}}, SaveLinkStillLeadsToDevFull},
     {"SaveIntoAFifoNobodyReads", Job::Build,   SaveIntoAFifoNobodyReads,
-                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, OutputStaysAFifo},
+                                               {false, kOnePreset, 1, ExitCode::Failure, "no program is reading from it", 0, {}}, OutputStaysAFifo},
     {"SaveOntoAFolder",          Job::Build,   SaveOntoAFolder,
-                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
+                                               {false, kOnePreset, 1, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
     // banks
     {"SignatureRepeatsAtByte6",  Job::Extract, SignatureRepeatedAtByte6,
                                                {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
@@ -375,14 +375,14 @@ WorkflowEnd ThroughDocument(Job job, const Scene& scene) {
     ScriptedServices::Answers answers;
     if (job == Job::Build) {
         answers.saveFile = hostile::ToQString(scene.output);
-        answers.yesToQuestionsWith = {QStringLiteral("first 128 presets only")};
+        answers.keepFirst128 = true;
     } else {
         answers.folder = hostile::ToQString(scene.output);
     }
     ScriptedServices services(answers);
     CKestruneDoc document(services);
     WorkflowEnd run;
-    run.succeeded = document.OpenPath(hostile::ToQString(scene.handed));
+    run.succeeded = document.OpenPath(hostile::ToQString(scene.handed)).Succeeded();
     run.status = services.LastStatusText();
     run.tells = static_cast<int>(services.tells.size());
     return run;

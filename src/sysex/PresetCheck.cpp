@@ -12,6 +12,8 @@ constexpr uint8_t kMessageStart = 0xF0;
 constexpr uint8_t kMessageEnd = 0xF7;
 // Dump header, check byte, F7.
 constexpr size_t kShortestMessage = kDumpHeaderSize + 2;
+// The header message: renumbering rewrites its bytes 6 and 7 and its check byte at byte 10.
+constexpr size_t kHeaderMessageSize = 12;
 // A model-6 preset is below 0x3FFF bytes; every other handled model's is shorter.
 constexpr size_t kLongestPreset = 0x3FFE;
 
@@ -37,6 +39,8 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
         const std::span<const uint8_t> message = bytes.subspan(start, end - start);
         if (message.size() < kShortestMessage)
             return PresetFault::BrokenMessage;
+        if (start == 0 && message.size() != kHeaderMessageSize)
+            return PresetFault::NoHeaderFirst;
         if (message[kModelByteOffset] != modelByte)
             return PresetFault::OtherModel;
         if (CheckByte(message.first(message.size() - 2)) != message[message.size() - 2])

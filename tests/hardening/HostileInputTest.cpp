@@ -125,6 +125,23 @@ Addition WithLinkToParentIn(std::string subfolder) {
     };
 }
 
+// A shared folder of one preset, reached through three links beside it and under each of them.
+Addition WithSharedFolderLinkedThrice() {
+    return [](const fs::path& folder) {
+        fs::create_directory(folder / "x0 shared");
+        fixtures::WriteFile(folder / "x0 shared" / "s.syx", Preset("Shared"));
+        for (const char* link : {"x1", "x2", "x3"}) {
+            hostile::MakeLink("x0 shared", folder / link);
+            hostile::MakeLink(".", folder / "x0 shared" / link);
+        }
+    };
+}
+
+Bytes WithWrongCheckByte(Bytes preset) {
+    preset[12 + 100] ^= 0x01;
+    return preset;
+}
+
 const Addition kNothingMore = [](const fs::path&) {};
 
 // A folder holding one good preset and whatever the row adds, handed over to build a bank.
@@ -329,6 +346,12 @@ const std::vector<HostileCase> kCases{
     {"ScanDanglingLink",         Job::Build,   FolderWithGoodPreset(WithEntry("dangling.syx", LinkingTo("gone.syx"))), kGoodAlone, {}},
     {"ScanLinkLoop",             Job::Build,   FolderWithGoodPreset(WithEntry("loop.syx", LinkingToItself())), kGoodAlone, {}},
     {"ScanLinkToParentFolder",   Job::Build,   FolderWithGoodPreset(WithLinkToParentIn("sub")),                kGoodAlone, {}},
+    {"ScanSharedFolderLinkedThrice", Job::Build, FolderWithGoodPreset(WithSharedFolderLinkedThrice()),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Shared"}}, {}},
+    {"ScanPresetCutShort",       Job::Build,   FolderWithGoodPreset(WithEntry("cut.syx", Holding(fixtures::StartingWith(Preset("Cut"), 3072)))),
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it is cut short", 0, {"Good"}}, {}},
+    {"ScanPresetWrongCheckByte", Job::Build,   FolderWithGoodPreset(WithEntry("check.syx", Holding(WithWrongCheckByte(Preset("Check"))))),
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it has a wrong check byte", 0, {"Good"}}, {}},
     {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
                                                {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names

@@ -57,6 +57,12 @@ TEST(CheckWholePreset, TellsTheFirstFaultOfEachBrokenShape) {
         {"WrongFooterCheck",    Changed(good, [](Bytes& b) { b[b.size() - 2] ^= 0x01; }),      3, PresetFault::WrongCheckByte},
         {"F0F7Between",         Changed(good, [](Bytes& b) {
                                     b.insert(b.begin() + kHeaderSize, {0xF0, 0xF7}); }),       3, PresetFault::BrokenMessage},
+        // A header message of another length would be broken by renumbering (a fuzz finding).
+        {"LongHeaderMessage",   Changed(good, [](Bytes& b) {
+                                    b.insert(b.begin() + 9, 4, 0x00); }),                      3, PresetFault::NoHeaderFirst},
+        {"ShortHeaderMessage",  Changed(good, [](Bytes& b) {
+                                    b.erase(b.begin() + 8, b.begin() + 10);
+                                    b[8] = sysex::CheckByte(std::span(b).first(8)); }),        3, PresetFault::NoHeaderFirst},
         {"TooLarge",            fixtures::MakePreset({.name = "Big", .modelByte = 6, .dataBlocks = 82}), 6, PresetFault::TooLarge},
     };
     // clang-format on

@@ -104,6 +104,24 @@ TEST_F(QtServicesTest, TellIsAWarningWithOk) {
     EXPECT_TRUE(answerer.Done());
 }
 
+TEST_F(QtServicesTest, WhatTheScanLeftOutIsOneWarningListingTheFirstFive) {
+    std::vector<SkippedEntry> skipped;
+    for (int i = 0; i < 7; ++i)
+        skipped.push_back({QStringLiteral("/in/%1.syx").arg(i), QStringLiteral("Permission denied")});
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->text(), "These entries could not be read and are left out:\n"
+                               "/in/0.syx: Permission denied\n/in/1.syx: Permission denied\n"
+                               "/in/2.syx: Permission denied\n/in/3.syx: Permission denied\n"
+                               "/in/4.syx: Permission denied\n... and 2 more");
+        PressButton(dialog, QMessageBox::Ok);
+    }});
+    services.TellSkippedEntries(skipped);
+    EXPECT_TRUE(answerer.Done());
+}
+
 TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
     const SaveFileRequest request{.initialFolder = Q(temp.Path())};
     ModalAnswerer answerer({[&](QWidget& dialog) {

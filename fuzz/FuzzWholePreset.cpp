@@ -29,16 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (data[i] == 0xF0) {
             ++starts;
             FUZZ_CHECK(i == 0 || data[i - 1] == 0xF7);
-            FUZZ_CHECK(i + sysex::kModelByteOffset < size && data[i + sysex::kModelByteOffset] == model);
+            FUZZ_CHECK(i + sysex::kModelByteOffset < size &&
+                       data[i + sysex::kModelByteOffset] == model);
         }
         if (data[i] == 0xF7)
             FUZZ_CHECK(i + 1 == size || data[i + 1] == 0xF0);
     }
     FUZZ_CHECK(starts == checks.messageCount);
-    const size_t lastStart = static_cast<size_t>(
-        std::find(std::make_reverse_iterator(data + size - 1), std::make_reverse_iterator(data),
-                  uint8_t{0xF0})
-            .base() - data) - 1;
+    const size_t lastStart =
+        static_cast<size_t>(std::find(std::make_reverse_iterator(data + size - 1),
+                                      std::make_reverse_iterator(data), uint8_t{0xF0})
+                                .base() -
+                            data) -
+        1;
     FUZZ_CHECK(data[lastStart + sysex::kFunctionByteOffset] == sysex::kFunctionFooter);
 
     std::vector<uint8_t> renumbered(bytes.begin(), bytes.end());

@@ -6,9 +6,9 @@
 #include "reorder/CBankReorderDlg.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 

@@ -25,8 +25,8 @@ void CliServices::SetStatusText(const QString& text) {
 
 bool CliServices::AskKeepFirst128(qsizetype found) {
     const bool yes = m_answers.takeFirst128;
-    m_out << WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found))
-          << (yes ? " Yes" : " No") << '\n';
+    m_out << WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)) << (yes ? " Yes" : " No")
+          << '\n';
     if (!yes)
         PrintError(QStringLiteral("more than 128 presets found; add --first-128 to build the bank "
                                   "from the first 128"));

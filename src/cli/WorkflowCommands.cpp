@@ -203,14 +203,13 @@ ExitCode RunExtract(const std::vector<std::string>& args, std::ostream& out, std
     case Kind::NotABank:
         return Failure(err, bank + QStringLiteral(" is not a bank file"));
     case Kind::NothingToDo:
-        return Failure(err, QFileInfo(bank).isSymLink()
-                                ? QStringLiteral("could not read ") + bank
-                                : bank + QStringLiteral(": no such file"));
+        return Failure(err, QFileInfo(bank).isSymLink() ? QStringLiteral("could not read ") + bank
+                                                        : bank + QStringLiteral(": no such file"));
     case Kind::CouldNotRead:
         return Failure(err, QStringLiteral("could not read %1: %2").arg(bank, outcome.reason));
     case Kind::CouldNotWrite:
-        return Failure(err, QStringLiteral("could not write %1: %2")
-                                .arg(outcome.path, outcome.reason));
+        return Failure(err,
+                       QStringLiteral("could not write %1: %2").arg(outcome.path, outcome.reason));
     case Kind::Cancelled:
         break;
     }

@@ -204,8 +204,9 @@ WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
         const WholeFileWriter writer(m_io);
         const auto existing = choice.replaceConfirmed ? WholeFileWriter::Existing::Replace
                                                       : WholeFileWriter::Existing::NeverReplace;
-        result = (!entry.exists() || entry.isFile()) ? writer.ReplaceAtomically(target, bank, existing)
-                                                     : writer.WriteIntoDevice(target, bank);
+        result = (!entry.exists() || entry.isFile())
+                     ? writer.ReplaceAtomically(target, bank, existing)
+                     : writer.WriteIntoDevice(target, bank);
     }
     if (result.IsWritten())
         return WorkflowOutcome::Of(Kind::Done, path);
@@ -280,7 +281,8 @@ CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, siz
     const sysex::PresetFault fault = sysex::CheckWholePreset(preset, model.value_or(presetModel));
     if (fault != sysex::PresetFault::None) {
         bank.resize(start);
-        m_services.Tell(WorkflowTexts::NotAWholePreset(path, WorkflowTexts::PresetFaultText(fault)));
+        m_services.Tell(
+            WorkflowTexts::NotAWholePreset(path, WorkflowTexts::PresetFaultText(fault)));
         return PresetSlot::Skipped;
     }
     model = presetModel;
@@ -317,9 +319,9 @@ WorkflowOutcome CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset
         const QString fileName = PresetFileName(index++, preset.presetName);
         const QString target = JoinPath(folder, fileName);
         const FileWriteResult written =
-            IsPlainFileName(fileName) ? writer.WriteNewFile(target, preset.Bytes(), bank)
-                                      : FileWriteResult{FileWriteResult::Outcome::NotCreated,
-                                                        qt_error_string(EINVAL)};
+            IsPlainFileName(fileName)
+                ? writer.WriteNewFile(target, preset.Bytes(), bank)
+                : FileWriteResult{FileWriteResult::Outcome::NotCreated, qt_error_string(EINVAL)};
         if (!written.IsWritten()) {
             m_services.SetStatusText(WorkflowTexts::CouldNotWrite(target));
             outcome = WorkflowOutcome::Of(Kind::CouldNotWrite, target, written.reason);

@@ -15,8 +15,7 @@
 
 namespace {
 
-const QString kNameNotText =
-    QStringLiteral("its name is not valid text in the system's encoding");
+const QString kNameNotText = QStringLiteral("its name is not valid text in the system's encoding");
 
 // The last four bytes are ".syx", with only the letters A-Z taken without case.
 bool EndsWithSyx(const QByteArray& name) {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,8 +89,7 @@ private:
 
 // Gives the temporary file the name. Without a replace, a name taken meanwhile is never
 // replaced: the kernel refuses the rename, or the hard link where it cannot refuse renames.
-int MoveOntoName(const QByteArray& from, const QByteArray& to,
-                 WholeFileWriter::Existing existing) {
+int MoveOntoName(const QByteArray& from, const QByteArray& to, WholeFileWriter::Existing existing) {
     if (existing == WholeFileWriter::Existing::Replace)
         return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
@@ -160,8 +159,8 @@ bool OpenDeviceForWriting(QFile& device, QString& reason) {
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        reason = error == ENXIO ? QStringLiteral("no program is reading from it")
-                                : SystemReason(error);
+        reason =
+            error == ENXIO ? QStringLiteral("no program is reading from it") : SystemReason(error);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

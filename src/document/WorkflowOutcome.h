@@ -6,11 +6,11 @@
 
 struct WorkflowOutcome {
     enum class Kind {
-        Done,         // the bank was saved, or every preset was extracted
-        Cancelled,    // the user (or the command line's answers) stopped it; nothing written
-        NotABank,     // a file that is neither a folder nor a bank; the default prompt is shown
-        NothingToDo,  // nothing at the path (or no path): nothing shown
-        CouldNotRead, // a bank to extract (nothing shown) or a preset being built (told)
+        Done,          // the bank was saved, or every preset was extracted
+        Cancelled,     // the user (or the command line's answers) stopped it; nothing written
+        NotABank,      // a file that is neither a folder nor a bank; the default prompt is shown
+        NothingToDo,   // nothing at the path (or no path): nothing shown
+        CouldNotRead,  // a bank to extract (nothing shown) or a preset being built (told)
         CouldNotWrite, // the bank (told) or some preset files (the status text names the last)
     };
     Kind kind = Kind::NothingToDo;

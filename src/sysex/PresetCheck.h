@@ -12,12 +12,12 @@ namespace sysex {
 // What is wrong with a preset's bytes, the first fault met from the front.
 enum class PresetFault {
     None,
-    NoHeaderFirst,     // the bytes do not begin with a 12-byte header message (function 77)
-    OtherModel,        // a message carries another model byte than the one asked for
-    BrokenMessage,     // a message is cut short, interrupted by F0, or bytes stand between two
-    WrongCheckByte,    // a message's check byte breaks the XOR rule
-    NoFooterLast,      // the last message is no footer message (function 79): cut short
-    TooLarge,          // longer than any single preset of a handled model
+    NoHeaderFirst,  // the bytes do not begin with a 12-byte header message (function 77)
+    OtherModel,     // a message carries another model byte than the one asked for
+    BrokenMessage,  // a message is cut short, interrupted by F0, or bytes stand between two
+    WrongCheckByte, // a message's check byte breaks the XOR rule
+    NoFooterLast,   // the last message is no footer message (function 79): cut short
+    TooLarge,       // longer than any single preset of a handled model
 };
 
 // The first fault of the bytes as a single-preset dump of the model, or None when it is whole.

@@ -107,7 +107,8 @@ TEST_F(QtServicesTest, TellIsAWarningWithOk) {
 TEST_F(QtServicesTest, WhatTheScanLeftOutIsOneWarningListingTheFirstFive) {
     std::vector<SkippedEntry> skipped;
     for (int i = 0; i < 7; ++i)
-        skipped.push_back({QStringLiteral("/in/%1.syx").arg(i), QStringLiteral("Permission denied")});
+        skipped.push_back(
+            {QStringLiteral("/in/%1.syx").arg(i), QStringLiteral("Permission denied")});
     ModalAnswerer answerer({[&](QWidget& dialog) {
         auto* box = ExpectDialog<QMessageBox>(dialog);
         ASSERT_NE(box, nullptr);

@@ -306,7 +306,7 @@ TEST_F(WorkflowCommandsTest, DotDotAfterALinkLeadsOutOfTheLinksTarget) {
     const std::vector<Bytes> presets = PutPresets("deep/real/in", 2);
     fs::create_directory_symlink(At("deep/real"), At("lnk"));
     PutText("deep/order.txt", "../in/1.syx\n"); // relative to the folder, through ..
-    Put("bank.syx", Bytes(10, 0x11)); // beside the link: never to be replaced
+    Put("bank.syx", Bytes(10, 0x11));           // beside the link: never to be replaced
 
     const CliRun run = RunCommand({"build", At("lnk/../real/in"), "-o", At("lnk/../bank.syx"),
                                    "--order", At("lnk/../order.txt"), "--force"});
@@ -321,8 +321,8 @@ TEST_F(WorkflowCommandsTest, AnOrderLineNamesThePresetByTheFileItOpens) {
     fs::create_directory_symlink(At("real"), At("lnk"));
     PutText("order.txt", At("lnk/1.syx") + "\n");
 
-    const CliRun run = RunCommand({"build", At("real"), "-o", At("b.syx"), "--order",
-                                   At("order.txt")});
+    const CliRun run =
+        RunCommand({"build", At("real"), "-o", At("b.syx"), "--order", At("order.txt")});
 
     EXPECT_EQ(run.code, ExitCode::Success) << run.err;
     EXPECT_EQ(Read("b.syx"), BankOf({presets[1], presets[0]}));
@@ -344,8 +344,7 @@ TEST_F(WorkflowCommandsTest, AnOrderFileIsARegularFileOfSaneSize) {
     };
     // clang-format on
     for (const auto& row : kCases) {
-        const CliRun run =
-            RunCommand({"build", At("in"), "-o", At("b.syx"), "--order", row.order});
+        const CliRun run = RunCommand({"build", At("in"), "-o", At("b.syx"), "--order", row.order});
 
         EXPECT_EQ(run.code, ExitCode::Failure) << row.name;
         EXPECT_EQ(run.err, "kestrune-cli: could not read the order file " + row.order + ": " +
@@ -364,10 +363,10 @@ TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
     const CliRun list = RunCommand({"list", At("in")});
     const CliRun build = RunCommand({"build", At("in"), "-o", At("b.syx")});
 
-    const std::string warnings =
-        "kestrune-cli: skipped " + At("in/Latin1 \xEF\xBF\xBD.syx") +
-        ": its name is not valid text in the system's encoding\n" + "kestrune-cli: skipped " +
-        At("in/sub \xEF\xBF\xBD") + ": its name is not valid text in the system's encoding\n";
+    const std::string warnings = "kestrune-cli: skipped " + At("in/Latin1 \xEF\xBF\xBD.syx") +
+                                 ": its name is not valid text in the system's encoding\n" +
+                                 "kestrune-cli: skipped " + At("in/sub \xEF\xBF\xBD") +
+                                 ": its name is not valid text in the system's encoding\n";
     EXPECT_EQ(list.code, ExitCode::Success);
     EXPECT_EQ(list.out, At("in/0.syx") + "\n");
     EXPECT_EQ(list.err, warnings);

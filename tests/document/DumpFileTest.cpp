@@ -10,9 +10,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dumpfile::DumpFileError;
 using fixtures::Bytes;
 using fixtures::StartingWith;
-using dumpfile::DumpFileError;
 
 constexpr uint8_t F0 = 0xF0;
 

@@ -173,7 +173,8 @@ TEST_F(ExtractBankTest, AFileNotWrittenWholeLeavesTheEarlierFileOfItsNameAsItWas
     EXPECT_FALSE(
         ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B"), Preset("C")})), out));
 
-    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - A.syx", "001 - B.syx", "002 - C.syx"}));
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"000 - A.syx", "001 - B.syx", "002 - C.syx"}));
     EXPECT_EQ(ReadBytes(out + "/001 - B.syx"), Bytes(3, 0x22));
     EXPECT_EQ(m_ui.Texts(Shown::StatusText),
               QStringList("Could not write to file " + out + "/001 - B.syx"));

@@ -47,8 +47,8 @@ public:
     bool WriteAll(QIODevice& device, std::span<const uint8_t> bytes, QString& reason) override {
         const pid_t child = ::fork();
         if (child == 0) {
-            const int fd = ::open(QFile::encodeName(m_path).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const int fd =
+                ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             const bool wrote = fd >= 0 && ::write(fd, "other", 5) == 5;
             ::_exit(wrote ? 0 : 1);
         }
@@ -118,9 +118,8 @@ TEST_F(ReliabilityTest, ANewNameTakenByAnotherProgramMeanwhileIsNeverReplaced) {
 
     EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::CouldNotWrite);
     EXPECT_EQ(ReadBytes(target), (Bytes{'o', 't', 'h', 'e', 'r'}));
-    EXPECT_EQ(m_ui.Texts(Shown::Warning),
-              QStringList("Could not write to file " + target +
-                          "\nanother file took this name meanwhile"));
+    EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not write to file " + target +
+                                                      "\nanother file took this name meanwhile"));
     EXPECT_EQ(NamesIn(PathOf("")), (std::vector<std::string>{"in", "new bank.syx"}));
 }
 
@@ -147,7 +146,8 @@ TEST_F(ReliabilityTest, ABankWithTheLongestNameTheFileSystemAllowsIsReplaced) {
     const std::string longest(static_cast<size_t>(::pathconf("/tmp", _PC_NAME_MAX)) - 4, 'b');
     const QString target = Put(longest + ".syx", Bytes(10, 0x11));
 
-    ASSERT_TRUE(BuildInto(m_doc, target).Succeeded()) << m_ui.Texts(Shown::Warning).join("|").toStdString();
+    ASSERT_TRUE(BuildInto(m_doc, target).Succeeded())
+        << m_ui.Texts(Shown::Warning).join("|").toStdString();
 
     EXPECT_EQ(ReadBytes(target), BankOf({Preset("Preset 0")}));
     EXPECT_EQ(NamesIn(PathOf("")), (std::vector<std::string>{longest + ".syx", "in"}));
@@ -172,7 +172,8 @@ TEST_F(ReliabilityTest, APresetThatIsNoWholeDumpWhenReadIsToldAndTakesNoSlot) {
     const QString first = Put("in/0.syx", good);
     const QString cut = Put("in/1.syx", Bytes(good.begin(), good.begin() + 3072));
     const QString swapped = Put("in/2.syx", Preset("Swapped"));
-    const QString otherModel = Put("in/3.syx", fixtures::MakePreset({.name = "Six", .modelByte = 6}));
+    const QString otherModel =
+        Put("in/3.syx", fixtures::MakePreset({.name = "Six", .modelByte = 6}));
     const QString last = Put("in/4.syx", Preset("Last"));
     m_doc.ScanFolder(PathOf("in"));
     ASSERT_EQ(m_doc.PresetPaths(), QStringList({first, cut, swapped, otherModel, last}));
@@ -185,11 +186,14 @@ TEST_F(ReliabilityTest, APresetThatIsNoWholeDumpWhenReadIsToldAndTakesNoSlot) {
     Bytes bank;
     ASSERT_TRUE(m_doc.BuildBank(bank));
 
-    EXPECT_EQ(m_ui.Texts(Shown::Warning),
-              QStringList({"File " + cut + " is not a whole preset: a message in it is cut short or broken",
-                           "File " + swapped + " is not a whole preset: it does not begin with a "
-                                               "preset's header message",
-                           "File " + otherModel + " is not a whole preset: it is not of the bank's model"}));
+    EXPECT_EQ(
+        m_ui.Texts(Shown::Warning),
+        QStringList(
+            {"File " + cut + " is not a whole preset: a message in it is cut short or broken",
+             "File " + swapped +
+                 " is not a whole preset: it does not begin with a "
+                 "preset's header message",
+             "File " + otherModel + " is not a whole preset: it is not of the bank's model"}));
     EXPECT_EQ(bank, BankOf({good, Preset("Last")}));
 }
 
@@ -245,8 +249,9 @@ TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorder
     const std::vector<Shown> kinds = m_ui.Kinds();
     EXPECT_EQ(std::vector<Shown>(kinds.end() - 2, kinds.end()),
               (std::vector<Shown>{Shown::SkippedList, Shown::ReorderDialog}));
-    EXPECT_TRUE(m_ui.Texts(Shown::SkippedList).front().startsWith(
-        "These entries could not be read and are left out:\n"));
+    EXPECT_TRUE(m_ui.Texts(Shown::SkippedList)
+                    .front()
+                    .startsWith("These entries could not be read and are left out:\n"));
 }
 
 TEST_F(ReliabilityTest, TheScanAndTheBuildReportProgressAndStopWhenCancelled) {
@@ -265,8 +270,8 @@ TEST_F(ReliabilityTest, TheScanAndTheBuildReportProgressAndStopWhenCancelled) {
 TEST_F(ReliabilityTest, TheDocumentKeepsTheFirst128AfterTheQuestionAndTheReorderDialog) {
     const QStringList presets = PutPresets("in", 130);
     m_ui.yesNoAnswers = {true, false};
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder(QStringList(presets).mid(2) +
-                                                              presets.first(2)));
+    m_ui.reorderAnswers.push_back(
+        FakeUiServices::OkWithOrder(QStringList(presets).mid(2) + presets.first(2)));
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
 
     ASSERT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());

@@ -86,8 +86,10 @@ TEST(RealOtherDumps, AreNoPresetOrBank) {
     if (!realData)
         GTEST_SKIP() << "real device dumps not found at " KESTRUNE_REALDATA_DIR;
     const fs::path& dir = *realData;
-    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "FreakIR.syx")), sysex::kPresetKindFunction7A);
-    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "std_BankA.syx")), sysex::kPresetKindUnknown);
+    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "FreakIR.syx")),
+              sysex::kPresetKindFunction7A);
+    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "std_BankA.syx")),
+              sysex::kPresetKindUnknown);
 }
 
 } // namespace

@@ -4,12 +4,11 @@
 #include "CKestruneView.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
+#include "document/ResolvedPath.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -111,7 +110,7 @@ QStringList CMainFrame::LocalPathsOf(const QMimeData& mimeData) {
     QStringList paths;
     for (const QUrl& url : mimeData.urls()) {
         if (url.isLocalFile()) {
-            paths.append(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+            paths.append(ResolvedPath(url.toLocalFile()));
         }
     }
     return paths;

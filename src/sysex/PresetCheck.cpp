@@ -2,7 +2,6 @@
 
 #include "DumpFormat.h"
 
-#include <algorithm>
 
 namespace sysex {
 
@@ -27,26 +26,31 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
         return PresetFault::NoHeaderFirst;
     size_t start = 0;
     uint8_t lastFunction = 0;
+    // One pass over each message: find its F7 and fold its bytes for the check byte together.
     while (start < bytes.size()) {
         if (bytes[start] != kMessageStart)
             return PresetFault::BrokenMessage;
-        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(start) + 1;
-        const auto boundary = std::find_if(
-            from, bytes.end(), [](uint8_t b) { return b == kMessageEnd || b == kMessageStart; });
-        if (boundary == bytes.end() || *boundary != kMessageEnd)
+        uint8_t folded = kMessageStart;
+        size_t end = start + 1;
+        for (; end < bytes.size() && bytes[end] != kMessageEnd; ++end) {
+            if (bytes[end] == kMessageStart)
+                return PresetFault::BrokenMessage;
+            folded ^= bytes[end];
+        }
+        if (end == bytes.size())
             return PresetFault::BrokenMessage;
-        const size_t end = static_cast<size_t>(boundary - bytes.begin()) + 1;
-        const std::span<const uint8_t> message = bytes.subspan(start, end - start);
-        if (message.size() < kShortestMessage)
+        const size_t size = end + 1 - start;
+        if (size < kShortestMessage)
             return PresetFault::BrokenMessage;
-        if (start == 0 && message.size() != kHeaderMessageSize)
+        if (start == 0 && size != kHeaderMessageSize)
             return PresetFault::NoHeaderFirst;
-        if (message[kModelByteOffset] != modelByte)
+        if (bytes[start + kModelByteOffset] != modelByte)
             return PresetFault::OtherModel;
-        if (CheckByte(message.first(message.size() - 2)) != message[message.size() - 2])
+        const uint8_t check = bytes[end - 1];
+        if (static_cast<uint8_t>((folded ^ check) & 0x7F) != check)
             return PresetFault::WrongCheckByte;
-        lastFunction = message[kFunctionByteOffset];
-        start = end;
+        lastFunction = bytes[start + kFunctionByteOffset];
+        start = end + 1;
     }
     return lastFunction == kFunctionFooter ? PresetFault::None : PresetFault::NoFooterLast;
 }

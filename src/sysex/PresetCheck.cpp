@@ -2,6 +2,8 @@
 
 #include "DumpFormat.h"
 
+#include <cstring>
+
 
 namespace sysex {
 
@@ -26,19 +28,22 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
         return PresetFault::NoHeaderFirst;
     size_t start = 0;
     uint8_t lastFunction = 0;
-    // One pass over each message: find its F7 and fold its bytes for the check byte together.
+    // Each message's end and any F0 inside it are found by memchr, and its bytes folded for the
+    // check byte in a loop without branches: a few fast passes rather than one slow one.
     while (start < bytes.size()) {
         if (bytes[start] != kMessageStart)
             return PresetFault::BrokenMessage;
-        uint8_t folded = kMessageStart;
-        size_t end = start + 1;
-        for (; end < bytes.size() && bytes[end] != kMessageEnd; ++end) {
-            if (bytes[end] == kMessageStart)
-                return PresetFault::BrokenMessage;
-            folded ^= bytes[end];
-        }
-        if (end == bytes.size())
+        const uint8_t* const first = bytes.data() + start;
+        const size_t left = bytes.size() - start;
+        const auto* found = static_cast<const uint8_t*>(std::memchr(first, kMessageEnd, left));
+        if (found == nullptr)
             return PresetFault::BrokenMessage;
+        const size_t end = start + static_cast<size_t>(found - first);
+        if (std::memchr(first + 1, kMessageStart, end - start - 1) != nullptr)
+            return PresetFault::BrokenMessage;
+        uint8_t folded = 0;
+        for (size_t i = start; i < end; ++i)
+            folded = static_cast<uint8_t>(folded ^ bytes[i]);
         const size_t size = end + 1 - start;
         if (size < kShortestMessage)
             return PresetFault::BrokenMessage;

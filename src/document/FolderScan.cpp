@@ -54,7 +54,7 @@ std::filesystem::path AsFileSystemPath(const QByteArray& encoded) {
 struct FolderScan::Entry {
     QByteArray rawName; // as the file system holds it
     QString name;       // as the program shows and opens it
-    bool nameIsText;    // the name survives the way from bytes to text and back
+    unsigned char type; // what the listing says it is; DT_UNKNOWN when it does not say
 };
 
 bool FolderScan::Run(const QString& folder, QStringList& presetPaths,
@@ -84,8 +84,7 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
         const QByteArray rawName(found->d_name);
         if (rawName == "." || rawName == "..")
             continue;
-        const QString name = QFile::decodeName(rawName);
-        entries.push_back({rawName, name, QFile::encodeName(name) == rawName});
+        entries.push_back({rawName, QFile::decodeName(rawName), found->d_type});
     }
     ::closedir(listing);
     std::sort(entries.begin(), entries.end(),
@@ -102,6 +101,9 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
 // Paths are built from the folder path as it was received, so every entry starts with it.
 void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
                         const Entry& entry) {
+    // Most entries of a preset folder are other files: the listing tells them without a look-up.
+    if (entry.type == DT_REG && !EndsWithSyx(entry.rawName))
+        return;
     const QString path = JoinPath(folder, entry.name);
     const QByteArray encodedPath = JoinPath(encodedFolder, entry.rawName);
     struct stat info {};
@@ -113,7 +115,7 @@ void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
     const bool isFolder = S_ISDIR(info.st_mode);
     if (!isFolder && !(S_ISREG(info.st_mode) && EndsWithSyx(entry.rawName)))
         return;
-    if (!entry.nameIsText) {
+    if (QFile::encodeName(entry.name) != entry.rawName) {
         Skip(path, kNameNotText);
         return;
     }

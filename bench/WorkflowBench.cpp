@@ -55,7 +55,7 @@ void BM_BuildBank(benchmark::State& state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
         ScriptedServices services(answers);
         CKestruneDoc document(services);
-        if (!document.OpenPath(folder))
+        if (!document.OpenPath(folder).Succeeded())
             state.SkipWithError("the bank was not built");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));
@@ -149,7 +149,7 @@ void BM_ExtractBank(benchmark::State& state) {
         ClearBetweenRuns(state, dir.Path() / "out", true);
         ScriptedServices services(answers);
         CKestruneDoc document(services);
-        if (!document.OpenPath(bank))
+        if (!document.OpenPath(bank).Succeeded())
             state.SkipWithError("the bank was not extracted");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBankBytes));

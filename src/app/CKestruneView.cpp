@@ -42,11 +42,10 @@ CKestruneView::~CKestruneView() {
 }
 
 void CKestruneView::SetStatusText(const QString& text) {
+    // Shown when the window next paints: between two dialogs, or when long work reports progress.
     m_shownText = ShownText(text);
     m_status->setText(BreakableText(m_shownText, m_status->fontMetrics(), StatusWidth()));
     FitFrameToForm();
-    // The workflows go on working right after this; the user must see the text now.
-    m_status->repaint();
 }
 
 QString CKestruneView::StatusText() const {

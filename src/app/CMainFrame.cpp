@@ -5,12 +5,11 @@
 #include "KestruneVersion.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
+#include "document/ResolvedPath.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -133,7 +132,7 @@ QStringList CMainFrame::LocalPathsOf(const QMimeData& mimeData) {
     QStringList paths;
     for (const QUrl& url : mimeData.urls()) {
         if (url.isLocalFile()) {
-            paths.append(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+            paths.append(ResolvedPath(url.toLocalFile()));
         }
     }
     return paths;
@@ -184,6 +183,6 @@ void CMainFrame::RunPendingPaths() {
 
 void CMainFrame::OpenOnePath(const QString& path) {
     // A successful open records the path in the document itself.
-    if (m_doc.OpenPath(path))
+    if (m_doc.OpenPath(path).Succeeded())
         m_view->FitFrameToForm();
 }

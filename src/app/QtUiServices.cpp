@@ -2,10 +2,13 @@
 
 #include "CKestruneView.h"
 #include "ScopedOverrideCursor.h"
+#include "document/WorkflowTexts.h"
 #include "reorder/CBankReorderDlg.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -16,6 +19,9 @@
 // user, the ordinary arrow shows instead (ArrowCursor), as it would over any dialog.
 
 namespace {
+
+// How often long work lets the window catch up with what it was told.
+constexpr qint64 kEventIntervalMs = 100;
 
 QString MessageBoxCaption() {
     return QStringLiteral("Kestrune");
@@ -42,16 +48,32 @@ void QtUiServices::SetStatusText(const QString& text) {
     }
 }
 
-bool QtUiServices::AskYesNo(const QString& text) {
-    return RunMessageBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                         OwnerWindow()) == QMessageBox::Yes;
+namespace {
+
+bool AskYesNo(const QString& text, QWidget* owner) {
+    return RunMessageBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, owner) ==
+           QMessageBox::Yes;
+}
+
+} // namespace
+
+bool QtUiServices::AskKeepFirst128(qsizetype found) {
+    return AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)), OwnerWindow());
+}
+
+bool QtUiServices::OfferToOpenSavedBank(const QString& path) {
+    return AskYesNo(WorkflowTexts::AskOpenSavedBank(path), OwnerWindow());
 }
 
 void QtUiServices::Tell(const QString& text) {
     RunMessageBox(QMessageBox::Warning, text, QMessageBox::Ok, OwnerWindow());
 }
 
-std::optional<QString> QtUiServices::ChooseSaveFile(const SaveFileRequest& request) {
+void QtUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
+    Tell(WorkflowTexts::SkippedEntries(skipped));
+}
+
+std::optional<SaveFileChoice> QtUiServices::ChooseSaveFile(const SaveFileRequest& request) {
     QFileDialog dialog(OwnerWindow(), QStringLiteral("Save As"), request.initialFolder,
                        request.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -64,7 +86,10 @@ std::optional<QString> QtUiServices::ChooseSaveFile(const SaveFileRequest& reque
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    // The dialog asked before it let an existing name be chosen.
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QFileInfo entry(chosen);
+    return SaveFileChoice{chosen, entry.exists() || entry.isSymLink()};
 }
 
 std::optional<QString> QtUiServices::BrowseForFolder(const QString& title) {
@@ -99,4 +124,15 @@ bool QtUiServices::RunReorderDialog(QStringList& presetPaths) {
     }
     presetPaths = dialog.Order().mid(0, setup.slotCount);
     return true;
+}
+
+void QtUiServices::ReportProgress(const ProgressReport&) {
+    if (m_sinceEventsRan.isValid() && m_sinceEventsRan.elapsed() < kEventIntervalMs)
+        return;
+    m_sinceEventsRan.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtUiServices::CancelRequested() {
+    return false;
 }

@@ -4,19 +4,30 @@
 
 #include "document/UiServices.h"
 
+#include <QElapsedTimer>
+
 class QWidget;
 
 class QtUiServices final : public UiServices {
 public:
     void SetStatusText(const QString& text) override;
-    bool AskYesNo(const QString& text) override;
+    bool AskKeepFirst128(qsizetype found) override;
+    bool OfferToOpenSavedBank(const QString& path) override;
     void Tell(const QString& text) override;
-    std::optional<QString> ChooseSaveFile(const SaveFileRequest& request) override;
+    // One warning listing the first few, then how many more.
+    void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override;
     bool RunReorderDialog(QStringList& presetPaths) override;
+    // Lets the window paint what changed, a few times a second at most; draws nothing itself.
+    void ReportProgress(const ProgressReport& progress) override;
+    // Nothing in the window asks to stop yet.
+    bool CancelRequested() override;
 
 private:
     // The main window, or none before it exists.
     static QWidget* OwnerWindow();
+
+    QElapsedTimer m_sinceEventsRan;
 };

@@ -1,19 +1,15 @@
 #include "CliServices.h"
 
 #include "QStringOutput.h"
+#include "document/FileIdentity.h"
+#include "document/WorkflowTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <algorithm>
+#include <map>
 #include <ostream>
 #include <utility>
-
-namespace {
-
-constexpr qsizetype kBankSlots = 128;
-
-} // namespace
 
 CliServices::CliServices(CliAnswers answers, std::ostream& out, std::ostream& err)
     : m_answers(std::move(answers)), m_out(out), m_err(err) {}
@@ -24,28 +20,34 @@ QString CliServices::RenderStatusText(const QString& text) {
 }
 
 void CliServices::SetStatusText(const QString& text) {
-    m_lastStatusText = text;
-    m_showedAnything = true;
     m_out << RenderStatusText(text) << '\n';
 }
 
-bool CliServices::AskYesNo(const QString& text) {
-    m_showedAnything = true;
-    const bool yes = !m_bankFileChosen && m_answers.takeFirst128;
-    m_out << text << (yes ? " Yes" : " No") << '\n';
-    if (!m_bankFileChosen && !yes)
+bool CliServices::AskKeepFirst128(qsizetype found) {
+    const bool yes = m_answers.takeFirst128;
+    m_out << WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)) << (yes ? " Yes" : " No")
+          << '\n';
+    if (!yes)
         PrintError(QStringLiteral("more than 128 presets found; add --first-128 to build the bank "
                                   "from the first 128"));
     return yes;
 }
 
+bool CliServices::OfferToOpenSavedBank(const QString& path) {
+    m_out << WorkflowTexts::AskOpenSavedBank(path) << " No" << '\n';
+    return false;
+}
+
 void CliServices::Tell(const QString& text) {
-    m_showedAnything = true;
-    ++m_tellCount;
     m_err << text << '\n';
 }
 
-std::optional<QString> CliServices::ChooseSaveFile(const SaveFileRequest&) {
+void CliServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
+    for (const SkippedEntry& entry : skipped)
+        PrintError(WorkflowTexts::SkippedEntryLine(entry));
+}
+
+std::optional<SaveFileChoice> CliServices::ChooseSaveFile(const SaveFileRequest&) {
     const QFileInfo target(m_answers.bankPath);
     if (target.isDir()) {
         PrintError(QStringLiteral("could not create the bank file %1: it is a folder")
@@ -57,8 +59,7 @@ std::optional<QString> CliServices::ChooseSaveFile(const SaveFileRequest&) {
                    QStringLiteral(" already exists; add --force to replace it"));
         return std::nullopt;
     }
-    m_bankFileChosen = true;
-    return m_answers.bankPath;
+    return SaveFileChoice{m_answers.bankPath, m_answers.replaceExistingBank};
 }
 
 std::optional<QString> CliServices::BrowseForFolder(const QString&) {
@@ -73,30 +74,44 @@ std::optional<QString> CliServices::BrowseForFolder(const QString&) {
 void CliServices::OpenWithAssociatedProgram(const QString&) {}
 
 bool CliServices::RunReorderDialog(QStringList& presetPaths) {
+    std::map<FileIdentity, QString> byFile;
+    for (const QString& path : std::as_const(presetPaths))
+        byFile.emplace(FileIdentity::Of(path), path);
     const QSet<QString> found(presetPaths.cbegin(), presetPaths.cend());
     QSet<QString> placed;
     QStringList ordered;
     for (const QString& wanted : std::as_const(m_answers.presetOrder)) {
+        QString path = wanted;
         if (!found.contains(wanted)) {
-            PrintError(QStringLiteral("the order file names no preset that was found: ") + wanted);
-            return false;
+            const auto sameFile = byFile.find(FileIdentity::Of(wanted));
+            if (sameFile == byFile.end() || !sameFile->first.IsKnown()) {
+                PrintError(QStringLiteral("the order file names no preset that was found: ") +
+                           wanted);
+                return false;
+            }
+            path = sameFile->second;
         }
-        if (placed.contains(wanted)) {
+        if (placed.contains(path)) {
             PrintError(QStringLiteral("the order file names a preset twice: ") + wanted);
             return false;
         }
-        placed.insert(wanted);
-        ordered.append(wanted);
+        placed.insert(path);
+        ordered.append(path);
     }
     for (const QString& path : std::as_const(presetPaths)) {
         if (!placed.contains(path))
             ordered.append(path);
     }
-    presetPaths = ordered.first(std::min(ordered.size(), kBankSlots));
+    presetPaths = ordered;
     return true;
 }
 
+void CliServices::ReportProgress(const ProgressReport&) {}
+
+bool CliServices::CancelRequested() {
+    return false;
+}
+
 void CliServices::PrintError(const QString& text) {
-    m_showedAnything = true;
     m_err << "kestrune-cli: " << text << '\n';
 }

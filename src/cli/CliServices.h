@@ -23,34 +23,29 @@ public:
     CliServices(CliAnswers answers, std::ostream& out, std::ostream& err);
 
     void SetStatusText(const QString& text) override;
-    // The question about more than 128 presets, until the bank's file was chosen; after that,
-    // the offer to open the written bank, which is declined.
-    bool AskYesNo(const QString& text) override;
+    bool AskKeepFirst128(qsizetype found) override;
+    // Declined: a script has no desktop to open the bank with.
+    bool OfferToOpenSavedBank(const QString& path) override;
     void Tell(const QString& text) override;
-    std::optional<QString> ChooseSaveFile(const SaveFileRequest& request) override;
+    // One warning line per entry.
+    void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override;
-    // Keeps the found order, or puts the presets of the order first; then leaves the first 128,
-    // as OK in the dialog would. Cancel when the order names a preset that was not found.
+    // Keeps the found order, or puts the presets of the order first, each known by the file it
+    // names. Cancel when the order names a preset that was not found.
     bool RunReorderDialog(QStringList& presetPaths) override;
+    void ReportProgress(const ProgressReport& progress) override;
+    bool CancelRequested() override;
 
     // A status text as the window shows it: "&&" becomes "&".
     static QString RenderStatusText(const QString& text);
 
-    // What the workflow showed, so the command can add its own closing words.
-    const QString& LastStatusText() const { return m_lastStatusText; }
-    bool ShowedAnything() const { return m_showedAnything; }
-    bool BankFileChosen() const { return m_bankFileChosen; }
-    int TellCount() const { return m_tellCount; }
-
-private:
+    // Writes "kestrune-cli: " and the text to the error stream.
     void PrintError(const QString& text);
 
+private:
     CliAnswers m_answers;
     std::ostream& m_out;
     std::ostream& m_err;
-    QString m_lastStatusText;
-    bool m_showedAnything = false;
-    bool m_bankFileChosen = false;
-    int m_tellCount = 0;
 };

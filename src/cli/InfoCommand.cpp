@@ -1,6 +1,6 @@
 #include "InfoCommand.h"
 
-#include "sysex/DumpFile.h"
+#include "document/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
 
@@ -143,23 +143,23 @@ void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const u
     PrintBankPresets(out, presets);
 }
 
-const char* DescribeReadError(sysex::DumpFileError error) {
+const char* DescribeReadError(dumpfile::DumpFileError error) {
     switch (error) {
-    case sysex::DumpFileError::NotFound:
+    case dumpfile::DumpFileError::NotFound:
         return "no such file";
-    case sysex::DumpFileError::Directory:
+    case dumpfile::DumpFileError::Directory:
         return "is a directory";
-    case sysex::DumpFileError::NotRegularFile:
+    case dumpfile::DumpFileError::NotRegularFile:
         return "not a regular file";
-    case sysex::DumpFileError::TooLarge:
+    case dumpfile::DumpFileError::TooLarge:
         return "too large (4 GiB or more)";
-    case sysex::DumpFileError::CannotOpen:
+    case dumpfile::DumpFileError::CannotOpen:
         return "cannot be opened";
-    case sysex::DumpFileError::CannotRead:
+    case dumpfile::DumpFileError::CannotRead:
         return "cannot be read";
-    case sysex::DumpFileError::OutOfMemory:
+    case dumpfile::DumpFileError::OutOfMemory:
         return "too large to hold in memory";
-    case sysex::DumpFileError::None:
+    case dumpfile::DumpFileError::None:
         break;
     }
     return "cannot be read";
@@ -175,14 +175,20 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
     }
     bool allRead = true;
     for (const std::string& path : files) {
-        const sysex::DumpFileContent content = sysex::ReadDumpFile(path);
-        if (content.error != sysex::DumpFileError::None) {
+        const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path);
+        if (content.error != dumpfile::DumpFileError::None) {
             out.flush();
             err << "kestrune-cli: " << path << ": " << DescribeReadError(content.error) << '\n';
             allRead = false;
             continue;
         }
         PrintFileInfo(out, path, content.bytes);
+    }
+    // A report that never reached its reader must not pass for one that did.
+    out.flush();
+    if (!out) {
+        err << "kestrune-cli: could not write the file information\n";
+        return ExitCode::Failure;
     }
     return allRead ? ExitCode::Success : ExitCode::Failure;
 }

@@ -4,6 +4,9 @@
 
 #include "CliServices.h"
 #include "document/CKestruneDoc.h"
+#include "document/FileContentIo.h"
+#include "document/RegularFileReader.h"
+#include "document/ResolvedPath.h"
 #include "document/WorkflowTexts.h"
 
 #include <QDir>
@@ -78,9 +81,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return line;
 }
 
-// Absolute, with "." and ".." resolved and without a trailing separator, as a drop delivers it.
+// An order file names at most every preset found, one full path a line; one larger than this
+// is no order file.
+constexpr qint64 kLargestOrderFile = qint64{16} << 20;
+
+// Absolute, without a trailing separator, as a drop delivers it; ".." as the file system reads it.
 QString AbsolutePath(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return ResolvedPath(path);
 }
 
 // The save dialog's default extension: added to a name without one, unless something of exactly
@@ -93,22 +100,33 @@ QString WithDefaultSuffix(const QString& path) {
 }
 
 // One preset path a line, absolute or relative to the folder; blank lines are skipped.
+// Only a regular file of an order file's size is read: a device or FIFO could block or never end.
 std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QString& folder,
                                            QString& problem) {
-    QFile file(orderFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("could not read the order file %1: %2")
-                      .arg(orderFile, file.errorString());
+    RegularFileReader file(orderFile);
+    const auto cannotRead = [&](const QString& reason) {
+        problem = QStringLiteral("could not read the order file %1: %2").arg(orderFile, reason);
         return std::nullopt;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    const QDir base(folder);
+    };
+    if (!file.IsOpen())
+        return cannotRead(file.Reason());
+    if (file.Size() > kLargestOrderFile)
+        return cannotRead(QStringLiteral("it is larger than any order file can be (16 MiB)"));
+    QByteArray content(file.Size(), Qt::Uninitialized);
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(),
+                    std::span(reinterpret_cast<uint8_t*>(content.data()),
+                              static_cast<size_t>(content.size())),
+                    reason))
+        return cannotRead(reason);
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
     QStringList order;
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (!line.isEmpty())
-            order.append(QDir::cleanPath(base.absoluteFilePath(line)));
+            order.append(ResolvedPath(line, folder));
     }
     return order;
 }
@@ -155,12 +173,8 @@ ExitCode RunBuild(const std::vector<std::string>& args, std::ostream& out, std::
 
     CliServices services(answers, out, err);
     CKestruneDoc document(services);
-    if (document.OpenPath(*folder))
-        return ExitCode::Success;
-    // A bank file that cannot be created ends the workflow without a word in the desktop app.
-    if (services.BankFileChosen() && services.TellCount() == 0)
-        return Failure(err, QStringLiteral("could not create the bank file ") + answers.bankPath);
-    return ExitCode::Failure;
+    // Every failure of a build was told, or answered with a line of its own, on its way.
+    return document.OpenPath(*folder).Succeeded() ? ExitCode::Success : ExitCode::Failure;
 }
 
 ExitCode RunExtract(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -181,14 +195,23 @@ ExitCode RunExtract(const std::vector<std::string>& args, std::ostream& out, std
     answers.extractFolder = AbsolutePath(*folder);
     CliServices services(answers, out, err);
     CKestruneDoc document(services);
-    if (document.OpenPath(bank))
+    const WorkflowOutcome outcome = document.OpenPath(bank);
+    using Kind = WorkflowOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
         return ExitCode::Success;
-    if (services.LastStatusText() == WorkflowTexts::DefaultPrompt())
+    case Kind::NotABank:
         return Failure(err, bank + QStringLiteral(" is not a bank file"));
-    if (!services.ShowedAnything()) {
-        return Failure(err, QFileInfo(bank).exists() || QFileInfo(bank).isSymLink()
-                                ? QStringLiteral("could not read ") + bank
-                                : bank + QStringLiteral(": no such file"));
+    case Kind::NothingToDo:
+        return Failure(err, QFileInfo(bank).isSymLink() ? QStringLiteral("could not read ") + bank
+                                                        : bank + QStringLiteral(": no such file"));
+    case Kind::CouldNotRead:
+        return Failure(err, QStringLiteral("could not read %1: %2").arg(bank, outcome.reason));
+    case Kind::CouldNotWrite:
+        return Failure(err,
+                       QStringLiteral("could not write %1: %2").arg(outcome.path, outcome.reason));
+    case Kind::Cancelled:
+        break;
     }
     return ExitCode::Failure;
 }
@@ -206,6 +229,8 @@ ExitCode RunList(const std::vector<std::string>& args, std::ostream& out, std::o
     CliServices services({}, out, err);
     CKestruneDoc document(services);
     document.ScanFolder(*folder);
+    if (!document.SkippedEntries().empty())
+        services.TellSkippedEntries(document.SkippedEntries());
     for (const QString& path : document.PresetPaths())
         out << path << '\n';
     // A list cut short on a full disk would become a wrong order file without anyone noticing.

@@ -1,23 +1,29 @@
 #include "CKestruneDoc.h"
 
+#include "DumpFile.h"
+#include "FileIdentity.h"
 #include "FileSystemPath.h"
-#include "NaturalNameOrder.h"
+#include "FolderScan.h"
 #include "RegularFileReader.h"
 #include "WholeFileWriter.h"
 #include "WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
+#include "sysex/PresetCheck.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <climits>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-constexpr size_t kBankSlots = 128;
+using Kind = WorkflowOutcome::Kind;
+
+constexpr size_t kSlots = static_cast<size_t>(CKestruneDoc::kBankSlots);
 // A shorter file has no whole header message to renumber: its check byte is byte 10.
 constexpr qint64 kShortestPreset = 11;
 // A save target behind more links than this is taken for a loop of links.
@@ -72,19 +78,33 @@ bool IsPlainFileName(const QString& name) {
            !name.contains(QChar(u'\0'));
 }
 
+// What the link holds, as written: relative links stay relative.
+QString LinkContent(const QString& path) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return length <= 0 ? QString() : QFile::decodeName(QByteArray(target, length));
+}
+
 // The path that a chain of links ends at (the path itself when it is no link), or "" for a loop.
+// A relative link is read from the link's own folder, as the kernel reads it.
 QString FollowLinks(QString path) {
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
         const QFileInfo entry(path);
         if (!entry.isSymLink())
             return path;
-        path = entry.symLinkTarget();
+        const QString target = LinkContent(path);
+        if (QFileInfo(target).isAbsolute()) {
+            path = target;
+        } else {
+            const qsizetype slash = path.lastIndexOf(u'/');
+            path = (slash < 0 ? QString() : path.left(slash + 1)) + target;
+        }
     }
     return {};
 }
 
 int32_t PresetKindOf(const QString& path) {
-    return sysex::ClassifyDumpFile(FileSystemPath(path));
+    return dumpfile::ClassifyDumpFile(FileSystemPath(path));
 }
 
 // A copy of the empty preset at the end of the bank, renumbered there; the empty preset itself
@@ -108,140 +128,138 @@ bool CKestruneDoc::BeginNewDocument() {
     return true;
 }
 
-bool CKestruneDoc::OpenPath(const QString& path) {
+WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
     const QFileInfo entry(path);
     if (path.isEmpty() || !entry.exists())
-        return false;
-    bool succeeded = false;
+        return WorkflowOutcome::Of(Kind::NothingToDo, path,
+                                   QStringLiteral("No such file or directory"));
+    WorkflowOutcome outcome;
     if (entry.isDir()) {
-        succeeded = RunBuildBankWorkflow(path);
+        outcome = RunBuildBankWorkflow(path);
     } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindBank) {
-        succeeded = ExtractBank(path);
+        outcome = ExtractBank(path);
     } else {
         m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
+        outcome = WorkflowOutcome::Of(Kind::NotABank, path);
     }
-    if (succeeded)
+    if (outcome.Succeeded())
         m_currentPath = path;
-    return succeeded;
+    return outcome;
 }
 
-bool CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
+void CKestruneDoc::ClearPresetList() {
     m_presetPaths.clear();
+    m_skipped.clear();
+}
+
+WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
+    ClearPresetList();
     m_services.SetStatusText(WorkflowTexts::ParsingFolder());
-    ScanFolder(folder);
-    const QString countText = WorkflowTexts::PresetCount(m_presetPaths.size());
-    m_services.SetStatusText(countText);
-    if (static_cast<size_t>(m_presetPaths.size()) > kBankSlots && !AskToKeepFirst128(countText))
-        return false;
+    if (!ScanFolder(folder))
+        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+    m_services.SetStatusText(WorkflowTexts::PresetCount(m_presetPaths.size()));
+    if (!m_skipped.empty())
+        m_services.TellSkippedEntries(m_skipped);
+    if (m_presetPaths.size() > kBankSlots && !m_services.AskKeepFirst128(m_presetPaths.size())) {
+        ClearPresetList();
+        m_services.SetStatusText(WorkflowTexts::FolderPrompt());
+        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+    }
 
     std::vector<uint8_t> bank;
     if (!BuildBank(bank))
-        return false;
+        return m_buildFailure;
     SaveFileRequest request;
     request.initialFolder = folder;
-    const std::optional<QString> target = m_services.ChooseSaveFile(request);
-    if (!target || target->isEmpty() || !SaveBank(*target, bank))
-        return false;
+    const std::optional<SaveFileChoice> choice = m_services.ChooseSaveFile(request);
+    if (!choice || choice->path.isEmpty())
+        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+    const WorkflowOutcome saved = SaveBank(*choice, bank);
+    if (!saved.Succeeded())
+        return saved;
     std::vector<uint8_t>().swap(bank);
 
-    if (m_services.AskYesNo(WorkflowTexts::AskOpenSavedBank(*target)))
-        m_services.OpenWithAssociatedProgram(*target);
-    m_presetPaths.clear();
+    if (m_services.OfferToOpenSavedBank(choice->path))
+        m_services.OpenWithAssociatedProgram(choice->path);
+    ClearPresetList();
     m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
-    return true;
+    return saved;
 }
 
-bool CKestruneDoc::AskToKeepFirst128(const QString& countText) {
-    if (m_services.AskYesNo(WorkflowTexts::AskFirst128(countText)))
-        return true;
-    m_presetPaths.clear();
-    m_services.SetStatusText(WorkflowTexts::FolderPrompt());
-    return false;
-}
-
-// A regular file, or a name not yet taken, is replaced only by a complete bank. A device or FIFO
-// chosen as the target is written as it is; a link is followed and stays a link. A target that
-// cannot be created fails without a word, as the save dialog's choice simply did not work; a
-// failed write is told, since the user would otherwise believe the bank saved.
-bool CKestruneDoc::SaveBank(const QString& path, std::span<const uint8_t> bank) {
+// A regular file, or a name not yet taken, is replaced only by a complete bank, and a name that
+// was free when chosen is never taken from a file that appeared there meanwhile. A device or FIFO
+// chosen as the target is written as it is; a link is followed and stays a link. Every failure is
+// told with the system's reason: nothing was written.
+WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
+                                       std::span<const uint8_t> bank) {
+    const QString& path = choice.path;
     const QString target = FollowLinks(path);
-    if (target.isEmpty())
-        return false;
-    const QFileInfo entry(target);
-    if (entry.isDir())
-        return false;
-    const WholeFileWriter writer(m_io);
-    const FileWriteResult result = (!entry.exists() || entry.isFile())
-                                       ? writer.ReplaceAtomically(target, bank)
-                                       : writer.WriteIntoDevice(target, bank);
-    if (result.outcome == FileWriteResult::Outcome::Failed)
-        m_services.Tell(WorkflowTexts::CouldNotWriteBank(path, result.reason));
-    return result.IsWritten();
-}
-
-void CKestruneDoc::ScanFolder(const QString& folder) {
-    QStringList foldersBeingWalked;
-    ScanFolderTree(folder, foldersBeingWalked);
-}
-
-// Depth-first: a subfolder's presets stand where the subfolder is met among its siblings. A
-// folder that is already being walked (a link back into a parent) is not entered again.
-void CKestruneDoc::ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || foldersBeingWalked.contains(canonical))
-        return;
-    QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return NaturalNameLess(a.fileName(), b.fileName());
-    });
-    foldersBeingWalked.append(canonical);
-    for (const QFileInfo& entry : std::as_const(entries))
-        ScanEntry(folder, entry, foldersBeingWalked);
-    foldersBeingWalked.removeLast();
-}
-
-// Paths are built from the folder path as it was received, so every entry starts with it.
-void CKestruneDoc::ScanEntry(const QString& folder, const QFileInfo& entry,
-                             QStringList& foldersBeingWalked) {
-    const QString path = JoinPath(folder, entry.fileName());
-    if (entry.isDir()) {
-        ScanFolderTree(path, foldersBeingWalked);
-        return;
+    FileWriteResult result;
+    if (target.isEmpty()) {
+        result.reason = qt_error_string(ELOOP);
+    } else if (QFileInfo(target).isDir()) {
+        result.reason = qt_error_string(EISDIR);
+    } else {
+        const QFileInfo entry(target);
+        const WholeFileWriter writer(m_io);
+        const auto existing = choice.replaceConfirmed ? WholeFileWriter::Existing::Replace
+                                                      : WholeFileWriter::Existing::NeverReplace;
+        result = (!entry.exists() || entry.isFile())
+                     ? writer.ReplaceAtomically(target, bank, existing)
+                     : writer.WriteIntoDevice(target, bank);
     }
-    if (EndsWithSyx(entry.fileName()) && PresetKindOf(path) == sysex::kPresetKindSingle)
-        m_presetPaths.append(path);
+    if (result.IsWritten())
+        return WorkflowOutcome::Of(Kind::Done, path);
+    m_services.Tell(WorkflowTexts::CouldNotWriteBank(path, result.reason));
+    return WorkflowOutcome::Of(Kind::CouldNotWrite, path, result.reason);
+}
+
+bool CKestruneDoc::ScanFolder(const QString& folder) {
+    FolderScan scan(m_services);
+    return scan.Run(folder, m_presetPaths, m_skipped);
 }
 
 bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
-    if (!m_services.RunReorderDialog(m_presetPaths))
+    if (!m_services.RunReorderDialog(m_presetPaths)) {
+        m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
         return false;
+    }
+    if (m_presetPaths.size() > kBankSlots)
+        m_presetPaths.resize(kBankSlots);
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
     // Each preset is read straight into its place; presets are mostly of the empty preset's
     // length, so the bank is rarely moved as it grows.
     std::vector<uint8_t> built;
-    built.reserve(kBankSlots * sysex::kEmptyPresetSize);
+    built.reserve(kSlots * sysex::kEmptyPresetSize);
     size_t slot = 0;
+    std::optional<uint8_t> model; // the bank's: that of the preset in slot 0
     const QStringList paths = m_presetPaths;
+    qint64 done = 0;
     for (const QString& path : paths) {
-        if (slot >= kBankSlots)
-            break;
-        const PresetSlot outcome = AppendPresetSlot(path, slot, built);
+        if (m_services.CancelRequested()) {
+            m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
+            return false;
+        }
+        m_services.ReportProgress({done++, paths.size(), path});
+        const PresetSlot outcome = AppendPresetSlot(path, slot, model, built);
         if (outcome == PresetSlot::ReadFailed)
             return false;
         if (outcome == PresetSlot::Taken)
             ++slot;
     }
-    for (; slot < kBankSlots; ++slot)
+    m_services.ReportProgress({done, paths.size(), {}});
+    for (; slot < kSlots; ++slot)
         AppendEmptyPreset(slot, built);
     bank = std::move(built);
     return true;
 }
 
 // Appends the preset file to the bank as the given slot. A file that cannot be opened, or is too
-// short to carry a header message, is told and takes no slot; a file that opened but cannot be
-// read whole is told and ends the build.
+// short to carry a header message, is told and takes no slot, and so is one whose bytes as read
+// are no whole single preset of the bank's model; a file that opened but cannot be read whole is
+// told and ends the build.
 CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, size_t slot,
+                                                        std::optional<uint8_t>& model,
                                                         std::vector<uint8_t>& bank) {
     RegularFileReader file(path);
     if (!file.IsOpen() || file.Size() < kShortestPreset) {
@@ -256,51 +274,62 @@ CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, siz
     if (!m_io.ReadAll(file.File(), preset, reason)) {
         file.File().close();
         m_services.Tell(WorkflowTexts::CouldNotRead(path, reason));
+        m_buildFailure = WorkflowOutcome::Of(Kind::CouldNotRead, path, reason);
         return PresetSlot::ReadFailed;
     }
+    const uint8_t presetModel = preset[sysex::kModelByteOffset];
+    const sysex::PresetFault fault = sysex::CheckWholePreset(preset, model.value_or(presetModel));
+    if (fault != sysex::PresetFault::None) {
+        bank.resize(start);
+        m_services.Tell(
+            WorkflowTexts::NotAWholePreset(path, WorkflowTexts::PresetFaultText(fault)));
+        return PresetSlot::Skipped;
+    }
+    model = presetModel;
     sysex::RenumberPreset(preset, static_cast<uint8_t>(slot));
     return PresetSlot::Taken;
 }
 
-bool CKestruneDoc::ExtractBank(const QString& path) {
+WorkflowOutcome CKestruneDoc::ExtractBank(const QString& path) {
     RegularFileReader file(path);
     if (!file.IsOpen())
-        return false;
+        return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
     std::vector<uint8_t> content(static_cast<size_t>(file.Size()));
     QString reason;
     if (!m_io.ReadAll(file.File(), content, reason))
-        return false;
-    if (content.size() >= sysex::kDumpHeaderSize)
-        std::copy_n(content.begin(), sysex::kDumpHeaderSize, m_bankSignature.begin());
+        return WorkflowOutcome::Of(Kind::CouldNotRead, path, reason);
     const std::vector<sysex::t_preset> presets = sysex::CutBank(content);
 
     const std::optional<QString> folder =
         m_services.BrowseForFolder(WorkflowTexts::ExtractFolderTitle());
     if (!folder || folder->isEmpty())
-        return false;
+        return WorkflowOutcome::Of(Kind::Cancelled, path);
     return WritePresetFiles(presets, *folder, path);
 }
 
 // One file a preset, numbered by its position in the bank. A file that fails does not stop the
-// others; the status text names the last one that failed.
-bool CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset>& presets,
-                                    const QString& folder, const QString& bankPath) {
+// others; the status text names the last one that failed, and so does the outcome.
+WorkflowOutcome CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset>& presets,
+                                               const QString& folder, const QString& bankPath) {
     const WholeFileWriter writer(m_io);
     const FileIdentity bank = FileIdentity::Of(bankPath);
-    bool allWritten = true;
+    WorkflowOutcome outcome = WorkflowOutcome::Of(Kind::Done, folder);
     int index = 0;
     for (const sysex::t_preset& preset : presets) {
         const QString fileName = PresetFileName(index++, preset.presetName);
         const QString target = JoinPath(folder, fileName);
-        if (!IsPlainFileName(fileName) ||
-            !writer.WriteNewFile(target, preset.Bytes(), bank).IsWritten()) {
+        const FileWriteResult written =
+            IsPlainFileName(fileName)
+                ? writer.WriteNewFile(target, preset.Bytes(), bank)
+                : FileWriteResult{FileWriteResult::Outcome::NotCreated, qt_error_string(EINVAL)};
+        if (!written.IsWritten()) {
             m_services.SetStatusText(WorkflowTexts::CouldNotWrite(target));
-            allWritten = false;
+            outcome = WorkflowOutcome::Of(Kind::CouldNotWrite, target, written.reason);
         }
     }
-    if (allWritten) {
+    if (outcome.Succeeded()) {
         m_services.SetStatusText(
             WorkflowTexts::ExtractionDone(static_cast<qsizetype>(presets.size()), folder));
     }
-    return allWritten;
+    return outcome;
 }

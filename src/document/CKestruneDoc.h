@@ -1,21 +1,25 @@
 // The one document: every dropped or opened path arrives at OpenPath, which builds a bank from a
-// folder or extracts a bank file into preset files.
+// folder or extracts a bank file into preset files. The document owns the bank's rules: the 128
+// slots, and that each preset is a whole dump of the bank's model.
 #pragma once
 
 #include "FileContentIo.h"
 #include "UiServices.h"
+#include "WorkflowOutcome.h"
 #include "sysex/DumpFormat.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
-class QFileInfo;
-
 class CKestruneDoc {
 public:
+    // The slots of a bank.
+    static constexpr qsizetype kBankSlots = 128;
+
     explicit CKestruneDoc(UiServices& services);
     // Every file content read or written passes through io, which must outlive the document.
     CKestruneDoc(UiServices& services, FileContentIo& io);
@@ -24,39 +28,43 @@ public:
 
     // The new-document step (start-up and Ctrl+N): forgets the current path, nothing else.
     bool BeginNewDocument();
-    // Runs the workflow the path calls for; true on success. A path handed over again runs its
-    // workflow again. On success the path becomes the current path.
-    bool OpenPath(const QString& path);
+    // Runs the workflow the path calls for and says how it ended. A path handed over again runs
+    // its workflow again. On success the path becomes the current path.
+    WorkflowOutcome OpenPath(const QString& path);
 
     // The path of the last successful open, as a desktop document keeps it; shown nowhere.
     const QString& CurrentPath() const { return m_currentPath; }
     void SetCurrentPath(const QString& path) { m_currentPath = path; }
 
-    // Appends the single-preset files found in the folder and its subfolders, in bank order.
-    void ScanFolder(const QString& folder);
-    // Lets the user order the presets, then assembles the 128-slot bank; false on Cancel and when
-    // a preset that opened cannot be read (bank is then left untouched).
+    // Appends the single-preset files found in the folder and its subfolders, in bank order;
+    // what could not be read is in SkippedEntries. False when the user cancelled.
+    bool ScanFolder(const QString& folder);
+    // Lets the user order the presets, keeps the first 128, then assembles the 128-slot bank;
+    // false on Cancel and when a preset that opened cannot be read (bank is then left untouched).
     bool BuildBank(std::vector<uint8_t>& bank);
     // Cuts the bank file into presets and writes one file per preset to a chosen folder.
-    bool ExtractBank(const QString& path);
+    WorkflowOutcome ExtractBank(const QString& path);
 
     const QStringList& PresetPaths() const { return m_presetPaths; }
+    // What the scans since the list was last emptied left out, and why.
+    const std::vector<SkippedEntry>& SkippedEntries() const { return m_skipped; }
 
 private:
-    bool RunBuildBankWorkflow(const QString& folder);
-    bool AskToKeepFirst128(const QString& countText);
-    bool SaveBank(const QString& path, std::span<const uint8_t> bank);
-    void ScanFolderTree(const QString& folder, QStringList& foldersBeingWalked);
-    void ScanEntry(const QString& folder, const QFileInfo& entry, QStringList& foldersBeingWalked);
+    WorkflowOutcome RunBuildBankWorkflow(const QString& folder);
+    WorkflowOutcome SaveBank(const SaveFileChoice& choice, std::span<const uint8_t> bank);
     enum class PresetSlot { Taken, Skipped, ReadFailed };
-    PresetSlot AppendPresetSlot(const QString& path, size_t slot, std::vector<uint8_t>& bank);
-    bool WritePresetFiles(const std::vector<sysex::t_preset>& presets, const QString& folder,
-                          const QString& bankPath);
+    PresetSlot AppendPresetSlot(const QString& path, size_t slot, std::optional<uint8_t>& model,
+                                std::vector<uint8_t>& bank);
+    WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
+                                     const QString& folder, const QString& bankPath);
+    void ClearPresetList();
 
     UiServices& m_services;
     FileContentIo m_plainIo;
     FileContentIo& m_io;
     QStringList m_presetPaths;
-    sysex::DumpHeader m_bankSignature{};
+    std::vector<SkippedEntry> m_skipped;
+    // Why the last build failed, for the outcome.
+    WorkflowOutcome m_buildFailure;
     QString m_currentPath;
 };

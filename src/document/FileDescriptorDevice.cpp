@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 FileDescriptorDevice::~FileDescriptorDevice() {
     CloseDescriptor();
@@ -19,6 +20,22 @@ bool FileDescriptorDevice::Open(int fd, OpenMode mode) {
 void FileDescriptorDevice::close() {
     QIODevice::close();
     CloseDescriptor();
+}
+
+bool FileDescriptorDevice::SyncToDisk() {
+    if (::fsync(m_fd) == 0)
+        return true;
+    setErrorString(qt_error_string(errno));
+    return false;
+}
+
+bool FileDescriptorDevice::Close() {
+    QIODevice::close();
+    const int fd = std::exchange(m_fd, -1);
+    if (fd < 0 || ::close(fd) == 0 || errno == EINTR)
+        return true;
+    setErrorString(qt_error_string(errno));
+    return false;
 }
 
 void FileDescriptorDevice::CloseDescriptor() {

@@ -15,6 +15,11 @@ public:
     // Takes the descriptor over, whatever happens, and opens the device on it in the mode.
     bool Open(int fd, OpenMode mode);
     void close() override;
+    // Flushes what was written to the disk; false, with the reason, when the system cannot.
+    bool SyncToDisk();
+    // Closes and says whether the system took the last of the bytes (a network file system may
+    // report a failed write only here).
+    bool Close();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

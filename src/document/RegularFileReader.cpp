@@ -1,27 +1,37 @@
 #include "RegularFileReader.h"
 
-#include <QFile>
-
-#if defined(Q_OS_UNIX)
+#include "DumpFile.h"
 #include "FileSystemPath.h"
-#include "sysex/DumpFile.h"
-#else
-#include <QFileInfo>
-#endif
 
-#if defined(Q_OS_UNIX)
-// The byte layer's open: never a FIFO or device, checked again once opened, and not waiting.
+namespace {
+
+QString ReasonOf(const dumpfile::OpenedDumpFile& opened) {
+    if (opened.SystemError() != 0)
+        return qt_error_string(opened.SystemError());
+    switch (opened.Error()) {
+    case dumpfile::DumpFileError::Directory:
+        return QStringLiteral("it is a folder");
+    case dumpfile::DumpFileError::NotRegularFile:
+        return QStringLiteral("it is not a regular file");
+    case dumpfile::DumpFileError::TooLarge:
+        return QStringLiteral("it is 4 GiB or larger");
+    default:
+        return QStringLiteral("it cannot be opened");
+    }
+}
+
+} // namespace
+
+// Never a FIFO or device, checked again once opened, and not waiting.
 RegularFileReader::RegularFileReader(const QString& path) {
-    sysex::OpenedDumpFile opened = sysex::OpenDumpFile(FileSystemPath(path));
-    if (!opened.IsOpen())
+    dumpfile::OpenedDumpFile opened = dumpfile::OpenDumpFile(FileSystemPath(path));
+    if (!opened.IsOpen()) {
+        m_reason = ReasonOf(opened);
         return;
+    }
     const auto size = static_cast<qint64>(opened.Size());
     if (m_file.Open(opened.Release(), QIODevice::ReadOnly))
         m_size = size;
+    else
+        m_reason = m_file.errorString();
 }
-#else
-RegularFileReader::RegularFileReader(const QString& path) : m_file(path) {
-    if (QFileInfo(path).isFile() && m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        m_size = m_file.size();
-}
-#endif

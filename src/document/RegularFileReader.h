@@ -3,13 +3,9 @@
 // length is taken from the file that was opened.
 #pragma once
 
-#include <QString>
-
-#if defined(Q_OS_UNIX)
 #include "FileDescriptorDevice.h"
-#else
-#include <QFile>
-#endif
+
+#include <QString>
 
 class RegularFileReader {
 public:
@@ -20,14 +16,13 @@ public:
     bool IsOpen() const { return m_file.isOpen(); }
     // The length of the opened file at the moment it was opened.
     qint64 Size() const { return m_size; }
+    // Why the file is not open, in the system's words where it gave any.
+    const QString& Reason() const { return m_reason; }
     // The open file, for FileContentIo to read from; closed when the reader goes.
     QIODevice& File() { return m_file; }
 
 private:
-#if defined(Q_OS_UNIX)
     FileDescriptorDevice m_file;
-#else
-    QFile m_file;
-#endif
     qint64 m_size = 0;
+    QString m_reason;
 };

@@ -1,10 +1,13 @@
 // Everything the workflows show to the user or ask of the user goes through this interface, so
-// that the same CKestruneDoc runs under the desktop app, the command line and the tests.
+// that the same CKestruneDoc runs under the desktop app, the command line and the tests. Each
+// question has its own method, so every face answers what it is asked.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
+#include <vector>
 
 // What the save dialog proposes when a bank is saved.
 struct SaveFileRequest {
@@ -15,23 +18,52 @@ struct SaveFileRequest {
     bool confirmOverwrite = true; // ask before replacing an existing file
 };
 
+// The save dialog's answer.
+struct SaveFileChoice {
+    QString path;                  // the chosen full path
+    bool replaceConfirmed = false; // the user agreed to replace a file under that name
+};
+
+// An entry that the folder scan could not read and left out, and why.
+struct SkippedEntry {
+    QString path;
+    QString reason; // the system's words, or what the program cannot do with the entry
+};
+
+// How far a long piece of work has come: done of total units (total 0 when not known).
+struct ProgressReport {
+    qint64 done = 0;
+    qint64 total = 0;
+    QString text;
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
 
     // The status text of the main window; "\n" breaks the line, "&&" shows as one "&".
     virtual void SetStatusText(const QString& text) = 0;
-    // A question with Yes and No; true for Yes.
-    virtual bool AskYesNo(const QString& text) = 0;
+    // More than 128 presets were found: build the bank from the first 128? True for Yes.
+    virtual bool AskKeepFirst128(qsizetype found) = 0;
+    // The bank was written to the path: open it with the desktop's program for .syx files?
+    // True for Yes; the document then calls OpenWithAssociatedProgram.
+    virtual bool OfferToOpenSavedBank(const QString& path) = 0;
     // A warning that returns when the user has read it (OK).
     virtual void Tell(const QString& text) = 0;
-    // The chosen full path, or none on Cancel.
-    virtual std::optional<QString> ChooseSaveFile(const SaveFileRequest& request) = 0;
+    // What the folder scan left out, told once after the scan; never called with none.
+    virtual void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) = 0;
+    // The chosen path, or none on Cancel.
+    virtual std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) = 0;
     // A file-system folder path, or none on Cancel.
     virtual std::optional<QString> BrowseForFolder(const QString& title) = 0;
     // Asks the desktop to open the file with its associated program; the outcome is not looked at.
     virtual void OpenWithAssociatedProgram(const QString& path) = 0;
     // Runs the Reorder dialog modally on the preset path list. On OK (true) the list holds the
-    // shown entries (at most the first 128) in the user's order; on Cancel it is unchanged.
+    // entries in the user's order; on Cancel it is unchanged. The document keeps the first 128.
     virtual bool RunReorderDialog(QStringList& presetPaths) = 0;
+
+    // Long work says how far it has come; may be called often, so it must be cheap.
+    virtual void ReportProgress(const ProgressReport& progress) = 0;
+    // Whether the user asked to stop; checked between two units of work (two files).
+    virtual bool CancelRequested() = 0;
 };

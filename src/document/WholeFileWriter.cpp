@@ -1,123 +1,155 @@
 #include "WholeFileWriter.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#if defined(Q_OS_UNIX)
 #include "FileDescriptorDevice.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
+#include <utility>
 
 namespace {
 
-FileWriteResult NotCreated(const QFileDevice& file) {
-    return {FileWriteResult::Outcome::NotCreated, file.errorString()};
+// Why nothing was written: a folder, the file that must be kept, or what could not be looked at
+// stands under the name.
+const QString kKeptFile = QStringLiteral("what stands under this name cannot be replaced");
+const QString kNameTaken = QStringLiteral("another file took this name meanwhile");
+
+// At most this long, so that a temporary name fits wherever the target's does.
+constexpr qsizetype kLongestTemporaryName = 12;
+constexpr int kTemporaryNameTries = 100;
+
+FileWriteResult NotCreated(const QString& reason) {
+    return {FileWriteResult::Outcome::NotCreated, reason};
 }
 
 FileWriteResult Failed(const QString& reason) {
     return {FileWriteResult::Outcome::Failed, reason};
 }
 
-FileWriteResult Written() {
+QString SystemReason(int error) {
+    return qt_error_string(error);
+}
+
+// The folder part of a path, with its separator: "" for a bare name.
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// A hidden name of random letters beside the target, no longer than the target's own name.
+QByteArray TemporaryNameBeside(const QByteArray& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray folder = FolderOf(path);
+    const qsizetype length =
+        std::max<qsizetype>(1, std::min(path.size() - folder.size(), kLongestTemporaryName));
+    QByteArray name = length > 1 ? QByteArray(".") : QByteArray();
+    while (name.size() < length)
+        name += kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})];
+    return folder + name;
+}
+
+// A temporary file, created exclusively beside the target, and removed again unless Keep() was
+// called once it took the target's name.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const QByteArray& target) {
+        for (int attempt = 0; attempt < kTemporaryNameTries && m_fd < 0; ++attempt) {
+            m_name = TemporaryNameBeside(target);
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        m_error = m_fd < 0 ? errno : 0;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!m_kept)
+            ::unlink(m_name.constData());
+    }
+
+    // The descriptor, handed on to the device that closes it; -1 when none could be made.
+    int TakeDescriptor() { return std::exchange(m_fd, -1); }
+    int Error() const { return m_error; }
+    const QByteArray& Name() const { return m_name; }
+    void Keep() { m_kept = true; }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_kept = false;
+};
+
+// Gives the temporary file the name. Without a replace, a name taken meanwhile is never
+// replaced: the kernel refuses the rename, or the hard link where it cannot refuse renames.
+int MoveOntoName(const QByteArray& from, const QByteArray& to, WholeFileWriter::Existing existing) {
+    if (existing == WholeFileWriter::Existing::Replace)
+        return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// The owner, group and permissions of the file being replaced pass to its successor, as far as
+// the process may set them.
+void TakeOverAttributes(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && replaced.st_gid != getegid())
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    (void)::fchmod(fd, replaced.st_mode & 07777);
+}
+
+// Writes the bytes to a temporary file beside the target and gives it the target's name.
+FileWriteResult WriteThroughTemporary(FileContentIo& io, const QString& path,
+                                      std::span<const uint8_t> bytes,
+                                      WholeFileWriter::Existing existing, bool flushToDisk,
+                                      const struct stat* replaced) {
+    const QByteArray target = QFile::encodeName(path);
+    TemporaryFile temporary(target);
+    FileDescriptorDevice file;
+    const int fd = temporary.TakeDescriptor();
+    if (fd < 0)
+        return NotCreated(SystemReason(temporary.Error()));
+    if (replaced != nullptr)
+        TakeOverAttributes(fd, *replaced);
+    if (!file.Open(fd, QIODevice::WriteOnly))
+        return NotCreated(file.errorString());
+    QString reason;
+    if (!io.WriteAll(file, bytes, reason))
+        return Failed(reason);
+    if (flushToDisk && !file.SyncToDisk())
+        return Failed(file.errorString());
+    if (!file.Close())
+        return Failed(file.errorString());
+    const int error = MoveOntoName(temporary.Name(), target, existing);
+    if (error != 0)
+        return Failed(error == EEXIST ? kNameTaken : SystemReason(error));
+    temporary.Keep();
     return {FileWriteResult::Outcome::Written, {}};
 }
 
-// Why nothing was written: a folder, the file that must be kept, or what could not be looked at
-// stands under the name.
-const QString kKeptFile = QStringLiteral("what stands under this name cannot be replaced");
-
-// Writes every byte to the freshly opened file and closes it; a file not written whole is
-// removed.
-FileWriteResult WriteWholeOrRemove(FileContentIo& io, QIODevice& file, const QString& path,
-                                   std::span<const uint8_t> bytes) {
-    QString reason;
-    const bool complete = io.WriteAll(file, bytes, reason);
-    file.close();
-    if (!complete) {
-        QFile::remove(path);
-        return Failed(reason);
-    }
-    return Written();
-}
-
-#if defined(Q_OS_UNIX)
-// What stands under the name of a preset file about to be written.
-enum class StandingEntry {
-    RegularFile, // taken over and emptied
-    Removable,   // a link, FIFO, device or socket: removed, never opened or written through
-    Kept,        // a folder, the kept file or a link to it, or what could not be looked at
-};
-
-StandingEntry LookAtStandingEntry(const QString& path, const FileIdentity& neverOver) {
+// A name that a preset file may take by name: nothing, or anything but a folder or the kept file.
+bool MayTakeName(const QString& path, const FileIdentity& neverOver) {
     struct stat entry {};
+    // What cannot be looked at is left to the creation, which says why it fails.
     if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
-        return StandingEntry::Kept;
+        return true;
+    if (S_ISDIR(entry.st_mode))
+        return false;
     if (S_ISREG(entry.st_mode))
-        return neverOver.Is(entry) ? StandingEntry::Kept : StandingEntry::RegularFile;
-    if (S_ISDIR(entry.st_mode) || (S_ISLNK(entry.st_mode) && neverOver.IsFileAt(path)))
-        return StandingEntry::Kept;
-    return StandingEntry::Removable;
-}
-
-// Only a name not yet taken gives a descriptor: nothing standing there is followed or opened.
-int CreateExclusively(const QByteArray& name) {
-    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-// Opens the regular file that stood under the name and empties it. It is checked again once
-// open, since the name may have been replaced since it was looked at; the open never follows a
-// link and does not wait, so a FIFO swapped in cannot hang it.
-int TakeOverRegularFile(const QByteArray& name, const FileIdentity& neverOver, QString& reason) {
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = qt_error_string(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || neverOver.Is(info)) {
-        ::close(fd);
-        reason = kKeptFile;
-        return -1;
-    }
-    if (info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        reason = qt_error_string(errno);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A descriptor of an empty regular file under exactly this name, or -1 with the reason. A free
-// name, as at every first extraction, costs the one open.
-int OpenPresetTarget(const QString& path, const FileIdentity& neverOver, QString& reason) {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = CreateExclusively(name);
-    if (fd >= 0 || errno != EEXIST) {
-        if (fd < 0)
-            reason = qt_error_string(errno);
-        return fd;
-    }
-    switch (LookAtStandingEntry(path, neverOver)) {
-    case StandingEntry::RegularFile:
-        return TakeOverRegularFile(name, neverOver, reason);
-    case StandingEntry::Removable:
-        fd = ::unlink(name.constData()) == 0 ? CreateExclusively(name) : -1;
-        if (fd < 0)
-            reason = qt_error_string(errno);
-        return fd;
-    case StandingEntry::Kept:
-        break;
-    }
-    reason = kKeptFile;
-    return -1;
+        return !neverOver.Is(entry);
+    return !(S_ISLNK(entry.st_mode) && neverOver.IsFileAt(path));
 }
 
 // A FIFO that no program reads would block the open for good, and the window with it: the open
@@ -127,8 +159,8 @@ bool OpenDeviceForWriting(QFile& device, QString& reason) {
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        reason = error == ENXIO ? QStringLiteral("no program is reading from it")
-                                : QString::fromLocal8Bit(std::strerror(error));
+        reason =
+            error == ENXIO ? QStringLiteral("no program is reading from it") : SystemReason(error);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -138,73 +170,35 @@ bool OpenDeviceForWriting(QFile& device, QString& reason) {
     reason = device.errorString();
     return false;
 }
-#else
-// Anything under the name that is neither a regular file nor a folder, a link included.
-bool IsSpecialEntry(const QFileInfo& entry) {
-    return entry.isSymLink() || (entry.exists() && !entry.isFile() && !entry.isDir());
-}
-
-bool OpenDeviceForWriting(QFile& device, QString& reason) {
-    if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    reason = device.errorString();
-    return false;
-}
-#endif
 
 } // namespace
 
 FileWriteResult WholeFileWriter::ReplaceAtomically(const QString& path,
-                                                   std::span<const uint8_t> bytes) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return NotCreated(file);
-    QString reason;
-    if (!m_io.WriteAll(file, bytes, reason)) {
-        file.cancelWriting();
-        return Failed(reason);
-    }
-    if (!file.commit())
-        return Failed(file.errorString());
-    return Written();
+                                                   std::span<const uint8_t> bytes,
+                                                   Existing existing) const {
+    struct stat replaced {};
+    const bool replacing = existing == Existing::Replace &&
+                           ::stat(QFile::encodeName(path).constData(), &replaced) == 0 &&
+                           S_ISREG(replaced.st_mode);
+    return WriteThroughTemporary(m_io, path, bytes, existing, true,
+                                 replacing ? &replaced : nullptr);
 }
 
-#if defined(Q_OS_UNIX)
 FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                               const FileIdentity& neverOver) const {
-    QString reason;
-    const int fd = OpenPresetTarget(path, neverOver, reason);
-    if (fd < 0)
-        return {FileWriteResult::Outcome::NotCreated, reason};
-    FileDescriptorDevice file;
-    if (!file.Open(fd, QIODevice::WriteOnly)) {
-        QFile::remove(path);
-        return {FileWriteResult::Outcome::NotCreated, file.errorString()};
-    }
-    return WriteWholeOrRemove(m_io, file, path, bytes);
+    if (!MayTakeName(path, neverOver))
+        return NotCreated(kKeptFile);
+    return WriteThroughTemporary(m_io, path, bytes, Existing::Replace, false, nullptr);
 }
-#else
-FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
-                                              const FileIdentity& neverOver) const {
-    if (neverOver.IsFileAt(path))
-        return {FileWriteResult::Outcome::NotCreated, kKeptFile};
-    QFile file(path);
-    if (IsSpecialEntry(QFileInfo(path)) && !file.remove())
-        return NotCreated(file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return NotCreated(file);
-    return WriteWholeOrRemove(m_io, file, path, bytes);
-}
-#endif
 
 FileWriteResult WholeFileWriter::WriteIntoDevice(const QString& path,
                                                  std::span<const uint8_t> bytes) const {
     QFile device(path);
     QString openError;
     if (!OpenDeviceForWriting(device, openError))
-        return {FileWriteResult::Outcome::NotCreated, openError};
+        return NotCreated(openError);
     QString reason;
     if (!m_io.WriteAll(device, bytes, reason))
         return Failed(reason);
-    return Written();
+    return {FileWriteResult::Outcome::Written, {}};
 }

@@ -1,6 +1,8 @@
-// Writes a whole file from one buffer, in the ways the workflows need: a bank replaces its target
-// only once it is complete; an extracted preset leaves no partial file behind; a device or FIFO
-// chosen as the target is written as it is and stays what it is.
+// Writes a whole file from one buffer, in the ways the workflows need: a bank or an extracted
+// preset is made whole under a temporary name beside its target and only then takes the name, so
+// a failure leaves what stood there exactly as it was and no partial or temporary file behind; a
+// device or FIFO chosen as the target is written as it is and stays what it is. The POSIX calls
+// of writing live here and in FileDescriptorDevice only.
 #pragma once
 
 #include "FileContentIo.h"
@@ -14,28 +16,35 @@
 struct FileWriteResult {
     enum class Outcome {
         Written,    // every byte is in the file
-        NotCreated, // the file could not be created or opened for writing
+        NotCreated, // the file could not be created or opened for writing: nothing was written
         Failed,     // it was opened, but not every byte could be written
     };
     Outcome outcome = Outcome::NotCreated;
-    QString reason; // the platform's words for what went wrong
+    QString reason; // the system's words for what went wrong
 
     bool IsWritten() const { return outcome == Outcome::Written; }
 };
 
 class WholeFileWriter {
 public:
+    // What may happen to a file that stands under the target's name when the new one is done.
+    enum class Existing {
+        Replace,      // replaced; a regular file's owner, group and permissions pass on
+        NeverReplace, // the write fails, whatever appeared under the name meanwhile
+    };
+
     explicit WholeFileWriter(FileContentIo& io) : m_io(io) {}
 
     // For a regular file or a name not yet taken: the bytes go to a temporary file beside it,
-    // which replaces the target only when every byte is written and flushed. On any failure the
-    // target is left exactly as it was.
-    FileWriteResult ReplaceAtomically(const QString& path, std::span<const uint8_t> bytes) const;
+    // flushed to the disk, which takes the name only when every byte is there. The temporary
+    // name is never longer than the target's.
+    FileWriteResult ReplaceAtomically(const QString& path, std::span<const uint8_t> bytes,
+                                      Existing existing = Existing::Replace) const;
 
-    // Puts a regular file with the bytes under exactly this name: a link, FIFO or device node
-    // standing there is removed first and never opened or written through; an existing file is
-    // emptied. Nothing is written when the name is neverOver's file or a link to it. A file
-    // that could not be written whole is removed.
+    // Puts a regular file with the bytes under exactly this name, made whole under a temporary
+    // name first: a file, link, FIFO or device node standing there is replaced by name and never
+    // opened or written through (a hard link elsewhere keeps its bytes). Nothing is written when
+    // the name holds a folder, or neverOver's file or a link to it.
     FileWriteResult WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                  const FileIdentity& neverOver) const;
 

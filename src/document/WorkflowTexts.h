@@ -3,7 +3,11 @@
 // and warnings are shown as they stand.
 #pragma once
 
+#include "UiServices.h"
+#include "sysex/PresetCheck.h"
+
 #include <QString>
+#include <vector>
 
 namespace WorkflowTexts {
 
@@ -58,6 +62,47 @@ inline QString CouldNotRead(const QString& path, const QString& reason) {
 }
 inline QString CouldNotWriteBank(const QString& path, const QString& reason) {
     return QStringLiteral("Could not write to file %1\n%2").arg(path, reason);
+}
+
+// Warning (Tell) for a preset file whose bytes bank assembly does not take.
+inline QString NotAWholePreset(const QString& path, const QString& fault) {
+    return QStringLiteral("File %1 is not a whole preset: %2").arg(path, fault);
+}
+
+inline QString PresetFaultText(sysex::PresetFault fault) {
+    switch (fault) {
+    case sysex::PresetFault::NoHeaderFirst:
+        return QStringLiteral("it does not begin with a preset's header message");
+    case sysex::PresetFault::OtherModel:
+        return QStringLiteral("it is not of the bank's model");
+    case sysex::PresetFault::BrokenMessage:
+        return QStringLiteral("a message in it is cut short or broken");
+    case sysex::PresetFault::WrongCheckByte:
+        return QStringLiteral("a message in it has a wrong check byte");
+    case sysex::PresetFault::NoFooterLast:
+        return QStringLiteral("it is cut short: its footer message is missing");
+    case sysex::PresetFault::TooLarge:
+        return QStringLiteral("it is larger than any preset");
+    case sysex::PresetFault::None:
+        break;
+    }
+    return {};
+}
+
+// One entry the folder scan left out: a line of the command line's warnings.
+inline QString SkippedEntryLine(const ::SkippedEntry& entry) {
+    return QStringLiteral("skipped %1: %2").arg(entry.path, entry.reason);
+}
+
+// The one warning (Tell) listing what the folder scan left out: the first few, then how many more.
+inline QString SkippedEntries(const std::vector<::SkippedEntry>& skipped) {
+    constexpr size_t kListed = 5;
+    QString text = QStringLiteral("These entries could not be read and are left out:");
+    for (size_t i = 0; i < skipped.size() && i < kListed; ++i)
+        text += QStringLiteral("\n%1: %2").arg(skipped[i].path, skipped[i].reason);
+    if (skipped.size() > kListed)
+        text += QStringLiteral("\n... and %1 more").arg(skipped.size() - kListed);
+    return text;
 }
 
 // Status texts of an extraction.

@@ -1,7 +1,5 @@
 #include "DumpFormat.h"
 
-#include "DumpFile.h"
-
 #include <algorithm>
 
 namespace sysex {
@@ -79,13 +77,6 @@ t_dump_info ClassifyDump(std::span<const uint8_t> bytes) {
 int32_t ClassifyDumpContent(std::span<const uint8_t> bytes) {
     const t_dump_info info = ClassifyDump(bytes);
     return IsHandledModel(info.modelByte) ? info.presetKind : kPresetKindUnknown;
-}
-
-int32_t ClassifyDumpFile(const std::filesystem::path& path) {
-    const DumpFileContent content = ReadDumpFile(path);
-    if (content.error != DumpFileError::None)
-        return kPresetKindUnknown;
-    return ClassifyDumpContent(content.bytes);
 }
 
 std::string_view ModelName(uint8_t modelByte) {

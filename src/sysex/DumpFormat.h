@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,12 +93,8 @@ struct t_preset_location {
 // when byte 6 names no bank of any model and the bytes are not 7F 00.
 t_preset_location PresetLocationOf(std::span<const uint8_t> presetBytes);
 
-// Kind of a file's content. Only regular files below 4 GiB are read; anything that cannot be
-// read whole, and any model other than 3 or 6, is kind 0.
-int32_t ClassifyDumpFile(const std::filesystem::path& path);
-
-// The kind ClassifyDumpFile gives a file holding these bytes: ClassifyDump's kind for models 3
-// and 6, kind 0 for every other model.
+// The kind of a file holding these bytes: ClassifyDump's kind for models 3, 6 and 7, kind 0 for
+// every other model.
 int32_t ClassifyDumpContent(std::span<const uint8_t> bytes);
 
 // The first six bytes when they begin like a dump header (F0 00), else none.

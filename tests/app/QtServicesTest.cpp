@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,21 +57,36 @@ TEST_F(QtServicesTest, SetStatusTextShowsOnTheMainForm) {
               "Parsing folder and subfolders\nPlease wait...");
 }
 
-TEST_F(QtServicesTest, AskYesNoIsAQuestionOwnedByTheMainWindow) {
-    for (const bool yes : {true, false}) {
-        ModalAnswerer answerer({[&](QWidget& dialog) {
-            auto* box = ExpectDialog<QMessageBox>(dialog);
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->windowTitle(), "Kestrune");
-            EXPECT_EQ(box->icon(), QMessageBox::Question);
-            EXPECT_EQ(box->text(), "/tmp/<bank>.syx successfully written.");
-            EXPECT_EQ(box->textFormat(), Qt::PlainText);
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-            EXPECT_EQ(box->parentWidget(), app.MainFrame());
-            PressButton(dialog, yes ? QMessageBox::Yes : QMessageBox::No);
-        }});
-        EXPECT_EQ(services.AskYesNo("/tmp/<bank>.syx successfully written."), yes);
-        EXPECT_TRUE(answerer.Done());
+TEST_F(QtServicesTest, EachQuestionIsAYesNoBoxOwnedByTheMainWindow) {
+    struct QuestionCase {
+        const char* name;
+        std::function<bool()> ask;
+        QString text;
+    };
+    const QuestionCase cases[] = {
+        {"OpenSavedBank", [&] { return services.OfferToOpenSavedBank("/tmp/<bank>.syx"); },
+         "/tmp/<bank>.syx successfully written.\nWould you like to open the bank with Palvisto ?"},
+        {"KeepFirst128", [&] { return services.AskKeepFirst128(200); },
+         "The folder and its subfolders contain 200 presets\nWould you like to create the bank "
+         "with the first 128 presets only ?"},
+    };
+    for (const QuestionCase& row : cases) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(row.name);
+            ModalAnswerer answerer({[&](QWidget& dialog) {
+                auto* box = ExpectDialog<QMessageBox>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->windowTitle(), "Kestrune");
+                EXPECT_EQ(box->icon(), QMessageBox::Question);
+                EXPECT_EQ(box->text(), row.text);
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                EXPECT_EQ(box->parentWidget(), app.MainFrame());
+                PressButton(dialog, yes ? QMessageBox::Yes : QMessageBox::No);
+            }});
+            EXPECT_EQ(row.ask(), yes);
+            EXPECT_TRUE(answerer.Done());
+        }
     }
 }
 
@@ -87,6 +104,25 @@ TEST_F(QtServicesTest, TellIsAWarningWithOk) {
     EXPECT_TRUE(answerer.Done());
 }
 
+TEST_F(QtServicesTest, WhatTheScanLeftOutIsOneWarningListingTheFirstFive) {
+    std::vector<SkippedEntry> skipped;
+    for (int i = 0; i < 7; ++i)
+        skipped.push_back(
+            {QStringLiteral("/in/%1.syx").arg(i), QStringLiteral("Permission denied")});
+    ModalAnswerer answerer({[&](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->text(), "These entries could not be read and are left out:\n"
+                               "/in/0.syx: Permission denied\n/in/1.syx: Permission denied\n"
+                               "/in/2.syx: Permission denied\n/in/3.syx: Permission denied\n"
+                               "/in/4.syx: Permission denied\n... and 2 more");
+        PressButton(dialog, QMessageBox::Ok);
+    }});
+    services.TellSkippedEntries(skipped);
+    EXPECT_TRUE(answerer.Done());
+}
+
 TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
     const SaveFileRequest request{.initialFolder = Q(temp.Path())};
     ModalAnswerer answerer({[&](QWidget& dialog) {
@@ -101,7 +137,10 @@ TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
         EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank.syx");
         TypeFileName(dialog, "my bank");
     }});
-    EXPECT_EQ(services.ChooseSaveFile(request), Q(temp.Path() / "my bank.syx"));
+    const std::optional<SaveFileChoice> chosen = services.ChooseSaveFile(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path, Q(temp.Path() / "my bank.syx"));
+    EXPECT_FALSE(chosen->replaceConfirmed); // a new name: nothing may be replaced
     EXPECT_TRUE(answerer.Done());
 }
 
@@ -117,7 +156,7 @@ TEST_F(QtServicesTest, SaveDialogAsksBeforeReplacingAFile) {
         },
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
     });
-    EXPECT_EQ(services.ChooseSaveFile(request), std::nullopt);
+    EXPECT_FALSE(services.ChooseSaveFile(request));
     EXPECT_TRUE(answerer.Done());
     EXPECT_TRUE(asked);
     EXPECT_EQ(fixtures::ReadFile(temp.Path() / "old.syx"), (fixtures::Bytes{1, 2, 3}));
@@ -144,7 +183,7 @@ TEST_F(QtServicesTest, CancelledDialogsGiveNothing) {
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
         [](QWidget& dialog) { dialog.close(); },
     });
-    EXPECT_EQ(services.ChooseSaveFile({.initialFolder = Q(temp.Path())}), std::nullopt);
+    EXPECT_FALSE(services.ChooseSaveFile({.initialFolder = Q(temp.Path())}));
     EXPECT_EQ(services.BrowseForFolder("title"), std::nullopt);
     EXPECT_TRUE(answerer.Done());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

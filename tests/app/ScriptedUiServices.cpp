@@ -1,10 +1,22 @@
 #include "ScriptedUiServices.h"
 
+#include "document/WorkflowTexts.h"
+
+#include <QFileInfo>
+
 void ScriptedUiServices::SetStatusText(const QString& text) {
     calls.append("status: " + text);
 }
 
-bool ScriptedUiServices::AskYesNo(const QString& text) {
+bool ScriptedUiServices::AskKeepFirst128(qsizetype found) {
+    return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)));
+}
+
+bool ScriptedUiServices::OfferToOpenSavedBank(const QString& path) {
+    return Ask(WorkflowTexts::AskOpenSavedBank(path));
+}
+
+bool ScriptedUiServices::Ask(const QString& text) {
     calls.append("ask: " + text);
     if (yesNoAnswers.empty()) {
         return false;
@@ -18,9 +30,16 @@ void ScriptedUiServices::Tell(const QString& text) {
     calls.append("tell: " + text);
 }
 
-std::optional<QString> ScriptedUiServices::ChooseSaveFile(const SaveFileRequest& request) {
+void ScriptedUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
+    calls.append(QStringLiteral("skipped: %1").arg(skipped.size()));
+}
+
+std::optional<SaveFileChoice> ScriptedUiServices::ChooseSaveFile(const SaveFileRequest& request) {
     calls.append("save: " + request.initialFolder);
-    return saveAnswer;
+    if (!saveAnswer)
+        return std::nullopt;
+    const QFileInfo chosen(*saveAnswer);
+    return SaveFileChoice{*saveAnswer, chosen.exists() || chosen.isSymLink()};
 }
 
 std::optional<QString> ScriptedUiServices::BrowseForFolder(const QString& title) {

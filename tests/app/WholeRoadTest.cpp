@@ -147,4 +147,32 @@ TEST_F(WholeRoadTest, CancelInTheReorderDialogBuildsNothing) {
         2); // more/ and Amp.syx, nothing else
 }
 
+TEST_F(WholeRoadTest, SavingIntoAFolderThatDoesNotExistSaysWhyAndWritesNothing) {
+    fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
+    const QString target = Q(temp.Path() / "missing" / "bank.syx");
+    QString told;
+    ModalAnswerer answerer({
+        [](QWidget& dialog) {
+            auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+            ASSERT_NE(reorder, nullptr);
+            reorder->findChild<QPushButton*>("okButton")->click();
+        },
+        [&](QWidget& dialog) { TypeFileName(dialog, target); },
+        [&](QWidget& dialog) {
+            auto* box = ExpectDialog<QMessageBox>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            told = box->text();
+            PressButton(dialog, QMessageBox::Ok);
+        },
+    });
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+
+    EXPECT_EQ(told, "Could not write to file " + target + "\nNo such file or directory");
+    EXPECT_FALSE(fs::exists(temp.Path() / "missing"));
+    EXPECT_TRUE(app.Document()->CurrentPath().isEmpty());
+}
+
 } // namespace

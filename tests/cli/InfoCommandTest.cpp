@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -140,6 +141,22 @@ TEST(InfoCommand, ReachedThroughTheCommandLineAndDescribedInTheHelp) {
     EXPECT_EQ(RunCli({"--help"}, help, err), ExitCode::Success);
     EXPECT_NE(help.str().find("FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The report goes to a file that takes no bytes, as `info ... > /dev/full` does.
+TEST(InfoOutput, AReportThatCannotBeWrittenIsAFailure) {
+    const fixtures::TempDir dir;
+    const fs::path preset = dir.Path() / "one.syx";
+    fixtures::WriteFile(preset, MakePreset({.name = "One"}));
+    std::ofstream full("/dev/full");
+    std::ostringstream err;
+
+    EXPECT_EQ(RunInfo({preset.string()}, full, err), ExitCode::Failure);
+    EXPECT_EQ(err.str(), "kestrune-cli: could not write the file information\n");
 }
 
 } // namespace

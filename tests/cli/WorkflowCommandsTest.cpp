@@ -186,7 +186,7 @@ TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
     MakeFolder("in");
     // clang-format off
     const struct { const char* name; std::vector<std::string> target; std::string error; } kCases[] = {
-        {"FolderMissing",   {"-o", At("missing/bank.syx")},  "kestrune-cli: could not create the bank file " + At("missing/bank.syx") + "\n"},
+        {"FolderMissing",   {"-o", At("missing/bank.syx")},  "Could not write to file " + At("missing/bank.syx") + "\nNo such file or directory\n"},
         {"TargetIsAFolder", {"-o", At("in"), "--force"},   "kestrune-cli: could not create the bank file " + At("in") + ": it is a folder\n"},
         {"DiskFull",        {"-o", "/dev/full", "--force"},  "Could not write to file /dev/full\nNo space left on device\n"},
     };
@@ -230,7 +230,8 @@ TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
         {"NotABank",      preset,          At("out"),       defaultPrompt, "kestrune-cli: " + preset + " is not a bank file\n"},
         {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},
         {"FolderBlocked", bank,            At("blocker/x"), "",            "kestrune-cli: could not create the folder " + At("blocker/x") + "\n"},
-        {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n", ""},
+        {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n",
+                                                            "kestrune-cli: could not write " + At("taken/000 - A.syx") + ": what stands under this name cannot be replaced\n"},
     };
     // clang-format on
     for (const auto& row : kCases) {
@@ -295,6 +296,84 @@ TEST_F(WorkflowCommandsTest, UsageErrorsRunNoWorkflow) {
     }
     EXPECT_FALSE(fs::exists(At("out")));
     EXPECT_EQ(fs::exists("bank.syx"), bankWasThere) << "a usage error wrote the default bank";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkflowCommandsTest, DotDotAfterALinkLeadsOutOfTheLinksTarget) {
+    const std::vector<Bytes> presets = PutPresets("deep/real/in", 2);
+    fs::create_directory_symlink(At("deep/real"), At("lnk"));
+    PutText("deep/order.txt", "../in/1.syx\n"); // relative to the folder, through ..
+    Put("bank.syx", Bytes(10, 0x11));           // beside the link: never to be replaced
+
+    const CliRun run = RunCommand({"build", At("lnk/../real/in"), "-o", At("lnk/../bank.syx"),
+                                   "--order", At("lnk/../order.txt"), "--force"});
+
+    EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+    EXPECT_EQ(Read("bank.syx"), Bytes(10, 0x11));
+    EXPECT_EQ(Read("deep/bank.syx"), BankOf({presets[1], presets[0]}));
+}
+
+TEST_F(WorkflowCommandsTest, AnOrderLineNamesThePresetByTheFileItOpens) {
+    const std::vector<Bytes> presets = PutPresets("real", 2);
+    fs::create_directory_symlink(At("real"), At("lnk"));
+    PutText("order.txt", At("lnk/1.syx") + "\n");
+
+    const CliRun run =
+        RunCommand({"build", At("real"), "-o", At("b.syx"), "--order", At("order.txt")});
+
+    EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+    EXPECT_EQ(Read("b.syx"), BankOf({presets[1], presets[0]}));
+}
+
+TEST_F(WorkflowCommandsTest, AnOrderFileIsARegularFileOfSaneSize) {
+    MakeFolder("in");
+    const std::string fifo = At("order.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = At("huge.txt");
+    fixtures::WriteFile(huge, {});
+    fs::resize_file(huge, uintmax_t{17} << 20);
+    // clang-format off
+    const struct { const char* name; std::string order; std::string reason; } kCases[] = {
+        {"DevZero",    "/dev/zero",  "it is not a regular file"},
+        {"Fifo",       fifo,         "it is not a regular file"},
+        {"Folder",     At("in"),     "it is a folder"},
+        {"TooLarge",   huge,         "it is larger than any order file can be (16 MiB)"},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        const CliRun run = RunCommand({"build", At("in"), "-o", At("b.syx"), "--order", row.order});
+
+        EXPECT_EQ(run.code, ExitCode::Failure) << row.name;
+        EXPECT_EQ(run.err, "kestrune-cli: could not read the order file " + row.order + ": " +
+                               row.reason + "\n")
+            << row.name;
+        EXPECT_EQ(run.out, "") << row.name;
+    }
+    EXPECT_FALSE(fs::exists(At("b.syx")));
+}
+
+TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
+    const std::vector<Bytes> presets = PutPresets("in", 1);
+    Put("in/Latin1 \xE9.syx", PresetNamed("E"));
+    Put("in/sub \xE9/x.syx", PresetNamed("X"));
+
+    const CliRun list = RunCommand({"list", At("in")});
+    const CliRun build = RunCommand({"build", At("in"), "-o", At("b.syx")});
+
+    const std::string warnings = "kestrune-cli: skipped " + At("in/Latin1 \xEF\xBF\xBD.syx") +
+                                 ": its name is not valid text in the system's encoding\n" +
+                                 "kestrune-cli: skipped " + At("in/sub \xEF\xBF\xBD") +
+                                 ": its name is not valid text in the system's encoding\n";
+    EXPECT_EQ(list.code, ExitCode::Success);
+    EXPECT_EQ(list.out, At("in/0.syx") + "\n");
+    EXPECT_EQ(list.err, warnings);
+    EXPECT_EQ(build.code, ExitCode::Success);
+    EXPECT_EQ(build.err, warnings);
+    EXPECT_NE(build.out.find("contain 1 presets"), std::string::npos);
+    EXPECT_EQ(Read("b.syx"), BankOf(presets));
 }
 
 } // namespace

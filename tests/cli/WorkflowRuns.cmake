@@ -102,6 +102,52 @@ elseif(SCENARIO STREQUAL "failures")
     message(FATAL_ERROR "a usage error wrote a bank")
   endif()
 
+elseif(SCENARIO STREQUAL "reliability")
+  # A report that cannot be written is a failure: a full disk, a closed standard output.
+  file(WRITE "${WORK}/notes.syx" "not a dump")
+  execute_process(COMMAND "${CLI}" info notes.syx WORKING_DIRECTORY "${WORK}"
+    OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 30)
+  expect_equal("exit code of info > /dev/full" "${rc}" "1")
+  expect_equal("stderr of info > /dev/full" "${err}" "kestrune-cli: could not write the file information\n")
+  execute_process(COMMAND sh -c "exec \"$0\" info notes.syx >&-" "${CLI}" WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 30)
+  expect_equal("exit code of info with stdout closed" "${rc}" "1")
+
+  # Two builds to one new name started together: one bank is made, the other build fails.
+  file(MAKE_DIRECTORY "${WORK}/in")
+  foreach(round RANGE 1 4)
+    file(REMOVE "${WORK}/new.syx")
+    # Side by side, not in a pipe: the second build never reads the first one's output.
+    execute_process(COMMAND sh -c
+        "\"$0\" build in -o new.syx >/dev/null 2>&1 & first=$!; \"$0\" build in -o new.syx >/dev/null 2>&1; second=$?; wait $first; echo \"$?;$second\""
+        "${CLI}"
+      WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE codes OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 60)
+    list(SORT codes)
+    expect_equal("exit codes of two builds to one new name" "${codes}" "0;1")
+    expect_file_size("${WORK}/new.syx" 830336)
+  endforeach()
+
+  # What a user without the rights cannot read is named on stderr, one line each; the rest builds.
+  if(NOT EXISTS /usr/bin/setpriv)
+    message(STATUS "SKIP part: setpriv is missing")
+  else()
+    string(RANDOM LENGTH 8 tag)
+    set(scratch "/tmp/kestrune-rights-${tag}")
+    file(MAKE_DIRECTORY "${scratch}/in/locked")
+    file(WRITE "${scratch}/in/closed.syx" "x")
+    file(COPY_FILE "${WORK}/new.syx" "${scratch}/in/bank-not-preset.syx")
+    file(CHMOD "${scratch}" "${scratch}/in" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+    file(CHMOD "${scratch}/in/locked" "${scratch}/in/closed.syx" PERMISSIONS OWNER_READ)
+    execute_process(COMMAND setpriv --reuid=nobody --regid=nogroup --clear-groups "${CLI}" list in
+      WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+    file(REMOVE_RECURSE "${scratch}")
+    expect_equal("exit code of list as nobody" "${rc}" "0")
+    expect_equal("stdout of list as nobody" "${out}" "")
+    expect_equal("stderr of list as nobody" "${err}"
+      "kestrune-cli: skipped ${scratch}/in/closed.syx: Permission denied\nkestrune-cli: skipped ${scratch}/in/locked: Permission denied\n")
+  endif()
+
 else()
   message(FATAL_ERROR "unknown scenario '${SCENARIO}'")
 endif()

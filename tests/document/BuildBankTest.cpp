@@ -113,11 +113,13 @@ TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
     QStringList told;
     for (const QString& path : unusable)
         told.append("Could not open file " + path);
+    told.append("File " + eleven +
+                " is not a whole preset: it does not begin with a preset's header message");
     EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
-    EXPECT_EQ(bank, BankOf({ReadBytes(first), ReadBytes(eleven)}));
+    EXPECT_EQ(bank, BankOf({ReadBytes(first)}));
 }
 
-TEST_F(BuildBankTest, ALongerListStopsAtThe128thFileThatOpened) {
+TEST_F(BuildBankTest, ALongerListIsCutTo128BeforeAnyFileOpens) {
     const QStringList presets = PutPresetsOfMixedLengths(129);
     const QString earlyGap = MakeLink("in/early gap.syx", "nowhere.syx");
     const QString lateGap = MakeLink("in/late gap.syx", "nowhere.syx");
@@ -126,15 +128,16 @@ TEST_F(BuildBankTest, ALongerListStopsAtThe128thFileThatOpened) {
     paths.append(lateGap);
     m_ui.reorderAnswers.push_back([paths](QStringList& list) {
         list = paths;
-        return true; // an ending that is neither OK nor Cancel leaves every entry
+        return true; // OK with every entry: the document keeps the first 128
     });
 
     Bytes bank;
     ASSERT_TRUE(m_doc.BuildBank(bank));
 
     EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not open file " + earlyGap));
-    EXPECT_EQ(bank, BankOf(Contents(presets.first(128))));
-    EXPECT_EQ(m_io.readCalls, 128);
+    EXPECT_EQ(bank, BankOf(Contents(presets.first(127))));
+    EXPECT_EQ(m_io.readCalls, 127);
+    EXPECT_EQ(m_doc.PresetPaths(), paths.first(128));
 }
 
 TEST_F(BuildBankTest, CancelOpensNoFileAndLeavesEverythingAsItWas) {

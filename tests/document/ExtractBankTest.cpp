@@ -14,7 +14,7 @@ protected:
     // Hands the bank over and answers the folder browser with the folder.
     bool ExtractTo(const QString& bank, const QString& folder) {
         m_ui.folderAnswers.push_back(folder);
-        return m_doc.OpenPath(bank);
+        return m_doc.OpenPath(bank).Succeeded();
     }
     // The files in the folder laid end to end in the order of their numbers.
     static Bytes JoinedFiles(const QString& folder) {
@@ -149,7 +149,7 @@ TEST_F(ExtractBankTest, CancellingTheFolderBrowserWritesNothingAndShowsNothing) 
         m_ui.events.clear();
         m_ui.folderAnswers.push_back(answer);
 
-        EXPECT_FALSE(m_doc.OpenPath(bank));
+        EXPECT_FALSE(m_doc.OpenPath(bank).Succeeded());
 
         EXPECT_EQ(m_ui.Kinds(), std::vector<Shown>{Shown::FolderBrowser});
         EXPECT_EQ(NamesIn(PathOf("")), std::vector<std::string>{"bank.syx"});
@@ -158,13 +158,27 @@ TEST_F(ExtractBankTest, CancellingTheFolderBrowserWritesNothingAndShowsNothing) 
 
 TEST_F(ExtractBankTest, AFileNotWrittenWholeFailsAndIsNotLeft) {
     const QString out = MakeFolder("out");
-    Put("out/001 - B.syx", Bytes(3, 0x22)); // an earlier extraction's file of the same name
     m_io.writeFault = {.failingCall = 1, .bytesBeforeFault = 1000};
 
     EXPECT_FALSE(
         ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B"), Preset("C")})), out));
 
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - A.syx", "002 - C.syx"}));
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
+              QStringList("Could not write to file " + out + "/001 - B.syx"));
+}
+
+TEST_F(ExtractBankTest, AFileNotWrittenWholeLeavesTheEarlierFileOfItsNameAsItWas) {
+    const QString out = MakeFolder("out");
+    Put("out/001 - B.syx", Bytes(3, 0x22)); // an earlier extraction's file of the same name
+    m_io.writeFault = {.failingCall = 1, .bytesBeforeFault = 1000};
+
+    EXPECT_FALSE(
+        ExtractTo(Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B"), Preset("C")})), out));
+
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"000 - A.syx", "001 - B.syx", "002 - C.syx"}));
+    EXPECT_EQ(ReadBytes(out + "/001 - B.syx"), Bytes(3, 0x22));
     EXPECT_EQ(m_ui.Texts(Shown::StatusText),
               QStringList("Could not write to file " + out + "/001 - B.syx"));
 }
@@ -251,7 +265,7 @@ TEST_F(ExtractBankTest, ABankThatCannotBeReadWholeEndsSilently) {
     const QString bank = Put("bank.syx", fixtures::Concat({Preset("A"), Preset("B")}));
     m_io.readFault = {.failingCall = 0, .bytesBeforeFault = 100};
 
-    EXPECT_FALSE(m_doc.OpenPath(bank));
+    EXPECT_FALSE(m_doc.OpenPath(bank).Succeeded());
 
     EXPECT_TRUE(m_ui.events.empty());
 }
@@ -259,7 +273,7 @@ TEST_F(ExtractBankTest, ABankThatCannotBeReadWholeEndsSilently) {
 TEST_F(ExtractBankTest, ThingsThatAreNoFileAreNeverOpened) {
     for (const QString& path :
          {MakeFifo("fifo.syx"), MakeFolder("folder.syx"), MakeLink("dangling.syx", "nowhere")}) {
-        EXPECT_FALSE(m_doc.ExtractBank(path)) << path.toStdString();
+        EXPECT_FALSE(m_doc.ExtractBank(path).Succeeded()) << path.toStdString();
     }
     EXPECT_TRUE(m_ui.events.empty());
     EXPECT_EQ(m_io.readCalls, 0);

@@ -1,13 +1,15 @@
 #include "FakeUiServices.h"
 
+#include "document/WorkflowTexts.h"
+
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-constexpr qsizetype kShownEntries = 128;
 
 template <typename Answer> std::optional<Answer> TakeFront(std::deque<Answer>& queue) {
     std::optional<Answer> answer;
@@ -21,10 +23,7 @@ template <typename Answer> std::optional<Answer> TakeFront(std::deque<Answer>& q
 } // namespace
 
 FakeUiServices::ReorderAnswer FakeUiServices::OkAsShown() {
-    return [](QStringList& paths) {
-        paths = paths.first(std::min(paths.size(), kShownEntries));
-        return true;
-    };
+    return [](QStringList&) { return true; };
 }
 
 FakeUiServices::ReorderAnswer FakeUiServices::OkWithOrder(QStringList order) {
@@ -68,7 +67,16 @@ void FakeUiServices::SetStatusText(const QString& text) {
     events.push_back({Shown::StatusText, text});
 }
 
-bool FakeUiServices::AskYesNo(const QString& text) {
+bool FakeUiServices::AskKeepFirst128(qsizetype found) {
+    first128Counts.push_back(found);
+    return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)));
+}
+
+bool FakeUiServices::OfferToOpenSavedBank(const QString& path) {
+    return Ask(WorkflowTexts::AskOpenSavedBank(path));
+}
+
+bool FakeUiServices::Ask(const QString& text) {
     events.push_back({Shown::Question, text});
     const std::optional<bool> answer = TakeFront(yesNoAnswers);
     if (!answer)
@@ -80,13 +88,21 @@ void FakeUiServices::Tell(const QString& text) {
     events.push_back({Shown::Warning, text});
 }
 
-std::optional<QString> FakeUiServices::ChooseSaveFile(const SaveFileRequest& request) {
+void FakeUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
+    events.push_back({Shown::SkippedList, WorkflowTexts::SkippedEntries(skipped)});
+    skippedTold.push_back(skipped);
+}
+
+std::optional<SaveFileChoice> FakeUiServices::ChooseSaveFile(const SaveFileRequest& request) {
     events.push_back({Shown::SaveDialog, request.fileName});
     saveRequests.push_back(request);
     const auto answer = TakeFront(saveAnswers);
     if (!answer)
         ADD_FAILURE() << "unscripted save dialog";
-    return answer.value_or(std::nullopt);
+    if (!answer || !*answer)
+        return std::nullopt;
+    const QFileInfo chosen(**answer);
+    return SaveFileChoice{**answer, confirmReplace && (chosen.exists() || chosen.isSymLink())};
 }
 
 std::optional<QString> FakeUiServices::BrowseForFolder(const QString& title) {
@@ -110,4 +126,12 @@ bool FakeUiServices::RunReorderDialog(QStringList& presetPaths) {
         return false;
     }
     return (*answer)(presetPaths);
+}
+
+void FakeUiServices::ReportProgress(const ProgressReport& report) {
+    progress.push_back(report);
+}
+
+bool FakeUiServices::CancelRequested() {
+    return cancelAtCheck >= 0 && cancelChecks++ >= cancelAtCheck;
 }

@@ -21,6 +21,7 @@ public:
         FolderBrowser,
         OpenWithProgram,
         ReorderDialog,
+        SkippedList, // the one warning about what the scan left out
     };
     struct Event {
         Shown kind;
@@ -29,15 +30,19 @@ public:
     // How the Reorder dialog ends: it may rewrite the list, and gives true for OK.
     using ReorderAnswer = std::function<bool(QStringList&)>;
 
-    // OK without any change: the first 128 entries remain, in the same order.
+    // OK without any change: the entries remain, in the same order.
     static ReorderAnswer OkAsShown();
     // OK after the user put the entries in this order.
     static ReorderAnswer OkWithOrder(QStringList order);
     static ReorderAnswer Cancel();
 
     // The answers, taken from the front. A call finding its queue empty fails the test and gets
-    // No or Cancel.
+    // No or Cancel. Both questions (first 128, open the saved bank) take from yesNoAnswers.
     std::deque<bool> yesNoAnswers;
+    // Whether the save dialog's choice of an existing name counts as a confirmed replace.
+    bool confirmReplace = true;
+    // Answers CancelRequested with true from this check on (counted from 0); never when negative.
+    int cancelAtCheck = -1;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<ReorderAnswer> reorderAnswers;
@@ -46,6 +51,11 @@ public:
     std::vector<Event> events;
     std::vector<SaveFileRequest> saveRequests;
     std::vector<QStringList> reorderInputs;
+    std::vector<std::vector<SkippedEntry>> skippedTold;
+    std::vector<ProgressReport> progress;
+    int cancelChecks = 0;
+    // The counts the first-128 question was asked with.
+    std::vector<qsizetype> first128Counts;
 
     QStringList Texts(Shown kind) const;
     int Count(Shown kind) const;
@@ -54,10 +64,17 @@ public:
     std::optional<QString> LastStatusText() const;
 
     void SetStatusText(const QString& text) override;
-    bool AskYesNo(const QString& text) override;
+    bool AskKeepFirst128(qsizetype found) override;
+    bool OfferToOpenSavedBank(const QString& path) override;
     void Tell(const QString& text) override;
-    std::optional<QString> ChooseSaveFile(const SaveFileRequest& request) override;
+    void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override;
     bool RunReorderDialog(QStringList& presetPaths) override;
+    void ReportProgress(const ProgressReport& report) override;
+    bool CancelRequested() override;
+
+private:
+    bool Ask(const QString& text);
 };

@@ -46,7 +46,7 @@ TEST_P(OpenPathDispatchTest, HandsThePathToItsWorkflow) {
     m_ui.folderAnswers.push_back(std::nullopt); // an extraction ends at the folder browser
     m_ui.reorderAnswers.push_back(FakeUiServices::Cancel()); // a build ends at the Reorder step
 
-    EXPECT_FALSE(m_doc.OpenPath(path));
+    EXPECT_FALSE(m_doc.OpenPath(path).Succeeded());
     EXPECT_EQ(DispatchSeen(m_ui), row.expected);
     EXPECT_TRUE(m_doc.CurrentPath().isEmpty());
 }
@@ -83,7 +83,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     m_ui.saveAnswers.push_back(bank);
     m_ui.yesNoAnswers.push_back(false);
 
-    ASSERT_TRUE(m_doc.OpenPath(PathOf("in")));
+    ASSERT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     const std::vector<Shown> expected{Shown::StatusText, Shown::StatusText, Shown::ReorderDialog,
                                       Shown::SaveDialog, Shown::Question,   Shown::StatusText};
@@ -107,7 +107,7 @@ TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(std::nullopt);
 
-    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     ASSERT_EQ(m_ui.saveRequests.size(), 1u);
     const SaveFileRequest& request = m_ui.saveRequests.front();
@@ -124,7 +124,7 @@ TEST_F(OpenPathTest, AnswerYesOpensTheSavedBankWithItsProgram) {
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers.push_back(true);
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::OpenWithProgram), QStringList(PathOf("out.syx")));
     EXPECT_EQ(m_ui.LastStatusText(), WorkflowTexts::DefaultPrompt());
@@ -136,7 +136,7 @@ TEST_F(OpenPathTest, AnswerNoStillSucceedsAndOpensNothing) {
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Count(Shown::OpenWithProgram), 0);
     EXPECT_EQ(m_ui.LastStatusText(), WorkflowTexts::DefaultPrompt());
@@ -148,7 +148,7 @@ TEST_F(OpenPathTest, EmptyFolderOffersABankOfEmptyPresets) {
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::StatusText)[1], "The folder and its subfolders contain 0 presets");
     ASSERT_EQ(m_ui.reorderInputs.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(OpenPathTest, ExactlyOneHundredTwentyEightPresetsAskNoQuestion) {
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Count(Shown::Question), 1); // only the offer to open the written bank
     std::vector<Bytes> expected;
@@ -177,7 +177,7 @@ TEST_F(OpenPathTest, NoToTheFirst128QuestionEmptiesTheList) {
     PutPresets("in", 129);
 
     m_ui.yesNoAnswers.push_back(false);
-    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::Question),
               QStringList("The folder and its subfolders contain 129 presets\nWould you like to "
@@ -193,7 +193,7 @@ TEST_F(OpenPathTest, YesToTheFirst128QuestionBuildsFromTheFirst128) {
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     ASSERT_EQ(m_ui.reorderInputs.size(), 1u);
     EXPECT_EQ(m_ui.reorderInputs.front(), presets);
@@ -204,13 +204,15 @@ TEST_F(OpenPathTest, YesToTheFirst128QuestionBuildsFromTheFirst128) {
 }
 
 // The rows of the build-a-bank workflow that end in failure after the count was shown: each
-// leaves the count text, shows nothing more and writes no file.
+// leaves the count text, writes no file, and tells why only when the bank could not be created.
 struct EarlyEndCase {
     const char* name;
     FakeUiServices::ReorderAnswer reorder;
     bool answerSave;       // whether the save dialog is reached and answered
     const char* saveTo;    // relative to the temporary folder; nullptr for Cancel
     bool listKeepsTheScan; // else: as the Reorder dialog left it
+    const char* reason;    // the reason the warning gives; nullptr: no warning
+    WorkflowOutcome::Kind outcome;
 };
 
 class BuildEndsEarlyTest : public OpenPathTest,
@@ -226,11 +228,20 @@ TEST_P(BuildEndsEarlyTest, LeavesTheCountTextAndWritesNothing) {
         m_ui.saveAnswers.push_back(row.saveTo ? std::optional(PathOf(row.saveTo)) : std::nullopt);
     const std::vector<std::string> before = NamesIn(PathOf(""));
 
-    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")));
+    const WorkflowOutcome outcome = m_doc.OpenPath(PathOf("in"));
 
+    EXPECT_EQ(outcome.kind, row.outcome);
     EXPECT_EQ(m_ui.LastStatusText(), "The folder and its subfolders contain 3 presets");
     EXPECT_EQ(m_ui.Count(Shown::Question), 0);
-    EXPECT_EQ(m_ui.Count(Shown::Warning), 0);
+    if (row.reason) {
+        const QString target = PathOf(row.saveTo);
+        EXPECT_EQ(m_ui.Texts(Shown::Warning),
+                  QStringList("Could not write to file " + target + "\n" + row.reason));
+        EXPECT_EQ(outcome.path, target);
+        EXPECT_EQ(outcome.reason, row.reason);
+    } else {
+        EXPECT_EQ(m_ui.Count(Shown::Warning), 0);
+    }
     EXPECT_EQ(m_ui.Count(Shown::SaveDialog), row.answerSave ? 1 : 0);
     EXPECT_EQ(m_doc.PresetPaths(), row.listKeepsTheScan ? presets : reordered);
     EXPECT_EQ(NamesIn(PathOf("")), before);
@@ -239,10 +250,10 @@ TEST_P(BuildEndsEarlyTest, LeavesTheCountTextAndWritesNothing) {
 
 // clang-format off
 const EarlyEndCase kEarlyEndCases[] = {
-    {"ReorderCancelled",     FakeUiServices::Cancel(), false, nullptr,                true},
-    {"SaveCancelled",        nullptr,                  true,  nullptr,                false},
-    {"SaveFolderMissing",    nullptr,                  true,  "missing/bank.syx",     false},
-    {"SaveTargetIsAFolder",  nullptr,                  true,  "in",                   false},
+    {"ReorderCancelled",     FakeUiServices::Cancel(), false, nullptr,            true,  nullptr,                     WorkflowOutcome::Kind::Cancelled},
+    {"SaveCancelled",        nullptr,                  true,  nullptr,            false, nullptr,                     WorkflowOutcome::Kind::Cancelled},
+    {"SaveFolderMissing",    nullptr,                  true,  "missing/bank.syx", false, "No such file or directory", WorkflowOutcome::Kind::CouldNotWrite},
+    {"SaveTargetIsAFolder",  nullptr,                  true,  "in",               false, "Is a directory",            WorkflowOutcome::Kind::CouldNotWrite},
 };
 // clang-format on
 
@@ -253,7 +264,7 @@ TEST_F(OpenPathTest, ReorderCancelOpensNoPresetFile) {
     PutPresets("in", 3);
     m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
 
-    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_io.readCalls, 0);
     EXPECT_EQ(m_ui.Count(Shown::SaveDialog), 0);
@@ -267,8 +278,8 @@ TEST_F(OpenPathTest, FolderThenBankRunBothWorkflowsInTurn) {
     m_ui.yesNoAnswers.push_back(false);
     m_ui.folderAnswers.push_back(MakeFolder("out"));
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
-    EXPECT_TRUE(m_doc.OpenPath(bank));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
+    EXPECT_TRUE(m_doc.OpenPath(bank).Succeeded());
 
     EXPECT_EQ(m_ui.LastStatusText(), "Successfully wrote 2 presets to " + PathOf("out"));
     EXPECT_EQ(NamesIn(PathOf("out")), (std::vector<std::string>{"000 - A.syx", "001 - B.syx"}));
@@ -284,8 +295,8 @@ TEST_F(OpenPathTest, ThePathHandedOverAgainRunsItsWorkflowAgain) {
         m_ui.yesNoAnswers.push_back(false);
     }
 
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
+    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(ReadBytes(PathOf("first.syx")), ReadBytes(PathOf("second.syx")));
     EXPECT_EQ(m_ui.Count(Shown::ReorderDialog), 2);
@@ -295,7 +306,7 @@ TEST_F(OpenPathTest, NewDocumentForgetsThePathOnly) {
     PutPresets("in", 1);
     m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
     m_doc.SetCurrentPath(PathOf("earlier.syx"));
-    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")));
+    EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_TRUE(m_doc.BeginNewDocument());
 

@@ -41,7 +41,7 @@ TEST_P(RealBanksTest, ExtractsTo128FilesThatLaidEndToEndGiveTheBank) {
     const QString out = MakeFolder("out");
     m_ui.folderAnswers.push_back(out);
 
-    ASSERT_TRUE(m_doc.OpenPath(m_bank));
+    ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
 
     const std::vector<std::string> names = NamesIn(out);
     ASSERT_EQ(names.size(), 128u);
@@ -56,12 +56,12 @@ TEST_P(RealBanksTest, ExtractsTo128FilesThatLaidEndToEndGiveTheBank) {
 TEST_P(RealBanksTest, RebuildingFromTheExtractedFilesRenumbersEverySlot) {
     const QString out = MakeFolder("out");
     m_ui.folderAnswers.push_back(out);
-    ASSERT_TRUE(m_doc.OpenPath(m_bank));
+    ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
-    ASSERT_TRUE(m_doc.OpenPath(out));
+    ASSERT_TRUE(m_doc.OpenPath(out).Succeeded());
 
     EXPECT_TRUE(m_ui.Texts(Shown::StatusText)
                     .contains("The folder and its subfolders contain 128 presets"));

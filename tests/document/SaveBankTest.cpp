@@ -24,7 +24,7 @@ protected:
         m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(target);
         m_ui.yesNoAnswers.push_back(false);
-        return m_doc.OpenPath(PathOf("in"));
+        return m_doc.OpenPath(PathOf("in")).Succeeded();
     }
     Bytes ExpectedBank() const {
         return BankOf({ReadBytes(m_presets[0]), ReadBytes(m_presets[1])});
@@ -136,13 +136,15 @@ TEST_F(SaveBankTest, ADanglingLinkGetsItsTargetCreated) {
     EXPECT_TRUE(fs::is_symlink(ToPath(link)));
 }
 
-TEST_F(SaveBankTest, ALoopOfLinksCannotBeCreatedAndSaysNothing) {
+TEST_F(SaveBankTest, ALoopOfLinksCannotBeCreatedAndSaysWhy) {
     MakeLink("out/a.syx", "b.syx");
     MakeLink("out/b.syx", "a.syx");
 
     EXPECT_FALSE(BuildAndSaveTo(PathOf("out/a.syx")));
 
-    EXPECT_EQ(m_ui.Count(Shown::Warning), 0);
+    EXPECT_EQ(m_ui.Texts(Shown::Warning),
+              QStringList("Could not write to file " + PathOf("out/a.syx") +
+                          "\nToo many levels of symbolic links"));
     EXPECT_EQ(m_ui.LastStatusText(), "The folder and its subfolders contain 2 presets");
     EXPECT_TRUE(fs::is_symlink(ToPath(PathOf("out/a.syx"))));
 }

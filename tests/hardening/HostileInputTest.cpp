@@ -125,6 +125,23 @@ Addition WithLinkToParentIn(std::string subfolder) {
     };
 }
 
+// A shared folder of one preset, reached through three links beside it and under each of them.
+Addition WithSharedFolderLinkedThrice() {
+    return [](const fs::path& folder) {
+        fs::create_directory(folder / "x0 shared");
+        fixtures::WriteFile(folder / "x0 shared" / "s.syx", Preset("Shared"));
+        for (const char* link : {"x1", "x2", "x3"}) {
+            hostile::MakeLink("x0 shared", folder / link);
+            hostile::MakeLink(".", folder / "x0 shared" / link);
+        }
+    };
+}
+
+Bytes WithWrongCheckByte(Bytes preset) {
+    preset[12 + 100] ^= 0x01;
+    return preset;
+}
+
 const Addition kNothingMore = [](const fs::path&) {};
 
 // A folder holding one good preset and whatever the row adds, handed over to build a bank.
@@ -320,7 +337,7 @@ const std::vector<HostileCase> kCases{
     {"ScanEmptyFile",            Job::Build,   FolderWithGoodPreset(WithEntry("empty.syx", Holding({}))),      kGoodAlone, {}},
     {"ScanFiveBytes",            Job::Build,   FolderWithGoodPreset(WithEntry("five.syx", Holding(fixtures::StartingWith(kPresetHeader, 5)))), kGoodAlone, {}},
     {"ScanHeaderMessageAlone",   Job::Build,   FolderWithGoodPreset(WithEntry("header.syx", Holding(fixtures::StartingWith(Preset("x"), 12)))),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", ""}}, {}},
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: it is cut short", 0, {"Good"}}, {}},
     {"ScanSixByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("six.syx", Holding(kPresetHeader))), kGoodAloneTold, {}},
     {"ScanTenByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("ten.syx", Holding(fixtures::StartingWith(kPresetHeader, 10)))), kGoodAloneTold, {}},
     {"ScanSparse5GiB",           Job::Build,   FolderWithSparseGiant,                                          kGoodAlone, GiantWasNeverRead},
@@ -329,6 +346,12 @@ const std::vector<HostileCase> kCases{
     {"ScanDanglingLink",         Job::Build,   FolderWithGoodPreset(WithEntry("dangling.syx", LinkingTo("gone.syx"))), kGoodAlone, {}},
     {"ScanLinkLoop",             Job::Build,   FolderWithGoodPreset(WithEntry("loop.syx", LinkingToItself())), kGoodAlone, {}},
     {"ScanLinkToParentFolder",   Job::Build,   FolderWithGoodPreset(WithLinkToParentIn("sub")),                kGoodAlone, {}},
+    {"ScanSharedFolderLinkedThrice", Job::Build, FolderWithGoodPreset(WithSharedFolderLinkedThrice()),
+                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Shared"}}, {}},
+    {"ScanPresetCutShort",       Job::Build,   FolderWithGoodPreset(WithEntry("cut.syx", Holding(fixtures::StartingWith(Preset("Cut"), 3072)))),
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it is cut short", 0, {"Good"}}, {}},
+    {"ScanPresetWrongCheckByte", Job::Build,   FolderWithGoodPreset(WithEntry("check.syx", Holding(WithWrongCheckByte(Preset("Check"))))),
+                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it has a wrong check byte", 0, {"Good"}}, {}},
     {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
                                                {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names
@@ -350,9 +373,9 @@ const std::vector<HostileCase> kCases{
     {"SaveThroughLinkToDevFull", Job::Build,   SaveThroughLinkToDevFull,
                                                {false, kOnePreset, 1, ExitCode::Failure, "Could not write to file", 0, {}}, SaveLinkStillLeadsToDevFull},
     {"SaveIntoAFifoNobodyReads", Job::Build,   SaveIntoAFifoNobodyReads,
-                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, OutputStaysAFifo},
+                                               {false, kOnePreset, 1, ExitCode::Failure, "no program is reading from it", 0, {}}, OutputStaysAFifo},
     {"SaveOntoAFolder",          Job::Build,   SaveOntoAFolder,
-                                               {false, kOnePreset, 0, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
+                                               {false, kOnePreset, 1, ExitCode::Failure, "could not create the bank file", 0, {}}, {}},
     // banks
     {"SignatureRepeatsAtByte6",  Job::Extract, SignatureRepeatedAtByte6,
                                                {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
@@ -375,14 +398,14 @@ WorkflowEnd ThroughDocument(Job job, const Scene& scene) {
     ScriptedServices::Answers answers;
     if (job == Job::Build) {
         answers.saveFile = hostile::ToQString(scene.output);
-        answers.yesToQuestionsWith = {QStringLiteral("first 128 presets only")};
+        answers.keepFirst128 = true;
     } else {
         answers.folder = hostile::ToQString(scene.output);
     }
     ScriptedServices services(answers);
     CKestruneDoc document(services);
     WorkflowEnd run;
-    run.succeeded = document.OpenPath(hostile::ToQString(scene.handed));
+    run.succeeded = document.OpenPath(hostile::ToQString(scene.handed)).Succeeded();
     run.status = services.LastStatusText();
     run.tells = static_cast<int>(services.tells.size());
     return run;

@@ -20,9 +20,9 @@ Bytes Preset(const std::string& name) {
 }
 
 // A preset file whose name is not valid UTF-8 (a name copied from an old Windows machine, say)
-// is dropped from the scan without a word: the name does not survive the round trip through
-// the path text, the file cannot be classified under the altered name, and the bank silently
-// lacks it.
+// is left out of the scan: the name does not survive the round trip through the path text, so
+// the file could not be opened under it. The scan now tells it; building it would take paths
+// carried as bytes through the preset list and the Reorder dialog.
 TEST(KnownFault, DISABLED_ScanKeepsPresetsWhoseNamesAreNotUtf8) {
     const fixtures::TempDir dir;
     fixtures::WriteFile(dir.Path() / "Good.syx", Preset("Good"));

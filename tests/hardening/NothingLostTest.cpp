@@ -89,7 +89,7 @@ TEST_P(FailedBankSaveTest, LeavesTheOldBankByteForByte) {
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
-    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
 
     ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), kDiskFull);
     EXPECT_EQ(fixtures::ReadFile(scene.bank), scene.oldBank);
@@ -109,7 +109,7 @@ TEST_P(FailedBankSaveTest, ThroughALinkLeavesLinkAndBankAsTheyWere) {
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)));
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)).Succeeded());
 
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
 }
@@ -156,7 +156,7 @@ TEST(FailedBankSave, ARealWriteErrorPartWayLeavesTheOldBank) {
     {
         const FileSizeLimit limit(100000);
         ASSERT_TRUE(limit.IsSet());
-        succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+        succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
     }
     ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), QString());
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before) << "old bank changed or file left";
@@ -168,7 +168,7 @@ TEST(FailedBankSave, OntoDevFullIsToldAndChangesNothing) {
     ScriptedServices services({QStringLiteral("/dev/full"), {}, {}, true});
     CKestruneDoc document(services);
 
-    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder));
+    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
 
     ExpectFailedSaveTold(succeeded, services, QStringLiteral("/dev/full"), kDiskFull);
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
@@ -184,7 +184,7 @@ TEST(FailedBankBuild, AReadErrorPartWayBuildsAndSavesNothing) {
     ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)));
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)).Succeeded());
 
     ASSERT_EQ(services.tells.size(), 1);
     EXPECT_TRUE(services.tells[0].contains(hostile::ToQString(scene.folder / "Good.syx")));
@@ -203,7 +203,7 @@ TEST(FailedExtraction, AFileFailingPartWayIsNotLeftAndTheOthersAreWhole) {
     ScriptedServices services({{}, hostile::ToQString(dir.Path() / "out"), {}, true});
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")));
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
     const fs::path out = dir.Path() / "out";
     EXPECT_EQ(services.LastStatusText(),
@@ -252,7 +252,7 @@ TEST_P(ExtractionContainmentTest, WritesOnlyPlainFilesInsideTheChosenFolder) {
     ScriptedServices services({{}, hostile::ToQString(out), {}, true});
     CKestruneDoc document(services);
 
-    EXPECT_TRUE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")));
+    EXPECT_TRUE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
     EXPECT_EQ(hostile::RecordTree(outside), outsideBefore);
     EXPECT_EQ(hostile::RegularFilesIn(out),
@@ -275,7 +275,7 @@ TEST(FailedExtraction, NeverWritesOverTheBankBeingExtracted) {
     ScriptedServices services({{}, hostile::ToQString(dir.Path()), {}, true});
     CKestruneDoc document(services);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(bank)));
+    EXPECT_FALSE(document.OpenPath(hostile::ToQString(bank)).Succeeded());
 
     EXPECT_TRUE(fixtures::ReadFile(bank) == bankBytes)
         << "the bank is now " << fs::file_size(bank) << " bytes instead of " << bankBytes.size();
@@ -318,7 +318,7 @@ TEST(FailedBankSave, ToAFifoThatNobodyReadsFailsWithoutWaiting) {
     auto save = std::async(std::launch::async, [&] {
         ScriptedServices services({hostile::ToQString(fifo), {}, {}, true});
         CKestruneDoc document(services);
-        return document.OpenPath(hostile::ToQString(dir.Path() / "presets"));
+        return document.OpenPath(hostile::ToQString(dir.Path() / "presets")).Succeeded();
     });
 
     const bool finished = save.wait_for(std::chrono::seconds(5)) == std::future_status::ready;

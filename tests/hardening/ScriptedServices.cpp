@@ -1,23 +1,22 @@
 #include "ScriptedServices.h"
 
-namespace {
+#include "document/WorkflowTexts.h"
 
-constexpr qsizetype kReorderShows = 128;
-
-} // namespace
-
-bool ScriptedServices::AskYesNo(const QString& text) {
-    questions.append(text);
-    for (const QString& yesMark : std::as_const(m_answers.yesToQuestionsWith)) {
-        if (text.contains(yesMark))
-            return true;
-    }
-    return false;
+bool ScriptedServices::AskKeepFirst128(qsizetype found) {
+    questions.append(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)));
+    return m_answers.keepFirst128;
 }
 
-std::optional<QString> ScriptedServices::ChooseSaveFile(const SaveFileRequest&) {
+bool ScriptedServices::OfferToOpenSavedBank(const QString& path) {
+    questions.append(WorkflowTexts::AskOpenSavedBank(path));
+    return m_answers.openSavedBank;
+}
+
+std::optional<SaveFileChoice> ScriptedServices::ChooseSaveFile(const SaveFileRequest&) {
     ++saveDialogs;
-    return m_answers.saveFile;
+    if (!m_answers.saveFile)
+        return std::nullopt;
+    return SaveFileChoice{*m_answers.saveFile, m_answers.replaceConfirmed};
 }
 
 std::optional<QString> ScriptedServices::BrowseForFolder(const QString&) {
@@ -25,13 +24,9 @@ std::optional<QString> ScriptedServices::BrowseForFolder(const QString&) {
     return m_answers.folder;
 }
 
-// OK leaves the shown entries, the first 128, in the order the scan gave them.
-bool ScriptedServices::RunReorderDialog(QStringList& presetPaths) {
-    if (!m_answers.reorderOk)
-        return false;
-    if (presetPaths.size() > kReorderShows)
-        presetPaths.resize(kReorderShows);
-    return true;
+// OK leaves the entries in the order the scan gave them.
+bool ScriptedServices::RunReorderDialog(QStringList&) {
+    return m_answers.reorderOk;
 }
 
 std::optional<QString> ScriptedServices::LastStatusText() const {

@@ -8,25 +8,34 @@
 #include <QStringList>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class ScriptedServices : public UiServices {
 public:
     struct Answers {
         std::optional<QString> saveFile; // the save dialog's choice; none is Cancel
         std::optional<QString> folder;   // the folder browser's choice; none is Cancel
-        QStringList yesToQuestionsWith;  // a question holding one of these gets Yes, others No
+        bool keepFirst128 = false;       // the answer to the first-128 question
         bool reorderOk = true;           // the Reorder dialog keeps the order and ends with OK
+        bool replaceConfirmed = true;    // the save dialog agreed to replace what stands there
+        bool openSavedBank = false;      // the answer to the offer to open the saved bank
     };
 
     explicit ScriptedServices(Answers answers) : m_answers(std::move(answers)) {}
 
     void SetStatusText(const QString& text) override { statusTexts.append(text); }
-    bool AskYesNo(const QString& text) override;
+    bool AskKeepFirst128(qsizetype found) override;
+    bool OfferToOpenSavedBank(const QString& path) override;
     void Tell(const QString& text) override { tells.append(text); }
-    std::optional<QString> ChooseSaveFile(const SaveFileRequest& request) override;
+    void TellSkippedEntries(const std::vector<SkippedEntry>& entries) override {
+        skipped.insert(skipped.end(), entries.begin(), entries.end());
+    }
+    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override { openedPaths.append(path); }
     bool RunReorderDialog(QStringList& presetPaths) override;
+    void ReportProgress(const ProgressReport&) override {}
+    bool CancelRequested() override { return false; }
 
     // The status text as it stands, or none when no workflow set one.
     std::optional<QString> LastStatusText() const;
@@ -34,6 +43,7 @@ public:
     QStringList statusTexts;
     QStringList questions;
     QStringList tells;
+    std::vector<SkippedEntry> skipped;
     QStringList openedPaths;
     int saveDialogs = 0;
     int folderBrowsers = 0;

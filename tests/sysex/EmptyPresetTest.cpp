@@ -50,7 +50,8 @@ TEST(EmptyPreset, IsASinglePresetWithAnEmptyName) {
 
     const fixtures::TempDir dir;
     fixtures::WriteFile(dir.Path() / "empty.syx", fixtures::Bytes(preset.begin(), preset.end()));
-    EXPECT_EQ(sysex::ClassifyDumpFile(dir.Path() / "empty.syx"), sysex::kPresetKindSingle);
+    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir.Path() / "empty.syx")),
+              sysex::kPresetKindSingle);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ TEST(RealPresets, AreSinglePresetsWithTheirNames) {
         SCOPED_TRACE(row.file);
         const fs::path path = dir / "presets" / row.file;
         const fixtures::Bytes bytes = fixtures::ReadFile(path);
-        EXPECT_EQ(sysex::ClassifyDumpFile(path), sysex::kPresetKindSingle);
+        EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(path)), sysex::kPresetKindSingle);
         EXPECT_EQ(sysex::ClassifyDump(bytes).modelByte, 3);
         const std::vector<sysex::t_preset> records = sysex::CutBank(bytes);
         ASSERT_EQ(records.size(), 1u);
@@ -65,7 +65,7 @@ TEST(RealBanks, CutInto128PresetsNumberedInOrder) {
         SCOPED_TRACE(row.file);
         const fs::path path = dir / "banks" / row.file;
         const fixtures::Bytes bank = fixtures::ReadFile(path);
-        EXPECT_EQ(sysex::ClassifyDumpFile(path), sysex::kPresetKindBank);
+        EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(path)), sysex::kPresetKindBank);
         const std::vector<sysex::t_preset> records = sysex::CutBank(bank);
         ASSERT_EQ(records.size(), 128u);
         for (size_t slot = 0; slot < records.size(); ++slot) {
@@ -113,8 +113,10 @@ TEST(RealOtherDumps, AreNoPresetOrBank) {
     if (!realData)
         GTEST_SKIP() << "real device dumps not found at " KESTRUNE_REALDATA_DIR;
     const fs::path& dir = *realData;
-    EXPECT_EQ(sysex::ClassifyDumpFile(dir / "other" / "FreakIR.syx"), sysex::kPresetKindFunction7A);
-    EXPECT_EQ(sysex::ClassifyDumpFile(dir / "other" / "std_BankA.syx"), sysex::kPresetKindUnknown);
+    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "FreakIR.syx")),
+              sysex::kPresetKindFunction7A);
+    EXPECT_EQ(sysex::ClassifyDumpContent(fixtures::ReadFile(dir / "other" / "std_BankA.syx")),
+              sysex::kPresetKindUnknown);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "sysex/DumpFile.h"
+#include "document/DumpFile.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/EmptyPreset.h"
@@ -10,9 +10,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dumpfile::DumpFileError;
 using fixtures::Bytes;
 using fixtures::StartingWith;
-using sysex::DumpFileError;
 
 constexpr uint8_t F0 = 0xF0;
 
@@ -56,7 +56,7 @@ TEST(ClassifyDumpFile, KindOfTheContentForModels3And6Only) {
         SCOPED_TRACE(row.name);
         const fs::path file = dir.Path() / (std::string(row.name) + ".syx");
         fixtures::WriteFile(file, row.content);
-        EXPECT_EQ(sysex::ClassifyDumpFile(file), row.kind);
+        EXPECT_EQ(dumpfile::ClassifyDumpFile(file), row.kind);
     }
 }
 
@@ -103,11 +103,11 @@ TEST_F(NonRegularPath, ReadDumpFileSaysWhyAndNeverBlocks) {
     // clang-format on
     for (const PathCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const sysex::DumpFileContent content = sysex::ReadDumpFile(row.path);
+        const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(row.path);
         EXPECT_EQ(content.error, row.error);
         const bool read = row.error == DumpFileError::None;
         EXPECT_EQ(content.bytes.size(), read ? sysex::kEmptyPresetSize : 0u);
-        EXPECT_EQ(sysex::ClassifyDumpFile(row.path), read ? 1 : 0);
+        EXPECT_EQ(dumpfile::ClassifyDumpFile(row.path), read ? 1 : 0);
     }
 }
 
@@ -119,10 +119,10 @@ TEST(ReadDumpFile, FileOf4GiBIsNotRead) {
     fs::resize_file(file, uint64_t{1} << 32, error); // sparse: takes no disk space
     if (error)
         GTEST_SKIP() << "this file system cannot hold a sparse 4 GiB file: " << error.message();
-    const sysex::DumpFileContent content = sysex::ReadDumpFile(file);
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(file);
     EXPECT_EQ(content.error, DumpFileError::TooLarge);
     EXPECT_TRUE(content.bytes.empty());
-    EXPECT_EQ(sysex::ClassifyDumpFile(file), 0);
+    EXPECT_EQ(dumpfile::ClassifyDumpFile(file), 0);
 }
 
 TEST(ReadDumpFile, ReadsTheWholeFile) {
@@ -130,7 +130,7 @@ TEST(ReadDumpFile, ReadsTheWholeFile) {
     const fs::path file = dir.Path() / "preset.syx";
     const Bytes preset = fixtures::MakePreset({.name = "Crunch"});
     fixtures::WriteFile(file, preset);
-    const sysex::DumpFileContent content = sysex::ReadDumpFile(file);
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(file);
     EXPECT_EQ(content.error, DumpFileError::None);
     EXPECT_EQ(content.bytes, preset);
 }

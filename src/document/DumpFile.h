@@ -1,11 +1,12 @@
-// Reading a dump file whole, the one place the byte-format layer touches the file system.
+// Reading a dump file whole, for the workflows and the command line: the byte layer takes what
+// was read. Only regular files are ever opened for reading.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-namespace sysex {
+namespace dumpfile {
 
 // Why a file could not be read whole. Only regular files are ever opened for reading.
 enum class DumpFileError {
@@ -22,6 +23,7 @@ enum class DumpFileError {
 struct DumpFileContent {
     std::vector<uint8_t> bytes; // the whole file when error is None, empty otherwise
     DumpFileError error = DumpFileError::None;
+    int systemError = 0; // errno of the failed call, 0 when the error is none of the system's
 };
 
 // A regular file below 4 GiB opened for reading, with its length as opened. Only regular files
@@ -30,8 +32,8 @@ struct DumpFileContent {
 class OpenedDumpFile {
 public:
     OpenedDumpFile() = default;
-    OpenedDumpFile(int fd, uint64_t size, DumpFileError error)
-        : m_fd(fd), m_size(size), m_error(error) {}
+    OpenedDumpFile(int fd, uint64_t size, DumpFileError error, int systemError = 0)
+        : m_fd(fd), m_size(size), m_error(error), m_systemError(systemError) {}
     OpenedDumpFile(OpenedDumpFile&& other) noexcept;
     OpenedDumpFile& operator=(OpenedDumpFile&& other) noexcept;
     OpenedDumpFile(const OpenedDumpFile&) = delete;
@@ -42,6 +44,8 @@ public:
     int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     DumpFileError Error() const { return m_error; }
+    // errno of the failed call, 0 when the error is none of the system's.
+    int SystemError() const { return m_systemError; }
     // Hands the open descriptor to the caller, who closes it from then on.
     int Release();
 
@@ -49,6 +53,7 @@ private:
     int m_fd = -1;
     uint64_t m_size = 0;
     DumpFileError m_error = DumpFileError::CannotOpen;
+    int m_systemError = 0;
 };
 
 OpenedDumpFile OpenDumpFile(const std::filesystem::path& path);
@@ -56,4 +61,8 @@ OpenedDumpFile OpenDumpFile(const std::filesystem::path& path);
 // Reads a regular file below 4 GiB whole into one buffer.
 DumpFileContent ReadDumpFile(const std::filesystem::path& path);
 
-} // namespace sysex
+// Kind of a file's content (sysex::ClassifyDumpContent of what was read). Anything that cannot
+// be read whole is kind 0.
+int32_t ClassifyDumpFile(const std::filesystem::path& path);
+
+} // namespace dumpfile

@@ -1,5 +1,7 @@
 #include "DumpFile.h"
 
+#include "sysex/DumpFormat.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -7,15 +9,17 @@
 #include <unistd.h>
 #include <utility>
 
-namespace sysex {
+namespace dumpfile {
 
 namespace {
 
 constexpr uint64_t kMaxDumpFileSize = 0xFFFFFFFFu;
 
-DumpFileError CheckPathType(const std::filesystem::path& path) {
+DumpFileError CheckPathType(const std::filesystem::path& path, int& systemError) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+        systemError = error.value();
     switch (status.type()) {
     case std::filesystem::file_type::regular:
         return DumpFileError::None;
@@ -46,12 +50,14 @@ DumpFileError CheckOpenedFile(int fd, size_t& size) {
     return DumpFileError::None;
 }
 
-DumpFileError ReadAll(int fd, std::vector<uint8_t>& bytes) {
+DumpFileError ReadAll(int fd, std::vector<uint8_t>& bytes, int& systemError) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            systemError = errno;
         if (got <= 0)
             return DumpFileError::CannotRead;
         done += static_cast<size_t>(got);
@@ -62,7 +68,8 @@ DumpFileError ReadAll(int fd, std::vector<uint8_t>& bytes) {
 } // namespace
 
 OpenedDumpFile::OpenedDumpFile(OpenedDumpFile&& other) noexcept
-    : m_fd(other.m_fd), m_size(other.m_size), m_error(other.m_error) {
+    : m_fd(other.m_fd), m_size(other.m_size), m_error(other.m_error),
+      m_systemError(other.m_systemError) {
     other.m_fd = -1;
 }
 
@@ -73,6 +80,7 @@ OpenedDumpFile& OpenedDumpFile::operator=(OpenedDumpFile&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_size = other.m_size;
         m_error = other.m_error;
+        m_systemError = other.m_systemError;
     }
     return *this;
 }
@@ -87,13 +95,18 @@ int OpenedDumpFile::Release() {
 }
 
 OpenedDumpFile OpenDumpFile(const std::filesystem::path& path) {
-    if (const DumpFileError typeError = CheckPathType(path); typeError != DumpFileError::None)
-        return {-1, 0, typeError};
+    int systemError = 0;
+    if (const DumpFileError typeError = CheckPathType(path, systemError);
+        typeError != DumpFileError::None)
+        return {-1, 0, typeError, systemError};
     // Non-blocking, so that a FIFO swapped in after the look-up cannot hang the open.
     OpenedDumpFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), 0,
                         DumpFileError::None);
-    if (!file.IsOpen())
-        return {-1, 0, errno == ENOENT ? DumpFileError::NotFound : DumpFileError::CannotOpen};
+    if (!file.IsOpen()) {
+        const int error = errno;
+        return {-1, 0, error == ENOENT ? DumpFileError::NotFound : DumpFileError::CannotOpen,
+                error};
+    }
     size_t size = 0;
     if (const DumpFileError openedError = CheckOpenedFile(file.Descriptor(), size);
         openedError != DumpFileError::None)
@@ -104,7 +117,7 @@ OpenedDumpFile OpenDumpFile(const std::filesystem::path& path) {
 DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
     const OpenedDumpFile file = OpenDumpFile(path);
     if (!file.IsOpen())
-        return {{}, file.Error()};
+        return {{}, file.Error(), file.SystemError()};
     DumpFileContent content;
     try {
         content.bytes.resize(static_cast<size_t>(file.Size()));
@@ -112,10 +125,17 @@ DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
         content.error = DumpFileError::OutOfMemory;
         return content;
     }
-    content.error = ReadAll(file.Descriptor(), content.bytes);
+    content.error = ReadAll(file.Descriptor(), content.bytes, content.systemError);
     if (content.error != DumpFileError::None)
         content.bytes = {};
     return content;
 }
 
-} // namespace sysex
+int32_t ClassifyDumpFile(const std::filesystem::path& path) {
+    const DumpFileContent content = ReadDumpFile(path);
+    if (content.error != DumpFileError::None)
+        return sysex::kPresetKindUnknown;
+    return sysex::ClassifyDumpContent(content.bytes);
+}
+
+} // namespace dumpfile

@@ -1,0 +1,39 @@
+// The folder scan: walks a folder and all its subfolders for single-preset files. Every folder is
+// entered once however many links lead to it (each is known by its device and inode), a preset
+// reached twice is listed once, and whatever cannot be read is left out with its reason, never
+// without a word. The POSIX calls of listing folders live here.
+#pragma once
+
+#include "FileIdentity.h"
+#include "UiServices.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+class FolderScan {
+public:
+    explicit FolderScan(UiServices& services) : m_services(services) {}
+
+    // Appends the single-preset files of the folder tree to presetPaths, in bank order: depth
+    // first, a subfolder's presets where the subfolder stands among its siblings, names in
+    // natural order. Paths start with the folder as it was given. False when the user cancelled.
+    bool Run(const QString& folder, QStringList& presetPaths, std::vector<SkippedEntry>& skipped);
+
+private:
+    struct Entry;
+    void Walk(const QString& folder, const QByteArray& encodedFolder);
+    void LookAt(const QString& folder, const QByteArray& encodedFolder, const Entry& entry);
+    void TakePresetFile(const QString& path, const QByteArray& encodedPath);
+    void Skip(const QString& path, const QString& reason);
+
+    UiServices& m_services;
+    QStringList* m_presetPaths = nullptr;
+    std::vector<SkippedEntry>* m_skipped = nullptr;
+    std::set<FileIdentity> m_walkedFolders;
+    std::set<FileIdentity> m_listedPresets;
+    qint64 m_entriesSeen = 0;
+    bool m_cancelled = false;
+};

@@ -117,10 +117,10 @@ elseif(SCENARIO STREQUAL "reliability")
   file(MAKE_DIRECTORY "${WORK}/in")
   foreach(round RANGE 1 4)
     file(REMOVE "${WORK}/new.syx")
-    # Side by side, not in a pipe: the second build never reads the first one's output.
-    execute_process(COMMAND sh -c
-        "\"$0\" build in -o new.syx >/dev/null 2>&1 & first=$!; \"$0\" build in -o new.syx >/dev/null 2>&1; second=$?; wait $first; echo \"$?;$second\""
-        "${CLI}"
+    execute_process(COMMAND sh -c [[
+"$0" build in -o new.syx > /dev/null 2>&1 & first=$!
+"$0" build in -o new.syx > /dev/null 2>&1 & second=$!
+wait $first; a=$?; wait $second; b=$?; echo "$a;$b"]] "${CLI}"
       WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE codes OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 60)
     list(SORT codes)
     expect_equal("exit codes of two builds to one new name" "${codes}" "0;1")

@@ -27,33 +27,13 @@ std::vector<uint8_t> Request(uint8_t model, uint8_t function, std::span<const ui
 
 } // namespace
 
-int BankCountOfModel(uint8_t model) {
-    switch (model) {
-    case kModelAxeFx2:
-        return 3;
-    case kModelXl:
-    case kModelXlPlus:
-        return 6;
-    default:
-        return 0;
-    }
-}
-
 bool IsKnownModel(uint8_t model) {
     return BankCountOfModel(model) > 0;
 }
 
 std::string ModelName(uint8_t model) {
-    switch (model) {
-    case kModelAxeFx2:
-        return "Axe-Fx II";
-    case kModelXl:
-        return "Axe-Fx II XL";
-    case kModelXlPlus:
-        return "Axe-Fx II XL+";
-    default:
-        return "model 0x" + HexByte(model);
-    }
+    const std::string_view name = sysex::UnitName(model);
+    return name.empty() ? "model 0x" + HexByte(model) : std::string(name);
 }
 
 std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank) {

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "sysex/DumpFormat.h"
+
 namespace device {
 
-inline constexpr uint8_t kModelAxeFx2 = 0x03; // Axe-Fx II, Mark I and II
-inline constexpr uint8_t kModelXl = 0x06;
-inline constexpr uint8_t kModelXlPlus = 0x07;
+// The model bytes are the byte layer's; named here too since every request carries one.
+inline constexpr uint8_t kModelAxeFx2 = sysex::kModelAxeFx2;
+inline constexpr uint8_t kModelXl = sysex::kModelXl;
+inline constexpr uint8_t kModelXlPlus = sysex::kModelXlPlus;
 inline constexpr uint8_t kModelAny = 0x7F; // the model byte of the model query
 
 inline constexpr uint8_t kFunctionModelQuery = 0x00;
@@ -43,9 +46,11 @@ inline constexpr uint8_t kReplyDone = 0x00;
 inline constexpr std::array<uint8_t, 8> kModelQuery{0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7};
 
 // Banks the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and XL+, 0 for others.
-int BankCountOfModel(uint8_t model);
+inline int BankCountOfModel(uint8_t model) {
+    return sysex::BankCount(model);
+}
 bool IsKnownModel(uint8_t model);
-// "Axe-Fx II", "Axe-Fx II XL", "Axe-Fx II XL+", or "model 0x12".
+// The unit's full name as the byte layer gives it ("Axe-Fx II XL"), or "model 0x12".
 std::string ModelName(uint8_t model);
 
 // F0 00 01 74 <model> 1C <bank> <check> F7, bank 0..5.

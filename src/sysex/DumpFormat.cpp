@@ -92,6 +92,17 @@ std::string_view ModelName(uint8_t modelByte) {
     }
 }
 
+std::string_view UnitName(uint8_t modelByte) {
+    switch (modelByte) {
+    case kModelXl:
+        return "Axe-Fx II XL";
+    case kModelXlPlus:
+        return "Axe-Fx II XL+";
+    default:
+        return ModelName(modelByte);
+    }
+}
+
 int BankCount(uint8_t modelByte) {
     switch (modelByte) {
     case kModelAxeFx2:

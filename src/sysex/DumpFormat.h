@@ -68,8 +68,13 @@ inline constexpr bool IsHandledModel(uint8_t modelByte) {
     return modelByte == 3 || modelByte == 6 || modelByte == 7;
 }
 
-// The unit's name for a model byte ("Axe-Fx II", "XL", "XL+"), or "" for another model.
+// The model's short name for a model byte ("Axe-Fx II", "XL", "XL+"), as a label beside the
+// byte; "" for another model.
 std::string_view ModelName(uint8_t modelByte);
+
+// The unit's full name for sentences ("Axe-Fx II", "Axe-Fx II XL", "Axe-Fx II XL+"); "" for
+// another model.
+std::string_view UnitName(uint8_t modelByte);
 
 // How many banks of 128 presets the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and
 // XL+, 0 for another model.

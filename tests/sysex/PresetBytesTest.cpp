@@ -192,21 +192,23 @@ TEST(Models, NamesBanksAndEmptyPresets) {
     struct ModelCase {
         uint8_t model;
         std::string_view name;
+        std::string_view unit;
         int banks;
         bool emptyPreset;
     };
     // clang-format off
     const ModelCase cases[] = {
-        {3, "Axe-Fx II", 3, true},
-        {6, "XL",        6, false},
-        {7, "XL+",       6, false},
-        {0, "",          0, false},
-        {4, "",          0, false},
+        {3, "Axe-Fx II", "Axe-Fx II",     3, true},
+        {6, "XL",        "Axe-Fx II XL",  6, false},
+        {7, "XL+",       "Axe-Fx II XL+", 6, false},
+        {0, "",          "",              0, false},
+        {4, "",          "",              0, false},
     };
     // clang-format on
     for (const ModelCase& row : cases) {
         SCOPED_TRACE(int{row.model});
         EXPECT_EQ(sysex::ModelName(row.model), row.name);
+        EXPECT_EQ(sysex::UnitName(row.model), row.unit);
         EXPECT_EQ(sysex::BankCount(row.model), row.banks);
         EXPECT_EQ(sysex::CarriesEmptyPreset(row.model), row.emptyPreset);
         EXPECT_EQ(sysex::IsHandledModel(row.model), row.banks > 0);

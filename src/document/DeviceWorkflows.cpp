@@ -103,10 +103,7 @@ OpenedPort OpenPort(const QString& value, const QString& path) {
     }
     device::t_port_open open = device::OpenMidiPort(*choice.node);
     if (open.error == device::PortOpenError::Busy) {
-        opened.failure = Outcome(Kind::PortBusy, path,
-                                 FromStd(open.reason) +
-                                     QStringLiteral(" Close the program that holds it, then try "
-                                                    "again."));
+        opened.failure = Outcome(Kind::PortBusy, path, FromStd(open.reason));
         return opened;
     }
     if (open.error != device::PortOpenError::None) {

@@ -71,6 +71,18 @@ if(SCENARIO STREQUAL "send")
   expect_equal("missing node exit code" "${rc}" "1")
   expect_match("missing node stderr" "${err}" "^kestrune-cli: .*no-such-node")
 
+  # A port another program holds: busy at once, never a wait. Run as nobody, for whom the
+  # exclusive hold counts.
+  find_program(SETPRIV setpriv)
+  if(SETPRIV)
+    file(CHMOD "${WORK}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+    run_with_fake(--held -- "${SETPRIV}" --reuid=nobody --regid=nogroup --clear-groups
+      "${CLI}" send two.syx --port @PORT@)
+    expect_equal("busy exit code" "${rc}" "1")
+    expect_match("busy stderr" "${err}" "^kestrune-cli: The MIDI port .* is busy: another program holds it\\. .*\n$")
+  endif()
+
 elseif(SCENARIO STREQUAL "receive")
   run_with_fake(--noise --answer-bank 1 --answer-out "${WORK}/answered.syx"
     -- "${CLI}" receive --bank B -o backup.syx --port @PORT@ --silence 300)

@@ -4,7 +4,10 @@
 // Options: --model HEX | --silent, --reply-delay-ms N, --error-at K, --hang-up-at K, --noise,
 //   --answer-bank B [--answer-count N]: the dump it answers a bank request with,
 //   --answer-out FILE: that dump written to FILE, --received FILE: the dump messages it took,
-//   --interrupt-after-ms N: SIGINT to the program after N ms, as Ctrl+C would send it.
+//   --interrupt-after-ms N: SIGINT to the program after N ms, as Ctrl+C would send it,
+//   --held: the port held by this process for itself alone, as a raw MIDI port that another
+//   program holds; the user nobody may open it otherwise (run the program as nobody: root
+//   opens an exclusive terminal all the same).
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -18,7 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -28,6 +35,7 @@ int main(int argc, char** argv) {
     std::string answerOut;
     std::string receivedOut;
     std::optional<int> interruptAfterMs;
+    bool held = false;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -54,6 +62,8 @@ int main(int argc, char** argv) {
             answerOut = next();
         else if (option == "--received")
             receivedOut = next();
+        else if (option == "--held")
+            held = true;
         else if (option == "--interrupt-after-ms")
             interruptAfterMs = std::stoi(next());
         else {
@@ -71,6 +81,16 @@ int main(int argc, char** argv) {
             fixtures::WriteFile(answerOut, behaviour.dumpAnswer);
     }
     fake::FakeUnit unit(behaviour);
+    int holder = -1;
+    if (held) {
+        holder = ::open(unit.PortPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const passwd* nobody = ::getpwnam("nobody");
+        if (holder < 0 || nobody == nullptr || ::ioctl(holder, TIOCEXCL) != 0 ||
+            ::chown(unit.PortPath().c_str(), nobody->pw_uid, static_cast<gid_t>(-1)) != 0) {
+            std::fprintf(stderr, "fake unit: the port could not be held\n");
+            return 64;
+        }
+    }
     std::vector<std::string> words(argv + index + 1, argv + argc);
     for (std::string& word : words) {
         if (word == "@PORT@")
@@ -95,6 +115,8 @@ int main(int argc, char** argv) {
     ::waitpid(child, &status, 0);
     // What the program wrote has reached the fake by the time its replies came, or never will.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (holder >= 0)
+        ::close(holder);
     unit.Stop();
     if (!receivedOut.empty())
         fixtures::WriteFile(receivedOut, unit.DumpReceived());

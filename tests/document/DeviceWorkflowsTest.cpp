@@ -250,3 +250,35 @@ TEST(DeviceWorkflows, ReceiveTellsPresetsAsTheyCome) {
 }
 
 } // namespace
+
+namespace {
+
+// A file that takes the name while the dump comes is never replaced by it.
+TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
+    const fixtures::TempDir dir;
+    const auto target = dir.Path() / "backup.syx";
+    fake::FakeUnitBehaviour behaviour = Unit();
+    behaviour.dumpAnswer = fake::NumberedBank(0);
+    fake::FakeUnit unit(behaviour);
+    FakeUiServices services;
+    DeviceWorkflows workflows(services);
+    ReceiveRequest request;
+    request.bankIndex = 0;
+    request.target = Q(target);
+    request.port = QString::fromStdString(unit.PortPath());
+    request.silenceMs = 400;
+    std::thread other([&] {
+        std::this_thread::sleep_for(100ms);
+        fixtures::WriteFile(target, Bytes{'n', 'e', 'w'});
+    });
+    const DeviceOutcome outcome = workflows.ReceiveBank(request);
+    other.join();
+    EXPECT_EQ(outcome.kind, Kind::TargetExists) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("appeared while the dump came")));
+    EXPECT_TRUE(fixtures::ReadFile(target) == (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+} // namespace

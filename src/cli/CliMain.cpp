@@ -1,29 +1,45 @@
 #include "CliMain.h"
 
+#include "BuildCommand.h"
+#include "ExtractCommand.h"
 #include "InfoCommand.h"
 #include "KestruneVersion.h"
-#include "WorkflowCommands.h"
+#include "ListCommand.h"
+#include "PortsCommand.h"
+#include "ReceiveCommand.h"
+#include "SendCommand.h"
 
+#include <memory>
 #include <ostream>
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: kestrune-cli COMMAND [ARGS]\n"
-    "Builds Axe-Fx II preset banks from folders and extracts banks into preset files.\n"
+    "Builds Axe-Fx II preset banks from folders and extracts banks into preset files;\n"
+    "sends them to the unit and backs its banks up.\n"
     "\n"
     "Commands:\n"
     "  info FILE...        tell what each file holds: a preset, a bank, another dump\n"
     "  build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
+    "        [--bank X] [--no-fill]\n"
     "                      build a 128-slot bank from the presets in FOLDER and its\n"
-    "                      subfolders (BANK defaults to bank.syx in the current folder)\n"
+    "                      subfolders (BANK defaults to bank.syx in the current folder),\n"
+    "                      for bank X (A by default); --no-fill leaves out the empty presets\n"
     "  extract BANK -o FOLDER\n"
     "                      write each preset of BANK to its own numbered file in FOLDER\n"
     "  list FOLDER         print the presets a build would take, in bank order\n"
+    "  ports               list the MIDI ports, one a line: the name for --port, a tab, the\n"
+    "                      card's and the port's names\n"
+    "  send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
+    "                      send a preset or a bank to the unit, each message confirmed\n"
+    "  receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
+    "                      back up a bank or the system data of the unit into FILE\n"
     "\n"
     "Options:\n"
-    "  --help              show this help\n"
+    "  -h, --help          show this help; after a command, that command's help\n"
     "  --version           show the version\n"
+    "  --                  ends the options: what follows is a file or folder\n"
     "\n"
     "Output of info: one line a file, a line a preset under a bank.\n"
     "  FILE: single preset, model MM (MODEL), AT, N bytes, name \"NAME\", CHECKS\n"
@@ -59,14 +75,16 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         out << "kestrune-cli " KESTRUNE_VERSION "\n";
         return ExitCode::Success;
     }
-    if (command == "info")
-        return RunInfo(rest, out, err);
-    if (command == "build")
-        return RunBuild(rest, out, err);
-    if (command == "extract")
-        return RunExtract(rest, out, err);
-    if (command == "list")
-        return RunList(rest, out, err);
+    std::unique_ptr<Command> commands[] = {
+        std::make_unique<InfoCommand>(),    std::make_unique<ListCommand>(),
+        std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
+        std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
+        std::make_unique<ReceiveCommand>(),
+    };
+    for (const auto& each : commands) {
+        if (each->Name().toStdString() == command)
+            return each->Run(rest, out, err);
+    }
     err << "kestrune-cli: unknown command '" << command << "'\n"
         << "Try 'kestrune-cli --help'.\n";
     return ExitCode::Usage;

@@ -1,5 +1,6 @@
 #include "CliServices.h"
 
+#include "InterruptFlag.h"
 #include "QStringOutput.h"
 #include "document/FileIdentity.h"
 #include "document/WorkflowTexts.h"
@@ -7,12 +8,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <utility>
 
+#include <unistd.h>
+
 CliServices::CliServices(CliAnswers answers, std::ostream& out, std::ostream& err)
     : m_answers(std::move(answers)), m_out(out), m_err(err) {}
+
+bool CliServices::IsTerminal(const std::ostream& err) {
+    return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+}
 
 QString CliServices::RenderStatusText(const QString& text) {
     QString shown = text;
@@ -106,10 +114,45 @@ bool CliServices::RunReorderDialog(QStringList& presetPaths) {
     return true;
 }
 
-void CliServices::ReportProgress(const ProgressReport&) {}
+void CliServices::ReportProgress(const ProgressReport& progress) {
+    if (!m_progressShown || progress.total <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_progressStart) {
+        m_progressStart = now;
+        m_progressStartDone = progress.done;
+    }
+    const double seconds = std::chrono::duration<double>(now - *m_progressStart).count();
+    const qint64 counted = progress.done - m_progressStartDone;
+    QString line = QStringLiteral("%1 of %2 presets").arg(progress.done).arg(progress.total);
+    if (!progress.text.isEmpty() && progress.done < progress.total)
+        line += QStringLiteral(", now ") + progress.text;
+    if (counted > 0 && seconds > 0) {
+        const double rate = static_cast<double>(counted) / seconds;
+        const auto left =
+            static_cast<qint64>(static_cast<double>(progress.total - progress.done) / rate + 0.5);
+        line += QStringLiteral(", %1 presets/s, %2:%3 left")
+                    .arg(rate, 0, 'f', 1)
+                    .arg(left / 60)
+                    .arg(left % 60, 2, 10, QLatin1Char('0'));
+    }
+    // Back to the line's start and the rest of it cleared, then the line anew.
+    m_err << "\r\033[K" << line;
+    m_progressLineOpen = true;
+    if (progress.done >= progress.total)
+        EndProgressLine();
+    m_err.flush();
+}
+
+void CliServices::EndProgressLine() {
+    if (!m_progressLineOpen)
+        return;
+    m_err << '\n';
+    m_progressLineOpen = false;
+}
 
 bool CliServices::CancelRequested() {
-    return false;
+    return InterruptFlag::Raised();
 }
 
 void CliServices::PrintError(const QString& text) {

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <iosfwd>
+#include <optional>
 
 // The answers given by the command line.
 struct CliAnswers {
@@ -16,6 +18,8 @@ struct CliAnswers {
     bool replaceExistingBank = false; // the save dialog's question before replacing a file
     QString extractFolder;            // the folder browser's choice: absolute; made when missing
     QStringList presetOrder;          // absolute paths that the Reorder step puts first
+    std::optional<int> bankIndex;     // from --bank X (0 for A); validated A..F by the parser
+    bool fillFreeSlots = true;        // false with --no-fill
 };
 
 class CliServices : public UiServices {
@@ -35,7 +39,10 @@ public:
     // Keeps the found order, or puts the presets of the order first, each known by the file it
     // names. Cancel when the order names a preset that was not found.
     bool RunReorderDialog(QStringList& presetPaths) override;
+    // On a terminal, one line on the error stream redrawn in place: the preset, presets done of
+    // total, the rate and the time left. Nothing otherwise.
     void ReportProgress(const ProgressReport& progress) override;
+    // Ctrl+C came (InterruptFlag).
     bool CancelRequested() override;
 
     // A status text as the window shows it: "&&" becomes "&".
@@ -44,8 +51,19 @@ public:
     // Writes "kestrune-cli: " and the text to the error stream.
     void PrintError(const QString& text);
 
+    // Whether the stream is the process's standard error and that is a terminal.
+    static bool IsTerminal(const std::ostream& err);
+    // Whether ReportProgress draws its line; not at first.
+    void SetProgressShown(bool shown) { m_progressShown = shown; }
+    // Ends a progress line that is drawn, so that what follows starts on a line of its own.
+    void EndProgressLine();
+
 private:
     CliAnswers m_answers;
     std::ostream& m_out;
     std::ostream& m_err;
+    bool m_progressShown = false;
+    bool m_progressLineOpen = false;
+    std::optional<std::chrono::steady_clock::time_point> m_progressStart;
+    qint64 m_progressStartDone = 0;
 };

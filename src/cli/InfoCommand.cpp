@@ -165,12 +165,37 @@ const char* DescribeReadError(dumpfile::DumpFileError error) {
     return "cannot be read";
 }
 
+constexpr const char* kHelp =
+    "Usage: kestrune-cli info FILE...\n"
+    "Tells what each file holds: a preset, a bank, another dump. One line a file, a line\n"
+    "a preset under a bank.\n"
+    "  FILE: single preset, model MM (MODEL), AT, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS\n"
+    "    POS: AT B6 B7 \"NAME\"[, model MM (MODEL)]\n"
+    "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"
+    "  FILE: not a preset dump, [model MM, function FF, ]N bytes, CHECKS\n"
+    "See 'kestrune-cli --help' for what the fields mean. A file that cannot be read gets a\n"
+    "line on stderr; info then exits with 1.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          show this help\n";
+
 } // namespace
+
+InfoCommand::InfoCommand() : Command(QStringLiteral("info"), QString::fromLatin1(kHelp)) {}
+
+ExitCode InfoCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                              std::ostream& err) {
+    std::vector<std::string> files;
+    for (const QString& operand : parser.positionalArguments())
+        files.push_back(Original(operand));
+    return RunInfo(files, out, err);
+}
 
 ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     if (files.empty()) {
         err << "kestrune-cli: info needs at least one FILE\n"
-            << "Try 'kestrune-cli --help'.\n";
+            << "Try 'kestrune-cli info --help'.\n";
         return ExitCode::Usage;
     }
     bool allRead = true;

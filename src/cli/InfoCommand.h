@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Command.h"
 #include "ExitCode.h"
 
 #include <iosfwd>
@@ -8,3 +9,13 @@
 
 // `info FILE...`: what each file holds, one line a file (and a line a preset for a bank).
 ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+
+// The `info` verb: its options and help around RunInfo.
+class InfoCommand : public Command {
+public:
+    InfoCommand();
+
+protected:
+    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
+                     std::ostream& err) override;
+};

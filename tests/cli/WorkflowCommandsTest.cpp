@@ -284,6 +284,16 @@ TEST_F(WorkflowCommandsTest, UsageErrorsRunNoWorkflow) {
         {"ExtractOfAFolder",    {"extract", dir, "-o", At("out")}},
         {"ListNoFolder",        {"list"}},
         {"ListWithOption",      {"list", dir, "-o", At("x")}},
+        {"BuildEmptyValue",     {"build", dir, "-o", ""}},
+        {"BuildEmptyAssigned",  {"build", dir, "--order="}},
+        {"BuildShortAssigned",  {"build", dir, "-o="}},
+        {"BuildFlagWithValue",  {"build", dir, "--force=yes"}},
+        {"BuildBankG",          {"build", dir, "--bank", "G"}},
+        {"BuildBankTwoLetters", {"build", dir, "--bank", "AB"}},
+        {"BuildBankEmpty",      {"build", dir, "--bank", ""}},
+        {"BuildBankMissing",    {"build", dir, "--bank"}},
+        {"ExtractEmptyFolder",  {"extract", file, "-o", ""}},
+        {"ListDashFolder",      {"list", "--", "-" + dir}},
     };
     // clang-format on
     const bool bankWasThere = fs::exists("bank.syx");
@@ -374,6 +384,47 @@ TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
     EXPECT_EQ(build.err, warnings);
     EXPECT_NE(build.out.find("contain 1 presets"), std::string::npos);
     EXPECT_EQ(Read("b.syx"), BankOf(presets));
+}
+
+} // namespace
+
+namespace {
+
+// The conventions every command keeps: its own help, "--" ending the options, and an unknown
+// option named with the command it was given to.
+TEST_F(WorkflowCommandsTest, EveryCommandHasItsHelpAndNamesItsUnknownOptions) {
+    for (const std::string command :
+         {"info", "list", "build", "extract", "ports", "send", "receive"}) {
+        for (const std::string help : {"-h", "--help"}) {
+            const CliRun run = RunCommand({command, help});
+            EXPECT_EQ(run.code, ExitCode::Success) << command;
+            EXPECT_TRUE(run.out.starts_with("Usage: kestrune-cli " + command)) << run.out;
+            EXPECT_EQ(run.err, "") << command;
+        }
+        const CliRun unknown = RunCommand({command, "--bogus"});
+        EXPECT_EQ(unknown.code, ExitCode::Usage) << command;
+        EXPECT_EQ(unknown.err, "kestrune-cli: " + command +
+                                   ": unknown option '--bogus'\nTry "
+                                   "'kestrune-cli " +
+                                   command + " --help'.\n");
+    }
+    const CliRun top = RunCommand({"--help"});
+    for (const char* word :
+         {"  ports ", "  send FILE", "  receive (--bank X | --system)", "--no-fill"})
+        EXPECT_NE(top.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(WorkflowCommandsTest, TwoDashesEndTheOptions) {
+    const std::string dashed = MakeFolder("-presets");
+    Put("-presets/one.syx", PresetNamed("One"));
+    const CliRun run = RunCommand({"list", "--", dashed});
+    EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+    EXPECT_EQ(run.out, dashed + "/one.syx\n");
+
+    const CliRun build =
+        RunCommand({"build", "--no-fill", "--bank", "a", "-o", At("b.syx"), "--", dashed});
+    EXPECT_EQ(build.code, ExitCode::Success) << build.err;
+    EXPECT_TRUE(fs::exists(At("b.syx")));
 }
 
 } // namespace

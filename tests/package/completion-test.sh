@@ -45,7 +45,7 @@ cases=(
     "kestrune-cli build Clean -o "        "|-odd folder bank.syx Clean"
     "kestrune-cli extract bank.syx -o "   "|-odd folder Clean"
     "kestrune-cli info "                  "|-odd folder bank.syx Clean"
-    "kestrune-cli receive --s"            "|--system"
+    "kestrune-cli receive --s"            "|--silence --system"
     "kestrune-cli send bank.syx --p"      "|--pace --port"
     "kestrune-cli send bank.syx --pace "  "|"
     "kestrune-cli list -- -"              "|-odd folder"

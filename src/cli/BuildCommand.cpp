@@ -1,0 +1,123 @@
+#include "BuildCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "QStringOutput.h"
+#include "document/CKestruneDoc.h"
+#include "document/FileContentIo.h"
+#include "document/RegularFileReader.h"
+#include "document/ResolvedPath.h"
+
+#include <ostream>
+
+namespace {
+
+const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("BANK"));
+const QCommandLineOption kOrder(QStringLiteral("order"), {}, QStringLiteral("FILE"));
+const QCommandLineOption kFirst128(QStringLiteral("first-128"));
+const QCommandLineOption kForce(QStringLiteral("force"));
+const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
+const QCommandLineOption kNoFill(QStringLiteral("no-fill"));
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
+    "                         [--bank X] [--no-fill]\n"
+    "Builds a 128-slot bank from the presets in FOLDER and its subfolders.\n"
+    "\n"
+    "Options:\n"
+    "  -o BANK             the bank file to write (default: bank.syx in the current folder;\n"
+    "                      a name without a suffix gets .syx)\n"
+    "  --first-128         build from the first 128 presets of a folder that holds more\n"
+    "  --order FILE        one preset path a line, absolute or relative to FOLDER: those\n"
+    "                      presets come first, in that order; the others follow\n"
+    "  --force             replace an existing bank\n"
+    "  --bank X            build for bank X (A to F; the model must have it; default A)\n"
+    "  --no-fill           write only the presets, without empty presets in the free slots\n"
+    "  -h, --help          show this help\n";
+
+// An order file names at most every preset found, one full path a line; one larger than this
+// is no order file.
+constexpr qint64 kLargestOrderFile = qint64{16} << 20;
+
+ExitCode Failure(std::ostream& err, const QString& message) {
+    err << "kestrune-cli: " << message << '\n';
+    return ExitCode::Failure;
+}
+
+// One preset path a line, absolute or relative to the folder; blank lines are skipped.
+// Only a regular file of an order file's size is read: a device or FIFO could block or never end.
+std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QString& folder,
+                                           QString& problem) {
+    RegularFileReader file(orderFile);
+    const auto cannotRead = [&](const QString& reason) {
+        problem = QStringLiteral("could not read the order file %1: %2").arg(orderFile, reason);
+        return std::nullopt;
+    };
+    if (!file.IsOpen())
+        return cannotRead(file.Reason());
+    if (file.Size() > kLargestOrderFile)
+        return cannotRead(QStringLiteral("it is larger than any order file can be (16 MiB)"));
+    QByteArray content(file.Size(), Qt::Uninitialized);
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(),
+                    std::span(reinterpret_cast<uint8_t*>(content.data()),
+                              static_cast<size_t>(content.size())),
+                    reason))
+        return cannotRead(reason);
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    QStringList order;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            order.append(ResolvedPath(line, folder));
+    }
+    return order;
+}
+
+} // namespace
+
+BuildCommand::BuildCommand() : Command(QStringLiteral("build"), QString::fromLatin1(kHelp)) {
+    for (const QCommandLineOption& option : {kOutput, kOrder, kFirst128, kForce, kBank, kNoFill})
+        AddOption(option);
+}
+
+ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                               std::ostream& err) {
+    QString problem;
+    const std::optional<QString> folder = FolderOperand(parser.positionalArguments(), problem);
+    if (!folder)
+        return UsageError(err, problem);
+
+    CliAnswers answers;
+    if (parser.isSet(kBank)) {
+        answers.bankIndex = BankLetterIndex(parser.value(kBank));
+        if (!answers.bankIndex)
+            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
+                                       .arg(parser.value(kBank)));
+    }
+    answers.fillFreeSlots = !parser.isSet(kNoFill);
+    answers.takeFirst128 = parser.isSet(kFirst128);
+    answers.replaceExistingBank = parser.isSet(kForce);
+    answers.bankPath = WithDefaultSuffix(
+        AbsolutePath(parser.isSet(kOutput) ? parser.value(kOutput) : QStringLiteral("bank.syx")));
+    if (parser.isSet(kOrder)) {
+        QString orderProblem;
+        const auto order = ReadPresetOrder(parser.value(kOrder), *folder, orderProblem);
+        if (!order)
+            return Failure(err, orderProblem);
+        answers.presetOrder = *order;
+    }
+
+    CliServices services(answers, out, err);
+    CKestruneDoc document(services);
+    const WorkflowOutcome outcome = document.OpenPath(*folder);
+    // Every other failure of a build was told, or answered with a line of its own, on its way.
+    if (outcome.kind == WorkflowOutcome::Kind::BankNotOfModel)
+        return UsageError(err, outcome.reason.isEmpty()
+                                   ? QStringLiteral("bank %1: the presets' model has no such bank")
+                                         .arg(parser.value(kBank).toUpper())
+                                   : outcome.reason);
+    return outcome.Succeeded() ? ExitCode::Success : ExitCode::Failure;
+}

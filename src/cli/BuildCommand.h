@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Command.h"
+
+// `build FOLDER`: a bank of the presets in the folder and its subfolders, as the desktop app
+// builds it after a drop, with the dialogs' answers taken from the options.
+class BuildCommand : public Command {
+public:
+    BuildCommand();
+
+protected:
+    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
+                     std::ostream& err) override;
+};

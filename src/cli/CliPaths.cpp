@@ -1,0 +1,39 @@
+#include "CliPaths.h"
+
+#include "document/ResolvedPath.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+QString AbsolutePath(const QString& path) {
+    return ResolvedPath(path);
+}
+
+QString WithDefaultSuffix(const QString& path) {
+    const QFileInfo target(path);
+    if (!target.suffix().isEmpty() || target.exists() || target.isSymLink())
+        return path;
+    return path + QStringLiteral(".syx");
+}
+
+std::optional<QString> FolderOperand(const QStringList& operands, QString& problem) {
+    if (operands.size() != 1) {
+        problem = QStringLiteral("expected exactly one FOLDER");
+        return std::nullopt;
+    }
+    const QString folder = AbsolutePath(operands.front());
+    if (!QFileInfo(folder).isDir()) {
+        problem = operands.front() + QStringLiteral(" is not a folder");
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<int> BankLetterIndex(const QString& letter) {
+    if (letter.size() != 1)
+        return std::nullopt;
+    const char16_t character = letter.front().toUpper().unicode();
+    if (character < u'A' || character > u'F')
+        return std::nullopt;
+    return static_cast<int>(character - u'A');
+}

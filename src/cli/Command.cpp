@@ -1,0 +1,105 @@
+#include "Command.h"
+
+#include "QStringOutput.h"
+
+#include <QFile>
+#include <ostream>
+
+namespace {
+
+const QCommandLineOption kHelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+
+// "-o" or "--order", as the option is typed.
+QString Spelled(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+} // namespace
+
+Command::Command(QString name, QString help) : m_name(std::move(name)), m_help(std::move(help)) {}
+
+Command::~Command() = default;
+
+void Command::AddOption(const QCommandLineOption& option) {
+    m_options.push_back(option);
+}
+
+ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    QStringList words{QStringLiteral("kestrune-cli")};
+    m_originals.clear();
+    for (const std::string& arg : args) {
+        const QString word = QFile::decodeName(QByteArray::fromStdString(arg));
+        m_originals.emplace(word, arg);
+        words.append(word);
+    }
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOption(kHelpOption);
+    for (const QCommandLineOption& option : m_options)
+        parser.addOption(option);
+    // The parser's own words for a value missing at the end, or one given to an option that takes
+    // none, are not this tool's.
+    for (qsizetype index = 1; index < words.size(); ++index) {
+        if (words[index] == QStringLiteral("--"))
+            break;
+        for (const QCommandLineOption& option : m_options) {
+            for (const QString& name : option.names()) {
+                if (option.valueName().isEmpty() && name.size() > 1 &&
+                    words[index].startsWith(Spelled(name) + u'='))
+                    return UsageError(
+                        err, QStringLiteral("option %1 takes no value").arg(Spelled(name)));
+            }
+        }
+        if (index + 1 < words.size())
+            continue;
+        for (const QCommandLineOption& option : m_options) {
+            for (const QString& name : option.names()) {
+                if (!option.valueName().isEmpty() && words[index] == Spelled(name))
+                    return UsageError(err,
+                                      QStringLiteral("option %1 needs a value").arg(Spelled(name)));
+            }
+        }
+    }
+    if (!parser.parse(words)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return UsageError(
+                err,
+                QStringLiteral("%1: unknown option '%2'").arg(m_name, Spelled(unknown.front())));
+        return UsageError(err, m_name + QStringLiteral(": ") + parser.errorText());
+    }
+    if (parser.isSet(kHelpOption)) {
+        out << m_help;
+        return ExitCode::Success;
+    }
+    if (const auto problem = Problem(parser))
+        return UsageError(err, *problem);
+    return Execute(parser, out, err);
+}
+
+// What QCommandLineParser lets through and this command line does not take: an option given
+// twice, and an empty value (-o '', --order=, and -o= which the parser reads as -o '').
+std::optional<QString> Command::Problem(const QCommandLineParser& parser) const {
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption& option : m_options) {
+        qsizetype times = 0;
+        for (const QString& name : option.names())
+            times += given.count(name);
+        const QString spelled = Spelled(option.names().front());
+        if (times > 1)
+            return QStringLiteral("option %1 given twice").arg(spelled);
+        if (times == 1 && !option.valueName().isEmpty() && parser.value(option).isEmpty())
+            return QStringLiteral("option %1 needs a value that is not empty").arg(spelled);
+    }
+    return std::nullopt;
+}
+
+ExitCode Command::UsageError(std::ostream& err, const QString& message) const {
+    err << "kestrune-cli: " << message << "\nTry 'kestrune-cli " << m_name << " --help'.\n";
+    return ExitCode::Usage;
+}
+
+std::string Command::Original(const QString& operand) const {
+    const auto found = m_originals.find(operand);
+    return found == m_originals.end() ? QFile::encodeName(operand).toStdString() : found->second;
+}

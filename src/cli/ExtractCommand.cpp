@@ -1,0 +1,71 @@
+#include "ExtractCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "QStringOutput.h"
+#include "document/CKestruneDoc.h"
+
+#include <QFileInfo>
+#include <ostream>
+
+namespace {
+
+const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FOLDER"));
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli extract BANK -o FOLDER\n"
+    "Writes each preset of BANK to its own numbered file in FOLDER (000 - Name.syx, ...);\n"
+    "the folder is made when it is missing.\n"
+    "\n"
+    "Options:\n"
+    "  -o FOLDER           the folder to write the presets to\n"
+    "  -h, --help          show this help\n";
+
+ExitCode Failure(std::ostream& err, const QString& message) {
+    err << "kestrune-cli: " << message << '\n';
+    return ExitCode::Failure;
+}
+
+} // namespace
+
+ExtractCommand::ExtractCommand() : Command(QStringLiteral("extract"), QString::fromLatin1(kHelp)) {
+    AddOption(kOutput);
+}
+
+ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                                 std::ostream& err) {
+    const QStringList operands = parser.positionalArguments();
+    if (operands.size() != 1)
+        return UsageError(err, QStringLiteral("expected exactly one BANK"));
+    if (!parser.isSet(kOutput))
+        return UsageError(err, QStringLiteral("extract needs -o FOLDER"));
+    const QString bank = AbsolutePath(operands.front());
+    if (QFileInfo(bank).isDir())
+        return UsageError(err, operands.front() + QStringLiteral(" is a folder, not a bank"));
+
+    CliAnswers answers;
+    answers.extractFolder = AbsolutePath(parser.value(kOutput));
+    CliServices services(answers, out, err);
+    CKestruneDoc document(services);
+    const WorkflowOutcome outcome = document.OpenPath(bank);
+    using Kind = WorkflowOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Done:
+        return ExitCode::Success;
+    case Kind::NotABank:
+        return Failure(err, bank + QStringLiteral(" is not a bank file"));
+    case Kind::NothingToDo:
+        return Failure(err, QFileInfo(bank).isSymLink() ? QStringLiteral("could not read ") + bank
+                                                        : bank + QStringLiteral(": no such file"));
+    case Kind::CouldNotRead:
+        return Failure(err, QStringLiteral("could not read %1: %2").arg(bank, outcome.reason));
+    case Kind::CouldNotWrite:
+        return Failure(err,
+                       QStringLiteral("could not write %1: %2").arg(outcome.path, outcome.reason));
+    case Kind::Cancelled:
+    case Kind::BankNotOfModel:
+    case Kind::MixedModels:
+        break;
+    }
+    return ExitCode::Failure;
+}

@@ -1,0 +1,35 @@
+#include "InterruptFlag.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_raised = 0;
+
+extern "C" void OnInterrupt(int) {
+    g_raised = 1;
+}
+
+} // namespace
+
+InterruptFlag::InterruptFlag() {
+    g_raised = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait on the port wakes up and the session looks at the flag. The handler
+    // is reset after the first signal, so a second Ctrl+C ends the program.
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    ::sigaction(SIGINT, &action, &m_previous);
+}
+
+InterruptFlag::~InterruptFlag() {
+    ::sigaction(SIGINT, &m_previous, nullptr);
+    g_raised = 0;
+}
+
+bool InterruptFlag::Raised() {
+    return g_raised != 0;
+}
+
+void InterruptFlag::Raise() {
+    g_raised = 1;
+}

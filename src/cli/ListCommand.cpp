@@ -1,0 +1,45 @@
+#include "ListCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "QStringOutput.h"
+#include "document/CKestruneDoc.h"
+
+#include <ostream>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli list FOLDER\n"
+    "Prints the presets a build of FOLDER would take, one path a line, in bank order; the\n"
+    "list can be edited and given back to build with --order.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          show this help\n";
+
+} // namespace
+
+ListCommand::ListCommand() : Command(QStringLiteral("list"), QString::fromLatin1(kHelp)) {}
+
+ExitCode ListCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                              std::ostream& err) {
+    QString problem;
+    const std::optional<QString> folder = FolderOperand(parser.positionalArguments(), problem);
+    if (!folder)
+        return UsageError(err, problem);
+
+    CliServices services({}, out, err);
+    CKestruneDoc document(services);
+    document.ScanFolder(*folder);
+    if (!document.SkippedEntries().empty())
+        services.TellSkippedEntries(document.SkippedEntries());
+    for (const QString& path : document.PresetPaths())
+        out << path << '\n';
+    // A list cut short on a full disk would become a wrong order file without anyone noticing.
+    out.flush();
+    if (!out) {
+        err << "kestrune-cli: could not write the list of presets\n";
+        return ExitCode::Failure;
+    }
+    return ExitCode::Success;
+}

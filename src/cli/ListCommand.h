@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Command.h"
+
+// `list FOLDER`: the presets a build of the folder would take, one path a line, in bank order.
+class ListCommand : public Command {
+public:
+    ListCommand();
+
+protected:
+    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
+                     std::ostream& err) override;
+};

@@ -1,0 +1,86 @@
+#include "ReceiveCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "DeviceCommandRun.h"
+#include "InterruptFlag.h"
+#include "document/DeviceWorkflows.h"
+
+namespace {
+
+const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
+const QCommandLineOption kSystem(QStringLiteral("system"));
+const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FILE"));
+const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
+const QCommandLineOption kForce(QStringLiteral("force"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
+    "                           [--timeout MS] [--silence MS]\n"
+    "Backs up bank X of the unit, or its system data, into FILE. The file is written only\n"
+    "when the whole dump came with every check byte right, and as a whole.\n"
+    "\n"
+    "Options:\n"
+    "  --bank X            the bank to back up (A to F; the unit's model must have it)\n"
+    "  --system            the system data instead of a bank\n"
+    "  -o FILE             the file to write\n"
+    "  --port PORT         as for send (default: the one port whose name holds AXE-FX)\n"
+    "  --force             replace an existing FILE\n"
+    "  --timeout MS        how long to wait for the unit's first answer (default 2000)\n"
+    "  --silence MS        the dump is over after this long without a byte of it\n"
+    "                      (default 3000)\n"
+    "  -h, --help          show this help\n";
+
+} // namespace
+
+ReceiveCommand::ReceiveCommand() : Command(QStringLiteral("receive"), QString::fromLatin1(kHelp)) {
+    for (const QCommandLineOption& option :
+         {kBank, kSystem, kOutput, kPort, kForce, kTimeout, kSilence})
+        AddOption(option);
+}
+
+ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                                 std::ostream& err) {
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(err, QStringLiteral("receive takes no operand; the file goes after -o"));
+    if (parser.isSet(kBank) == parser.isSet(kSystem))
+        return UsageError(err, QStringLiteral("receive needs either --bank X or --system"));
+    if (!parser.isSet(kOutput))
+        return UsageError(err, QStringLiteral("receive needs -o FILE"));
+    ReceiveRequest request;
+    if (parser.isSet(kBank)) {
+        request.bankIndex = BankLetterIndex(parser.value(kBank));
+        if (!request.bankIndex)
+            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
+                                       .arg(parser.value(kBank)));
+    }
+    for (const auto& [option, field] :
+         {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = Milliseconds(parser.value(*option));
+        if (!value || *value == 0)
+            return UsageError(err, QStringLiteral("--%1 takes milliseconds above 0, not '%2'")
+                                       .arg(option->names().front(), parser.value(*option)));
+        *field = *value;
+    }
+    request.target = AbsolutePath(parser.value(kOutput));
+    request.replaceExisting = parser.isSet(kForce);
+    request.port = parser.value(kPort);
+
+    CliServices services({}, out, err);
+    services.SetProgressShown(CliServices::IsTerminal(err));
+    const InterruptFlag interrupt;
+    DeviceWorkflows workflows(services);
+    const DeviceOutcome outcome = workflows.ReceiveBank(request);
+    services.EndProgressLine();
+    if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
+        return UsageError(err, outcome.message);
+    if (outcome.kind == DeviceOutcome::Kind::TargetExists && !request.replaceExisting) {
+        err << "kestrune-cli: " << outcome.message.toStdString() << " Add --force to replace it.\n";
+        return ExitCode::Failure;
+    }
+    return EndWith(outcome, out, err);
+}

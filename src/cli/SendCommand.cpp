@@ -1,0 +1,77 @@
+#include "SendCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "DeviceCommandRun.h"
+#include "InterruptFlag.h"
+#include "document/DeviceWorkflows.h"
+
+namespace {
+
+const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
+const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
+const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+
+constexpr const char* kHelp =
+    "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
+    "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
+    "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
+    "another model is not sent. Ctrl+C stops between two messages.\n"
+    "\n"
+    "Options:\n"
+    "  --port PORT         hw:CARD,DEVICE or a device node (default: the one port whose\n"
+    "                      name holds AXE-FX; see 'kestrune-cli ports')\n"
+    "  --bank X            send the presets to bank X (A to F), renumbered in the messages\n"
+    "                      sent; the file is not changed\n"
+    "  --pace MS           for a unit that cannot answer: send at this pace without\n"
+    "                      waiting for replies (nothing is then confirmed)\n"
+    "  --timeout MS        how long to wait for each reply (default 2000)\n"
+    "  -h, --help          show this help\n";
+
+} // namespace
+
+SendCommand::SendCommand() : Command(QStringLiteral("send"), QString::fromLatin1(kHelp)) {
+    for (const QCommandLineOption& option : {kPort, kBank, kPace, kTimeout})
+        AddOption(option);
+}
+
+ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                              std::ostream& err) {
+    const QStringList operands = parser.positionalArguments();
+    if (operands.size() != 1)
+        return UsageError(err, QStringLiteral("expected exactly one FILE"));
+    SendRequest request;
+    request.file = AbsolutePath(operands.front());
+    request.port = parser.value(kPort);
+    if (parser.isSet(kBank)) {
+        request.bankIndex = BankLetterIndex(parser.value(kBank));
+        if (!request.bankIndex)
+            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
+                                       .arg(parser.value(kBank)));
+    }
+    if (parser.isSet(kPace)) {
+        request.paceMs = Milliseconds(parser.value(kPace));
+        if (!request.paceMs)
+            return UsageError(
+                err,
+                QStringLiteral("--pace takes milliseconds, not '%1'").arg(parser.value(kPace)));
+    }
+    if (parser.isSet(kTimeout)) {
+        const std::optional<int> timeout = Milliseconds(parser.value(kTimeout));
+        if (!timeout || *timeout == 0)
+            return UsageError(err, QStringLiteral("--timeout takes milliseconds above 0, not '%1'")
+                                       .arg(parser.value(kTimeout)));
+        request.timeoutMs = *timeout;
+    }
+
+    CliServices services({}, out, err);
+    services.SetProgressShown(CliServices::IsTerminal(err));
+    const InterruptFlag interrupt;
+    DeviceWorkflows workflows(services);
+    const DeviceOutcome outcome = workflows.SendFile(request);
+    services.EndProgressLine();
+    if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
+        return UsageError(err, outcome.message);
+    return EndWith(outcome, out, err);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Command.h"
+
+// `send FILE`: a preset or a bank to the unit, one message at a time, each confirmed.
+class SendCommand : public Command {
+public:
+    SendCommand();
+
+protected:
+    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
+                     std::ostream& err) override;
+};

@@ -1,0 +1,230 @@
+// ports, send and receive in-process against the fake unit, with their output in string streams:
+// what a person reads, the file written and the exit codes. The progress line is checked on the
+// services themselves, since a string stream is no terminal.
+#include "cli/CliMain.h"
+#include "cli/CliServices.h"
+#include "cli/InterruptFlag.h"
+#include "cli/PortsCommand.h"
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using namespace std::chrono_literals;
+
+struct CliRun {
+    ExitCode code;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCommand(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const ExitCode code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+fake::FakeUnitBehaviour Unit() {
+    return fake::FakeUnitBehaviour{};
+}
+
+struct SendCase {
+    const char* name;
+    fake::FakeUnitBehaviour unit;
+    std::vector<std::string> extra; // after FILE --port PORT
+    ExitCode code;
+    const char* out;
+    const char* errHolds;
+};
+
+TEST(DeviceCommands, SendEndsAsTheUnitAnswers) {
+    fake::FakeUnitBehaviour silent = Unit();
+    silent.model.reset();
+    silent.replies = false;
+    fake::FakeUnitBehaviour hangUp = Unit();
+    hangUp.hangUpAtMessage = 2;
+    // clang-format off
+    const SendCase cases[] = {
+        {"confirmed",     Unit(),  {},                       ExitCode::Success, "3 presets sent; the unit confirmed every message.\n", ""},
+        {"to_bank_C",     Unit(),  {"--bank", "c"},          ExitCode::Success, "3 presets sent; the unit confirmed every message.\n", ""},
+        {"paced",         silent,  {"--pace", "0"},          ExitCode::Success, "3 presets sent at a pace of 0 ms. Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either, so its model was not checked.\n", ""},
+        {"no_answer",     silent,  {"--timeout", "200"},     ExitCode::Failure, "", "kestrune-cli: The unit did not answer the model query within 200 ms. Nothing was sent."},
+        {"hang_up",       hangUp,  {},                       ExitCode::Failure, "", "Check that the unit is on and its USB cable plugged in.\n"},
+        {"bank_D",        Unit(),  {"--bank", "D"},          ExitCode::Usage,   "", "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n"},
+        {"bank_G",        Unit(),  {"--bank", "G"},          ExitCode::Usage,   "", "kestrune-cli: --bank takes a letter from A to F, not 'G'\n"},
+        {"pace_word",     Unit(),  {"--pace", "fast"},       ExitCode::Usage,   "", "kestrune-cli: --pace takes milliseconds, not 'fast'\n"},
+        {"timeout_0",     Unit(),  {"--timeout", "0"},       ExitCode::Usage,   "", "--timeout takes milliseconds above 0"},
+        {"port_twice",    Unit(),  {"--port", ""},           ExitCode::Usage,   "", "kestrune-cli: option --port given twice\n"},
+        {"unknown",       Unit(),  {"--fast"},               ExitCode::Usage,   "", "kestrune-cli: send: unknown option '--fast'\nTry 'kestrune-cli send --help'.\n"},
+    };
+    // clang-format on
+    for (const SendCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        const fs::path file = dir.Path() / "three.syx";
+        fixtures::WriteFile(file, fake::NumberedBank(0, 3));
+        fake::FakeUnit unit(row.unit);
+        std::vector<std::string> args{"send", file.string(), "--port", unit.PortPath()};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.code, row.code);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_NE(run.err.find(row.errHolds), std::string::npos) << run.err;
+        if (row.code == ExitCode::Usage) {
+            EXPECT_TRUE(unit.Received().empty()) << "a usage error talked to the unit";
+        }
+    }
+}
+
+TEST(DeviceCommands, EmptyValuesAndTheEndOfOptions) {
+    const fixtures::TempDir dir;
+    const CliRun emptyPort = RunCommand({"send", "x.syx", "--port="});
+    EXPECT_EQ(emptyPort.code, ExitCode::Usage);
+    EXPECT_EQ(emptyPort.err, "kestrune-cli: option --port needs a value that is not empty\n"
+                             "Try 'kestrune-cli send --help'.\n");
+    // A file whose name starts with a dash, after "--".
+    const CliRun dashed = RunCommand(
+        {"send", "--port", (dir.Path() / "none").string(), "--", (dir.Path() / "-x.syx").string()});
+    EXPECT_EQ(dashed.code, ExitCode::Failure);
+    EXPECT_NE(dashed.err.find("-x.syx: no such file. Nothing was sent."), std::string::npos)
+        << dashed.err;
+    const CliRun help = RunCommand({"send", "--help"});
+    EXPECT_EQ(help.code, ExitCode::Success);
+    EXPECT_TRUE(help.out.starts_with("Usage: kestrune-cli send FILE [--port PORT] [--bank X]"));
+}
+
+TEST(DeviceCommands, CtrlCStopsBetweenTwoMessages) {
+    const fixtures::TempDir dir;
+    const fs::path file = dir.Path() / "three.syx";
+    fixtures::WriteFile(file, fake::NumberedBank(0, 3));
+    fake::FakeUnitBehaviour slow = Unit();
+    slow.replyDelay = 5ms;
+    fake::FakeUnit unit(slow);
+    std::thread interrupter([] {
+        std::this_thread::sleep_for(250ms);
+        InterruptFlag::Raise();
+    });
+    const CliRun run = RunCommand({"send", file.string(), "--port", unit.PortPath()});
+    interrupter.join();
+    EXPECT_EQ(run.code, ExitCode::Failure);
+    EXPECT_TRUE(run.err.starts_with("kestrune-cli: Stopped on request. ")) << run.err;
+    EXPECT_NE(run.err.find(" of 3 w"), std::string::npos) << run.err;
+    std::this_thread::sleep_for(50ms);
+    const size_t taken = unit.Received().size() - 1; // after the model query
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, 3u * 34u);
+    EXPECT_FALSE(InterruptFlag::Raised()) << "the flag stands only while the unit is talked to";
+}
+
+TEST(DeviceCommands, ReceiveWritesTheBankOnlyWhenWhole) {
+    const fixtures::TempDir dir;
+    const fs::path target = dir.Path() / "backup.syx";
+    fake::FakeUnitBehaviour behaviour = Unit();
+    behaviour.dumpAnswer = fake::NumberedBank(2);
+    {
+        fake::FakeUnit unit(behaviour);
+        const CliRun run = RunCommand({"receive", "--bank", "C", "-o", target.string(), "--port",
+                                       unit.PortPath(), "--silence", "300"});
+        EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+        EXPECT_EQ(run.out, "Bank C received: 128 presets written to " + target.string() + ".\n");
+        EXPECT_TRUE(fixtures::ReadFile(target) == behaviour.dumpAnswer);
+    }
+    {
+        fixtures::WriteFile(target, Bytes{1, 2, 3});
+        fake::FakeUnit unit(behaviour);
+        const CliRun kept = RunCommand({"receive", "--bank", "C", "-o", target.string(), "--port",
+                                        unit.PortPath(), "--silence", "300"});
+        EXPECT_EQ(kept.code, ExitCode::Failure);
+        EXPECT_NE(kept.err.find("Add --force to replace it."), std::string::npos) << kept.err;
+        EXPECT_TRUE(fixtures::ReadFile(target) == (Bytes{1, 2, 3}));
+        EXPECT_TRUE(unit.Received().empty())
+            << "the unit was asked for a dump that could not be kept";
+
+        const CliRun forced = RunCommand({"receive", "--bank", "C", "-o", target.string(), "--port",
+                                          unit.PortPath(), "--silence", "300", "--force"});
+        EXPECT_EQ(forced.code, ExitCode::Success) << forced.err;
+        EXPECT_TRUE(fixtures::ReadFile(target) == behaviour.dumpAnswer);
+    }
+    // clang-format off
+    const struct { const char* name; std::vector<std::string> args; const char* err; } kUsage[] = {
+        {"neither",   {"receive", "-o", "x.syx"},                           "receive needs either --bank X or --system"},
+        {"both",      {"receive", "--bank", "A", "--system", "-o", "x.syx"}, "receive needs either --bank X or --system"},
+        {"no_file",   {"receive", "--system"},                              "receive needs -o FILE"},
+        {"empty_o",   {"receive", "--system", "-o", ""},                    "option -o needs a value that is not empty"},
+        {"operand",   {"receive", "--system", "-o", "x.syx", "y.syx"},      "receive takes no operand"},
+    };
+    // clang-format on
+    for (const auto& row : kUsage) {
+        const CliRun run = RunCommand(row.args);
+        EXPECT_EQ(run.code, ExitCode::Usage) << row.name;
+        EXPECT_NE(run.err.find(row.err), std::string::npos) << row.name << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists("x.syx"));
+}
+
+TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
+    const fixtures::TempDir dir;
+    const auto run = [&](device::t_port_list list) {
+        PortsCommand ports([list] { return list; }, dir.Path());
+        std::ostringstream out;
+        std::ostringstream err;
+        const ExitCode code = ports.Run({}, out, err);
+        return CliRun{code, out.str(), err.str()};
+    };
+    device::t_midi_port unit{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", "/dev/snd/midiC1D0", 1, 0};
+    const CliRun listed = run({{unit}, ""});
+    EXPECT_EQ(listed.code, ExitCode::Success);
+    EXPECT_EQ(listed.out, "hw:1,0\tAXE-FX II: AXE-FX II MIDI 1\n");
+    EXPECT_EQ(listed.err, "");
+
+    const CliRun none = run({});
+    EXPECT_EQ(none.code, ExitCode::Success);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "kestrune-cli: no MIDI port found. " + device::NoPortNote(false) + "\n");
+
+    fs::create_directories(dir.Path() / "1-1");
+    fixtures::WriteFile(dir.Path() / "1-1" / "idVendor", Bytes{'2', '4', '6', '6', '\n'});
+    const CliRun withoutFirmware = run({});
+    EXPECT_EQ(withoutFirmware.err,
+              "kestrune-cli: no MIDI port found. " + device::NoPortNote(true) + "\n");
+    EXPECT_NE(withoutFirmware.err.find("vendor id 2466"), std::string::npos);
+
+    const CliRun failed = run({{}, "ALSA could not list the sound cards."});
+    EXPECT_EQ(failed.code, ExitCode::Failure);
+}
+
+TEST(DeviceCommands, ProgressLineOnlyWhenShown) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CliServices services({}, out, err);
+    services.ReportProgress({0, 4, "A000 Clean"});
+    EXPECT_EQ(err.str(), "") << "not a terminal: no progress line";
+    EXPECT_FALSE(CliServices::IsTerminal(err));
+
+    services.SetProgressShown(true);
+    services.ReportProgress({0, 4, "A000 Clean"});
+    EXPECT_EQ(err.str(), "\r\033[K0 of 4 presets, now A000 Clean");
+    std::this_thread::sleep_for(20ms);
+    services.ReportProgress({2, 4, "A002 Lead"});
+    EXPECT_NE(err.str().find("\r\033[K2 of 4 presets, now A002 Lead, "), std::string::npos);
+    EXPECT_NE(err.str().find(" presets/s, 0:00 left"), std::string::npos) << err.str();
+    services.ReportProgress({4, 4, "A003 End"});
+    const std::string last = err.str().substr(err.str().rfind("\033[K") + 3);
+    EXPECT_TRUE(last.starts_with("4 of 4 presets, ")) << last;
+    EXPECT_TRUE(err.str().ends_with("left\n")) << "the line ends when all are done";
+    services.EndProgressLine();
+    EXPECT_TRUE(err.str().ends_with("left\n")) << "and is not ended twice";
+}
+
+} // namespace

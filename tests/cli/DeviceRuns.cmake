@@ -1,0 +1,137 @@
+# Runs of the real kestrune-cli against the fake unit, which a helper program holds on a
+# pseudo-terminal and hands to the command as --port: exit codes, what it prints and the files it
+# writes. Called as:
+#   cmake -DCLI=... -DFAKE=... -DWORK=... -DSCENARIO=name -P DeviceRuns.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# Runs the program through the fake unit in WORK; sets rc, out and err in the caller. The fake's
+# options come before "--".
+function(run_with_fake)
+  execute_process(COMMAND "${FAKE}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE run_rc OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err TIMEOUT 60)
+  set(rc "${run_rc}" PARENT_SCOPE)
+  set(out "${run_out}" PARENT_SCOPE)
+  set(err "${run_err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_equal what got want)
+  if(NOT "${got}" STREQUAL "${want}")
+    message(FATAL_ERROR "${what}: got\n[${got}]\nexpected\n[${want}]")
+  endif()
+endfunction()
+
+function(expect_match what got pattern)
+  if(NOT "${got}" MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}: got\n[${got}]\nwhich does not match\n[${pattern}]")
+  endif()
+endfunction()
+
+function(expect_same_file got want)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want}" RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${got} is not byte for byte ${want}")
+  endif()
+endfunction()
+
+# Two presets for bank A, made by the fake's own bank answer.
+function(make_send_file)
+  execute_process(COMMAND "${FAKE}" --answer-bank 0 --answer-count 2 --answer-out "${WORK}/two.syx"
+    -- /bin/true)
+endfunction()
+
+if(SCENARIO STREQUAL "send")
+  make_send_file()
+  run_with_fake(--noise --received "${WORK}/took.syx" -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("send exit code" "${rc}" "0")
+  expect_equal("send stdout" "${out}" "2 presets sent; the unit confirmed every message.\n")
+  expect_equal("send stderr (no terminal: no progress line)" "${err}" "")
+  expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
+
+  run_with_fake(--model 06 --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("mismatch exit code" "${rc}" "1")
+  expect_equal("mismatch stdout" "${out}" "")
+  expect_equal("mismatch stderr" "${err}"
+    "kestrune-cli: The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent.\n")
+  file(SIZE "${WORK}/none.syx" took)
+  expect_equal("bytes the unit took of another model's file" "${took}" "0")
+
+  run_with_fake(--error-at 40 -- "${CLI}" send two.syx --port @PORT@ --timeout 500)
+  expect_equal("unit error exit code" "${rc}" "1")
+  expect_match("unit error stderr" "${err}" "^kestrune-cli: The unit answered .* A001\\. 1 preset of 2 was sent before it stopped\\.\n$")
+
+  run_with_fake(-- "${CLI}" send two.syx --port @PORT@ --bank D)
+  expect_equal("bank D exit code" "${rc}" "2")
+  expect_equal("bank D stderr" "${err}"
+    "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n")
+
+  run_with_fake(-- "${CLI}" send two.syx --port "${WORK}/no-such-node")
+  expect_equal("missing node exit code" "${rc}" "1")
+  expect_match("missing node stderr" "${err}" "^kestrune-cli: .*no-such-node")
+
+  # A port another program holds: busy at once, never a wait. Run as nobody, for whom the
+  # exclusive hold counts.
+  find_program(SETPRIV setpriv)
+  if(SETPRIV)
+    file(CHMOD "${WORK}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+    run_with_fake(--held -- "${SETPRIV}" --reuid=nobody --regid=nogroup --clear-groups
+      "${CLI}" send two.syx --port @PORT@)
+    expect_equal("busy exit code" "${rc}" "1")
+    expect_match("busy stderr" "${err}" "^kestrune-cli: The MIDI port .* is busy: another program holds it\\. .*\n$")
+  endif()
+
+elseif(SCENARIO STREQUAL "receive")
+  run_with_fake(--noise --answer-bank 1 --answer-out "${WORK}/answered.syx"
+    -- "${CLI}" receive --bank B -o backup.syx --port @PORT@ --silence 300)
+  expect_equal("receive exit code" "${rc}" "0")
+  expect_equal("receive stdout" "${out}" "Bank B received: 128 presets written to ${WORK}/backup.syx.\n")
+  expect_equal("receive stderr" "${err}" "")
+  expect_same_file("${WORK}/backup.syx" "${WORK}/answered.syx")
+
+  run_with_fake(--answer-bank 1 -- "${CLI}" receive --bank B -o backup.syx --port @PORT@ --silence 300)
+  expect_equal("existing exit code" "${rc}" "1")
+  expect_equal("existing stderr" "${err}"
+    "kestrune-cli: ${WORK}/backup.syx already exists; nothing was received or written. Add --force to replace it.\n")
+  expect_same_file("${WORK}/backup.syx" "${WORK}/answered.syx")
+
+  run_with_fake(--answer-bank 1 --answer-count 127
+    -- "${CLI}" receive --bank B -o short.syx --port @PORT@ --silence 300)
+  expect_equal("short exit code" "${rc}" "1")
+  expect_equal("short stderr" "${err}"
+    "kestrune-cli: The unit sent 127 presets of bank B, not 128: B127 and after it are missing. Nothing was kept.\n")
+  if(EXISTS "${WORK}/short.syx")
+    message(FATAL_ERROR "a short dump was written")
+  endif()
+
+  # -o= is read by the parser as -o with an empty value.
+  run_with_fake(-- "${CLI}" receive --bank A -o= --port @PORT@)
+  expect_equal("-o= exit code" "${rc}" "2")
+  expect_equal("-o= stderr" "${err}"
+    "kestrune-cli: option -o needs a value that is not empty\nTry 'kestrune-cli receive --help'.\n")
+
+# Ctrl+C from a second process while the unit answers slowly: the send stops between two
+# messages and says how many presets went through; the unit got no message cut off.
+elseif(SCENARIO STREQUAL "interrupt")
+  make_send_file()
+  run_with_fake(--reply-delay-ms 50 --interrupt-after-ms 800 --received "${WORK}/took.syx"
+    -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("interrupted exit code" "${rc}" "1")
+  expect_match("interrupted stderr" "${err}"
+    "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped inside preset A00[01]: its messages from .* on were not sent\\.\n$")
+  file(READ "${WORK}/took.syx" took HEX)
+  expect_match("the unit took whole messages only" "${took}" "^f0.*f7$")
+
+elseif(SCENARIO STREQUAL "ports")
+  execute_process(COMMAND "${CLI}" ports RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT out STREQUAL "")
+    message("SKIP: this machine has MIDI ports")
+    return()
+  endif()
+  expect_equal("ports exit code" "${rc}" "0")
+  expect_match("ports stderr" "${err}" "^kestrune-cli: no MIDI port found\\. .*fxload")
+else()
+  message(FATAL_ERROR "unknown scenario ${SCENARIO}")
+endif()

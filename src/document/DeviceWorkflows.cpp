@@ -1,0 +1,285 @@
+#include "DeviceWorkflows.h"
+
+#include "DumpFile.h"
+#include "FileContentIo.h"
+#include "FileSystemPath.h"
+#include "WholeFileWriter.h"
+#include "device/DeviceMessages.h"
+#include "device/MidiPortList.h"
+#include "device/MidiTransport.h"
+#include "device/ReceiveSession.h"
+#include "device/SendSession.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using Kind = DeviceOutcome::Kind;
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
+    DeviceOutcome outcome;
+    outcome.kind = kind;
+    outcome.path = path;
+    outcome.message = message;
+    return outcome;
+}
+
+// "A003 Clean": where the preset goes and its name, for a progress line.
+QString ProgressText(const device::t_session_progress& progress) {
+    std::string slot = device::SlotName(progress.slot);
+    if (slot.starts_with("the "))
+        slot.erase(0, 4);
+    if (!progress.presetName.empty())
+        slot += " " + progress.presetName;
+    return FromStd(slot);
+}
+
+device::t_session_hooks HooksOf(UiServices& services) {
+    device::t_session_hooks hooks;
+    hooks.progress = [&services](const device::t_session_progress& progress) {
+        services.ReportProgress({static_cast<qint64>(progress.presetsDone),
+                                 static_cast<qint64>(progress.presetTotal),
+                                 ProgressText(progress)});
+    };
+    hooks.cancelRequested = [&services] { return services.CancelRequested(); };
+    return hooks;
+}
+
+const char* ReadErrorWords(dumpfile::DumpFileError error) {
+    switch (error) {
+    case dumpfile::DumpFileError::NotFound:
+        return "no such file";
+    case dumpfile::DumpFileError::Directory:
+        return "it is a folder";
+    case dumpfile::DumpFileError::NotRegularFile:
+        return "it is not a regular file";
+    case dumpfile::DumpFileError::TooLarge:
+        return "it is too large (4 GiB or more)";
+    case dumpfile::DumpFileError::OutOfMemory:
+        return "it is too large to hold in memory";
+    case dumpfile::DumpFileError::CannotOpen:
+    case dumpfile::DumpFileError::CannotRead:
+    case dumpfile::DumpFileError::None:
+        break;
+    }
+    return nullptr;
+}
+
+QString ReadFailure(const dumpfile::DumpFileContent& content) {
+    if (const char* words = ReadErrorWords(content.error))
+        return QString::fromLatin1(words);
+    if (content.systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(content.systemError));
+    return QStringLiteral("it cannot be read");
+}
+
+// The port opened, or why not: the unit rule without a name, else the name given.
+struct OpenedPort {
+    device::MidiTransport transport;
+    std::optional<DeviceOutcome> failure;
+};
+
+OpenedPort OpenPort(const QString& value, const QString& path) {
+    OpenedPort opened;
+    const std::string name = value.toStdString();
+    // A node path is taken as it is; only names need the system's listing.
+    std::vector<device::t_midi_port> ports;
+    if (name.find('/') == std::string::npos)
+        ports = device::ListMidiPorts().ports;
+    const device::t_port_choice choice =
+        name.empty() ? device::ChooseUnitPort(ports) : device::ResolvePort(name, ports);
+    if (!choice.node) {
+        QString message = FromStd(choice.reason);
+        if (ports.empty())
+            message += u' ' + FromStd(device::NoPortNote(device::UnitUsbDevicePresent()));
+        opened.failure = Outcome(Kind::NoPort, path, message.trimmed());
+        return opened;
+    }
+    device::t_port_open open = device::OpenMidiPort(*choice.node);
+    if (open.error == device::PortOpenError::Busy) {
+        opened.failure = Outcome(Kind::PortBusy, path,
+                                 FromStd(open.reason) +
+                                     QStringLiteral(" Close the program that holds it, then try "
+                                                    "again."));
+        return opened;
+    }
+    if (open.error != device::PortOpenError::None) {
+        opened.failure = Outcome(Kind::NoPort, path, FromStd(open.reason));
+        return opened;
+    }
+    opened.transport = std::move(open.port);
+    return opened;
+}
+
+Kind KindOf(device::SendResult result) {
+    using R = device::SendResult;
+    switch (result) {
+    case R::Sent:
+        return Kind::Done;
+    case R::SentUnconfirmed:
+        return Kind::DoneUnconfirmed;
+    case R::NotADump:
+        return Kind::NotADump;
+    case R::BankOutOfRange:
+        return Kind::BankNotOfModel;
+    case R::NoAnswer:
+        return Kind::NoAnswer;
+    case R::ModelMismatch:
+        return Kind::ModelMismatch;
+    case R::UnitError:
+        return Kind::UnitError;
+    case R::Timeout:
+        return Kind::Timeout;
+    case R::PortGone:
+        return Kind::PortGone;
+    case R::Cancelled:
+        return Kind::Cancelled;
+    }
+    return Kind::PortGone;
+}
+
+Kind KindOf(device::ReceiveResult result) {
+    using R = device::ReceiveResult;
+    switch (result) {
+    case R::Received:
+        return Kind::Done;
+    case R::BankOutOfRange:
+        return Kind::BankNotOfModel;
+    case R::NoAnswer:
+    case R::NothingCame:
+        return Kind::NoAnswer;
+    case R::UnitError:
+        return Kind::UnitError;
+    case R::BrokenDump:
+        return Kind::BrokenDump;
+    case R::ShortDump:
+        return Kind::ShortDump;
+    case R::Timeout:
+        return Kind::Timeout;
+    case R::PortGone:
+        return Kind::PortGone;
+    case R::Cancelled:
+        return Kind::Cancelled;
+    }
+    return Kind::PortGone;
+}
+
+// What to try after the port went away.
+QString WithPortAdvice(Kind kind, QString message) {
+    if (kind == Kind::PortGone)
+        message += QStringLiteral(" Check that the unit is on and its USB cable plugged in.");
+    return message;
+}
+
+bool Taken(const QFileInfo& entry) {
+    return entry.exists() || entry.isSymLink();
+}
+
+QString AlreadyExists(const QString& path) {
+    return QStringLiteral("%1 appeared while the dump came; it was left as it was, and nothing "
+                          "was written.")
+        .arg(path);
+}
+
+} // namespace
+
+DeviceWorkflows::DeviceWorkflows(UiServices& services) : m_services(services) {}
+
+DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
+    if (content.error != dumpfile::DumpFileError::None)
+        return Outcome(Kind::CouldNotRead, request.file,
+                       QStringLiteral("Could not read %1: %2. Nothing was sent.")
+                           .arg(request.file, ReadFailure(content)));
+    OpenedPort opened = OpenPort(request.port, request.file);
+    if (opened.failure)
+        return *opened.failure;
+
+    device::t_send_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    if (request.paceMs)
+        options.pace = device::Milliseconds(*request.paceMs);
+    options.targetBank = request.bankIndex;
+    device::SendSession session(opened.transport, options, HooksOf(m_services));
+    const device::t_send_outcome sent = session.Send(content.bytes);
+
+    DeviceOutcome outcome = Outcome(KindOf(sent.kind), request.file, {});
+    outcome.message = WithPortAdvice(outcome.kind, FromStd(sent.reason));
+    outcome.presetsDone = static_cast<int>(sent.presetsSent);
+    outcome.presetTotal = static_cast<int>(sent.presetTotal);
+    return outcome;
+}
+
+DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
+    const QString& path = request.target;
+    // Asked before the unit is, so that a backup that could never be kept does not wait for one.
+    const QFileInfo before(path);
+    if (before.isDir())
+        return Outcome(
+            Kind::CouldNotWrite, path,
+            QStringLiteral("Could not write %1: it is a folder. Nothing was received.").arg(path));
+    if (Taken(before) && !request.replaceExisting)
+        return Outcome(
+            Kind::TargetExists, path,
+            QStringLiteral("%1 already exists; nothing was received or written.").arg(path));
+    OpenedPort opened = OpenPort(request.port, path);
+    if (opened.failure)
+        return *opened.failure;
+
+    device::t_receive_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.silence = device::Milliseconds(request.silenceMs);
+    device::ReceiveSession session(opened.transport, options, HooksOf(m_services));
+    const device::t_receive_outcome received =
+        request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
+    DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});
+    outcome.presetsDone = static_cast<int>(received.presetsReceived);
+    outcome.presetTotal = request.bankIndex ? 128 : 0;
+    if (received.kind != device::ReceiveResult::Received) {
+        outcome.message = WithPortAdvice(outcome.kind, FromStd(received.reason));
+        return outcome;
+    }
+
+    // A link is written through and stays a link; a device or FIFO is written into.
+    QFileInfo entry(path);
+    QString target = path;
+    if (entry.isSymLink() && !entry.canonicalFilePath().isEmpty())
+        target = entry.canonicalFilePath();
+    entry = QFileInfo(target);
+    FileContentIo io;
+    const WholeFileWriter writer(io);
+    const auto existing = request.replaceExisting ? WholeFileWriter::Existing::Replace
+                                                  : WholeFileWriter::Existing::NeverReplace;
+    const FileWriteResult written = (!Taken(entry) || entry.isFile())
+                                        ? writer.ReplaceAtomically(target, received.bytes, existing)
+                                        : writer.WriteIntoDevice(target, received.bytes);
+    if (written.IsWritten()) {
+        QString bank = FromStd(device::BankName(request.bankIndex.value_or(0)));
+        bank[0] = bank[0].toUpper();
+        outcome.message =
+            request.bankIndex
+                ? QStringLiteral("%1 received: %2 presets written to %3.")
+                      .arg(bank, QString::number(received.presetsReceived), path)
+                : QStringLiteral("The system data was received and written to %1.").arg(path);
+        return outcome;
+    }
+    if (!request.replaceExisting && Taken(QFileInfo(target))) {
+        outcome.kind = Kind::TargetExists;
+        outcome.message = AlreadyExists(path);
+        return outcome;
+    }
+    outcome.kind = Kind::CouldNotWrite;
+    outcome.message = QStringLiteral("Could not write %1: %2. Nothing was kept of the dump.")
+                          .arg(path, written.reason);
+    return outcome;
+}
+
+std::vector<device::t_midi_port> ListPorts() {
+    return device::ListMidiPorts().ports;
+}

@@ -1,0 +1,76 @@
+// The workflows that talk to the unit: send a dump file to it, and back a bank (or its system
+// data) up into a file. They run the device layer's sessions on an opened port and turn what
+// happened into an outcome whose message a face shows as it stands. Progress and cancel go
+// through the services, and nothing else does: the app may run these on a worker thread.
+#pragma once
+
+#include "UiServices.h"
+#include "device/MidiPort.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct DeviceOutcome {
+    enum class Kind {
+        Done,
+        DoneUnconfirmed,
+        Cancelled,
+        NoPort,
+        PortBusy,
+        PortGone,
+        NoAnswer,
+        ModelMismatch,
+        UnitError,
+        Timeout,
+        BrokenDump,
+        ShortDump,
+        NotADump,
+        BankNotOfModel,
+        CouldNotRead,
+        CouldNotWrite,
+        TargetExists
+    };
+    Kind kind = Kind::Done;
+    int presetsDone = 0; // presets that went through (send) or came (receive)
+    int presetTotal = 0;
+    QString path;    // the file sent or written
+    QString message; // a whole sentence for the user: what happened (and what to try, for errors)
+    bool Succeeded() const { return kind == Kind::Done || kind == Kind::DoneUnconfirmed; }
+};
+
+struct SendRequest {
+    QString file;
+    QString port; // "" = find the unit
+    std::optional<int> bankIndex;
+    std::optional<int> paceMs;
+    int timeoutMs = 2000;
+};
+
+struct ReceiveRequest {
+    std::optional<int> bankIndex; // none = the system data
+    QString target;
+    bool replaceExisting = false;
+    QString port;
+    int timeoutMs = 2000;
+    int silenceMs = 3000;
+};
+
+class DeviceWorkflows {
+public:
+    // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
+    // (CancelRequested, between two messages) go through the services.
+    explicit DeviceWorkflows(UiServices& services);
+
+    DeviceOutcome SendFile(const SendRequest& request);
+    // The file is written only when the dump is whole, atomically; an existing target only with
+    // replaceExisting.
+    DeviceOutcome ReceiveBank(const ReceiveRequest& request);
+
+private:
+    UiServices& m_services;
+};
+
+// The ports as the listing gives them, and the unit rule (a port whose name names the AXE-FX,
+// any case).
+std::vector<device::t_midi_port> ListPorts();

@@ -1,0 +1,252 @@
+#include "document/DeviceWorkflows.h"
+
+#include "FakeUiServices.h"
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using fixtures::Bytes;
+using Kind = DeviceOutcome::Kind;
+using namespace std::chrono_literals;
+
+QString Q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+fake::FakeUnitBehaviour Unit(std::optional<uint8_t> model = 3) {
+    fake::FakeUnitBehaviour unit;
+    unit.model = model;
+    return unit;
+}
+
+template <typename Change> fake::FakeUnitBehaviour UnitThat(Change change) {
+    fake::FakeUnitBehaviour unit = Unit();
+    change(unit);
+    return unit;
+}
+
+// A preset is 34 messages: header, 32 data blocks, footer.
+constexpr int kMessagesAPreset = 34;
+
+struct SendCase {
+    const char* name;
+    fake::FakeUnitBehaviour unit;
+    int presets;       // in the file, numbered for bank A
+    int cancelAtCheck; // FakeUiServices: CancelRequested says yes from this check on
+    Kind kind;
+    int presetsDone;
+    size_t messagesReceived; // dump messages the fake took
+    const char* messageHolds;
+};
+
+TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
+    // clang-format off
+    const SendCase cases[] = {
+        {"sent",             Unit(),                                                        2, -1, Kind::Done,          2, 2 * kMessagesAPreset, "2 presets sent; the unit confirmed every message."},
+        {"unit_error_at_k",  UnitThat([](auto& u) { u.errorAtMessage = 40; u.errorCode = 1; }), 2, -1, Kind::UnitError,     1, 41,                  "A001"},
+        {"timeout",          UnitThat([](auto& u) { u.replies = false; }),                  1, -1, Kind::Timeout,       0, 1,                   "did not reply"},
+        {"hang_up",          UnitThat([](auto& u) { u.hangUpAtMessage = 3; }),              1, -1, Kind::PortGone,      0, 4,                   "Check that the unit is on"},
+        {"cancel_halfway",   Unit(),                                                        2, kMessagesAPreset + 5, Kind::Cancelled, 1, kMessagesAPreset + 5, "Stopped on request. 1 preset of 2 was sent"},
+        {"model_mismatch",   Unit(6),                                                       1, -1, Kind::ModelMismatch, 0, 0,                   "Nothing was sent."},
+        {"no_answer",        Unit(std::nullopt),                                            1, -1, Kind::NoAnswer,      0, 0,                   "Nothing was sent."},
+    };
+    // clang-format on
+    for (const SendCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        const auto file = dir.Path() / "send.syx";
+        fixtures::WriteFile(file, fake::NumberedBank(0, static_cast<size_t>(row.presets)));
+        FakeUiServices services;
+        services.cancelAtCheck = row.cancelAtCheck;
+        DeviceOutcome outcome;
+        std::vector<Bytes> received;
+        {
+            fake::FakeUnit unit(row.unit);
+            DeviceWorkflows workflows(services);
+            SendRequest request;
+            request.file = Q(file);
+            request.port = QString::fromStdString(unit.PortPath());
+            request.timeoutMs = 300;
+            outcome = workflows.SendFile(request);
+            std::this_thread::sleep_for(50ms); // what was written reaches the fake
+            unit.Stop();
+            received = unit.Received();
+        }
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.presetsDone, row.presetsDone);
+        EXPECT_EQ(outcome.presetTotal, row.presets);
+        EXPECT_EQ(outcome.path, Q(file));
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
+            << outcome.message.toStdString();
+        ASSERT_FALSE(received.empty());
+        // The model query first, then the dump's messages and nothing after a stop.
+        EXPECT_EQ(received.size() - 1, row.messagesReceived);
+        EXPECT_TRUE(services.events.empty()) << "a device workflow never shows anything itself";
+    }
+}
+
+TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
+    const fixtures::TempDir dir;
+    const auto file = dir.Path() / "two.syx";
+    fixtures::WriteFile(file, fixtures::Concat({fake::NumberedPreset("Clean", 3),
+                                                fake::NumberedPreset("Lead", 4)}));
+    FakeUiServices services;
+    fake::FakeUnit unit(Unit());
+    DeviceWorkflows workflows(services);
+    const DeviceOutcome outcome =
+        workflows.SendFile({Q(file), QString::fromStdString(unit.PortPath()), 1, {}, 500});
+    ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
+    ASSERT_EQ(services.progress.size(), 3u);
+    EXPECT_EQ(services.progress[0].done, 0);
+    EXPECT_EQ(services.progress[0].total, 2);
+    EXPECT_EQ(services.progress[0].text, QStringLiteral("B003 Clean"));
+    EXPECT_EQ(services.progress[2].done, 2);
+    // Renumbered for bank B in the messages sent.
+    EXPECT_EQ(unit.DumpReceived()[6], 1);
+}
+
+TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {
+    const fixtures::TempDir dir;
+    FakeUiServices services;
+    DeviceWorkflows workflows(services);
+    fake::FakeUnit unit(Unit());
+    const QString port = QString::fromStdString(unit.PortPath());
+
+    const DeviceOutcome missing =
+        workflows.SendFile({Q(dir.Path() / "none.syx"), port, {}, {}, 300});
+    EXPECT_EQ(missing.kind, Kind::CouldNotRead);
+    EXPECT_TRUE(missing.message.contains(QStringLiteral("no such file")))
+        << missing.message.toStdString();
+
+    const auto text = dir.Path() / "text.syx";
+    fixtures::WriteFile(text, Bytes{'h', 'i'});
+    EXPECT_EQ(workflows.SendFile({Q(text), port, {}, {}, 300}).kind, Kind::NotADump);
+
+    const auto bank = dir.Path() / "bank.syx";
+    fixtures::WriteFile(bank, fake::NumberedBank(0, 2));
+    const DeviceOutcome noBankD = workflows.SendFile({Q(bank), port, 3, {}, 300});
+    EXPECT_EQ(noBankD.kind, Kind::BankNotOfModel) << noBankD.message.toStdString();
+
+    const DeviceOutcome noNode =
+        workflows.SendFile({Q(bank), Q(dir.Path() / "midiC9D9"), {}, {}, 300});
+    EXPECT_EQ(noNode.kind, Kind::NoPort) << noNode.message.toStdString();
+    EXPECT_TRUE(unit.DumpReceived().empty());
+}
+
+TEST(DeviceWorkflows, SendToAPortHeldElsewhereIsBusy) {
+    const fixtures::TempDir dir;
+    const auto bank = dir.Path() / "bank.syx";
+    fixtures::WriteFile(bank, fake::NumberedBank(0, 1));
+    fake::FakeUnit unit(Unit());
+    // A terminal opened exclusively stands for a raw MIDI port another program holds.
+    const int holder = ::open(unit.PortPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+    FakeUiServices services;
+    DeviceWorkflows workflows(services);
+    const DeviceOutcome outcome =
+        workflows.SendFile({Q(bank), QString::fromStdString(unit.PortPath()), {}, {}, 300});
+    ::close(holder);
+    if (::geteuid() == 0 && outcome.kind == Kind::Done)
+        GTEST_SKIP() << "root opens an exclusive terminal all the same";
+    EXPECT_EQ(outcome.kind, Kind::PortBusy) << outcome.message.toStdString();
+}
+
+struct ReceiveCase {
+    const char* name;
+    Bytes dump;    // what the fake answers the request with
+    bool existing; // a file stands under the target's name
+    bool replace;
+    Kind kind;
+    bool written; // the target then holds the dump
+    const char* messageHolds;
+};
+
+TEST(DeviceWorkflows, ReceiveWritesOnlyAWholeDump) {
+    const Bytes bankB = fake::NumberedBank(1);
+    Bytes broken = bankB;
+    broken[100] ^= 0x01; // a wrong check byte in the first data block
+    const Bytes old{'o', 'l', 'd'};
+    // clang-format off
+    const ReceiveCase cases[] = {
+        {"whole_bank",         bankB,                        false, false, Kind::Done,         true,  "Bank B received: 128 presets written to"},
+        {"whole_bank_replace", bankB,                        true,  true,  Kind::Done,         true,  "Bank B received"},
+        {"short_dump",         fake::NumberedBank(1, 127),   false, false, Kind::ShortDump,    false, "not 128"},
+        {"broken_dump",        broken,                       false, false, Kind::BrokenDump,   false, ""},
+        {"existing_kept",      bankB,                        true,  false, Kind::TargetExists, false, "already exists"},
+    };
+    // clang-format on
+    for (const ReceiveCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        const auto target = dir.Path() / "backup.syx";
+        if (row.existing)
+            fixtures::WriteFile(target, old);
+        fake::FakeUnitBehaviour behaviour = Unit();
+        behaviour.dumpAnswer = row.dump;
+        behaviour.noise = true;
+        fake::FakeUnit unit(behaviour);
+        FakeUiServices services;
+        DeviceWorkflows workflows(services);
+        ReceiveRequest request;
+        request.bankIndex = 1;
+        request.target = Q(target);
+        request.replaceExisting = row.replace;
+        request.port = QString::fromStdString(unit.PortPath());
+        request.timeoutMs = 500;
+        request.silenceMs = 300;
+        const DeviceOutcome outcome = workflows.ReceiveBank(request);
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
+            << outcome.message.toStdString();
+        EXPECT_EQ(outcome.path, Q(target));
+        if (row.written) {
+            EXPECT_EQ(outcome.presetsDone, 128);
+            EXPECT_TRUE(fixtures::ReadFile(target) == bankB) << "the bank, byte for byte";
+        } else if (row.existing) {
+            EXPECT_TRUE(fixtures::ReadFile(target) == old);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        // Nothing but the target in the folder: no temporary file left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  row.written || row.existing ? 1 : 0);
+    }
+}
+
+TEST(DeviceWorkflows, ReceiveTellsPresetsAsTheyCome) {
+    const fixtures::TempDir dir;
+    fake::FakeUnitBehaviour behaviour = Unit();
+    behaviour.dumpAnswer = fake::NumberedBank(0);
+    fake::FakeUnit unit(behaviour);
+    FakeUiServices services;
+    services.cancelAtCheck = 3 * kMessagesAPreset;
+    DeviceWorkflows workflows(services);
+    ReceiveRequest request;
+    request.bankIndex = 0;
+    request.target = Q(dir.Path() / "a.syx");
+    request.port = QString::fromStdString(unit.PortPath());
+    request.silenceMs = 300;
+    const DeviceOutcome outcome = workflows.ReceiveBank(request);
+    EXPECT_EQ(outcome.kind, Kind::Cancelled) << outcome.message.toStdString();
+    EXPECT_FALSE(services.progress.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "a.syx"));
+}
+
+} // namespace

@@ -13,11 +13,10 @@ QString Hint(DeviceOutcome::Kind kind) {
         return QStringLiteral("Connect the Axe-Fx II by USB and switch it on, then try again, or "
                               "choose its port in Device > Ports...");
     case Kind::PortBusy:
-        return QStringLiteral("Close the other program that uses the port (an editor, or another "
-                              "Kestrune), then try again.");
+        return QStringLiteral("An editor for the unit, or a second Kestrune, may hold it.");
     case Kind::PortGone:
-        return QStringLiteral("Check that the unit is switched on and its USB cable is plugged "
-                              "in, then try again.");
+        return QStringLiteral("Once its port shows again in Device > Ports..., try again; "
+                              "presets that went through before it stopped are on the unit.");
     case Kind::NoAnswer:
     case Kind::Timeout:
         return QStringLiteral("Check that the unit is switched on, that the port in Device > "

@@ -38,6 +38,8 @@ int RunMessageBox(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
 
 } // namespace
 
+QtUiServices::QtUiServices() = default;
+
 QWidget* QtUiServices::OwnerWindow() {
     return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
 }

@@ -2,6 +2,8 @@
 // dialogs owned by the main window, the desktop's file associations and the Reorder dialog.
 #pragma once
 
+#include "DeviceCommands.h"
+#include "UnitPorts.h"
 #include "document/UiServices.h"
 
 #include <QElapsedTimer>
@@ -10,6 +12,11 @@ class QWidget;
 
 class QtUiServices final : public UiServices {
 public:
+    QtUiServices();
+    // The ports, and the lister behind them: a test stands its fake unit in for the system's.
+    UnitPorts& Ports() { return m_ports; }
+    DeviceCommands& Device() { return m_device; }
+
     void SetStatusText(const QString& text) override;
     bool AskKeepFirst128(qsizetype found) override;
     bool OfferToOpenSavedBank(const QString& path) override;
@@ -30,4 +37,6 @@ private:
     static QWidget* OwnerWindow();
 
     QElapsedTimer m_sinceEventsRan;
+    UnitPorts m_ports;
+    DeviceCommands m_device{m_ports};
 };

@@ -178,6 +178,7 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     request.file = path;
     request.port = port;
     request.bankIndex = bankIndex;
+    request.timeoutMs = m_timings.timeoutMs;
     DeviceOutcome outcome;
     DeviceJob::Run(OwnerWindow(), QStringLiteral("Sending to the Unit"), QStringLiteral("Sending"),
                    [&request, &outcome](UiServices& services) {
@@ -195,6 +196,8 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     request.target = target;
     request.replaceExisting = replaceExisting;
     request.port = port;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
     const QString title = bankIndex.has_value()
                               ? QStringLiteral("Backing Up Bank ") + BankLetter(*bankIndex)
                               : QStringLiteral("Backing Up the System Data");

@@ -14,7 +14,16 @@ class UnitPorts;
 
 class DeviceCommands {
 public:
+    // How long the unit may take: to answer at all, and to fall silent at the end of a dump.
+    struct Timings {
+        int timeoutMs = 2000;
+        int silenceMs = 3000;
+    };
+
     explicit DeviceCommands(UnitPorts& ports);
+
+    // Tests wait less for a fake unit that answers at once.
+    void SetTimings(const Timings& timings) { m_timings = timings; }
 
     // Device > Send File to Unit...: a file chooser, then the bank for a bank file.
     void SendFileToUnit();
@@ -40,4 +49,5 @@ private:
     void TellOutcome(const DeviceOutcome& outcome, bool sending);
 
     UnitPorts& m_ports;
+    Timings m_timings;
 };

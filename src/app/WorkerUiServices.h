@@ -27,7 +27,7 @@ public:
 
     void SetStatusText(const QString&) override {}
     bool AskKeepFirst128(qsizetype) override { return false; }
-    bool OfferToOpenSavedBank(const QString&) override { return false; }
+    bool OfferToOpenSavedBank(const QString&, const QString&) override { return false; }
     void Tell(const QString&) override {}
     void TellSkippedEntries(const std::vector<SkippedEntry>&) override {}
     std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest&) override {
@@ -35,7 +35,14 @@ public:
     }
     std::optional<QString> BrowseForFolder(const QString&) override { return std::nullopt; }
     void OpenWithAssociatedProgram(const QString&) override {}
-    bool RunReorderDialog(QStringList&) override { return false; }
+    std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest&) override {
+        return std::nullopt;
+    }
+    bool AskBuildEmptyBank() override { return false; }
+    std::optional<QString> AssociatedProgramName(const QString&) override { return std::nullopt; }
+    std::optional<QString> ConnectedUnitPort() override { return std::nullopt; }
+    bool OfferToSendSavedBank(const QString&, const QString&, QChar) override { return false; }
+    void SendSavedBank(const QString&, const QString&) override {}
 
 private:
     void DeliverLatest();

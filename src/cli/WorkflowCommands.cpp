@@ -211,6 +211,8 @@ ExitCode RunExtract(const std::vector<std::string>& args, std::ostream& out, std
         return Failure(err,
                        QStringLiteral("could not write %1: %2").arg(outcome.path, outcome.reason));
     case Kind::Cancelled:
+    case Kind::BankNotOfModel:
+    case Kind::MixedModels:
         break;
     }
     return ExitCode::Failure;

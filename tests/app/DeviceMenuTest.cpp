@@ -1,6 +1,7 @@
 // The Device menu in the running app, with its real dialogs answered as a user would, against a
 // fake unit on a pseudo-terminal that the app's port listing names as the AXE-FX II.
 #include "ModalAnswerer.h"
+#include "SimulatedDrop.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
@@ -10,6 +11,7 @@
 #include "app/DeviceProgressDlg.h"
 #include "app/QtUiServices.h"
 #include "app/UnitPorts.h"
+#include "reorder/CBankReorderDlg.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -171,6 +174,68 @@ TEST_F(DeviceMenuTest, BackUpWritesTheBankByteForByteUnderTheNameProposed) {
     EXPECT_EQ(fixtures::ReadFile(target), behaviour.dumpAnswer);
     EXPECT_TRUE(Status().startsWith("Bank C received: 128 presets written to"))
         << Status().toStdString();
+}
+
+TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
+    StartWith(fake::FakeUnitBehaviour{});
+    const fs::path folder = temp.Path() / "presets";
+    fs::create_directories(folder);
+    fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
+    fixtures::WriteFile(folder / "Clean.syx", fixtures::MakePreset({.name = "Clean"}));
+    QString question;
+    const auto answerer = Answer({
+        [](QWidget& dialog) {
+            auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+            ASSERT_NE(reorder, nullptr);
+            reorder->findChild<QPushButton*>("okButton")->click();
+        },
+        [](QWidget& dialog) { TypeFileName(dialog, "live"); },
+        [&question](QWidget& dialog) {
+            auto* box = ExpectDialog<QMessageBox>(dialog);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            PressButton(dialog, QMessageBox::Yes);
+        },
+    });
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!DeviceJob::Running() && QApplication::activeModalWidget() == nullptr,
+                             20000);
+    const fs::path bank = folder / "live.syx";
+    EXPECT_EQ(question, Q(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
+    EXPECT_EQ(DumpReceived(), fixtures::ReadFile(bank));
+}
+
+TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
+    StartWith(fake::FakeUnitBehaviour{});
+    const fs::path folder = temp.Path() / "presets";
+    fs::create_directories(folder);
+    fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
+    const auto answerer = Answer({
+        [](QWidget& dialog) {
+            ExpectDialog<CBankReorderDlg>(dialog)->findChild<QPushButton*>("okButton")->click();
+        },
+        [](QWidget& dialog) { TypeFileName(dialog, "live"); },
+        [](QWidget& dialog) { PressButton(dialog, QMessageBox::No); },
+    });
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    EXPECT_TRUE(fs::exists(folder / "live.syx"));
+    EXPECT_TRUE(unit->Received().empty());
+}
+
+// Sending is always chosen from the Device menu: a preset or bank dropped is handled as without
+// a unit, and nothing goes to it.
+TEST_F(DeviceMenuTest, DroppedFilesAreNeverSent) {
+    StartWith(fake::FakeUnitBehaviour{});
+    const fs::path preset = temp.Path() / "Clean.syx";
+    fixtures::WriteFile(preset, fake::NumberedPreset("Clean", 0));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(preset))}));
+    QTest::qWait(300);
+    const auto answerer = Answer({[](QWidget& dialog) { dialog.close(); }});
+    QTest::qWait(300);
+    EXPECT_TRUE(unit->Received().empty());
 }
 
 TEST_F(DeviceMenuTest, BackupFileNamesNameTheBankOrTheSystemData) {

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -322,6 +323,10 @@ struct SendErrorCase {
     const char* messageHolds;
 };
 
+void PrintTo(const SendErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class DeviceMenuSendErrorTest : public DeviceMenuTest,
                                 public ::testing::WithParamInterface<SendErrorCase> {};
 
@@ -347,7 +352,7 @@ fake::FakeUnitBehaviour Behaviour(void (*change)(fake::FakeUnitBehaviour&)) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Errors, DeviceMenuSendErrorTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuSendErrorTest, ::testing::Values(
     SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer"},
     SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error"},
     SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable"},
@@ -361,6 +366,10 @@ struct BackupErrorCase {
     fixtures::Bytes answer;
     DeviceOutcome::Kind kind;
 };
+
+void PrintTo(const BackupErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class DeviceMenuBackupErrorTest : public DeviceMenuTest,
                                   public ::testing::WithParamInterface<BackupErrorCase> {};
@@ -387,7 +396,7 @@ fixtures::Bytes BrokenBank() {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Errors, DeviceMenuBackupErrorTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuBackupErrorTest, ::testing::Values(
     BackupErrorCase{"short_dump",  fake::NumberedBank(0, 100), DeviceOutcome::Kind::ShortDump},
     BackupErrorCase{"broken_dump", BrokenBank(),               DeviceOutcome::Kind::BrokenDump},
     BackupErrorCase{"silence",     {},                         DeviceOutcome::Kind::NoAnswer}),

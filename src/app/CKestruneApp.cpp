@@ -9,7 +9,8 @@
 
 #include <QApplication>
 
-CKestruneApp::CKestruneApp() = default;
+// The services exist from the start, so that a test can set the ports before StartUp.
+CKestruneApp::CKestruneApp() : m_services(std::make_unique<QtUiServices>()) {}
 
 // The frame goes first: its view is what the services and the document talk to.
 CKestruneApp::~CKestruneApp() {
@@ -24,9 +25,8 @@ bool CKestruneApp::StartUp() {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
     QApplication::setWindowIcon(AppIcon());
 
-    m_services = std::make_unique<QtUiServices>();
     m_doc = std::make_unique<CKestruneDoc>(*m_services);
-    m_frame = std::make_unique<CMainFrame>(*m_doc);
+    m_frame = std::make_unique<CMainFrame>(*m_doc, &m_services->Device());
     connect(m_frame.get(), &CMainFrame::AboutRequested, this, &CKestruneApp::OnAppAbout);
 
     if (!m_doc->BeginNewDocument()) {

@@ -2,6 +2,8 @@
 
 #include "AppIcon.h"
 #include "CKestruneView.h"
+#include "DeviceCommands.h"
+#include "DeviceJob.h"
 #include "KestruneVersion.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
@@ -43,7 +45,8 @@ QList<InertCommand> InertCommands() {
 
 } // namespace
 
-CMainFrame::CMainFrame(CKestruneDoc& doc) : m_doc(doc), m_view(new CKestruneView(this)) {
+CMainFrame::CMainFrame(CKestruneDoc& doc, DeviceCommands* device)
+    : m_doc(doc), m_device(device), m_view(new CKestruneView(this)) {
     setWindowTitle(QStringLiteral("Kestrune " KESTRUNE_VERSION));
     setWindowIcon(AppIcon());
     setCentralWidget(m_view);
@@ -77,10 +80,56 @@ void CMainFrame::CreateMenu() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    if (m_device != nullptr) {
+        CreateDeviceMenu();
+    }
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About Kestrune..."));
     about->setObjectName(QStringLiteral("actionAbout"));
     connect(about, &QAction::triggered, this, &CMainFrame::AboutRequested);
+}
+
+// Sending is always a choice made here: nothing else (a drop in particular) sends to the unit.
+void CMainFrame::CreateDeviceMenu() {
+    QMenu* deviceMenu = menuBar()->addMenu(QStringLiteral("&Device"));
+    deviceMenu->setObjectName(QStringLiteral("menuDevice"));
+    struct Entry {
+        const char* text;
+        const char* name;
+        void (DeviceCommands::*command)();
+    };
+    const Entry entries[] = {
+        {"&Send File to Unit...", "actionSendFile", &DeviceCommands::SendFileToUnit},
+        {"&Back Up Bank...", "actionBackUpBank", &DeviceCommands::BackUpBank},
+        {"&Ports...", "actionPorts", &DeviceCommands::ChoosePort},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = deviceMenu->addAction(QString::fromLatin1(entry.text));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        connect(action, &QAction::triggered, this,
+                [this, command = entry.command] { RunDeviceCommand(command); });
+    }
+    // No second send or backup while one runs, nor while a drop's workflow runs.
+    connect(deviceMenu, &QMenu::aboutToShow, this, [this, deviceMenu] {
+        for (QAction* action : deviceMenu->actions()) {
+            action->setEnabled(!DeviceJob::Running() && !m_runningPaths);
+        }
+    });
+}
+
+void CMainFrame::RunDeviceCommand(void (DeviceCommands::*command)()) {
+    if (DeviceJob::Running() || m_runningPaths) {
+        return;
+    }
+    {
+        const QScopedValueRollback running(m_runningPaths, true);
+        (m_device->*command)();
+    }
+    activateWindow();
+    if (!m_pendingPaths.empty()) {
+        RunPendingPaths();
+    }
 }
 
 void CMainFrame::CreateCommandKeys() {

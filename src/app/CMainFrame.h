@@ -9,12 +9,14 @@
 
 class CKestruneDoc;
 class CKestruneView;
+class DeviceCommands;
 class QMimeData;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(CKestruneDoc& doc);
+    // With device commands, the window has a Device menu.
+    explicit CMainFrame(CKestruneDoc& doc, DeviceCommands* device = nullptr);
 
     CKestruneView& View() const { return *m_view; }
 
@@ -37,6 +39,9 @@ protected:
 private:
     void ChooseStyles();
     void CreateMenu();
+    void CreateDeviceMenu();
+    // Runs a Device command; paths dropped meanwhile wait for it to end.
+    void RunDeviceCommand(void (DeviceCommands::*command)());
     void CreateCommandKeys();
     void OnFileNew();
     void OnFileOpen();
@@ -45,6 +50,7 @@ private:
     void OpenOnePath(const QString& path);
 
     CKestruneDoc& m_doc;
+    DeviceCommands* m_device;
     CKestruneView* m_view;
     std::deque<QString> m_pendingPaths;
     bool m_runningPaths = false;

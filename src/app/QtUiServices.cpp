@@ -4,13 +4,23 @@
 #include "ScopedOverrideCursor.h"
 #include "document/WorkflowTexts.h"
 #include "reorder/CBankReorderDlg.h"
+#include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <string_view>
 
 // The file dialogs are Qt's own rather than the desktop's: they behave the same on every
 // desktop, the folder browser always has a field to type a path in, and tests can answer them.
@@ -22,6 +32,47 @@ namespace {
 
 // How often long work lets the window catch up with what it was told.
 constexpr qint64 kEventIntervalMs = 100;
+// How long the desktop may take to name its program for a file type.
+constexpr int kDesktopQueryMs = 2000;
+
+QString ModelNameOf(uint8_t modelByte) {
+    const std::string_view name = sysex::ModelName(modelByte);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The Name of a .desktop entry's [Desktop Entry] group, or "" when it has none.
+QString DesktopEntryName(const QString& desktopFile) {
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == u"[Desktop Entry]";
+        else if (inEntry && line.startsWith(u"Name="))
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+
+// What `xdg-mime query default TYPE` prints: the desktop file of the default program, or "".
+// Run with an argument list, never through a shell.
+QString DefaultDesktopFileFor(const QString& mimeType) {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return {};
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(kDesktopQueryMs)) {
+        query.kill();
+        query.waitForFinished();
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
 
 QString MessageBoxCaption() {
     return QStringLiteral("Kestrune");
@@ -38,11 +89,18 @@ int RunMessageBox(QMessageBox::Icon icon, const QString& text, QMessageBox::Stan
 
 } // namespace
 
+QtUiServices::QtUiServices() = default;
+
+QtUiServices::~QtUiServices() {
+    delete m_progress;
+}
+
 QWidget* QtUiServices::OwnerWindow() {
     return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
 }
 
 void QtUiServices::SetStatusText(const QString& text) {
+    EndProgress();
     if (g_pMainView != nullptr) {
         g_pMainView->SetStatusText(text);
     }
@@ -58,14 +116,53 @@ bool AskYesNo(const QString& text, QWidget* owner) {
 } // namespace
 
 bool QtUiServices::AskKeepFirst128(qsizetype found) {
+    EndProgress();
     return AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)), OwnerWindow());
 }
 
-bool QtUiServices::OfferToOpenSavedBank(const QString& path) {
-    return AskYesNo(WorkflowTexts::AskOpenSavedBank(path), OwnerWindow());
+bool QtUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+    EndProgress();
+    return AskYesNo(WorkflowTexts::AskOpenSavedBank(path, programName), OwnerWindow());
+}
+
+bool QtUiServices::AskBuildEmptyBank() {
+    EndProgress();
+    return AskYesNo(WorkflowTexts::AskBuildEmptyBank(), OwnerWindow());
+}
+
+std::optional<QString> QtUiServices::AssociatedProgramName(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (!type.isValid())
+        return std::nullopt;
+    const QString desktopFile = DefaultDesktopFileFor(type.name());
+    if (desktopFile.isEmpty() || desktopFile.contains(u'/'))
+        return std::nullopt;
+    const QString entry =
+        QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
+    const QString name = entry.isEmpty() ? QString() : DesktopEntryName(entry);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> QtUiServices::ConnectedUnitPort() {
+    return m_ports.UnitPort();
+}
+
+bool QtUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                        QChar bankLetter) {
+    EndProgress();
+    return AskYesNo(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter), OwnerWindow());
+}
+
+// The bank was built for its bank: it goes as it is numbered.
+void QtUiServices::SendSavedBank(const QString& path, const QString& port) {
+    EndProgress();
+    m_device.SendFile(path, port, std::nullopt);
 }
 
 void QtUiServices::Tell(const QString& text) {
+    EndProgress();
     RunMessageBox(QMessageBox::Warning, text, QMessageBox::Ok, OwnerWindow());
 }
 
@@ -74,6 +171,7 @@ void QtUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) 
 }
 
 std::optional<SaveFileChoice> QtUiServices::ChooseSaveFile(const SaveFileRequest& request) {
+    EndProgress();
     QFileDialog dialog(OwnerWindow(), QStringLiteral("Save As"), request.initialFolder,
                        request.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -93,6 +191,7 @@ std::optional<SaveFileChoice> QtUiServices::ChooseSaveFile(const SaveFileRequest
 }
 
 std::optional<QString> QtUiServices::BrowseForFolder(const QString& title) {
+    EndProgress();
     QFileDialog dialog(OwnerWindow(), title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -110,29 +209,74 @@ void QtUiServices::OpenWithAssociatedProgram(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool QtUiServices::RunReorderDialog(QStringList& presetPaths) {
+std::optional<ReorderAnswer> QtUiServices::RunReorderDialog(const ReorderRequest& request) {
+    EndProgress();
     std::vector<ReorderEntry> entries;
-    entries.reserve(static_cast<size_t>(presetPaths.size()));
-    for (const QString& path : presetPaths) {
-        entries.push_back({path, {}, {}});
+    entries.reserve(request.presets.size());
+    for (const ReorderPreset& preset : request.presets) {
+        entries.push_back({preset.path, preset.storedName, ModelNameOf(preset.modelByte)});
     }
-    const ReorderSetup setup;
+    ReorderSetup setup;
+    setup.bankCount = request.bankCount;
+    setup.fillAvailable = request.fillAvailable;
+    setup.fill = request.fillAvailable;
     CBankReorderDlg dialog(std::move(entries), setup, OwnerWindow());
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
     if (dialog.exec() != QDialog::Accepted) {
-        return false;
+        return std::nullopt;
     }
-    presetPaths = dialog.Order().mid(0, setup.slotCount);
-    return true;
+    return ReorderAnswer{dialog.Order(), dialog.BankIndex(), dialog.Fill()};
 }
 
-void QtUiServices::ReportProgress(const ProgressReport&) {
-    if (m_sinceEventsRan.isValid() && m_sinceEventsRan.elapsed() < kEventIntervalMs)
-        return;
-    m_sinceEventsRan.start();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void QtUiServices::ReportProgress(const ProgressReport& progress) {
+    m_lastReport = progress;
+    m_reportShown = false;
+    LetWindowCatchUp();
 }
 
 bool QtUiServices::CancelRequested() {
-    return false;
+    LetWindowCatchUp();
+    return m_cancelRequested;
+}
+
+void QtUiServices::LetWindowCatchUp() {
+    if (!m_sinceWorkBegan.isValid())
+        m_sinceWorkBegan.start();
+    if (m_sinceEventsRan.isValid() && m_sinceEventsRan.elapsed() < kEventIntervalMs)
+        return;
+    m_sinceEventsRan.start();
+    if (m_progress == nullptr && m_sinceWorkBegan.elapsed() >= kShowProgressAfterMs) {
+        m_progress = new QProgressDialog(OwnerWindow());
+        m_progress->setWindowTitle(MessageBoxCaption());
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+        m_progress->setMinimumDuration(0);
+        QObject::connect(m_progress, &QProgressDialog::canceled, m_progress,
+                         [this] { m_cancelRequested = true; });
+        m_progress->show();
+    }
+    if (m_progress == nullptr) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    if (!m_reportShown) {
+        m_reportShown = true;
+        const bool known = m_lastReport.total > 0 && m_lastReport.total <= INT_MAX;
+        m_progress->setRange(0, known ? static_cast<int>(m_lastReport.total) : 0);
+        if (known)
+            m_progress->setValue(
+                static_cast<int>(std::min(m_lastReport.done, m_lastReport.total)));
+        m_progress->setLabelText(m_lastReport.text);
+    }
+    // The dialog is modal to the window: of the user's input, only its Cancel is taken.
+    QCoreApplication::processEvents();
+}
+
+void QtUiServices::EndProgress() {
+    m_sinceWorkBegan.invalidate();
+    m_cancelRequested = false;
+    m_lastReport = {};
+    m_reportShown = false;
+    delete m_progress;
 }

@@ -41,10 +41,29 @@ bool CliServices::AskKeepFirst128(qsizetype found) {
     return yes;
 }
 
-bool CliServices::OfferToOpenSavedBank(const QString& path) {
-    m_out << WorkflowTexts::AskOpenSavedBank(path) << " No" << '\n';
+bool CliServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+    m_out << WorkflowTexts::AskOpenSavedBank(path, programName) << " No" << '\n';
     return false;
 }
+
+bool CliServices::AskBuildEmptyBank() {
+    m_out << WorkflowTexts::AskBuildEmptyBank() << " Yes" << '\n';
+    return true;
+}
+
+std::optional<QString> CliServices::AssociatedProgramName(const QString&) {
+    return std::nullopt;
+}
+
+std::optional<QString> CliServices::ConnectedUnitPort() {
+    return std::nullopt;
+}
+
+bool CliServices::OfferToSendSavedBank(const QString&, const QString&, QChar) {
+    return false;
+}
+
+void CliServices::SendSavedBank(const QString&, const QString&) {}
 
 void CliServices::Tell(const QString& text) {
     m_err << text << '\n';
@@ -81,7 +100,10 @@ std::optional<QString> CliServices::BrowseForFolder(const QString&) {
 
 void CliServices::OpenWithAssociatedProgram(const QString&) {}
 
-bool CliServices::RunReorderDialog(QStringList& presetPaths) {
+std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest& request) {
+    QStringList presetPaths;
+    for (const ReorderPreset& preset : request.presets)
+        presetPaths.append(preset.path);
     std::map<FileIdentity, QString> byFile;
     for (const QString& path : std::as_const(presetPaths))
         byFile.emplace(FileIdentity::Of(path), path);
@@ -95,13 +117,13 @@ bool CliServices::RunReorderDialog(QStringList& presetPaths) {
             if (sameFile == byFile.end() || !sameFile->first.IsKnown()) {
                 PrintError(QStringLiteral("the order file names no preset that was found: ") +
                            wanted);
-                return false;
+                return std::nullopt;
             }
             path = sameFile->second;
         }
         if (placed.contains(path)) {
             PrintError(QStringLiteral("the order file names a preset twice: ") + wanted);
-            return false;
+            return std::nullopt;
         }
         placed.insert(path);
         ordered.append(path);
@@ -110,8 +132,7 @@ bool CliServices::RunReorderDialog(QStringList& presetPaths) {
         if (!placed.contains(path))
             ordered.append(path);
     }
-    presetPaths = ordered;
-    return true;
+    return ReorderAnswer{ordered, m_answers.bankIndex.value_or(0), m_answers.fillFreeSlots};
 }
 
 void CliServices::ReportProgress(const ProgressReport& progress) {

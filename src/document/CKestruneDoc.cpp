@@ -109,11 +109,16 @@ int32_t PresetKindOf(const QString& path) {
 
 // A copy of the empty preset at the end of the bank, renumbered there; the empty preset itself
 // stays as it is.
-void AppendEmptyPreset(size_t slot, std::vector<uint8_t>& bank) {
+void AppendEmptyPreset(size_t slot, uint8_t bankIndex, std::vector<uint8_t>& bank) {
     const auto empty = sysex::EmptyPreset();
     const size_t start = bank.size();
     bank.insert(bank.end(), empty.begin(), empty.end());
-    sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot));
+    sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot), bankIndex);
+}
+
+QString ModelNameOf(uint8_t modelByte) {
+    const std::string_view name = sysex::ModelName(modelByte);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 } // namespace
@@ -138,6 +143,9 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
         outcome = RunBuildBankWorkflow(path);
     } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindBank) {
         outcome = ExtractBank(path);
+    } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindSingle) {
+        m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(entry.fileName()));
+        outcome = WorkflowOutcome::Of(Kind::NotABank, path);
     } else {
         m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
         outcome = WorkflowOutcome::Of(Kind::NotABank, path);
@@ -149,7 +157,27 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
 
 void CKestruneDoc::ClearPresetList() {
     m_presetPaths.clear();
+    m_scanned.clear();
     m_skipped.clear();
+}
+
+std::optional<WorkflowOutcome> CKestruneDoc::RefuseMixedModels(const QString& folder) {
+    std::vector<WorkflowTexts::ModelCount> models;
+    std::vector<uint8_t> modelBytes;
+    for (const ReorderPreset& preset : m_scanned) {
+        const auto known = std::find(modelBytes.begin(), modelBytes.end(), preset.modelByte);
+        if (known != modelBytes.end()) {
+            ++models[static_cast<size_t>(known - modelBytes.begin())].count;
+            continue;
+        }
+        modelBytes.push_back(preset.modelByte);
+        models.push_back({ModelNameOf(preset.modelByte), 1, preset.path});
+    }
+    if (models.size() < 2)
+        return std::nullopt;
+    m_services.Tell(WorkflowTexts::MixedModels(models));
+    ClearPresetList();
+    return WorkflowOutcome::Of(Kind::MixedModels, folder);
 }
 
 WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
@@ -160,6 +188,13 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     m_services.SetStatusText(WorkflowTexts::PresetCount(m_presetPaths.size()));
     if (!m_skipped.empty())
         m_services.TellSkippedEntries(m_skipped);
+    if (m_presetPaths.isEmpty() && !m_services.AskBuildEmptyBank()) {
+        ClearPresetList();
+        m_services.SetStatusText(WorkflowTexts::FolderPrompt());
+        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+    }
+    if (std::optional<WorkflowOutcome> refused = RefuseMixedModels(folder))
+        return *refused;
     if (m_presetPaths.size() > kBankSlots && !m_services.AskKeepFirst128(m_presetPaths.size())) {
         ClearPresetList();
         m_services.SetStatusText(WorkflowTexts::FolderPrompt());
@@ -167,10 +202,14 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     }
 
     std::vector<uint8_t> bank;
-    if (!BuildBank(bank))
+    if (!BuildBank(bank)) {
+        if (m_buildFailure.kind == Kind::BankNotOfModel)
+            m_buildFailure.path = folder;
         return m_buildFailure;
+    }
     SaveFileRequest request;
     request.initialFolder = folder;
+    request.fileName = WorkflowTexts::BankFileName(m_builtBankIndex);
     const std::optional<SaveFileChoice> choice = m_services.ChooseSaveFile(request);
     if (!choice || choice->path.isEmpty())
         return WorkflowOutcome::Of(Kind::Cancelled, folder);
@@ -178,12 +217,27 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     if (!saved.Succeeded())
         return saved;
     std::vector<uint8_t>().swap(bank);
-
-    if (m_services.OfferToOpenSavedBank(choice->path))
-        m_services.OpenWithAssociatedProgram(choice->path);
-    ClearPresetList();
-    m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
+    AfterSave(choice->path);
     return saved;
+}
+
+// The bank is offered to the connected unit, or else to the desktop's program for it when there
+// is one; then the status says where the bank went, until the next drop.
+void CKestruneDoc::AfterSave(const QString& path) {
+    const QString modelName = ModelNameOf(m_builtModel);
+    if (const std::optional<QString> port = m_services.ConnectedUnitPort()) {
+        if (m_services.OfferToSendSavedBank(path, modelName,
+                                            WorkflowTexts::BankLetter(m_builtBankIndex)))
+            m_services.SendSavedBank(path, *port);
+    } else if (const std::optional<QString> program = m_services.AssociatedProgramName(path)) {
+        if (m_services.OfferToOpenSavedBank(path, *program))
+            m_services.OpenWithAssociatedProgram(path);
+    }
+    ClearPresetList();
+    QString status = WorkflowTexts::BankSaved(path);
+    if (m_partialForModel)
+        status += u'\n' + WorkflowTexts::PartialBankNote(modelName, *m_partialForModel);
+    m_services.SetStatusText(status);
 }
 
 // A regular file, or a name not yet taken, is replaced only by a complete bank, and a name that
@@ -216,23 +270,43 @@ WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
 
 bool CKestruneDoc::ScanFolder(const QString& folder) {
     FolderScan scan(m_services);
-    return scan.Run(folder, m_presetPaths, m_skipped);
+    const size_t known = m_scanned.size();
+    const bool finished = scan.Run(folder, m_scanned, m_skipped);
+    for (size_t i = known; i < m_scanned.size(); ++i)
+        m_presetPaths.append(m_scanned[i].path);
+    return finished;
 }
 
 bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
-    if (!m_services.RunReorderDialog(m_presetPaths)) {
+    // The scanned presets' model; without a scan, that of the first preset taken.
+    std::optional<uint8_t> model;
+    if (!m_scanned.empty())
+        model = m_scanned.front().modelByte;
+    const uint8_t askedModel = model.value_or(sysex::kModelAxeFx2);
+    const int bankCount = sysex::BankCount(askedModel);
+    ReorderRequest request{m_scanned, askedModel, bankCount,
+                           sysex::CarriesEmptyPreset(askedModel)};
+    const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
+    if (!answer) {
         m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
         return false;
     }
+    if (answer->bankIndex < 0 || answer->bankIndex >= bankCount) {
+        m_buildFailure = WorkflowOutcome::Of(
+            Kind::BankNotOfModel, {},
+            WorkflowTexts::BankNotOfModel(answer->bankIndex, ModelNameOf(askedModel), bankCount));
+        return false;
+    }
+    m_presetPaths = answer->order;
     if (m_presetPaths.size() > kBankSlots)
         m_presetPaths.resize(kBankSlots);
+    const auto bankIndex = static_cast<uint8_t>(answer->bankIndex);
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
     // Each preset is read straight into its place; presets are mostly of the empty preset's
     // length, so the bank is rarely moved as it grows.
     std::vector<uint8_t> built;
     built.reserve(kSlots * sysex::kEmptyPresetSize);
     size_t slot = 0;
-    std::optional<uint8_t> model; // the bank's: that of the preset in slot 0
     const QStringList paths = m_presetPaths;
     qint64 done = 0;
     for (const QString& path : paths) {
@@ -241,15 +315,23 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
             return false;
         }
         m_services.ReportProgress({done++, paths.size(), path});
-        const PresetSlot outcome = AppendPresetSlot(path, slot, model, built);
+        const PresetSlot outcome = AppendPresetSlot(path, slot, model, bankIndex, built);
         if (outcome == PresetSlot::ReadFailed)
             return false;
         if (outcome == PresetSlot::Taken)
             ++slot;
     }
     m_services.ReportProgress({done, paths.size(), {}});
-    for (; slot < kSlots; ++slot)
-        AppendEmptyPreset(slot, built);
+    const uint8_t bankModel = model.value_or(askedModel);
+    if (answer->fillFreeSlots && sysex::CarriesEmptyPreset(bankModel)) {
+        for (; slot < kSlots; ++slot)
+            AppendEmptyPreset(slot, bankIndex, built);
+    }
+    m_builtBankIndex = answer->bankIndex;
+    m_builtModel = bankModel;
+    m_partialForModel.reset();
+    if (!sysex::CarriesEmptyPreset(bankModel))
+        m_partialForModel = static_cast<qsizetype>(slot);
     bank = std::move(built);
     return true;
 }
@@ -260,6 +342,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
 // told and ends the build.
 CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, size_t slot,
                                                         std::optional<uint8_t>& model,
+                                                        uint8_t bankIndex,
                                                         std::vector<uint8_t>& bank) {
     RegularFileReader file(path);
     if (!file.IsOpen() || file.Size() < kShortestPreset) {
@@ -286,7 +369,7 @@ CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, siz
         return PresetSlot::Skipped;
     }
     model = presetModel;
-    sysex::RenumberPreset(preset, static_cast<uint8_t>(slot));
+    sysex::RenumberPreset(preset, static_cast<uint8_t>(slot), bankIndex);
     return PresetSlot::Taken;
 }
 

@@ -39,13 +39,19 @@ public:
     // Appends the single-preset files found in the folder and its subfolders, in bank order;
     // what could not be read is in SkippedEntries. False when the user cancelled.
     bool ScanFolder(const QString& folder);
-    // Lets the user order the presets, keeps the first 128, then assembles the 128-slot bank;
-    // false on Cancel and when a preset that opened cannot be read (bank is then left untouched).
+    // Lets the user order the presets and choose the bank and the fill, keeps the first 128,
+    // then assembles the bank in the model of the scanned presets: each preset renumbered for
+    // the chosen bank, the other slots filled with the empty preset when asked and the model
+    // has one. False on Cancel, for a bank the model does not have, and when a preset that
+    // opened cannot be read (bank is then left untouched).
     bool BuildBank(std::vector<uint8_t>& bank);
     // Cuts the bank file into presets and writes one file per preset to a chosen folder.
     WorkflowOutcome ExtractBank(const QString& path);
 
     const QStringList& PresetPaths() const { return m_presetPaths; }
+    // The scanned presets with their model and stored name, in scan order.
+    const std::vector<ReorderPreset>& ScannedPresets() const { return m_scanned; }
+
     // What the scans since the list was last emptied left out, and why.
     const std::vector<SkippedEntry>& SkippedEntries() const { return m_skipped; }
 
@@ -54,7 +60,10 @@ private:
     WorkflowOutcome SaveBank(const SaveFileChoice& choice, std::span<const uint8_t> bank);
     enum class PresetSlot { Taken, Skipped, ReadFailed };
     PresetSlot AppendPresetSlot(const QString& path, size_t slot, std::optional<uint8_t>& model,
-                                std::vector<uint8_t>& bank);
+                                uint8_t bankIndex, std::vector<uint8_t>& bank);
+    // Tells and gives the outcome when the scanned presets are of more than one model.
+    std::optional<WorkflowOutcome> RefuseMixedModels(const QString& folder);
+    void AfterSave(const QString& path);
     WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
                                      const QString& folder, const QString& bankPath);
     void ClearPresetList();
@@ -63,6 +72,12 @@ private:
     FileContentIo m_plainIo;
     FileContentIo& m_io;
     QStringList m_presetPaths;
+    std::vector<ReorderPreset> m_scanned;
+    // What the last successful build made: its bank, and how many presets it holds when the
+    // model has no empty preset to fill the other slots with (none otherwise).
+    int m_builtBankIndex = 0;
+    uint8_t m_builtModel = sysex::kModelAxeFx2;
+    std::optional<qsizetype> m_partialForModel;
     std::vector<SkippedEntry> m_skipped;
     // Why the last build failed, for the outcome.
     WorkflowOutcome m_buildFailure;

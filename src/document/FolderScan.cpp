@@ -57,9 +57,9 @@ struct FolderScan::Entry {
     unsigned char type; // what the listing says it is; DT_UNKNOWN when it does not say
 };
 
-bool FolderScan::Run(const QString& folder, QStringList& presetPaths,
+bool FolderScan::Run(const QString& folder, std::vector<ReorderPreset>& presets,
                      std::vector<SkippedEntry>& skipped) {
-    m_presetPaths = &presetPaths;
+    m_presets = &presets;
     m_skipped = &skipped;
     const QByteArray encoded = QFile::encodeName(folder);
     struct stat info {};
@@ -133,8 +133,15 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
     const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
     switch (content.error) {
     case dumpfile::DumpFileError::None:
-        if (sysex::ClassifyDumpContent(content.bytes) == sysex::kPresetKindSingle)
-            m_presetPaths->append(path);
+        if (sysex::ClassifyDumpContent(content.bytes) == sysex::kPresetKindSingle) {
+            const std::optional<sysex::DumpHeader> header =
+                sysex::LeadingDumpHeader(content.bytes);
+            const std::string name =
+                header ? sysex::ReadPresetName(*header, content.bytes) : std::string();
+            m_presets->push_back({path,
+                                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                                  content.bytes[sysex::kModelByteOffset]});
+        }
         return;
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:

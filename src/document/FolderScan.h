@@ -17,10 +17,12 @@ class FolderScan {
 public:
     explicit FolderScan(UiServices& services) : m_services(services) {}
 
-    // Appends the single-preset files of the folder tree to presetPaths, in bank order: depth
+    // Appends the single-preset files of the folder tree to presets, in bank order: depth
     // first, a subfolder's presets where the subfolder stands among its siblings, names in
-    // natural order. Paths start with the folder as it was given. False when the user cancelled.
-    bool Run(const QString& folder, QStringList& presetPaths, std::vector<SkippedEntry>& skipped);
+    // natural order; each with its model and stored name as read. Paths start with the folder
+    // as it was given. False when the user cancelled.
+    bool Run(const QString& folder, std::vector<ReorderPreset>& presets,
+             std::vector<SkippedEntry>& skipped);
 
 private:
     struct Entry;
@@ -30,7 +32,7 @@ private:
     void Skip(const QString& path, const QString& reason);
 
     UiServices& m_services;
-    QStringList* m_presetPaths = nullptr;
+    std::vector<ReorderPreset>* m_presets = nullptr;
     std::vector<SkippedEntry>* m_skipped = nullptr;
     std::set<FileIdentity> m_walkedFolders;
     std::set<FileIdentity> m_listedPresets;

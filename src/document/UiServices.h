@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QChar>
 #include <QtGlobal>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,28 @@ struct ProgressReport {
     QString text;
 };
 
+// One found preset as the Reorder dialog shows it.
+struct ReorderPreset {
+    QString path;
+    QString storedName;    // the name inside the preset, which may differ from the file name
+    uint8_t modelByte = 3; // header byte 4
+};
+
+// What the Reorder dialog is opened on: every preset found, in scan order, and the bank's model.
+struct ReorderRequest {
+    std::vector<ReorderPreset> presets;
+    uint8_t modelByte = 3;
+    int bankCount = 3;         // banks of the model: the choice offers A up to this many
+    bool fillAvailable = true; // the model has an empty preset for the other slots
+};
+
+// The Reorder dialog's answer on OK.
+struct ReorderAnswer {
+    QStringList order; // every path, in the user's order; the document keeps the first 128
+    int bankIndex = 0; // 0 for bank A
+    bool fillFreeSlots = true;
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -45,9 +69,9 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     // More than 128 presets were found: build the bank from the first 128? True for Yes.
     virtual bool AskKeepFirst128(qsizetype found) = 0;
-    // The bank was written to the path: open it with the desktop's program for .syx files?
+    // The bank was written to the path: open it with the program (AssociatedProgramName)?
     // True for Yes; the document then calls OpenWithAssociatedProgram.
-    virtual bool OfferToOpenSavedBank(const QString& path) = 0;
+    virtual bool OfferToOpenSavedBank(const QString& path, const QString& programName) = 0;
     // A warning that returns when the user has read it (OK).
     virtual void Tell(const QString& text) = 0;
     // What the folder scan left out, told once after the scan; never called with none.
@@ -58,9 +82,21 @@ public:
     virtual std::optional<QString> BrowseForFolder(const QString& title) = 0;
     // Asks the desktop to open the file with its associated program; the outcome is not looked at.
     virtual void OpenWithAssociatedProgram(const QString& path) = 0;
-    // Runs the Reorder dialog modally on the preset path list. On OK (true) the list holds the
-    // entries in the user's order; on Cancel it is unchanged. The document keeps the first 128.
-    virtual bool RunReorderDialog(QStringList& presetPaths) = 0;
+    // Runs the Reorder dialog modally on every preset found; none on Cancel.
+    virtual std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest& request) = 0;
+    // The folder holds no presets: build a bank of 128 empty presets? True for Yes.
+    virtual bool AskBuildEmptyBank() = 0;
+    // The desktop's program for files like this one ("Kate", say), or none when nothing is
+    // associated.
+    virtual std::optional<QString> AssociatedProgramName(const QString& path) = 0;
+    // The port of a connected unit that a saved bank would be sent to, or none.
+    virtual std::optional<QString> ConnectedUnitPort() = 0;
+    // The bank was written and a unit is connected: send it to the unit now? True for Yes.
+    virtual bool OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                      QChar bankLetter) = 0;
+    // Sends the saved bank to the unit on the port, with progress and Cancel; returns when it
+    // ended, whatever went wrong already told.
+    virtual void SendSavedBank(const QString& path, const QString& port) = 0;
 
     // Long work says how far it has come; may be called often, so it must be cheap.
     virtual void ReportProgress(const ProgressReport& progress) = 0;

@@ -12,8 +12,8 @@ struct WorkflowOutcome {
         NothingToDo,   // nothing at the path (or no path): nothing shown
         CouldNotRead,  // a bank to extract (nothing shown) or a preset being built (told)
         CouldNotWrite, // the bank (told) or some preset files (the status text names the last)
-        BankNotOfModel, // the chosen bank is not one of the model's banks; nothing written
-        MixedModels,    // presets of more than one model; told
+        BankNotOfModel, // the chosen bank is none of the model's; nothing shown, reason says it
+        MixedModels,    // the folder's presets are of more than one model (told); nothing written
     };
     Kind kind = Kind::NothingToDo;
     QString path;   // the path the outcome is about: the bank, the preset, the failed target

@@ -11,6 +11,12 @@
 
 namespace WorkflowTexts {
 
+// A path or name shown inside a status text: every "&" doubled, so that it shows as it is.
+inline QString ForStatusText(const QString& text) {
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 // What the status text says while nothing is under way.
 inline QString DefaultPrompt() {
     return QStringLiteral(
@@ -35,20 +41,75 @@ inline QString AskFirst128(const QString& countText) {
            QStringLiteral("\nWould you like to create the bank with the first 128 presets only ?");
 }
 
-inline QString AskOpenSavedBank(const QString& bankPath) {
-    return bankPath +
-           QStringLiteral(
-               " successfully written.\nWould you like to open the bank with Palvisto ?");
+inline QString AskOpenSavedBank(const QString& bankPath, const QString& programName) {
+    return bankPath + QStringLiteral(" successfully written.\nWould you like to open the bank with ") +
+           programName + QStringLiteral(" ?");
+}
+
+inline QString AskSendSavedBank(const QString& bankPath, const QString& modelName,
+                                QChar bankLetter) {
+    return bankPath + QStringLiteral(" successfully written.\nSend it to the %1 (bank %2) now?")
+                          .arg(modelName, QString(bankLetter));
+}
+
+inline QString AskBuildEmptyBank() {
+    return QStringLiteral("The folder holds no presets. Build a bank of 128 empty presets?");
+}
+
+// The letter of a bank: 'A' for index 0.
+inline QChar BankLetter(int bankIndex) {
+    return QChar(u'A' + bankIndex);
+}
+
+// What the save dialog proposes: bank.syx for bank A, bank-B.syx for bank B and so on.
+inline QString BankFileName(int bankIndex) {
+    return bankIndex == 0 ? QStringLiteral("bank.syx")
+                          : QStringLiteral("bank-%1.syx").arg(BankLetter(bankIndex));
+}
+
+// Status text once a bank was saved; it stays until the next drop.
+inline QString BankSaved(const QString& bankPath) {
+    return QStringLiteral("Bank saved to ") + ForStatusText(bankPath);
+}
+
+// The line added to it when the model has no empty preset for the other slots.
+inline QString PartialBankNote(const QString& modelName, qsizetype presetCount) {
+    return QStringLiteral("No empty preset is carried for the %1: the bank holds just its %2 presets.")
+        .arg(ForStatusText(modelName), QString::number(presetCount));
+}
+
+// Status text for a dropped single preset; the name is the file's.
+inline QString SinglePresetDropped(const QString& fileName) {
+    return ForStatusText(fileName) +
+           QStringLiteral(" is a single preset: drop the folder that holds it to build a bank.");
+}
+
+// The bank chosen is none of the model's: a sentence for the face to show, e.g.
+// "bank D: the Axe-Fx II has banks A to C".
+inline QString BankNotOfModel(int bankIndex, const QString& modelName, int bankCount) {
+    return QStringLiteral("bank %1: the %2 has banks A to %3")
+        .arg(QString(BankLetter(bankIndex)), modelName, QString(BankLetter(bankCount - 1)));
+}
+
+// Warning (Tell) for a folder whose presets are of more than one model: one line a model, with
+// how many presets are of it and one file of it.
+struct ModelCount {
+    QString modelName;
+    qsizetype count = 0;
+    QString examplePath;
+};
+inline QString MixedModels(const std::vector<ModelCount>& models) {
+    QString text = QStringLiteral(
+        "The presets are of more than one model, and a bank holds presets of one model only:");
+    for (const ModelCount& model : models) {
+        text += QStringLiteral("\n%1 %2 presets, such as %3")
+                    .arg(QString::number(model.count), model.modelName, model.examplePath);
+    }
+    return text;
 }
 
 inline QString ExtractFolderTitle() {
     return QStringLiteral("Choose the folder you want the presets extracted to");
-}
-
-// A path or name shown inside a status text: every "&" doubled, so that it shows as it is.
-inline QString ForStatusText(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 // Warning (Tell) for a preset file that bank assembly skips.

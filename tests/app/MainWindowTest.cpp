@@ -140,13 +140,19 @@ TEST_F(MainWindowTest, StatusTextShowsAsTheWorkflowsMeanIt) {
     EXPECT_EQ(StatusLabel(view).textFormat(), Qt::PlainText);
 }
 
-TEST_F(MainWindowTest, FileAndHelpMenusHoldTheCommandsWithTheirKeys) {
-    const QList<QAction*> menus = frame->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+TEST_F(MainWindowTest, FileDeviceAndHelpMenusHoldTheCommandsWithTheirKeys) {
+    QList<QAction*> menus = frame->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "&File");
-    EXPECT_EQ(menus[1]->text(), "&Help");
-    ASSERT_NE(menus[0]->menu(), nullptr);
-    ASSERT_NE(menus[1]->menu(), nullptr);
+    EXPECT_EQ(menus[1]->text(), "&Device");
+    EXPECT_EQ(menus[2]->text(), "&Help");
+    for (const QAction* menu : menus)
+        ASSERT_NE(menu->menu(), nullptr);
+    QStringList device;
+    for (const QAction* item : menus[1]->menu()->actions())
+        device.append(item->text());
+    EXPECT_EQ(device, (QStringList{"&Send File to Unit...", "&Back Up Bank...", "&Ports..."}));
+    menus.removeAt(1);
     QStringList file;
     for (const QAction* item : menus[0]->menu()->actions())
         file.append(item->isSeparator() ? "--" : item->text() + " " + item->shortcut().toString());

@@ -18,6 +18,11 @@ void ModalAnswerer::AnswerFrontDialog() {
         m_answering.contains(dialog)) {
         return;
     }
+    for (const QMetaObject* kind : m_ignored) {
+        if (dialog->metaObject()->inherits(kind)) {
+            return;
+        }
+    }
     // The step runs outside this timer's slot, so that the timer can answer the dialogs that
     // the step opens in turn.
     m_stepScheduled = true;

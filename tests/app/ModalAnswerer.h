@@ -19,6 +19,8 @@ public:
 
     // All steps have run.
     bool Done() const { return m_steps.empty(); }
+    // Dialogs of this class (a progress dialog that closes itself, say) get no step.
+    void Ignore(const QMetaObject& kind) { m_ignored.append(&kind); }
 
 private:
     void AnswerFrontDialog();
@@ -29,6 +31,7 @@ private:
     bool m_stepScheduled = false;
     // Dialogs whose steps are under way; a step may open further dialogs before it returns.
     QList<QPointer<QWidget>> m_answering;
+    QList<const QMetaObject*> m_ignored;
 };
 
 // The dialog as the kind a step expects. A dialog of another kind fails the test and is

@@ -64,8 +64,10 @@ TEST_F(QtServicesTest, EachQuestionIsAYesNoBoxOwnedByTheMainWindow) {
         QString text;
     };
     const QuestionCase cases[] = {
-        {"OpenSavedBank", [&] { return services.OfferToOpenSavedBank("/tmp/<bank>.syx"); },
-         "/tmp/<bank>.syx successfully written.\nWould you like to open the bank with Palvisto ?"},
+        {"OpenSavedBank", [&] { return services.OfferToOpenSavedBank("/tmp/<bank>.syx", "Kate"); },
+         "/tmp/<bank>.syx successfully written.\nWould you like to open the bank with Kate ?"},
+        {"BuildEmptyBank", [&] { return services.AskBuildEmptyBank(); },
+         "The folder holds no presets. Build a bank of 128 empty presets?"},
         {"KeepFirst128", [&] { return services.AskKeepFirst128(200); },
          "The folder and its subfolders contain 200 presets\nWould you like to create the bank "
          "with the first 128 presets only ?"},
@@ -199,7 +201,9 @@ TEST_F(QtServicesTest, OpenWithAssociatedProgramHandsTheDesktopAFileUrl) {
 }
 
 TEST_F(QtServicesTest, ReorderDialogRunsOnTheListAndRewritesItOnOk) {
-    QStringList paths{"/p/b.syx", "/p/a.syx", "/p/c.syx"};
+    ReorderRequest request;
+    for (const char* path : {"/p/b.syx", "/p/a.syx", "/p/c.syx"})
+        request.presets.push_back({path, "Stored", 3});
     ModalAnswerer answerer({
         [&](QWidget& dialog) {
             auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
@@ -212,10 +216,12 @@ TEST_F(QtServicesTest, ReorderDialogRunsOnTheListAndRewritesItOnOk) {
         },
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
     });
-    EXPECT_TRUE(services.RunReorderDialog(paths));
-    EXPECT_EQ(paths, QStringList({"/p/c.syx", "/p/b.syx", "/p/a.syx"}));
-    EXPECT_FALSE(services.RunReorderDialog(paths));
-    EXPECT_EQ(paths, QStringList({"/p/c.syx", "/p/b.syx", "/p/a.syx"}));
+    const std::optional<ReorderAnswer> answer = services.RunReorderDialog(request);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->order, QStringList({"/p/c.syx", "/p/b.syx", "/p/a.syx"}));
+    EXPECT_EQ(answer->bankIndex, 0);
+    EXPECT_TRUE(answer->fillFreeSlots);
+    EXPECT_FALSE(services.RunReorderDialog(request));
     EXPECT_TRUE(answerer.Done());
 }
 

@@ -12,8 +12,21 @@ bool ScriptedUiServices::AskKeepFirst128(qsizetype found) {
     return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)));
 }
 
-bool ScriptedUiServices::OfferToOpenSavedBank(const QString& path) {
-    return Ask(WorkflowTexts::AskOpenSavedBank(path));
+bool ScriptedUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+    return Ask(WorkflowTexts::AskOpenSavedBank(path, programName));
+}
+
+bool ScriptedUiServices::AskBuildEmptyBank() {
+    return Ask(WorkflowTexts::AskBuildEmptyBank());
+}
+
+bool ScriptedUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                              QChar bankLetter) {
+    return Ask(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter));
+}
+
+void ScriptedUiServices::SendSavedBank(const QString& path, const QString& port) {
+    calls.append("send: " + path + u' ' + port);
 }
 
 bool ScriptedUiServices::Ask(const QString& text) {
@@ -51,12 +64,17 @@ void ScriptedUiServices::OpenWithAssociatedProgram(const QString& path) {
     calls.append("open: " + path);
 }
 
-bool ScriptedUiServices::RunReorderDialog(QStringList& presetPaths) {
-    calls.append(QStringLiteral("reorder: %1").arg(presetPaths.size()));
+std::optional<ReorderAnswer> ScriptedUiServices::RunReorderDialog(const ReorderRequest& request) {
+    calls.append(QStringLiteral("reorder: %1").arg(request.presets.size()));
     if (duringReorder) {
         duringReorder();
     }
-    return reorderAccepts;
+    if (!reorderAccepts)
+        return std::nullopt;
+    QStringList order;
+    for (const ReorderPreset& preset : request.presets)
+        order.append(preset.path);
+    return ReorderAnswer{order, reorderBankIndex, reorderFill};
 }
 
 QStringList ScriptedUiServices::CallsStartingWith(const QString& prefix) const {

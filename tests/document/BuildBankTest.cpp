@@ -74,7 +74,8 @@ TEST_F(BuildBankTest, PresetBytesAreKeptButForTheSlotNumber) {
     expected[7] = 0x00;
     expected[10] = sysex::CheckByte(std::span(expected).first(10));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bank.begin()));
-    EXPECT_EQ(bank[expected.size() + 4], 0x03); // the empty preset after it keeps model 3
+    // No empty preset is carried for the XL: the bank holds the preset alone.
+    EXPECT_EQ(bank.size(), expected.size());
 }
 
 TEST_F(BuildBankTest, TheFifthOf128CannotBeOpenedAndLeavesNoGap) {

@@ -72,8 +72,29 @@ bool FakeUiServices::AskKeepFirst128(qsizetype found) {
     return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)));
 }
 
-bool FakeUiServices::OfferToOpenSavedBank(const QString& path) {
-    return Ask(WorkflowTexts::AskOpenSavedBank(path));
+bool FakeUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+    return Ask(WorkflowTexts::AskOpenSavedBank(path, programName));
+}
+
+bool FakeUiServices::AskBuildEmptyBank() {
+    return Ask(WorkflowTexts::AskBuildEmptyBank());
+}
+
+std::optional<QString> FakeUiServices::AssociatedProgramName(const QString&) {
+    return associatedProgram;
+}
+
+std::optional<QString> FakeUiServices::ConnectedUnitPort() {
+    return unitPort;
+}
+
+bool FakeUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                          QChar bankLetter) {
+    return Ask(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter));
+}
+
+void FakeUiServices::SendSavedBank(const QString& path, const QString& port) {
+    events.push_back({Shown::SendToUnit, path + u' ' + port});
 }
 
 bool FakeUiServices::Ask(const QString& text) {
@@ -117,15 +138,21 @@ void FakeUiServices::OpenWithAssociatedProgram(const QString& path) {
     events.push_back({Shown::OpenWithProgram, path});
 }
 
-bool FakeUiServices::RunReorderDialog(QStringList& presetPaths) {
+std::optional<::ReorderAnswer> FakeUiServices::RunReorderDialog(const ReorderRequest& request) {
     events.push_back({Shown::ReorderDialog, {}});
+    QStringList presetPaths;
+    for (const ReorderPreset& preset : request.presets)
+        presetPaths.append(preset.path);
     reorderInputs.push_back(presetPaths);
+    reorderRequests.push_back(request);
     const auto answer = TakeFront(reorderAnswers);
     if (!answer) {
         ADD_FAILURE() << "unscripted Reorder dialog";
-        return false;
+        return std::nullopt;
     }
-    return (*answer)(presetPaths);
+    if (!(*answer)(presetPaths))
+        return std::nullopt;
+    return ::ReorderAnswer{presetPaths, reorderBankIndex, reorderFill};
 }
 
 void FakeUiServices::ReportProgress(const ProgressReport& report) {

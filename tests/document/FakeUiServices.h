@@ -22,6 +22,7 @@ public:
         OpenWithProgram,
         ReorderDialog,
         SkippedList, // the one warning about what the scan left out
+        SendToUnit,  // the saved bank was sent (text: path and port)
     };
     struct Event {
         Shown kind;
@@ -46,11 +47,19 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<ReorderAnswer> reorderAnswers;
+    // The bank and fill that the Reorder dialog's OK answers with.
+    int reorderBankIndex = 0;
+    bool reorderFill = true;
+    // The desktop's program for saved banks; none for no association.
+    std::optional<QString> associatedProgram = QStringLiteral("Palvisto");
+    // The port of a connected unit; none for no unit.
+    std::optional<QString> unitPort;
 
     // What was shown, in order; the save dialog's requests; the lists the Reorder dialog got.
     std::vector<Event> events;
     std::vector<SaveFileRequest> saveRequests;
     std::vector<QStringList> reorderInputs;
+    std::vector<ReorderRequest> reorderRequests;
     std::vector<std::vector<SkippedEntry>> skippedTold;
     std::vector<ProgressReport> progress;
     int cancelChecks = 0;
@@ -65,13 +74,19 @@ public:
 
     void SetStatusText(const QString& text) override;
     bool AskKeepFirst128(qsizetype found) override;
-    bool OfferToOpenSavedBank(const QString& path) override;
+    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
     void Tell(const QString& text) override;
     void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
     std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override;
-    bool RunReorderDialog(QStringList& presetPaths) override;
+    std::optional<::ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
+    bool AskBuildEmptyBank() override;
+    std::optional<QString> AssociatedProgramName(const QString& path) override;
+    std::optional<QString> ConnectedUnitPort() override;
+    bool OfferToSendSavedBank(const QString& path, const QString& modelName,
+                              QChar bankLetter) override;
+    void SendSavedBank(const QString& path, const QString& port) override;
     void ReportProgress(const ProgressReport& report) override;
     bool CancelRequested() override;
 

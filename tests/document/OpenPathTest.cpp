@@ -14,7 +14,7 @@ Bytes SmallBank() {
 class OpenPathTest : public WorkflowTest {};
 
 // What the open handler made of a path.
-enum class Dispatch { Nothing, DefaultPrompt, Extraction, BuildBank, Other };
+enum class Dispatch { Nothing, DefaultPrompt, SinglePrompt, Extraction, BuildBank, Other };
 
 struct DispatchCase {
     const char* name;
@@ -37,6 +37,9 @@ Dispatch DispatchSeen(const FakeUiServices& ui) {
     if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
         first.text == WorkflowTexts::DefaultPrompt())
         return Dispatch::DefaultPrompt;
+    if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
+        first.text.endsWith(" is a single preset: drop the folder that holds it to build a bank."))
+        return Dispatch::SinglePrompt;
     return Dispatch::Other;
 }
 
@@ -45,6 +48,7 @@ TEST_P(OpenPathDispatchTest, HandsThePathToItsWorkflow) {
     const QString path = row.make(*this);
     m_ui.folderAnswers.push_back(std::nullopt); // an extraction ends at the folder browser
     m_ui.reorderAnswers.push_back(FakeUiServices::Cancel()); // a build ends at the Reorder step
+    m_ui.yesNoAnswers.push_back(true); // an empty folder goes on to the Reorder step
 
     EXPECT_FALSE(m_doc.OpenPath(path).Succeeded());
     EXPECT_EQ(DispatchSeen(m_ui), row.expected);
@@ -63,7 +67,8 @@ const DispatchCase kDispatchCases[] = {
     {"BankNamedSyxBak",     [](WorkflowTest& t) { return t.Put("bank.syx.bak", SmallBank()); },             Dispatch::DefaultPrompt},
     {"BankNamedSyxBlank",   [](WorkflowTest& t) { return t.Put("bank.syx ", SmallBank()); },                Dispatch::DefaultPrompt},
     {"BankNamedSy",         [](WorkflowTest& t) { return t.Put("bank.sy", SmallBank()); },                  Dispatch::DefaultPrompt},
-    {"SinglePresetSyx",     [](WorkflowTest& t) { return t.Put("one.syx", WorkflowTest::Preset("One")); }, Dispatch::DefaultPrompt},
+    {"SinglePresetSyx",     [](WorkflowTest& t) { return t.Put("one.syx", WorkflowTest::Preset("One")); }, Dispatch::SinglePrompt},
+    {"SinglePresetCapitals", [](WorkflowTest& t) { return t.Put("ONE.SYX", WorkflowTest::Preset("One")); }, Dispatch::SinglePrompt},
     {"OtherDumpSyx",        [](WorkflowTest& t) { return t.Put("ir.syx", fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 9000)); }, Dispatch::DefaultPrompt},
     {"EmptyFileSyx",        [](WorkflowTest& t) { return t.Put("empty.syx", {}); },                         Dispatch::DefaultPrompt},
     {"FifoNamedSyx",        [](WorkflowTest& t) { return t.MakeFifo("x.syx"); },                            Dispatch::DefaultPrompt},
@@ -91,8 +96,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     EXPECT_EQ(m_ui.Texts(Shown::StatusText),
               QStringList({"Parsing folder and subfolders\nPlease wait...",
                            "The folder and its subfolders contain 3 presets",
-                           "Drag && drop a folder containing presets\n or a bank file for "
-                           "extracting its presets !"}));
+                           "Bank saved to " + bank}));
     EXPECT_EQ(m_ui.Texts(Shown::Question),
               QStringList(bank + " successfully written.\nWould you like to open the bank with "
                                  "Palvisto ?"));
@@ -104,6 +108,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
 
 TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
     MakeFolder("in");
+    m_ui.yesNoAnswers.push_back(true); // build a bank of empty presets
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(std::nullopt);
 
@@ -122,35 +127,37 @@ TEST_F(OpenPathTest, AnswerYesOpensTheSavedBankWithItsProgram) {
     MakeFolder("in");
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers.push_back(true);
+    m_ui.yesNoAnswers = {true, true};
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::OpenWithProgram), QStringList(PathOf("out.syx")));
-    EXPECT_EQ(m_ui.LastStatusText(), WorkflowTexts::DefaultPrompt());
+    EXPECT_EQ(m_ui.LastStatusText(), "Bank saved to " + PathOf("out.syx"));
 }
 
 TEST_F(OpenPathTest, AnswerNoStillSucceedsAndOpensNothing) {
     MakeFolder("in");
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers.push_back(false);
+    m_ui.yesNoAnswers = {true, false};
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Count(Shown::OpenWithProgram), 0);
-    EXPECT_EQ(m_ui.LastStatusText(), WorkflowTexts::DefaultPrompt());
+    EXPECT_EQ(m_ui.LastStatusText(), "Bank saved to " + PathOf("out.syx"));
 }
 
 TEST_F(OpenPathTest, EmptyFolderOffersABankOfEmptyPresets) {
     MakeFolder("in");
     m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers.push_back(false);
+    m_ui.yesNoAnswers = {true, false};
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::StatusText)[1], "The folder and its subfolders contain 0 presets");
+    EXPECT_EQ(m_ui.Texts(Shown::Question).front(),
+              "The folder holds no presets. Build a bank of 128 empty presets?");
     ASSERT_EQ(m_ui.reorderInputs.size(), 1u);
     EXPECT_TRUE(m_ui.reorderInputs.front().isEmpty());
     const Bytes bank = ReadBytes(PathOf("out.syx"));

@@ -7,9 +7,14 @@ bool ScriptedServices::AskKeepFirst128(qsizetype found) {
     return m_answers.keepFirst128;
 }
 
-bool ScriptedServices::OfferToOpenSavedBank(const QString& path) {
-    questions.append(WorkflowTexts::AskOpenSavedBank(path));
+bool ScriptedServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+    questions.append(WorkflowTexts::AskOpenSavedBank(path, programName));
     return m_answers.openSavedBank;
+}
+
+bool ScriptedServices::AskBuildEmptyBank() {
+    questions.append(WorkflowTexts::AskBuildEmptyBank());
+    return m_answers.buildEmptyBank;
 }
 
 std::optional<SaveFileChoice> ScriptedServices::ChooseSaveFile(const SaveFileRequest&) {
@@ -25,8 +30,13 @@ std::optional<QString> ScriptedServices::BrowseForFolder(const QString&) {
 }
 
 // OK leaves the entries in the order the scan gave them.
-bool ScriptedServices::RunReorderDialog(QStringList&) {
-    return m_answers.reorderOk;
+std::optional<ReorderAnswer> ScriptedServices::RunReorderDialog(const ReorderRequest& request) {
+    if (!m_answers.reorderOk)
+        return std::nullopt;
+    QStringList order;
+    for (const ReorderPreset& preset : request.presets)
+        order.append(preset.path);
+    return ReorderAnswer{order, m_answers.bankIndex, m_answers.fillFreeSlots};
 }
 
 std::optional<QString> ScriptedServices::LastStatusText() const {

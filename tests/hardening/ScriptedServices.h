@@ -19,13 +19,16 @@ public:
         bool reorderOk = true;           // the Reorder dialog keeps the order and ends with OK
         bool replaceConfirmed = true;    // the save dialog agreed to replace what stands there
         bool openSavedBank = false;      // the answer to the offer to open the saved bank
+        bool buildEmptyBank = true;      // the answer to building a bank of empty presets
+        int bankIndex = 0;               // the bank the Reorder dialog's OK chooses
+        bool fillFreeSlots = true;       // the fill the Reorder dialog's OK chooses
     };
 
     explicit ScriptedServices(Answers answers) : m_answers(std::move(answers)) {}
 
     void SetStatusText(const QString& text) override { statusTexts.append(text); }
     bool AskKeepFirst128(qsizetype found) override;
-    bool OfferToOpenSavedBank(const QString& path) override;
+    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
     void Tell(const QString& text) override { tells.append(text); }
     void TellSkippedEntries(const std::vector<SkippedEntry>& entries) override {
         skipped.insert(skipped.end(), entries.begin(), entries.end());
@@ -33,7 +36,15 @@ public:
     std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override { openedPaths.append(path); }
-    bool RunReorderDialog(QStringList& presetPaths) override;
+    std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
+    bool AskBuildEmptyBank() override;
+    // "Palvisto": the desktop has a program for banks.
+    std::optional<QString> AssociatedProgramName(const QString&) override {
+        return QStringLiteral("Palvisto");
+    }
+    std::optional<QString> ConnectedUnitPort() override { return std::nullopt; }
+    bool OfferToSendSavedBank(const QString&, const QString&, QChar) override { return false; }
+    void SendSavedBank(const QString&, const QString&) override {}
     void ReportProgress(const ProgressReport&) override {}
     bool CancelRequested() override { return false; }
 

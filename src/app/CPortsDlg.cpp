@@ -1,0 +1,61 @@
+#include "CPortsDlg.h"
+
+#include "UnitPorts.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPortNameRole = Qt::UserRole;
+
+} // namespace
+
+CPortsDlg::CPortsDlg(UnitPorts& ports, QWidget* parent)
+    : QDialog(parent), m_ports(ports), m_list(new QListWidget(this)), m_note(new QLabel(this)) {
+    setWindowTitle(QStringLiteral("MIDI Ports"));
+    m_list->setObjectName(QStringLiteral("portList"));
+    m_note->setObjectName(QStringLiteral("portNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+
+    auto* rule = new QListWidgetItem(QStringLiteral("The port whose name names the AXE-FX"), m_list);
+    rule->setData(kPortNameRole, QString());
+    m_list->setCurrentItem(rule);
+    const device::t_port_list listed = m_ports.List();
+    for (const device::t_midi_port& port : listed.ports) {
+        auto* item = new QListWidgetItem(QString::fromStdString(device::PortLine(port)), m_list);
+        const QString name = QString::fromStdString(port.name);
+        item->setData(kPortNameRole, name);
+        if (m_ports.Chosen().has_value() && QString::fromStdString(*m_ports.Chosen()) == name) {
+            m_list->setCurrentItem(item);
+        }
+    }
+    if (listed.ports.empty()) {
+        m_note->setText(m_ports.NoPortText());
+    } else if (!m_ports.UnitPort().has_value()) {
+        m_note->setText(m_ports.NoPortText());
+    }
+    m_note->setVisible(!m_note->text().isEmpty());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPortsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPortsDlg::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addWidget(m_note);
+    layout->addWidget(buttons);
+}
+
+void CPortsDlg::accept() {
+    const QListWidgetItem* item = m_list->currentItem();
+    const QString name = item != nullptr ? item->data(kPortNameRole).toString() : QString();
+    if (name.isEmpty()) {
+        m_ports.Choose(std::nullopt);
+    } else {
+        m_ports.Choose(name.toStdString());
+    }
+    QDialog::accept();
+}

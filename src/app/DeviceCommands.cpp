@@ -1,0 +1,233 @@
+#include "DeviceCommands.h"
+
+#include "CKestruneView.h"
+#include "CPortsDlg.h"
+#include "DeviceJob.h"
+#include "DeviceOutcomeTexts.h"
+#include "ScopedOverrideCursor.h"
+#include "UnitPorts.h"
+#include "document/DumpFile.h"
+#include "sysex/DumpFormat.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString BankLetter(int bankIndex) {
+    return QString(QChar(u'A' + bankIndex));
+}
+
+QString SystemDataItem() {
+    return QStringLiteral("System data");
+}
+
+QString BankItem(int bankIndex) {
+    return QStringLiteral("Bank ") + BankLetter(bankIndex);
+}
+
+void Warn(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kestrune"), text, QMessageBox::Ok,
+                    g_pMainView != nullptr ? g_pMainView->window() : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    box.exec();
+}
+
+// The item chosen among `items`, or none on Cancel.
+std::optional<int> ChooseItem(const QString& title, const QString& label, const QStringList& items,
+                              int current, QWidget* owner) {
+    QInputDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("bankChoice"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(current));
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(chosen);
+}
+
+struct FileKind {
+    bool bank = false;
+    uint8_t model = sysex::kModelAxeFx2;
+};
+
+FileKind KindOf(const QString& path) {
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path.toStdString());
+    const sysex::t_dump_info info = sysex::ClassifyDump(content.bytes);
+    return {info.presetKind == sysex::kPresetKindBank, info.modelByte};
+}
+
+} // namespace
+
+DeviceCommands::DeviceCommands(UnitPorts& ports) : m_ports(ports) {}
+
+QWidget* DeviceCommands::OwnerWindow() {
+    return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
+}
+
+std::optional<QString> DeviceCommands::PortOrTell() {
+    std::optional<QString> port = m_ports.UnitPort();
+    if (!port.has_value()) {
+        Warn(m_ports.NoPortText() + QStringLiteral("\n\n") +
+             DeviceOutcomeTexts::Hint(DeviceOutcome::Kind::NoPort));
+    }
+    return port;
+}
+
+void DeviceCommands::SendFileToUnit() {
+    if (DeviceJob::Running()) {
+        return;
+    }
+    QFileDialog dialog(OwnerWindow(), QStringLiteral("Send File to Unit"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Sysex Files (*.syx)"), QStringLiteral("All Files (*)")});
+    {
+        const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return;
+        }
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    const FileKind kind = KindOf(path);
+    std::optional<int> bankIndex;
+    if (kind.bank && sysex::BankCount(kind.model) > 0) {
+        QStringList items;
+        for (int bank = 0; bank < sysex::BankCount(kind.model); ++bank) {
+            items.append(BankItem(bank));
+        }
+        const QString model = QString::fromUtf8(sysex::ModelName(kind.model));
+        bankIndex = ChooseItem(QStringLiteral("Send Bank"),
+                               QStringLiteral("Send the bank into this bank of the %1:").arg(model),
+                               items, 0, OwnerWindow());
+        if (!bankIndex.has_value()) {
+            return;
+        }
+    }
+    const std::optional<QString> port = PortOrTell();
+    if (port.has_value()) {
+        SendFile(path, *port, bankIndex);
+    }
+}
+
+// The bank's letters come from the unit, not from a file: D to F are offered too, and the
+// unit's model answer decides (an Axe-Fx II refuses them, told as such).
+void DeviceCommands::BackUpBank() {
+    if (DeviceJob::Running()) {
+        return;
+    }
+    QStringList items;
+    for (int bank = 0; bank < 6; ++bank) {
+        items.append(BankItem(bank));
+    }
+    items.append(SystemDataItem());
+    const std::optional<int> chosen =
+        ChooseItem(QStringLiteral("Back Up Bank"),
+                   QStringLiteral("Back up from the unit (banks D to F: XL and XL+ only):"), items,
+                   0, OwnerWindow());
+    if (!chosen.has_value()) {
+        return;
+    }
+    const std::optional<int> bankIndex =
+        *chosen < 6 ? std::optional<int>(*chosen) : std::optional<int>();
+    const std::optional<QString> port = PortOrTell();
+    if (!port.has_value()) {
+        return;
+    }
+    QFileDialog save(OwnerWindow(), QStringLiteral("Save Backup As"), QDir::homePath(),
+                     QStringLiteral("Sysex Files (*.syx)"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setFileMode(QFileDialog::AnyFile);
+    save.setDefaultSuffix(QStringLiteral("syx"));
+    save.selectFile(BackupFileName(bankIndex, QDate::currentDate()));
+    {
+        const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+        if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) {
+            return;
+        }
+    }
+    const QString target = save.selectedFiles().constFirst();
+    // The dialog asked before it let an existing name be chosen.
+    const QFileInfo entry(target);
+    ReceiveBank(bankIndex, target, entry.exists() || entry.isSymLink(), *port);
+}
+
+void DeviceCommands::ChoosePort() {
+    CPortsDlg dialog(m_ports, OwnerWindow());
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    dialog.exec();
+}
+
+DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
+                                       std::optional<int> bankIndex) {
+    SendRequest request;
+    request.file = path;
+    request.port = port;
+    request.bankIndex = bankIndex;
+    request.timeoutMs = m_timings.timeoutMs;
+    DeviceOutcome outcome;
+    DeviceJob::Run(OwnerWindow(), QStringLiteral("Sending to the Unit"), QStringLiteral("Sending"),
+                   [&request, &outcome](UiServices& services) {
+                       DeviceWorkflows workflows(services);
+                       outcome = workflows.SendFile(request);
+                   });
+    TellOutcome(outcome, true);
+    return outcome;
+}
+
+DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QString& target,
+                                          bool replaceExisting, const QString& port) {
+    ReceiveRequest request;
+    request.bankIndex = bankIndex;
+    request.target = target;
+    request.replaceExisting = replaceExisting;
+    request.port = port;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    const QString title = bankIndex.has_value()
+                              ? QStringLiteral("Backing Up Bank ") + BankLetter(*bankIndex)
+                              : QStringLiteral("Backing Up the System Data");
+    DeviceOutcome outcome;
+    DeviceJob::Run(OwnerWindow(), title, QStringLiteral("Received"),
+                   [&request, &outcome](UiServices& services) {
+                       DeviceWorkflows workflows(services);
+                       outcome = workflows.ReceiveBank(request);
+                   });
+    TellOutcome(outcome, false);
+    return outcome;
+}
+
+void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
+    QString status;
+    if (outcome.Succeeded()) {
+        status = outcome.message;
+    } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
+        status = DeviceOutcomeTexts::Cancelled(outcome, sending);
+    } else {
+        Warn(DeviceOutcomeTexts::Warning(outcome));
+        status = outcome.message;
+    }
+    if (g_pMainView != nullptr) {
+        // The status text reads "&&" as one "&".
+        g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
+QString DeviceCommands::BackupFileName(std::optional<int> bankIndex, const QDate& day) {
+    const QString what = bankIndex.has_value() ? BankLetter(*bankIndex) : QStringLiteral("system");
+    return QStringLiteral("backup-%1-%2.syx").arg(what, day.toString(Qt::ISODate));
+}

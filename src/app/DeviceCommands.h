@@ -1,0 +1,53 @@
+// The Device menu's commands: send a preset or bank file to the unit, back up one of its banks
+// (or its system data) to a file, and choose the port. Sends and backups run as a DeviceJob; how
+// each ended is told here, so every caller (the menu, the send after a build) tells it the same.
+#pragma once
+
+#include "document/DeviceWorkflows.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class QWidget;
+class UnitPorts;
+
+class DeviceCommands {
+public:
+    // How long the unit may take: to answer at all, and to fall silent at the end of a dump.
+    struct Timings {
+        int timeoutMs = 2000;
+        int silenceMs = 3000;
+    };
+
+    explicit DeviceCommands(UnitPorts& ports);
+
+    // Tests wait less for a fake unit that answers at once.
+    void SetTimings(const Timings& timings) { m_timings = timings; }
+
+    // Device > Send File to Unit...: a file chooser, then the bank for a bank file.
+    void SendFileToUnit();
+    // Device > Back Up Bank...: the bank (or the system data), then where to save it.
+    void BackUpBank();
+    // Device > Ports...
+    void ChoosePort();
+
+    // Sends the file to the unit on the port (a device node) and tells how it ended. A bank is
+    // renumbered into bankIndex when given; a single preset goes as it is numbered.
+    DeviceOutcome SendFile(const QString& path, const QString& port, std::optional<int> bankIndex);
+    // Receives the bank (none: the system data) into the target and tells how it ended.
+    DeviceOutcome ReceiveBank(std::optional<int> bankIndex, const QString& target,
+                              bool replaceExisting, const QString& port);
+
+    // backup-A-2026-12-16.syx, backup-system-2026-12-16.syx.
+    static QString BackupFileName(std::optional<int> bankIndex, const QDate& day);
+
+private:
+    static QWidget* OwnerWindow();
+    // The unit's port, or none after telling that there is none.
+    std::optional<QString> PortOrTell();
+    void TellOutcome(const DeviceOutcome& outcome, bool sending);
+
+    UnitPorts& m_ports;
+    Timings m_timings;
+};

@@ -1,0 +1,38 @@
+// The MIDI ports the app may talk to the unit on: the system's listing (or, in tests, a listing
+// standing a fake unit's pseudo-terminal in for it), and the port chosen in Device > Ports...,
+// which lasts for the session only.
+#pragma once
+
+#include "device/MidiPortList.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class UnitPorts {
+public:
+    using Lister = std::function<device::t_port_list()>;
+
+    // The system's ports through ALSA.
+    UnitPorts();
+    explicit UnitPorts(Lister lister);
+
+    void SetLister(Lister lister) { m_lister = std::move(lister); }
+    device::t_port_list List() const { return m_lister(); }
+
+    // The port the user chose by its name (hw:<card>,<device>); none: the unit rule decides.
+    void Choose(std::optional<std::string> name) { m_chosen = std::move(name); }
+    const std::optional<std::string>& Chosen() const { return m_chosen; }
+
+    // The device node to talk to: the chosen port while it is listed, else the one port that
+    // names the unit; none when there is no such port.
+    std::optional<QString> UnitPort() const;
+    // Why there is no port to talk to, as a sentence for the user (the firmware note when the
+    // unit is plugged in but has no MIDI port).
+    QString NoPortText() const;
+
+private:
+    Lister m_lister;
+    std::optional<std::string> m_chosen;
+};

@@ -1,0 +1,69 @@
+// The Device menu open and a send under way, photographed with ImageMagick's `import` for the
+// README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
+//   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
+//     build/tests/app/kestrune_device_screenshots docs/screenshots'
+#include "app/CKestruneApp.h"
+#include "app/CMainFrame.h"
+#include "app/DeviceCommands.h"
+#include "app/DeviceProgressDlg.h"
+#include "app/QtUiServices.h"
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/UnitDumps.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+bool PhotographScreen(const QString& file) {
+    QTest::qWait(500);
+    const int result = QProcess::execute("import", {"-window", "root", file});
+    std::printf("%s: %s\n", qPrintable(file), result == 0 ? "taken" : "failed");
+    return result == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (on an X display)\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    fixtures::TempDir temp;
+    const auto bank = temp.Path() / "live.syx";
+    fixtures::WriteFile(bank, fake::NumberedBank(0, 12));
+
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.replyDelay = std::chrono::milliseconds(15);
+    fake::FakeUnit unit(behaviour);
+    CKestruneApp app;
+    app.Services().Ports().SetLister([&unit] {
+        return device::t_port_list{
+            {{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", unit.PortPath(), 1, 0}}, ""};
+    });
+    if (!app.StartUp()) {
+        return 1;
+    }
+    CMainFrame& frame = *app.MainFrame();
+    frame.move(40, 40);
+    bool ok = QTest::qWaitForWindowExposed(&frame);
+
+    QMenu* device = frame.findChild<QMenu*>("menuDevice");
+    frame.menuBar()->setActiveAction(device->menuAction());
+    ok = PhotographScreen(out + "/device-menu.png") && ok;
+    device->hide();
+
+    QTimer::singleShot(2500, [&] { ok = PhotographScreen(out + "/send-progress.png") && ok; });
+    app.Services().Device().SendFile(QString::fromStdString(bank.string()),
+                                     QString::fromStdString(unit.PortPath()), std::nullopt);
+    return ok ? 0 : 1;
+}

@@ -23,6 +23,7 @@ public:
 
     CKestruneDoc* Document() const { return m_doc.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    QtUiServices* Services() const { return m_services.get(); }
 
 private:
     std::unique_ptr<QtUiServices> m_services;

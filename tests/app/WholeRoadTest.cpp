@@ -8,6 +8,7 @@
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
+#include "app/QtUiServices.h"
 #include "document/CKestruneDoc.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
@@ -32,9 +33,6 @@ QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-const QString kPromptAsShown =
-    "Drag & drop a folder containing presets\n or a bank file for extracting its presets !";
-
 std::vector<std::string> PresetNames(const fixtures::Bytes& bank) {
     sysex::DumpHeader signature{};
     std::copy_n(bank.begin(), signature.size(), signature.begin());
@@ -50,6 +48,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+        app.Services()->SetProgramLookup(
+            [](const QString&) { return std::optional<QString>(QStringLiteral("Palvisto")); });
         fs::create_directories(folder / "more");
     }
 
@@ -101,7 +101,8 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
 
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
-    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "Three.syx"));
 
     ASSERT_EQ(shown.size(), 3u);
     const fixtures::Bytes bank = fixtures::ReadFile(folder / "Three.syx");
@@ -124,11 +125,18 @@ TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
         EXPECT_EQ(reorder->PresetList().count(), 0);
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
+    steps.push_front([](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "The folder holds no presets. Build a bank of 128 empty presets?");
+        PressButton(dialog, QMessageBox::Yes);
+    });
     ModalAnswerer answerer(std::move(steps));
 
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
-    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "empty.syx"));
     EXPECT_EQ(fs::file_size(folder / "empty.syx"), 830336u);
 }
 

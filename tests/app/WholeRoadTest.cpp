@@ -15,6 +15,8 @@
 #include "sysex/DumpFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,6 +117,51 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     EXPECT_EQ(app.Document()->CurrentPath(), Q(folder));
     EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune " KESTRUNE_VERSION);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WholeRoadTest, BankCWithoutFillHoldsJustThePresetsNumberedForBankC) {
+    const fixtures::Bytes amp = fixtures::MakePreset({.name = "Amp", .presetNumber = 9});
+    const fixtures::Bytes clean = fixtures::MakePreset({.name = "Clean", .presetNumber = 3});
+    fixtures::WriteFile(folder / "Amp.syx", amp);
+    fixtures::WriteFile(folder / "Clean.syx", clean);
+
+    std::deque<ModalAnswerer::Step> steps = {
+        [](QWidget& dialog) {
+            auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+            ASSERT_NE(reorder, nullptr);
+            auto* bankBox = reorder->findChild<QComboBox*>("bankBox");
+            auto* fillBox = reorder->findChild<QCheckBox*>("fillBox");
+            ASSERT_NE(bankBox, nullptr);
+            ASSERT_NE(fillBox, nullptr);
+            EXPECT_EQ(bankBox->count(), 3);
+            EXPECT_TRUE(fillBox->isChecked());
+            bankBox->setCurrentIndex(2);
+            fillBox->click();
+            EXPECT_FALSE(fillBox->isChecked());
+            EXPECT_EQ(reorder->SlotLabel(0), "C000");
+            reorder->findChild<QPushButton*>("okButton")->click();
+        },
+        [this](QWidget& dialog) {
+            auto* save = ExpectDialog<QFileDialog>(dialog);
+            ASSERT_NE(save, nullptr);
+            EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank-C.syx");
+            TypeFileName(dialog, "bank-C");
+        },
+        [](QWidget& dialog) { PressButton(dialog, QMessageBox::No); },
+    };
+    ModalAnswerer answerer(std::move(steps));
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "bank-C.syx"));
+
+    fixtures::Bytes expectedAmp = amp;
+    sysex::RenumberPreset(expectedAmp, 0, 2);
+    fixtures::Bytes expectedClean = clean;
+    sysex::RenumberPreset(expectedClean, 1, 2);
+    EXPECT_EQ(fixtures::ReadFile(folder / "bank-C.syx"),
+              fixtures::Concat({expectedAmp, expectedClean}));
 }
 
 TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {

@@ -183,7 +183,7 @@ TEST_F(BankChoiceTest, PresetsOfTwoModelsAreRefusedBeforeTheReorderDialog) {
               QStringList("The presets are of more than one model, and a bank holds presets of "
                           "one model only:\n3 Axe-Fx II presets, such as " +
                           PathOf("in/a/0.syx") + "\n2 XL+ presets, such as " +
-                          PathOf("in/b/0.syx") + "\n1 XL presets, such as " +
+                          PathOf("in/b/0.syx") + "\n1 XL preset, such as " +
                           PathOf("in/c/0.syx")));
     EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
 }

@@ -131,6 +131,10 @@ bool QtUiServices::AskBuildEmptyBank() {
 }
 
 std::optional<QString> QtUiServices::AssociatedProgramName(const QString& path) {
+    return m_programLookup ? m_programLookup(path) : std::nullopt;
+}
+
+std::optional<QString> QtUiServices::DesktopProgramFor(const QString& path) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     if (!type.isValid())
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "document/UiServices.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QPointer>
 
 #include <QProgressDialog>
@@ -52,6 +53,11 @@ public:
     // True once Cancel of the progress dialog was pressed, until the next dialog or status text.
     bool CancelRequested() override;
 
+    // Where AssociatedProgramName asks; the desktop (xdg-mime) unless replaced, as tests do.
+    using ProgramLookup = std::function<std::optional<QString>(const QString& path)>;
+    void SetProgramLookup(ProgramLookup lookup) { m_programLookup = std::move(lookup); }
+    static std::optional<QString> DesktopProgramFor(const QString& path);
+
     static constexpr qint64 kShowProgressAfterMs = 500;
     // The progress dialog while one shows, for tests.
     QProgressDialog* ProgressDialog() const { return m_progress; }
@@ -65,6 +71,7 @@ private:
     // lasted long enough.
     void LetWindowCatchUp();
 
+    ProgramLookup m_programLookup = &QtUiServices::DesktopProgramFor;
     QElapsedTimer m_sinceEventsRan;
     QElapsedTimer m_sinceWorkBegan;
     QPointer<QProgressDialog> m_progress;

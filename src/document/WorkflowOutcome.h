@@ -6,9 +6,10 @@
 
 struct WorkflowOutcome {
     enum class Kind {
-        Done,          // the bank was saved, or every preset was extracted
+        Done,          // the bank was saved (the status says where), or every preset was extracted
         Cancelled,     // the user (or the command line's answers) stopped it; nothing written
-        NotABank,      // a file that is neither a folder nor a bank; the default prompt is shown
+        NotABank,      // a file that is neither a folder nor a bank; the default prompt is shown,
+                       // or for a single preset the text that says to drop its folder
         NothingToDo,   // nothing at the path (or no path): nothing shown
         CouldNotRead,  // a bank to extract (nothing shown) or a preset being built (told)
         CouldNotWrite, // the bank (told) or some preset files (the status text names the last)

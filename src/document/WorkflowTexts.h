@@ -102,8 +102,10 @@ inline QString MixedModels(const std::vector<ModelCount>& models) {
     QString text = QStringLiteral(
         "The presets are of more than one model, and a bank holds presets of one model only:");
     for (const ModelCount& model : models) {
-        text += QStringLiteral("\n%1 %2 presets, such as %3")
-                    .arg(QString::number(model.count), model.modelName, model.examplePath);
+        text += QStringLiteral("\n%1 %2 %3, such as %4")
+                    .arg(QString::number(model.count), model.modelName,
+                         model.count == 1 ? QStringLiteral("preset") : QStringLiteral("presets"),
+                         model.examplePath);
     }
     return text;
 }

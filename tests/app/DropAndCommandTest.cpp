@@ -132,6 +132,7 @@ TEST_F(DropAndCommandTest, PathsDroppedDuringAWorkflowWaitForItsEnd) {
     fs::create_directories(first);
     fs::create_directories(second);
     services.reorderAccepts = false;
+    services.yesNoAnswers = {true, true}; // both folders are empty: build their banks
     // A second drop arrives while the first folder's Reorder dialog is open.
     services.duringReorder = [&] {
         services.duringReorder = nullptr;

@@ -14,7 +14,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -223,6 +228,45 @@ TEST_F(QtServicesTest, ReorderDialogRunsOnTheListAndRewritesItOnOk) {
     EXPECT_TRUE(answer->fillFreeSlots);
     EXPECT_FALSE(services.RunReorderDialog(request));
     EXPECT_TRUE(answerer.Done());
+}
+
+TEST_F(QtServicesTest, LongWorkShowsAProgressDialogWhoseCancelIsHeard) {
+    bool timerFired = false;
+    QTimer::singleShot(50, [&] { timerFired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    // Work of many small units, each checked for a cancel, as the scan does.
+    while (clock.elapsed() < QtUiServices::kShowProgressAfterMs / 2) {
+        services.ReportProgress({3, 10, "/p/slow.syx"});
+        EXPECT_FALSE(services.CancelRequested());
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(services.ProgressDialog(), nullptr) << "short work shows no dialog";
+    EXPECT_TRUE(timerFired) << "the window's events ran during the work";
+    while (services.ProgressDialog() == nullptr && clock.elapsed() < 5000) {
+        services.ReportProgress({4, 10, "/p/slower.syx"});
+        QThread::msleep(10);
+    }
+    QProgressDialog* dialog = services.ProgressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parentWidget(), app.MainFrame());
+    EXPECT_EQ(dialog->maximum(), 10);
+    EXPECT_EQ(dialog->value(), 4);
+    EXPECT_EQ(dialog->labelText(), "/p/slower.syx");
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    bool cancelled = false;
+    while (!cancelled && clock.elapsed() < 10000) {
+        cancelled = services.CancelRequested();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(cancelled);
+    // The next step of the workflow ends the work: the dialog goes, the cancel is forgotten.
+    services.SetStatusText("done");
+    EXPECT_EQ(services.ProgressDialog(), nullptr);
+    EXPECT_FALSE(services.CancelRequested());
 }
 
 TEST_F(QtServicesTest, DialogsShowTheArrowWhileADropWaitsUnderTheWaitCursor) {

@@ -8,12 +8,15 @@
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
+#include "app/QtUiServices.h"
 #include "document/CKestruneDoc.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,9 +35,6 @@ QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-const QString kPromptAsShown =
-    "Drag & drop a folder containing presets\n or a bank file for extracting its presets !";
-
 std::vector<std::string> PresetNames(const fixtures::Bytes& bank) {
     sysex::DumpHeader signature{};
     std::copy_n(bank.begin(), signature.size(), signature.begin());
@@ -50,6 +50,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+        app.Services().SetProgramLookup(
+            [](const QString&) { return std::optional<QString>(QStringLiteral("Palvisto")); });
         fs::create_directories(folder / "more");
     }
 
@@ -101,7 +103,8 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
 
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
-    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "Three.syx"));
 
     ASSERT_EQ(shown.size(), 3u);
     const fixtures::Bytes bank = fixtures::ReadFile(folder / "Three.syx");
@@ -116,6 +119,51 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(WholeRoadTest, BankCWithoutFillHoldsJustThePresetsNumberedForBankC) {
+    const fixtures::Bytes amp = fixtures::MakePreset({.name = "Amp", .presetNumber = 9});
+    const fixtures::Bytes clean = fixtures::MakePreset({.name = "Clean", .presetNumber = 3});
+    fixtures::WriteFile(folder / "Amp.syx", amp);
+    fixtures::WriteFile(folder / "Clean.syx", clean);
+
+    std::deque<ModalAnswerer::Step> steps = {
+        [](QWidget& dialog) {
+            auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+            ASSERT_NE(reorder, nullptr);
+            auto* bankBox = reorder->findChild<QComboBox*>("bankBox");
+            auto* fillBox = reorder->findChild<QCheckBox*>("fillBox");
+            ASSERT_NE(bankBox, nullptr);
+            ASSERT_NE(fillBox, nullptr);
+            EXPECT_EQ(bankBox->count(), 3);
+            EXPECT_TRUE(fillBox->isChecked());
+            bankBox->setCurrentIndex(2);
+            fillBox->click();
+            EXPECT_FALSE(fillBox->isChecked());
+            EXPECT_EQ(reorder->SlotLabel(0), "C000");
+            reorder->findChild<QPushButton*>("okButton")->click();
+        },
+        [this](QWidget& dialog) {
+            auto* save = ExpectDialog<QFileDialog>(dialog);
+            ASSERT_NE(save, nullptr);
+            EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank-C.syx");
+            TypeFileName(dialog, "bank-C");
+        },
+        [](QWidget& dialog) { PressButton(dialog, QMessageBox::No); },
+    };
+    ModalAnswerer answerer(std::move(steps));
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "bank-C.syx"));
+
+    fixtures::Bytes expectedAmp = amp;
+    sysex::RenumberPreset(expectedAmp, 0, 2);
+    fixtures::Bytes expectedClean = clean;
+    sysex::RenumberPreset(expectedClean, 1, 2);
+    EXPECT_EQ(fixtures::ReadFile(folder / "bank-C.syx"),
+              fixtures::Concat({expectedAmp, expectedClean}));
+}
+
 TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
     std::deque<ModalAnswerer::Step> steps = SaveAsAndDecline("empty");
     steps.push_front([](QWidget& dialog) {
@@ -124,11 +172,18 @@ TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
         EXPECT_EQ(reorder->PresetList().count(), 0);
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
+    steps.push_front([](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "The folder holds no presets. Build a bank of 128 empty presets?");
+        PressButton(dialog, QMessageBox::Yes);
+    });
     ModalAnswerer answerer(std::move(steps));
 
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
-    QTRY_COMPARE(app.MainFrame()->View().StatusText(), kPromptAsShown);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + Q(folder / "empty.syx"));
     EXPECT_EQ(fs::file_size(folder / "empty.syx"), 830336u);
 }
 

@@ -45,10 +45,6 @@ Bytes BankOf(const std::vector<Bytes>& presets) {
     return fixtures::Concat(pieces);
 }
 
-const std::string kBuildTranscriptEnd = "Would you like to open the bank with Palvisto ? No\n"
-                                        "Drag & drop a folder containing presets\n"
-                                        " or a bank file for extracting its presets !\n";
-
 class WorkflowCommandsTest : public ::testing::Test {
 protected:
     std::string At(const std::string& relative) const {
@@ -89,8 +85,9 @@ TEST_F(WorkflowCommandsTest, BuildWritesTheBankAndTellsEachStep) {
     EXPECT_EQ(run.code, ExitCode::Success);
     EXPECT_EQ(run.out, "Parsing folder and subfolders\n"
                        "Please wait...\n"
-                       "The folder and its subfolders contain 2 presets\n" +
-                           At("mybank.syx") + " successfully written.\n" + kBuildTranscriptEnd);
+                       "The folder and its subfolders contain 2 presets\n"
+                       "Bank saved to " +
+                           At("mybank.syx") + "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Read("mybank.syx"), BankOf(presets));
 }
@@ -227,7 +224,8 @@ TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
                                       " or a bank file for extracting its presets !\n";
     // clang-format off
     const struct { const char* name; std::string bank; std::string folder; std::string out; std::string err; } kCases[] = {
-        {"NotABank",      preset,          At("out"),       defaultPrompt, "kestrune-cli: " + preset + " is not a bank file\n"},
+        {"NotABank",      Put("ir.syx", {0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0xF7}), At("out"), defaultPrompt, "kestrune-cli: " + At("ir.syx") + " is not a bank file\n"},
+        {"SinglePreset",  preset,          At("out"),       "one.syx is a single preset: drop the folder that holds it to build a bank.\n", "kestrune-cli: " + preset + " is not a bank file\n"},
         {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},
         {"FolderBlocked", bank,            At("blocker/x"), "",            "kestrune-cli: could not create the folder " + At("blocker/x") + "\n"},
         {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n",

@@ -44,7 +44,7 @@ if(SCENARIO STREQUAL "build_then_extract")
   run_cli(build in)
   expect_equal("build exit code" "${rc}" "0")
   expect_equal("build stdout" "${out}"
-    "Parsing folder and subfolders\nPlease wait...\nThe folder and its subfolders contain 0 presets\n${WORK}/bank.syx successfully written.\nWould you like to open the bank with Palvisto ? No\n${default_prompt}")
+    "Parsing folder and subfolders\nPlease wait...\nThe folder and its subfolders contain 0 presets\nThe folder holds no presets. Build a bank of 128 empty presets? Yes\nBank saved to ${WORK}/bank.syx\n")
   expect_equal("build stderr" "${err}" "")
   expect_file_size("${WORK}/bank.syx" 830336)
 

@@ -10,6 +10,7 @@ namespace {
 struct RealBank {
     const char* file;
     const char* firstExtractedName;
+    int bankIndex; // the bank its presets are numbered for: 0 for A
 };
 
 class RealBanksTest : public WorkflowTest, public ::testing::WithParamInterface<RealBank> {
@@ -70,10 +71,28 @@ TEST_P(RealBanksTest, RebuildingFromTheExtractedFilesRenumbersEverySlot) {
     EXPECT_TRUE(rebuilt == Renumbered()) << "the rebuilt bank differs beyond the slot numbers";
 }
 
+TEST_P(RealBanksTest, RebuildingForItsOwnBankGivesTheSameBytes) {
+    const QString out = MakeFolder("out");
+    m_ui.folderAnswers.push_back(out);
+    ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
+    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderBankIndex = GetParam().bankIndex;
+    m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
+    m_ui.yesNoAnswers.push_back(false);
+
+    ASSERT_TRUE(m_doc.OpenPath(out).Succeeded());
+
+    ASSERT_EQ(m_ui.saveRequests.size(), 1u);
+    EXPECT_EQ(m_ui.saveRequests.front().fileName,
+              GetParam().bankIndex == 0 ? "bank.syx" : "bank-B.syx");
+    EXPECT_TRUE(ReadBytes(PathOf("rebuilt.syx")) == m_original)
+        << "the bank built for its own bank differs from the original";
+}
+
 // clang-format off
 const RealBank kRealBanks[] = {
-    {"V12_Bank_A.syx", "000 - 59 Bassguy.syx"},
-    {"V7_Bank_B.syx",  "000 - Back Line.syx"},
+    {"V12_Bank_A.syx", "000 - 59 Bassguy.syx", 0},
+    {"V7_Bank_B.syx",  "000 - Back Line.syx",  1},
 };
 // clang-format on
 

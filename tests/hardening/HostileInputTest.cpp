@@ -307,15 +307,19 @@ void SaveLinkStillLeadsToDevFull(const Scene& scene) {
 // ---- the outcomes a user should get -----------------------------------------------------------
 
 const char* const kDefaultPrompt = "or a bank file for extracting its presets !";
+const char* const kBankSaved = "Bank saved to ";
 const char* const kOnePreset = "The folder and its subfolders contain 1 presets";
 
 // A handed file that is no bank: the default prompt, and nothing written.
 const Outcome kNotABank{false, kDefaultPrompt, 0, ExitCode::Failure, "is not a bank file", 0, {}};
+// A handed file that holds a single preset: told to drop its folder, and nothing written.
+const Outcome kSinglePreset{false, "is a single preset: drop the folder that holds it", 0,
+                            ExitCode::Failure, "is not a bank file", 0, {}};
 // A handed path that names nothing that can be looked up: nothing at all happens.
 const Outcome kNothingThere{false, nullptr, 0, ExitCode::Failure, "handed.syx", 0, {}};
 // The good preset alone makes it into the bank.
-const Outcome kGoodAlone{true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good"}};
-const Outcome kGoodAloneTold{true, kDefaultPrompt, 1, ExitCode::Success, "Could not open file",
+const Outcome kGoodAlone{true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good"}};
+const Outcome kGoodAloneTold{true, kBankSaved, 1, ExitCode::Success, "Could not open file",
                              0,    {"Good"}};
 
 // clang-format off
@@ -323,9 +327,9 @@ const std::vector<HostileCase> kCases{
     // files handed over
     {"EmptyFile",                Job::Extract, HandedFile(Holding({})),                                       kNotABank, {}},
     {"FiveBytes",                Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 5))),  kNotABank, {}},
-    {"HeaderMessageAlone",       Job::Extract, HandedFile(Holding(fixtures::StartingWith(Preset("x"), 12))),   kNotABank, {}},
-    {"SixByteSinglePreset",      Job::Extract, HandedFile(Holding(kPresetHeader)),                             kNotABank, {}},
-    {"TenByteSinglePreset",      Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 10))), kNotABank, {}},
+    {"HeaderMessageAlone",       Job::Extract, HandedFile(Holding(fixtures::StartingWith(Preset("x"), 12))),   kSinglePreset, {}},
+    {"SixByteSinglePreset",      Job::Extract, HandedFile(Holding(kPresetHeader)),                             kSinglePreset, {}},
+    {"TenByteSinglePreset",      Job::Extract, HandedFile(Holding(fixtures::StartingWith(kPresetHeader, 10))), kSinglePreset, {}},
     {"Sparse5GiBLikeAPreset",    Job::Extract, HandedSparseGiant,                                              kNotABank, GiantWasNeverRead},
     // things that are not files, handed over
     {"Fifo",                     Job::Extract, HandedFile(hostile::MakeFifo),                                  kNotABank, {}},
@@ -337,7 +341,7 @@ const std::vector<HostileCase> kCases{
     {"ScanEmptyFile",            Job::Build,   FolderWithGoodPreset(WithEntry("empty.syx", Holding({}))),      kGoodAlone, {}},
     {"ScanFiveBytes",            Job::Build,   FolderWithGoodPreset(WithEntry("five.syx", Holding(fixtures::StartingWith(kPresetHeader, 5)))), kGoodAlone, {}},
     {"ScanHeaderMessageAlone",   Job::Build,   FolderWithGoodPreset(WithEntry("header.syx", Holding(fixtures::StartingWith(Preset("x"), 12)))),
-                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: it is cut short", 0, {"Good"}}, {}},
+                                               {true, kBankSaved, 1, ExitCode::Success, "is not a whole preset: it is cut short", 0, {"Good"}}, {}},
     {"ScanSixByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("six.syx", Holding(kPresetHeader))), kGoodAloneTold, {}},
     {"ScanTenByteSinglePreset",  Job::Build,   FolderWithGoodPreset(WithEntry("ten.syx", Holding(fixtures::StartingWith(kPresetHeader, 10)))), kGoodAloneTold, {}},
     {"ScanSparse5GiB",           Job::Build,   FolderWithSparseGiant,                                          kGoodAlone, GiantWasNeverRead},
@@ -347,22 +351,22 @@ const std::vector<HostileCase> kCases{
     {"ScanLinkLoop",             Job::Build,   FolderWithGoodPreset(WithEntry("loop.syx", LinkingToItself())), kGoodAlone, {}},
     {"ScanLinkToParentFolder",   Job::Build,   FolderWithGoodPreset(WithLinkToParentIn("sub")),                kGoodAlone, {}},
     {"ScanSharedFolderLinkedThrice", Job::Build, FolderWithGoodPreset(WithSharedFolderLinkedThrice()),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Shared"}}, {}},
+                                               {true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good", "Shared"}}, {}},
     {"ScanPresetCutShort",       Job::Build,   FolderWithGoodPreset(WithEntry("cut.syx", Holding(fixtures::StartingWith(Preset("Cut"), 3072)))),
-                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it is cut short", 0, {"Good"}}, {}},
+                                               {true, kBankSaved, 1, ExitCode::Success, "is not a whole preset: a message in it is cut short", 0, {"Good"}}, {}},
     {"ScanPresetWrongCheckByte", Job::Build,   FolderWithGoodPreset(WithEntry("check.syx", Holding(WithWrongCheckByte(Preset("Check"))))),
-                                               {true, kDefaultPrompt, 1, ExitCode::Success, "is not a whole preset: a message in it has a wrong check byte", 0, {"Good"}}, {}},
+                                               {true, kBankSaved, 1, ExitCode::Success, "is not a whole preset: a message in it has a wrong check byte", 0, {"Good"}}, {}},
     {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
+                                               {true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names
     {"RemovedCharactersInNames", Job::Extract, HandedFile(HoldingMadeBy([] { return BankOf(kHostileNames); })),
                                                {true, "Successfully wrote 10 presets to", 0, ExitCode::Success, "", 10, kCleanedFileNames}, {}},
     {"NonAsciiFileAndFolderNames", Job::Build, FolderWithGoodPreset(WithPresetIn("Sammlung ✓", "Clean - ✓.syx", "Clean"), "Presets – ✓"),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
+                                               {true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
     {"NonAsciiBankAndTarget",    Job::Extract, BankIntoNonAsciiFolder,
                                                {true, "Successfully wrote 2 presets to", 0, ExitCode::Success, "", 2, {"000 - Clean.syx", "001 - Crunch.syx"}}, {}},
     {"FolderOf10000Entries",     Job::Build,   FolderWithGoodPreset(TenThousandEntries),
-                                               {true, kDefaultPrompt, 0, ExitCode::Success, "", 0, FirstSlotNamesOfTenThousand()}, {}},
+                                               {true, kBankSaved, 0, ExitCode::Success, "", 0, FirstSlotNamesOfTenThousand()}, {}},
     // targets
     {"ExtractionIntoAFile",      Job::Extract, ExtractionIntoAFile,
                                                {false, "Could not write to file", 0, ExitCode::Failure, "could not create the folder", 0, {}}, FileTargetKept},

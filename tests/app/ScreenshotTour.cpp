@@ -1,6 +1,8 @@
 // Shows the app's windows one after another on a real display and photographs each with
-// ImageMagick's `import`, for the README. Run under Xvfb:
-//   xvfb-run -s '-screen 0 1280x800x24' build/tests/app/kestrune_screenshot_tour docs/screenshots
+// ImageMagick's `import`, title bar included, for the README. Run under Xvfb with a window
+// manager:
+//   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
+//       build/tests/app/kestrune_screenshot_tour docs/screenshots'
 #include "ModalAnswerer.h"
 #include "SimulatedDrop.h"
 #include "app/CKestruneApp.h"
@@ -44,7 +46,7 @@ void WritePresetFolder(const fs::path& folder) {
 bool Photograph(const QWidget& window, const QString& file) {
     QTest::qWait(400); // let the window paint before the picture is taken
     const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
-    const int result = QProcess::execute("import", {"-window", id, file});
+    const int result = QProcess::execute("import", {"-frame", "-window", id, file});
     std::printf("%s: %s\n", qPrintable(file), result == 0 ? "taken" : "failed");
     return result == 0;
 }

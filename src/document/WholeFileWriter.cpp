@@ -103,11 +103,14 @@ int MoveOntoName(const QByteArray& from, const QByteArray& to, WholeFileWriter::
 }
 
 // The owner, group and permissions of the file being replaced pass to its successor, as far as
-// the process may set them.
+// the process may set them: what it may not set stays as the new file has it, and the bank is
+// saved all the same.
 void TakeOverAttributes(int fd, const struct stat& replaced) {
-    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && replaced.st_gid != getegid())
-        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
-    (void)::fchmod(fd, replaced.st_mode & 07777);
+    bool attributesTaken =
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0 || replaced.st_gid == getegid() ||
+        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+    attributesTaken = ::fchmod(fd, replaced.st_mode & 07777) == 0 && attributesTaken;
+    static_cast<void>(attributesTaken);
 }
 
 // Writes the bytes to a temporary file beside the target and gives it the target's name.

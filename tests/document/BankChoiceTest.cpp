@@ -14,12 +14,12 @@ protected:
     QStringList PutModelPresets(const std::string& folder, int count, uint8_t model) {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
-            fixtures::PresetSpec spec = model == sysex::kModelAxeFx2
+            fixtures::PresetSpec shape = model == sysex::kModelAxeFx2
                                             ? fixtures::PresetSpec{.name = "P" + std::to_string(i)}
                                             : fixtures::XlPreset("P" + std::to_string(i), model);
-            spec.presetNumber = 0x55;
-            spec.bankIndex = 2;
-            paths.append(Put(folder + "/" + std::to_string(i) + ".syx", fixtures::MakePreset(spec)));
+            shape.presetNumber = 0x55;
+            shape.bankIndex = 2;
+            paths.append(Put(folder + "/" + std::to_string(i) + ".syx", fixtures::MakePreset(shape)));
         }
         return paths;
     }
@@ -151,11 +151,11 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
         FakeUiServices ui;
         CKestruneDoc doc(ui);
         const QString folder = ToQString(temp.Path() / "in");
-        fixtures::PresetSpec spec = row.model == sysex::kModelAxeFx2
+        fixtures::PresetSpec shape = row.model == sysex::kModelAxeFx2
                                         ? fixtures::PresetSpec{.name = "One"}
                                         : fixtures::XlPreset("One", row.model);
         std::filesystem::create_directories(temp.Path() / "in");
-        fixtures::WriteFile(temp.Path() / "in" / "one.syx", fixtures::MakePreset(spec));
+        fixtures::WriteFile(temp.Path() / "in" / "one.syx", fixtures::MakePreset(shape));
         ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
         ui.reorderBankIndex = row.bankIndex;
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Kestrune"));
+    setWindowTitle(tr("About Kestrune"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -26,21 +26,22 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(QRect(iconBox.topLeft(), QSize(iconSize, iconSize)));
 
     auto* version = new QLabel(
-        QStringLiteral("Kestrune, Version " KESTRUNE_VERSION KESTRUNE_VERSION_SUFFIX), this);
+        tr("Kestrune, Version %1").arg(QStringLiteral(KESTRUNE_VERSION KESTRUNE_VERSION_SUFFIX)),
+        this);
     version->setObjectName(QStringLiteral("version"));
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(units.Rect(42, 14, 158, 8));
 
-    auto* purpose = new QLabel(QStringLiteral("Preset banks for the Axe-Fx II"), this);
+    auto* purpose = new QLabel(tr("Preset banks for the Axe-Fx II"), this);
     purpose->setObjectName(QStringLiteral("purpose"));
     purpose->setTextFormat(Qt::PlainText);
     purpose->setGeometry(units.Rect(42, 26, 158, 8));
 
-    auto* donate = new DonationLink(QStringLiteral("Donations here :)"), this);
+    auto* donate = new DonationLink(tr("Donations here :)"), this);
     donate->setObjectName(QStringLiteral("donateLink"));
     donate->Place(units.Rect(76, 42, 57, 11));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     ok->setGeometry(units.Rect(79, 58, 50, 14));

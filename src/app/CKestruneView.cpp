@@ -23,7 +23,7 @@ constexpr int kStatusLeastHeight = 22;
 
 CKestruneView::CKestruneView(QWidget* parent)
     : QWidget(parent), m_status(new QLabel(this)),
-      m_donateLink(new DonationLink(QStringLiteral("Donate :)"), this)) {
+      m_donateLink(new DonationLink(tr("Donate :)"), this)) {
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -52,8 +52,7 @@ QString CKestruneView::StatusText() const {
     return m_shownText;
 }
 
-QString CKestruneView::BreakableText(const QString& text, const QFontMetrics& metrics,
-                                     int width) {
+QString CKestruneView::BreakableText(const QString& text, const QFontMetrics& metrics, int width) {
     // A zero-width space marks a place where a line may break without showing anything.
     static constexpr QChar kBreakHere(0x200B);
     QString breakable;

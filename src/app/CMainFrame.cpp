@@ -65,17 +65,17 @@ void CMainFrame::ChooseStyles() {
 }
 
 void CMainFrame::CreateMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* build = file->addAction(QStringLiteral("&Build Bank from Folder..."));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* build = file->addAction(tr("&Build Bank from Folder..."));
     build->setObjectName(QStringLiteral("actionBuildBank"));
     build->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(build, &QAction::triggered, this, &CMainFrame::OnBuildBankFromFolder);
-    QAction* extract = file->addAction(QStringLiteral("&Extract Bank..."));
+    QAction* extract = file->addAction(tr("&Extract Bank..."));
     extract->setObjectName(QStringLiteral("actionOpen"));
     extract->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(extract, &QAction::triggered, this, &CMainFrame::OnFileOpen);
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("&Quit"));
+    QAction* quit = file->addAction(tr("&Quit"));
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -84,15 +84,15 @@ void CMainFrame::CreateMenu() {
         CreateDeviceMenu();
     }
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about = help->addAction(QStringLiteral("&About Kestrune..."));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("&About Kestrune..."));
     about->setObjectName(QStringLiteral("actionAbout"));
     connect(about, &QAction::triggered, this, &CMainFrame::AboutRequested);
 }
 
 // Sending is always a choice made here: nothing else (a drop in particular) sends to the unit.
 void CMainFrame::CreateDeviceMenu() {
-    QMenu* deviceMenu = menuBar()->addMenu(QStringLiteral("&Device"));
+    QMenu* deviceMenu = menuBar()->addMenu(tr("&Device"));
     deviceMenu->setObjectName(QStringLiteral("menuDevice"));
     struct Entry {
         const char* text;
@@ -100,12 +100,12 @@ void CMainFrame::CreateDeviceMenu() {
         void (DeviceCommands::*command)();
     };
     const Entry entries[] = {
-        {"&Send File to Unit...", "actionSendFile", &DeviceCommands::SendFileToUnit},
-        {"&Back Up Bank...", "actionBackUpBank", &DeviceCommands::BackUpBank},
-        {"&Ports...", "actionPorts", &DeviceCommands::ChoosePort},
+        {QT_TR_NOOP("&Send File to Unit..."), "actionSendFile", &DeviceCommands::SendFileToUnit},
+        {QT_TR_NOOP("&Back Up Bank..."), "actionBackUpBank", &DeviceCommands::BackUpBank},
+        {QT_TR_NOOP("&Ports..."), "actionPorts", &DeviceCommands::ChoosePort},
     };
     for (const Entry& entry : entries) {
-        QAction* action = deviceMenu->addAction(QString::fromLatin1(entry.text));
+        QAction* action = deviceMenu->addAction(tr(entry.text));
         action->setObjectName(QString::fromLatin1(entry.name));
         connect(action, &QAction::triggered, this,
                 [this, command = entry.command] { RunDeviceCommand(command); });
@@ -154,12 +154,12 @@ void CMainFrame::OnFileNew() {
 
 // The chosen file goes the way a dropped one does, so a folder typed in builds a bank.
 void CMainFrame::OnFileOpen() {
-    QFileDialog dialog(this, QStringLiteral("Open"));
+    QFileDialog dialog(this, tr("Open"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // "*" rather than "*.*", so that names without a dot show too.
-    dialog.setNameFilters({QStringLiteral("Sysex Files (*.syx)"), QStringLiteral("All Files (*)")});
+    dialog.setNameFilters({tr("Sysex Files (*.syx)"), tr("All Files (*)")});
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     activateWindow();
     if (chosen)
@@ -167,7 +167,7 @@ void CMainFrame::OnFileOpen() {
 }
 
 void CMainFrame::OnBuildBankFromFolder() {
-    QFileDialog dialog(this, QStringLiteral("Choose the folder that holds your presets"));
+    QFileDialog dialog(this, tr("Choose the folder that holds your presets"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);

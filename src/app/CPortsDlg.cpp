@@ -15,13 +15,13 @@ constexpr int kPortNameRole = Qt::UserRole;
 
 CPortsDlg::CPortsDlg(UnitPorts& ports, QWidget* parent)
     : QDialog(parent), m_ports(ports), m_list(new QListWidget(this)), m_note(new QLabel(this)) {
-    setWindowTitle(QStringLiteral("MIDI Ports"));
+    setWindowTitle(tr("MIDI Ports"));
     m_list->setObjectName(QStringLiteral("portList"));
     m_note->setObjectName(QStringLiteral("portNote"));
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
 
-    auto* rule = new QListWidgetItem(QStringLiteral("The port whose name names the AXE-FX"), m_list);
+    auto* rule = new QListWidgetItem(tr("The port whose name names the AXE-FX"), m_list);
     rule->setData(kPortNameRole, QString());
     m_list->setCurrentItem(rule);
     const device::t_port_list listed = m_ports.List();

@@ -9,6 +9,7 @@
 #include "document/DumpFile.h"
 #include "sysex/DumpFormat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,11 +23,11 @@ QString BankLetter(int bankIndex) {
 }
 
 QString SystemDataItem() {
-    return QStringLiteral("System data");
+    return QCoreApplication::translate("DeviceCommands", "System data");
 }
 
 QString BankItem(int bankIndex) {
-    return QStringLiteral("Bank ") + BankLetter(bankIndex);
+    return QCoreApplication::translate("DeviceCommands", "Bank %1").arg(BankLetter(bankIndex));
 }
 
 void Warn(const QString& text) {
@@ -90,11 +91,13 @@ void DeviceCommands::SendFileToUnit() {
     if (DeviceJob::Running()) {
         return;
     }
-    QFileDialog dialog(OwnerWindow(), QStringLiteral("Send File to Unit"));
+    QFileDialog dialog(OwnerWindow(),
+                       QCoreApplication::translate("DeviceCommands", "Send File to Unit"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Sysex Files (*.syx)"), QStringLiteral("All Files (*)")});
+    dialog.setNameFilters({QCoreApplication::translate("DeviceCommands", "Sysex Files (*.syx)"),
+                           QCoreApplication::translate("DeviceCommands", "All Files (*)")});
     {
         const ScopedOverrideCursor arrow(Qt::ArrowCursor);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -110,9 +113,11 @@ void DeviceCommands::SendFileToUnit() {
             items.append(BankItem(bank));
         }
         const QString model = QString::fromUtf8(sysex::ModelName(kind.model));
-        bankIndex = ChooseItem(QStringLiteral("Send Bank"),
-                               QStringLiteral("Send the bank into this bank of the %1:").arg(model),
-                               items, 0, OwnerWindow());
+        bankIndex = ChooseItem(
+            QCoreApplication::translate("DeviceCommands", "Send Bank"),
+            QCoreApplication::translate("DeviceCommands", "Send the bank into this bank of the %1:")
+                .arg(model),
+            items, 0, OwnerWindow());
         if (!bankIndex.has_value()) {
             return;
         }
@@ -135,9 +140,10 @@ void DeviceCommands::BackUpBank() {
     }
     items.append(SystemDataItem());
     const std::optional<int> chosen =
-        ChooseItem(QStringLiteral("Back Up Bank"),
-                   QStringLiteral("Back up from the unit (banks D to F: XL and XL+ only):"), items,
-                   0, OwnerWindow());
+        ChooseItem(QCoreApplication::translate("DeviceCommands", "Back Up Bank"),
+                   QCoreApplication::translate(
+                       "DeviceCommands", "Back up from the unit (banks D to F: XL and XL+ only):"),
+                   items, 0, OwnerWindow());
     if (!chosen.has_value()) {
         return;
     }
@@ -147,8 +153,9 @@ void DeviceCommands::BackUpBank() {
     if (!port.has_value()) {
         return;
     }
-    QFileDialog save(OwnerWindow(), QStringLiteral("Save Backup As"), QDir::homePath(),
-                     QStringLiteral("Sysex Files (*.syx)"));
+    QFileDialog save(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Save Backup As"),
+                     QDir::homePath(),
+                     QCoreApplication::translate("DeviceCommands", "Sysex Files (*.syx)"));
     save.setOption(QFileDialog::DontUseNativeDialog);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.setFileMode(QFileDialog::AnyFile);
@@ -180,7 +187,9 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     request.bankIndex = bankIndex;
     request.timeoutMs = m_timings.timeoutMs;
     DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(), QStringLiteral("Sending to the Unit"), QStringLiteral("Sending"),
+    DeviceJob::Run(OwnerWindow(),
+                   QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
                    [&request, &outcome](UiServices& services) {
                        DeviceWorkflows workflows(services);
                        outcome = workflows.SendFile(request);
@@ -198,11 +207,14 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     request.port = port;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    const QString title = bankIndex.has_value()
-                              ? QStringLiteral("Backing Up Bank ") + BankLetter(*bankIndex)
-                              : QStringLiteral("Backing Up the System Data");
+    const QString title =
+        bankIndex.has_value()
+            ? QCoreApplication::translate("DeviceCommands", "Backing Up Bank %1")
+                  .arg(BankLetter(*bankIndex))
+            : QCoreApplication::translate("DeviceCommands", "Backing Up the System Data");
     DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(), title, QStringLiteral("Received"),
+    DeviceJob::Run(OwnerWindow(), title,
+                   QCoreApplication::translate("DeviceCommands", "Received %1"),
                    [&request, &outcome](UiServices& services) {
                        DeviceWorkflows workflows(services);
                        outcome = workflows.ReceiveBank(request);

@@ -19,7 +19,8 @@ bool DeviceJob::Running() {
     return g_running;
 }
 
-void DeviceJob::Run(QWidget* owner, const QString& title, const QString& verb, const Work& work) {
+void DeviceJob::Run(QWidget* owner, const QString& title, const QString& presetLine,
+                    const Work& work) {
     const QScopedValueRollback running(g_running, true);
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
     DeviceProgressDlg* dialogPointer = nullptr;
@@ -28,13 +29,15 @@ void DeviceJob::Run(QWidget* owner, const QString& title, const QString& verb, c
             dialogPointer->ShowProgress(progress);
         }
     });
-    DeviceProgressDlg dialog(title, verb, [&services] { services.RequestCancel(); }, owner);
+    DeviceProgressDlg dialog(
+        title, presetLine, [&services] { services.RequestCancel(); }, owner);
     dialog.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     dialogPointer = &dialog;
 
     std::thread worker([&work, &services, &dialog] {
         work(services);
-        QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
     });
     dialog.exec();
     worker.join();

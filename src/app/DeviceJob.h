@@ -15,7 +15,8 @@ public:
     using Work = std::function<void(UiServices& services)>;
 
     // Returns when the work has ended, after the dialog has closed.
-    static void Run(QWidget* owner, const QString& title, const QString& verb, const Work& work);
+    static void Run(QWidget* owner, const QString& title, const QString& presetLine,
+                    const Work& work);
     // Whether a job runs now.
     static bool Running();
 };

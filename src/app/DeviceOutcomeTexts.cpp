@@ -1,5 +1,7 @@
 #include "DeviceOutcomeTexts.h"
 
+#include <QCoreApplication>
+
 namespace DeviceOutcomeTexts {
 
 QString Hint(DeviceOutcome::Kind kind) {
@@ -10,61 +12,84 @@ QString Hint(DeviceOutcome::Kind kind) {
     case Kind::Cancelled:
         return {};
     case Kind::NoPort:
-        return QStringLiteral("Connect the Axe-Fx II by USB and switch it on, then try again, or "
-                              "choose its port in Device > Ports...");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts",
+            "Connect the Axe-Fx II by USB and switch it on, then try again, or "
+            "choose its port in Device > Ports...");
     case Kind::PortBusy:
-        return QStringLiteral("An editor for the unit, or a second Kestrune, may hold it.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "An editor for the unit, or a second Kestrune, may hold it.");
     case Kind::PortGone:
-        return QStringLiteral("Once its port shows again in Device > Ports..., try again; "
-                              "presets that went through before it stopped are on the unit.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Once its port shows again in Device > Ports..., try again; "
+                                  "presets that went through before it stopped are on the unit.");
     case Kind::NoAnswer:
     case Kind::Timeout:
-        return QStringLiteral("Check that the unit is switched on, that the port in Device > "
-                              "Ports... is the unit's, and that the cable carries both ways, "
-                              "then try again.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Check that the unit is switched on, that the port in Device > "
+                                  "Ports... is the unit's, and that the cable carries both ways, "
+                                  "then try again.");
     case Kind::ModelMismatch:
-        return QStringLiteral("Send a file made for the unit's model, or connect the unit the "
-                              "file was made for.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Send a file made for the unit's model, or connect the unit the "
+                                  "file was made for.");
     case Kind::UnitError:
-        return QStringLiteral("Leave any edit page on the unit and try again; if the unit still "
-                              "refuses it, the file may not suit its firmware.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts",
+            "Leave any edit page on the unit and try again; if the unit still "
+            "refuses it, the file may not suit its firmware.");
     case Kind::BrokenDump:
     case Kind::ShortDump:
-        return QStringLiteral("Nothing was written. Try the backup again, and keep other MIDI "
-                              "programs off the port while it runs.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Nothing was written. Try the backup again, and keep other MIDI "
+                                  "programs off the port while it runs.");
     case Kind::NotADump:
-        return QStringLiteral("Choose a preset or a bank saved from an Axe-Fx II, XL or XL+.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Choose a preset or a bank saved from an Axe-Fx II, XL or XL+.");
     case Kind::BankNotOfModel:
-        return QStringLiteral("Choose one of the unit's banks: A to C on the Axe-Fx II, A to F "
-                              "on the XL and XL+.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Choose one of the unit's banks: A to C on the Axe-Fx II, A to F "
+                                  "on the XL and XL+.");
     case Kind::CouldNotRead:
-        return QStringLiteral("Check that the file is still there and readable, then try again.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts",
+            "Check that the file is still there and readable, then try again.");
     case Kind::CouldNotWrite:
-        return QStringLiteral("Nothing was written. Choose a folder you may write to, with room "
-                              "for the file, then try again.");
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts",
+            "Nothing was written. Choose a folder you may write to, with room "
+            "for the file, then try again.");
     case Kind::TargetExists:
-        return QStringLiteral("Choose another name, or agree to replace the file.");
+        return QCoreApplication::translate("DeviceOutcomeTexts",
+                                           "Choose another name, or agree to replace the file.");
     }
     return {};
 }
 
 QString Warning(const DeviceOutcome& outcome) {
     const QString hint = Hint(outcome.kind);
-    return hint.isEmpty() ? outcome.message : outcome.message + QStringLiteral("\n\n") + hint;
+    return hint.isEmpty() ? outcome.message : outcome.message + QLatin1String("\n\n") + hint;
 }
 
 QString Cancelled(const DeviceOutcome& outcome, bool sending) {
-    const QString presets = outcome.presetTotal == 1 ? QStringLiteral("preset")
-                                                     : QStringLiteral("presets");
     if (sending) {
-        return QStringLiteral("Sending stopped: %1 of %2 %3 went to the unit.")
+        //: %1 presets sent of %2.
+        return (outcome.presetTotal == 1
+                    ? QCoreApplication::translate(
+                          "DeviceOutcomeTexts",
+                          "Sending stopped: %1 of %2 preset went to the unit.")
+                    : QCoreApplication::translate(
+                          "DeviceOutcomeTexts",
+                          "Sending stopped: %1 of %2 presets went to the unit."))
             .arg(outcome.presetsDone)
-            .arg(outcome.presetTotal)
-            .arg(presets);
+            .arg(outcome.presetTotal);
     }
-    return QStringLiteral("Backup stopped after %1 %2; nothing was written.")
-        .arg(outcome.presetsDone)
-        .arg(outcome.presetsDone == 1 ? QStringLiteral("preset") : QStringLiteral("presets"));
+    return outcome.presetsDone == 1
+               ? QCoreApplication::translate("DeviceOutcomeTexts",
+                                             "Backup stopped after 1 preset; nothing was written.")
+               : QCoreApplication::translate(
+                     "DeviceOutcomeTexts", "Backup stopped after %1 presets; nothing was written.")
+                     .arg(outcome.presetsDone);
 }
 
 } // namespace DeviceOutcomeTexts

@@ -6,16 +6,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DeviceProgressDlg::DeviceProgressDlg(const QString& title, const QString& verb,
+DeviceProgressDlg::DeviceProgressDlg(const QString& title, const QString& presetLine,
                                      std::function<void()> onCancel, QWidget* parent)
-    : QDialog(parent), m_verb(verb), m_onCancel(std::move(onCancel)), m_preset(new QLabel(this)),
-      m_bar(new QProgressBar(this)), m_count(new QLabel(this)),
+    : QDialog(parent), m_presetLine(presetLine), m_onCancel(std::move(onCancel)),
+      m_preset(new QLabel(this)), m_bar(new QProgressBar(this)), m_count(new QLabel(this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Cancel, this)) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("deviceProgress"));
     m_preset->setObjectName(QStringLiteral("presetLabel"));
     m_preset->setTextFormat(Qt::PlainText);
-    m_preset->setText(QStringLiteral("Waiting for the unit..."));
+    m_preset->setText(tr("Waiting for the unit..."));
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setRange(0, 0);
     m_count->setObjectName(QStringLiteral("countLabel"));
@@ -31,17 +31,15 @@ DeviceProgressDlg::DeviceProgressDlg(const QString& title, const QString& verb,
 
 void DeviceProgressDlg::ShowProgress(const ProgressReport& progress) {
     if (!progress.text.isEmpty() && !m_cancelAsked) {
-        m_preset->setText(m_verb + QLatin1Char(' ') + progress.text);
+        m_preset->setText(m_presetLine.arg(progress.text));
     }
     if (progress.total > 0) {
         m_bar->setRange(0, static_cast<int>(progress.total));
         m_bar->setValue(static_cast<int>(progress.done));
-        QString count = QStringLiteral("%1 of %2 presets").arg(progress.done).arg(progress.total);
+        const QString count = tr("%1 of %2 presets").arg(progress.done).arg(progress.total);
         const QString left = TimeLeftText(m_sinceStart.elapsed(), progress.done, progress.total);
-        if (!left.isEmpty()) {
-            count += QStringLiteral(", ") + left;
-        }
-        m_count->setText(count);
+        //: %1 is "3 of 128 presets", %2 "about 1:05 left".
+        m_count->setText(left.isEmpty() ? count : tr("%1, %2").arg(count, left));
     }
 }
 
@@ -50,7 +48,7 @@ QString DeviceProgressDlg::TimeLeftText(qint64 elapsedMs, qint64 done, qint64 to
         return {};
     }
     const qint64 leftSeconds = (elapsedMs * (total - done) / done + 999) / 1000;
-    return QStringLiteral("about %1:%2 left")
+    return tr("about %1:%2 left")
         .arg(leftSeconds / 60)
         .arg(leftSeconds % 60, 2, 10, QLatin1Char('0'));
 }
@@ -69,7 +67,7 @@ void DeviceProgressDlg::reject() {
         return;
     }
     m_cancelAsked = true;
-    m_preset->setText(QStringLiteral("Stopping after the message under way..."));
+    m_preset->setText(tr("Stopping after the message under way..."));
     m_buttons->button(QDialogButtonBox::Cancel)->setEnabled(false);
     if (m_onCancel) {
         m_onCancel();

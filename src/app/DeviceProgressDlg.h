@@ -16,9 +16,9 @@ class QProgressBar;
 class DeviceProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    // `verb` says what happens to the preset shown ("Sending", "Receiving").
-    DeviceProgressDlg(const QString& title, const QString& verb, std::function<void()> onCancel,
-                      QWidget* parent = nullptr);
+    // `presetLine` says what happens to the preset shown, %1 standing for it ("Sending %1").
+    DeviceProgressDlg(const QString& title, const QString& presetLine,
+                      std::function<void()> onCancel, QWidget* parent = nullptr);
 
     void ShowProgress(const ProgressReport& progress);
     // The work ended: the dialog closes.
@@ -32,7 +32,7 @@ public:
     void reject() override;
 
 private:
-    QString m_verb;
+    QString m_presetLine;
     std::function<void()> m_onCancel;
     QLabel* m_preset;
     QProgressBar* m_bar;

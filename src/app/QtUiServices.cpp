@@ -141,8 +141,7 @@ std::optional<QString> QtUiServices::DesktopProgramFor(const QString& path) {
     const QString desktopFile = DefaultDesktopFileFor(type.name());
     if (desktopFile.isEmpty() || desktopFile.contains(u'/'))
         return std::nullopt;
-    const QString entry =
-        QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
+    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
     const QString name = entry.isEmpty() ? QString() : DesktopEntryName(entry);
     if (name.isEmpty())
         return std::nullopt;
@@ -176,8 +175,8 @@ void QtUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) 
 
 std::optional<SaveFileChoice> QtUiServices::ChooseSaveFile(const SaveFileRequest& request) {
     EndProgress();
-    QFileDialog dialog(OwnerWindow(), QStringLiteral("Save As"), request.initialFolder,
-                       request.filter);
+    QFileDialog dialog(OwnerWindow(), QCoreApplication::translate("QtUiServices", "Save As"),
+                       request.initialFolder, request.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -269,8 +268,7 @@ void QtUiServices::LetWindowCatchUp() {
         const bool known = m_lastReport.total > 0 && m_lastReport.total <= INT_MAX;
         m_progress->setRange(0, known ? static_cast<int>(m_lastReport.total) : 0);
         if (known)
-            m_progress->setValue(
-                static_cast<int>(std::min(m_lastReport.done, m_lastReport.total)));
+            m_progress->setValue(static_cast<int>(std::min(m_lastReport.done, m_lastReport.total)));
         m_progress->setLabelText(m_lastReport.text);
     }
     // The dialog is modal to the window: of the user's input, only its Cancel is taken.

@@ -10,6 +10,7 @@
 #include "sysex/EmptyPreset.h"
 #include "sysex/PresetCheck.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -136,8 +137,9 @@ bool CKestruneDoc::BeginNewDocument() {
 WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
     const QFileInfo entry(path);
     if (path.isEmpty() || !entry.exists())
-        return WorkflowOutcome::Of(Kind::NothingToDo, path,
-                                   QStringLiteral("No such file or directory"));
+        return WorkflowOutcome::Of(
+            Kind::NothingToDo, path,
+            QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
     WorkflowOutcome outcome;
     if (entry.isDir()) {
         outcome = RunBuildBankWorkflow(path);
@@ -284,8 +286,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
         model = m_scanned.front().modelByte;
     const uint8_t askedModel = model.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
-    ReorderRequest request{m_scanned, askedModel, bankCount,
-                           sysex::CarriesEmptyPreset(askedModel)};
+    ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
     if (!answer) {
         m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);

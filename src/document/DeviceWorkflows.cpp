@@ -4,12 +4,14 @@
 #include "FileContentIo.h"
 #include "FileSystemPath.h"
 #include "WholeFileWriter.h"
+#include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
 #include "device/MidiTransport.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -51,32 +53,32 @@ device::t_session_hooks HooksOf(UiServices& services) {
     return hooks;
 }
 
-const char* ReadErrorWords(dumpfile::DumpFileError error) {
+std::optional<QString> ReadErrorWords(dumpfile::DumpFileError error) {
     switch (error) {
     case dumpfile::DumpFileError::NotFound:
-        return "no such file";
+        return QCoreApplication::translate("DeviceWorkflows", "no such file");
     case dumpfile::DumpFileError::Directory:
-        return "it is a folder";
+        return QCoreApplication::translate("DeviceWorkflows", "it is a folder");
     case dumpfile::DumpFileError::NotRegularFile:
-        return "it is not a regular file";
+        return QCoreApplication::translate("DeviceWorkflows", "it is not a regular file");
     case dumpfile::DumpFileError::TooLarge:
-        return "it is too large (4 GiB or more)";
+        return QCoreApplication::translate("DeviceWorkflows", "it is too large (4 GiB or more)");
     case dumpfile::DumpFileError::OutOfMemory:
-        return "it is too large to hold in memory";
+        return QCoreApplication::translate("DeviceWorkflows", "it is too large to hold in memory");
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:
     case dumpfile::DumpFileError::None:
         break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 QString ReadFailure(const dumpfile::DumpFileContent& content) {
-    if (const char* words = ReadErrorWords(content.error))
-        return QString::fromLatin1(words);
+    if (std::optional<QString> words = ReadErrorWords(content.error))
+        return *words;
     if (content.systemError != 0)
         return QString::fromLocal8Bit(std::strerror(content.systemError));
-    return QStringLiteral("it cannot be read");
+    return QCoreApplication::translate("DeviceWorkflows", "it cannot be read");
 }
 
 // The port opened, or why not: the unit rule without a name, else the name given.
@@ -170,7 +172,9 @@ Kind KindOf(device::ReceiveResult result) {
 // What to try after the port went away.
 QString WithPortAdvice(Kind kind, QString message) {
     if (kind == Kind::PortGone)
-        message += QStringLiteral(" Check that the unit is on and its USB cable plugged in.");
+        message += u' ' + QCoreApplication::translate(
+                              "DeviceWorkflows",
+                              "Check that the unit is on and its USB cable plugged in.");
     return message;
 }
 
@@ -179,8 +183,9 @@ bool Taken(const QFileInfo& entry) {
 }
 
 QString AlreadyExists(const QString& path) {
-    return QStringLiteral("%1 appeared while the dump came; it was left as it was, and nothing "
-                          "was written.")
+    return QCoreApplication::translate(
+               "DeviceWorkflows",
+               "%1 appeared while the dump came; it was left as it was, and nothing was written.")
         .arg(path);
 }
 
@@ -192,7 +197,8 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
     if (content.error != dumpfile::DumpFileError::None)
         return Outcome(Kind::CouldNotRead, request.file,
-                       QStringLiteral("Could not read %1: %2. Nothing was sent.")
+                       QCoreApplication::translate("DeviceWorkflows",
+                                                   "Could not read %1: %2. Nothing was sent.")
                            .arg(request.file, ReadFailure(content)));
     OpenedPort opened = OpenPort(request.port, request.file);
     if (opened.failure)
@@ -220,11 +226,14 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     if (before.isDir())
         return Outcome(
             Kind::CouldNotWrite, path,
-            QStringLiteral("Could not write %1: it is a folder. Nothing was received.").arg(path));
+            QCoreApplication::translate("DeviceWorkflows",
+                                        "Could not write %1: it is a folder. Nothing was received.")
+                .arg(path));
     if (Taken(before) && !request.replaceExisting)
-        return Outcome(
-            Kind::TargetExists, path,
-            QStringLiteral("%1 already exists; nothing was received or written.").arg(path));
+        return Outcome(Kind::TargetExists, path,
+                       QCoreApplication::translate(
+                           "DeviceWorkflows", "%1 already exists; nothing was received or written.")
+                           .arg(path));
     OpenedPort opened = OpenPort(request.port, path);
     if (opened.failure)
         return *opened.failure;
@@ -257,13 +266,16 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                                         ? writer.ReplaceAtomically(target, received.bytes, existing)
                                         : writer.WriteIntoDevice(target, received.bytes);
     if (written.IsWritten()) {
-        QString bank = FromStd(device::BankName(request.bankIndex.value_or(0)));
-        bank[0] = bank[0].toUpper();
         outcome.message =
             request.bankIndex
-                ? QStringLiteral("%1 received: %2 presets written to %3.")
-                      .arg(bank, QString::number(received.presetsReceived), path)
-                : QStringLiteral("The system data was received and written to %1.").arg(path);
+                //: %1 is the bank's letter, %2 how many presets, %3 the file's path.
+                ? QCoreApplication::translate("DeviceWorkflows",
+                                              "Bank %1 received: %2 presets written to %3.")
+                      .arg(QString(WorkflowTexts::BankLetter(*request.bankIndex)),
+                           QString::number(received.presetsReceived), path)
+                : QCoreApplication::translate("DeviceWorkflows",
+                                              "The system data was received and written to %1.")
+                      .arg(path);
         return outcome;
     }
     if (!request.replaceExisting && Taken(QFileInfo(target))) {
@@ -272,8 +284,10 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         return outcome;
     }
     outcome.kind = Kind::CouldNotWrite;
-    outcome.message = QStringLiteral("Could not write %1: %2. Nothing was kept of the dump.")
-                          .arg(path, written.reason);
+    outcome.message =
+        QCoreApplication::translate("DeviceWorkflows",
+                                    "Could not write %1: %2. Nothing was kept of the dump.")
+            .arg(path, written.reason);
     return outcome;
 }
 

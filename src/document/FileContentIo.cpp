@@ -1,5 +1,6 @@
 #include "FileContentIo.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 bool FileContentIo::ReadAll(QIODevice& device, std::span<uint8_t> buffer, QString& reason) {
@@ -12,7 +13,8 @@ bool FileContentIo::ReadAll(QIODevice& device, std::span<uint8_t> buffer, QStrin
             return false;
         }
         if (got == 0) {
-            reason = QStringLiteral("The file ended before all of its bytes were read.");
+            reason = QCoreApplication::translate(
+                "FileContentIo", "The file ended before all of its bytes were read.");
             return false;
         }
         done += static_cast<size_t>(got);

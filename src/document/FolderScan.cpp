@@ -4,6 +4,7 @@
 #include "NaturalNameOrder.h"
 #include "sysex/DumpFormat.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -15,7 +16,10 @@
 
 namespace {
 
-const QString kNameNotText = QStringLiteral("its name is not valid text in the system's encoding");
+QString NameNotText() {
+    return QCoreApplication::translate("FolderScan",
+                                       "its name is not valid text in the system's encoding");
+}
 
 // The last four bytes are ".syx", with only the letters A-Z taken without case.
 bool EndsWithSyx(const QByteArray& name) {
@@ -116,7 +120,7 @@ void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
     if (!isFolder && !(S_ISREG(info.st_mode) && EndsWithSyx(entry.rawName)))
         return;
     if (QFile::encodeName(entry.name) != entry.rawName) {
-        Skip(path, kNameNotText);
+        Skip(path, NameNotText());
         return;
     }
     if (isFolder) {
@@ -134,23 +138,23 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
     switch (content.error) {
     case dumpfile::DumpFileError::None:
         if (sysex::ClassifyDumpContent(content.bytes) == sysex::kPresetKindSingle) {
-            const std::optional<sysex::DumpHeader> header =
-                sysex::LeadingDumpHeader(content.bytes);
+            const std::optional<sysex::DumpHeader> header = sysex::LeadingDumpHeader(content.bytes);
             const std::string name =
                 header ? sysex::ReadPresetName(*header, content.bytes) : std::string();
-            m_presets->push_back({path,
-                                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                                  content.bytes[sysex::kModelByteOffset]});
+            m_presets->push_back(
+                {path, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                 content.bytes[sysex::kModelByteOffset]});
         }
         return;
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:
         if (!NamesNoFile(content.systemError))
-            Skip(path, content.systemError != 0 ? qt_error_string(content.systemError)
-                                                : QStringLiteral("it cannot be read"));
+            Skip(path, content.systemError != 0
+                           ? qt_error_string(content.systemError)
+                           : QCoreApplication::translate("FolderScan", "it cannot be read"));
         return;
     case dumpfile::DumpFileError::OutOfMemory:
-        Skip(path, QStringLiteral("it is too large to hold in memory"));
+        Skip(path, QCoreApplication::translate("FolderScan", "it is too large to hold in memory"));
         return;
     default: // gone, or no longer a regular file below 4 GiB: no preset
         return;

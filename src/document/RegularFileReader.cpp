@@ -1,5 +1,7 @@
 #include "RegularFileReader.h"
 
+#include <QCoreApplication>
+
 #include "DumpFile.h"
 #include "FileSystemPath.h"
 
@@ -10,13 +12,13 @@ QString ReasonOf(const dumpfile::OpenedDumpFile& opened) {
         return qt_error_string(opened.SystemError());
     switch (opened.Error()) {
     case dumpfile::DumpFileError::Directory:
-        return QStringLiteral("it is a folder");
+        return QCoreApplication::translate("RegularFileReader", "it is a folder");
     case dumpfile::DumpFileError::NotRegularFile:
-        return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("RegularFileReader", "it is not a regular file");
     case dumpfile::DumpFileError::TooLarge:
-        return QStringLiteral("it is 4 GiB or larger");
+        return QCoreApplication::translate("RegularFileReader", "it is 4 GiB or larger");
     default:
-        return QStringLiteral("it cannot be opened");
+        return QCoreApplication::translate("RegularFileReader", "it cannot be opened");
     }
 }
 

@@ -3,9 +3,10 @@
 // question has its own method, so every face answers what it is asked.
 #pragma once
 
+#include <QChar>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <QChar>
 #include <QtGlobal>
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,7 @@ struct SaveFileRequest {
     QString initialFolder; // the dropped folder
     QString fileName = "bank.syx";
     QString defaultSuffix = "syx"; // added to a name typed without an extension
-    QString filter = "Sysex Files (*.syx)";
+    QString filter = QCoreApplication::translate("UiServices", "Sysex Files (*.syx)");
     bool confirmOverwrite = true; // ask before replacing an existing file
 };
 

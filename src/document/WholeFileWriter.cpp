@@ -2,6 +2,7 @@
 
 #include "FileDescriptorDevice.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -17,8 +18,13 @@ namespace {
 
 // Why nothing was written: a folder, the file that must be kept, or what could not be looked at
 // stands under the name.
-const QString kKeptFile = QStringLiteral("what stands under this name cannot be replaced");
-const QString kNameTaken = QStringLiteral("another file took this name meanwhile");
+QString KeptFile() {
+    return QCoreApplication::translate("WholeFileWriter",
+                                       "what stands under this name cannot be replaced");
+}
+QString NameTaken() {
+    return QCoreApplication::translate("WholeFileWriter", "another file took this name meanwhile");
+}
 
 // At most this long, so that a temporary name fits wherever the target's does.
 constexpr qsizetype kLongestTemporaryName = 12;
@@ -106,9 +112,9 @@ int MoveOntoName(const QByteArray& from, const QByteArray& to, WholeFileWriter::
 // the process may set them: what it may not set stays as the new file has it, and the bank is
 // saved all the same.
 void TakeOverAttributes(int fd, const struct stat& replaced) {
-    bool attributesTaken =
-        ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0 || replaced.st_gid == getegid() ||
-        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+    bool attributesTaken = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0 ||
+                           replaced.st_gid == getegid() ||
+                           ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
     attributesTaken = ::fchmod(fd, replaced.st_mode & 07777) == 0 && attributesTaken;
     static_cast<void>(attributesTaken);
 }
@@ -137,7 +143,7 @@ FileWriteResult WriteThroughTemporary(FileContentIo& io, const QString& path,
         return Failed(file.errorString());
     const int error = MoveOntoName(temporary.Name(), target, existing);
     if (error != 0)
-        return Failed(error == EEXIST ? kNameTaken : SystemReason(error));
+        return Failed(error == EEXIST ? NameTaken() : SystemReason(error));
     temporary.Keep();
     return {FileWriteResult::Outcome::Written, {}};
 }
@@ -162,8 +168,9 @@ bool OpenDeviceForWriting(QFile& device, QString& reason) {
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        reason =
-            error == ENXIO ? QStringLiteral("no program is reading from it") : SystemReason(error);
+        reason = error == ENXIO ? QCoreApplication::translate("WholeFileWriter",
+                                                              "no program is reading from it")
+                                : SystemReason(error);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -190,7 +197,7 @@ FileWriteResult WholeFileWriter::ReplaceAtomically(const QString& path,
 FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                               const FileIdentity& neverOver) const {
     if (!MayTakeName(path, neverOver))
-        return NotCreated(kKeptFile);
+        return NotCreated(KeptFile());
     return WriteThroughTemporary(m_io, path, bytes, Existing::Replace, false, nullptr);
 }
 

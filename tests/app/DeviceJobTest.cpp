@@ -51,7 +51,7 @@ TEST(DeviceJobTest, EventLoopRunsAndProgressShowsWhileTheWorkWaits) {
     });
     look.start(20);
     Qt::HANDLE workerThread = nullptr;
-    DeviceJob::Run(nullptr, "Sending", "Sending", [&](UiServices& services) {
+    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](UiServices& services) {
         workerThread = QThread::currentThreadId();
         for (int preset = 1; preset <= 4; ++preset) {
             services.ReportProgress({preset - 1, 4, QStringLiteral("A00%1 Clean").arg(preset)});
@@ -82,7 +82,7 @@ TEST(DeviceJobTest, CancelReachesTheWorkAndTheDialogWaitsForItToStop) {
     });
     cancel.start(200);
     int steps = 0;
-    DeviceJob::Run(nullptr, "Sending", "Sending", [&](UiServices& services) {
+    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](UiServices& services) {
         for (steps = 0; steps < 1000; ++steps) {
             if (services.CancelRequested()) {
                 break;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev libasound2-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info libxml2-utils

@@ -49,7 +49,7 @@ QString DesktopEntryName(const QString& desktopFile) {
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(u'['))
-            inEntry = line == u"[Desktop Entry]";
+            inEntry = line == u"[Desktop Entry]"; // untranslated: a key of desktop files
         else if (inEntry && line.startsWith(u"Name="))
             return line.mid(5).trimmed();
     }

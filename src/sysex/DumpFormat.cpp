@@ -82,7 +82,7 @@ int32_t ClassifyDumpContent(std::span<const uint8_t> bytes) {
 std::string_view ModelName(uint8_t modelByte) {
     switch (modelByte) {
     case kModelAxeFx2:
-        return "Axe-Fx II";
+        return "Axe-Fx II"; // untranslated: the unit's name
     case kModelXl:
         return "XL";
     case kModelXlPlus:
@@ -95,9 +95,9 @@ std::string_view ModelName(uint8_t modelByte) {
 std::string_view UnitName(uint8_t modelByte) {
     switch (modelByte) {
     case kModelXl:
-        return "Axe-Fx II XL";
+        return "Axe-Fx II XL"; // untranslated: the unit's name
     case kModelXlPlus:
-        return "Axe-Fx II XL+";
+        return "Axe-Fx II XL+"; // untranslated: the unit's name
     default:
         return ModelName(modelByte);
     }

@@ -1,0 +1,19 @@
+// The user's language for everything the programs show: Kestrune's own texts, Qt's (dialog
+// buttons, the command line's usage lines) and the unit's messages, where a translation for the
+// user's locale is installed; English as written where none is.
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+// Loads the translations for the locale into the application and routes the device layer's
+// texts through them. Once, at start-up, before any worker thread.
+void InstallUserLanguage(QCoreApplication& application);
+
+// Where Kestrune's translations are installed: share/kestrune/translations beside the folder of
+// the program.
+QString TranslationsFolder();
+
+// The device layer has no Qt: its texts reach Qt's translators through this route.
+void RouteDeviceTextsThroughQt();

@@ -1,5 +1,6 @@
 // kestrune: the desktop app. Files and folders arrive by drag and drop or Ctrl+O only.
 #include "app/CKestruneApp.h"
+#include "document/UserLanguage.h"
 
 #include <QApplication>
 #include <csignal>
@@ -15,6 +16,7 @@ int main() {
     char name[] = "kestrune";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
+    InstallUserLanguage(application);
     CKestruneApp app;
     if (!app.StartUp()) {
         return 1;

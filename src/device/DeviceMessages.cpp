@@ -16,10 +16,6 @@ constexpr std::array<uint8_t, 4> kUnitPrefix{0xF0, 0x00, 0x01, 0x74};
 // F0 00 01 74 <model> 64 <function> <error> <check> F7
 constexpr size_t kReplySize = 10;
 
-bool IsEditBuffer(int presetNumber) {
-    return presetNumber >= kEditBufferNumber && presetNumber < kEditBufferNumber + kPresetsPerBank;
-}
-
 bool HasSlot(int presetNumber) {
     return presetNumber >= 0 && presetNumber < 6 * kPresetsPerBank;
 }
@@ -45,6 +41,10 @@ std::vector<uint8_t> Request(uint8_t model, uint8_t function, std::span<const ui
 }
 
 } // namespace
+
+bool IsEditBuffer(int presetNumber) {
+    return presetNumber >= kEditBufferNumber && presetNumber < kEditBufferNumber + kPresetsPerBank;
+}
 
 bool IsKnownModel(uint8_t model) {
     return BankCountOfModel(model) > 0;

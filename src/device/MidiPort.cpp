@@ -20,8 +20,7 @@ std::string Upper(std::string text) {
 
 // The unit's card and port names hold its model name, as its USB interface reports it.
 bool NamesUnit(const t_midi_port& port) {
-    constexpr std::string_view unitName =
-        "AXE-FX"; // untranslated: matched against the unit's names
+    constexpr std::string_view unitName = "AXE-FX"; // untranslated: a name matched, not shown
     return Upper(port.cardName).find(unitName) != std::string::npos ||
            Upper(port.portName).find(unitName) != std::string::npos;
 }

@@ -106,8 +106,7 @@ bool LayoutBuilder::OpenPreset(std::span<const uint8_t> message) {
     if (message.size() != kHeaderMessageSize) {
         //: %1 is the preset; %2 the header message's length in bytes.
         return Fail(FillText(
-            UserText("PresetLayout", "The header message of %1 is %2 bytes long, "
-                                     "not 12."),
+            UserText("PresetLayout", "The header message of %1 is %2 bytes long, not 12."),
             {Position(m_layout.presets.size(), std::nullopt), std::to_string(message.size())}));
     }
     m_current = {};

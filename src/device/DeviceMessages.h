@@ -95,6 +95,8 @@ std::string DescribeErrorCode(uint8_t code);
 
 // The preset number of header bytes 6 and 7 (id_hi * 128 + id_lo).
 int PresetNumber(uint8_t idHigh, uint8_t idLow);
+// 7F 00 to 7F 7F: the edit buffer, not a slot of a bank.
+bool IsEditBuffer(int presetNumber);
 // "A003", "C127", "F000", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
 std::string SlotName(int presetNumber);
 // "bank A" ... "bank F" for 0 to 5, "bank 9" past them.

@@ -1,5 +1,7 @@
 #include "MidiPort.h"
 
+#include "UserText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -16,9 +18,11 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// The unit's card and port names hold its model name, as its USB interface reports it.
 bool NamesUnit(const t_midi_port& port) {
-    return Upper(port.cardName).find("AXE-FX") != std::string::npos ||
-           Upper(port.portName).find("AXE-FX") != std::string::npos;
+    constexpr std::string_view unitName = "AXE-FX"; // untranslated: a name matched, not shown
+    return Upper(port.cardName).find(unitName) != std::string::npos ||
+           Upper(port.portName).find(unitName) != std::string::npos;
 }
 
 std::optional<int> Number(std::string_view text) {
@@ -67,9 +71,12 @@ t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_por
             }
         }
     }
-    choice.reason = "\"" + value +
-                    "\" names no MIDI port: give hw:CARD,DEVICE (as `kestrune-cli ports` lists "
-                    "them) or the path of a device node.";
+    //: %1 is what was given with --port.
+    choice.reason =
+        FillText(UserText("MidiPort", "\"%1\" names no MIDI port: give hw:CARD,DEVICE "
+                                      "(as `kestrune-cli ports` lists them) or the path "
+                                      "of a device node."),
+                 {value});
     return choice;
 }
 
@@ -86,13 +93,17 @@ t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports) {
         return choice;
     }
     if (ports.empty()) {
-        choice.reason = "There is no MIDI port.";
+        choice.reason = UserText("MidiPort", "There is no MIDI port.");
     } else if (units.empty()) {
+        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
         choice.reason =
-            "No MIDI port is named AXE-FX; choose one with --port:" + PortListing(ports);
+            UserText("MidiPort", "No MIDI port is named AXE-FX; choose one with --port:") +
+            PortListing(ports);
     } else {
+        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
         choice.reason =
-            "Several MIDI ports are named AXE-FX; choose one with --port:" + PortListing(ports);
+            UserText("MidiPort", "Several MIDI ports are named AXE-FX; choose one with --port:") +
+            PortListing(ports);
     }
     return choice;
 }
@@ -117,13 +128,16 @@ bool UnitUsbDevicePresent(const std::filesystem::path& sysfsUsbDevices) {
 
 std::string NoPortNote(bool unitUsbDevicePresent) {
     if (unitUsbDevicePresent) {
-        return "A USB device of the unit's maker (vendor id 2466) is attached but has no MIDI "
-               "port: on Linux its USB interface needs its firmware loaded when it is plugged in "
-               "(a udev rule that runs fxload). Load the firmware, then plug the unit in again.";
+        return UserText("MidiPort",
+                        "A USB device of the unit's maker (vendor id 2466) is attached but has no "
+                        "MIDI port: on Linux its USB interface needs its firmware loaded when it "
+                        "is plugged in (a udev rule that runs fxload). Load the firmware, then "
+                        "plug the unit in again.");
     }
-    return "Is the unit switched on and its USB cable plugged in? On Linux the unit's USB "
-           "interface also needs its firmware loaded when it is plugged in (a udev rule that "
-           "runs fxload).";
+    return UserText("MidiPort",
+                    "Is the unit switched on and its USB cable plugged in? On Linux the unit's USB "
+                    "interface also needs its firmware loaded when it is plugged in (a udev rule "
+                    "that runs fxload).");
 }
 
 } // namespace device

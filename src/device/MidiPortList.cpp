@@ -1,5 +1,7 @@
 #include "MidiPortList.h"
 
+#include "UserText.h"
+
 #include <alsa/asoundlib.h>
 
 #include <memory>
@@ -77,8 +79,10 @@ t_port_list ListMidiPorts() {
     for (;;) {
         const int result = snd_card_next(&card);
         if (result < 0) {
+            //: %1 is ALSA's description of the error.
             list.error =
-                std::string("The sound cards could not be listed: ") + snd_strerror(result) + ".";
+                FillText(UserText("MidiPortList", "The sound cards could not be listed: %1."),
+                         {snd_strerror(result)});
             return list;
         }
         if (card < 0)

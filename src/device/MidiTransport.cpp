@@ -1,5 +1,7 @@
 #include "MidiTransport.h"
 
+#include "UserText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -161,27 +163,40 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
         case ENXIO:
         case ENODEV:
             opened.error = PortOpenError::NotFound;
-            opened.reason = "There is no MIDI port at " + name + ".";
+            //: %1 is a device node such as /dev/snd/midiC1D0.
+            opened.reason =
+                FillText(UserText("MidiTransport", "There is no MIDI port at %1."), {name});
             break;
         case EBUSY:
             opened.error = PortOpenError::Busy;
-            opened.reason = "The MIDI port " + name +
-                            " is busy: another program holds it. Close that program and try again.";
+            //: %1 is a device node such as /dev/snd/midiC1D0.
+            opened.reason = FillText(UserText("MidiTransport",
+                                              "The MIDI port %1 is busy: another program holds "
+                                              "it. Close that program and try again."),
+                                     {name});
             break;
         case EACCES:
         case EPERM:
             opened.error = PortOpenError::PermissionDenied;
-            opened.reason = "This user may not use the MIDI port " + name +
-                            " (on most systems, members of the group \"audio\" may).";
+            //: %1 is a device node such as /dev/snd/midiC1D0; "audio" is the name of a group.
+            opened.reason = FillText(UserText("MidiTransport",
+                                              "This user may not use the MIDI port %1 (on most "
+                                              "systems, members of the group \"audio\" may)."),
+                                     {name});
             break;
         case EISDIR:
             opened.error = PortOpenError::NotADevice;
-            opened.reason = name + " is a folder, not a MIDI port.";
+            //: %1 is a path.
+            opened.reason =
+                FillText(UserText("MidiTransport", "%1 is a folder, not a MIDI port."), {name});
             break;
         default:
             opened.error = PortOpenError::Other;
+            //: %1 is a device node such as /dev/snd/midiC1D0, %2 the system's description of the
+            //: error.
             opened.reason =
-                "The MIDI port " + name + " could not be opened: " + std::strerror(error) + ".";
+                FillText(UserText("MidiTransport", "The MIDI port %1 could not be opened: %2."),
+                         {name, std::strerror(error)});
             break;
         }
         return opened;
@@ -190,7 +205,9 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
     if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
         ::close(fd);
         opened.error = PortOpenError::NotADevice;
-        opened.reason = name + " is not a device node, so it is no MIDI port.";
+        //: %1 is a path.
+        opened.reason = FillText(
+            UserText("MidiTransport", "%1 is not a device node, so it is no MIDI port."), {name});
         return opened;
     }
     opened.port = MidiTransport(fd);

@@ -1,19 +1,24 @@
 #include "PresetLayout.h"
 
 #include "DeviceMessages.h"
+#include "UserText.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/SysexMessages.h"
-
-#include <cctype>
 
 namespace device {
 
 namespace {
 
+// Which preset a sentence is about, inside the sentence: by its slot once its header has come,
+// else by its place in the file.
 std::string Position(size_t presetIndex, const std::optional<int>& slot) {
-    if (slot)
-        return "preset " + SlotName(*slot);
-    return "the preset at place " + std::to_string(presetIndex + 1) + " of the file";
+    if (slot) {
+        //: %1 is a slot such as "A003", or "the edit buffer".
+        return FillText(UserText("PresetLayout", "preset %1"), {SlotName(*slot)});
+    }
+    //: %1 counts the presets of the file from 1.
+    return FillText(UserText("PresetLayout", "the preset at place %1 of the file"),
+                    {std::to_string(presetIndex + 1)});
 }
 
 class LayoutBuilder {
@@ -25,6 +30,7 @@ public:
     bool Fail(const std::string& what);
 
 private:
+    bool FailUnended();
     bool OpenPreset(std::span<const uint8_t> message);
     bool ClosePreset();
 
@@ -40,32 +46,50 @@ bool LayoutBuilder::Fail(const std::string& what) {
     if (m_open)
         m_layout.errorSlot = m_current.number;
     m_layout.error = what;
-    if (!m_layout.error.empty())
-        m_layout.error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
     return false;
+}
+
+bool LayoutBuilder::FailUnended() {
+    //: %1 is a slot such as "A003", or "the edit buffer".
+    return Fail(FillText(UserText("PresetLayout", "Preset %1 ends without its footer message."),
+                         {SlotName(m_current.number)}));
 }
 
 bool LayoutBuilder::Take(std::span<const uint8_t> message) {
     const t_incoming incoming = ClassifyIncoming(message);
     const std::string where =
         Position(m_layout.presets.size(), m_open ? std::optional(m_current.number) : std::nullopt);
-    if (incoming.kind != IncomingKind::Dump)
-        return Fail("Message " + std::to_string(m_open ? m_current.messages.size() + 1 : 1) +
-                    " of " + where + " is no part of a preset.");
+    if (incoming.kind != IncomingKind::Dump) {
+        //: %1 counts the messages of the preset from 1; %2 is the preset.
+        return Fail(FillText(UserText("PresetLayout", "Message %1 of %2 is no part of a preset."),
+                             {std::to_string(m_open ? m_current.messages.size() + 1 : 1), where}));
+    }
     if (m_layout.presets.empty() && !m_open)
         m_layout.model = incoming.model;
-    else if (incoming.model != m_layout.model)
-        return Fail("A message of " + where + " is for " + ModelName(incoming.model) +
-                    ", the messages before it for " + ModelName(m_layout.model) + ".");
+    else if (incoming.model != m_layout.model) {
+        //: %1 is the preset; %2 and %3 are unit models.
+        return Fail(FillText(
+            UserText("PresetLayout", "A message of %1 is for %2, the messages before it for %3."),
+            {where, ModelName(incoming.model), ModelName(m_layout.model)}));
+    }
     if (incoming.function == sysex::kFunctionHeader)
         return OpenPreset(message);
-    if (!m_open)
-        return Fail(where + " does not begin with a header message.");
+    if (!m_open) {
+        //: %1 counts the presets of the file from 1.
+        return Fail(FillText(UserText("PresetLayout", "The preset at place %1 of the file does not "
+                                                      "begin with a header message."),
+                             {std::to_string(m_layout.presets.size() + 1)}));
+    }
+    if (!incoming.checkRight && incoming.function == sysex::kFunctionFooter) {
+        //: %1 is the preset.
+        return Fail(FillText(UserText("PresetLayout", "The footer of %1 has a wrong check byte."),
+                             {where}));
+    }
     if (!incoming.checkRight) {
-        const std::string which = incoming.function == sysex::kFunctionFooter
-                                      ? "The footer"
-                                      : "Data block " + std::to_string(m_current.messages.size());
-        return Fail(which + " of " + where + " has a wrong check byte.");
+        //: %1 counts the data blocks of the preset from 1; %2 is the preset.
+        return Fail(
+            FillText(UserText("PresetLayout", "Data block %1 of %2 has a wrong check byte."),
+                     {std::to_string(m_current.messages.size()), where}));
     }
     m_current.messages.push_back(message);
     if (m_current.messages.size() == 2)
@@ -78,17 +102,21 @@ bool LayoutBuilder::Take(std::span<const uint8_t> message) {
 
 bool LayoutBuilder::OpenPreset(std::span<const uint8_t> message) {
     if (m_open)
-        return Fail(Position(m_layout.presets.size(), m_current.number) +
-                    " ends without its footer message.");
-    if (message.size() != kHeaderMessageSize)
-        return Fail("The header message of " + Position(m_layout.presets.size(), std::nullopt) +
-                    " is " + std::to_string(message.size()) + " bytes long, not 12.");
+        return FailUnended();
+    if (message.size() != kHeaderMessageSize) {
+        //: %1 is the preset; %2 the header message's length in bytes.
+        return Fail(FillText(
+            UserText("PresetLayout", "The header message of %1 is %2 bytes long, not 12."),
+            {Position(m_layout.presets.size(), std::nullopt), std::to_string(message.size())}));
+    }
     m_current = {};
     m_current.number = PresetNumber(message[kHeaderIdHighOffset], message[kHeaderIdLowOffset]);
     m_open = true;
-    if (!HasRightCheckByte(message))
-        return Fail("The header of " + Position(m_layout.presets.size(), m_current.number) +
-                    " has a wrong check byte.");
+    if (!HasRightCheckByte(message)) {
+        //: %1 is the preset.
+        return Fail(FillText(UserText("PresetLayout", "The header of %1 has a wrong check byte."),
+                             {Position(m_layout.presets.size(), m_current.number)}));
+    }
     m_current.messages.push_back(message);
     return true;
 }
@@ -99,9 +127,10 @@ bool LayoutBuilder::ClosePreset() {
     const int expected = known ? *known : m_blocksOfFirst.value_or(blocks);
     if (blocks < 1 || blocks != expected) {
         m_current.messages.pop_back();
-        return Fail(Position(m_layout.presets.size(), m_current.number) + " has " +
-                    std::to_string(blocks) + " data blocks where " + std::to_string(expected) +
-                    " belong.");
+        //: %1 is a slot such as "A003", or "the edit buffer"; %2 and %3 count data blocks.
+        return Fail(FillText(
+            UserText("PresetLayout", "Preset %1 has %2 data blocks where %3 belong."),
+            {SlotName(m_current.number), std::to_string(blocks), std::to_string(expected)}));
     }
     m_blocksOfFirst = blocks;
     m_layout.presets.push_back(std::move(m_current));
@@ -112,10 +141,9 @@ bool LayoutBuilder::ClosePreset() {
 
 bool LayoutBuilder::Finish() {
     if (m_open)
-        return Fail(Position(m_layout.presets.size(), m_current.number) +
-                    " ends without its footer message.");
+        return FailUnended();
     if (m_layout.presets.empty())
-        return Fail("The dump holds no preset.");
+        return Fail(UserText("PresetLayout", "The dump holds no preset."));
     return true;
 }
 
@@ -136,12 +164,15 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
             return layout;
     }
     if (split.error == sysex::MessageSplitError::Unterminated) {
-        builder.Fail("The message at byte " + std::to_string(split.errorOffset) +
-                     " has no end (F7).");
+        //: %1 counts the bytes of the file from 0.
+        builder.Fail(FillText(UserText("PresetLayout", "The message at byte %1 has no end (F7)."),
+                              {std::to_string(split.errorOffset)}));
         return layout;
     }
     if (split.error == sysex::MessageSplitError::BytesOutsideMessage) {
-        builder.Fail("Byte " + std::to_string(split.errorOffset) + " stands outside any message.");
+        //: %1 counts the bytes of the file from 0.
+        builder.Fail(FillText(UserText("PresetLayout", "Byte %1 stands outside any message."),
+                              {std::to_string(split.errorOffset)}));
         return layout;
     }
     builder.Finish();
@@ -149,11 +180,16 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
 }
 
 std::string MessageName(size_t messageIndex, size_t messageCount) {
-    if (messageIndex == 0)
-        return "the header";
-    if (messageIndex + 1 == messageCount)
-        return "the footer";
-    return "data block " + std::to_string(messageIndex);
+    if (messageIndex == 0) {
+        //: The first message of a preset.
+        return UserText("PresetLayout", "the header");
+    }
+    if (messageIndex + 1 == messageCount) {
+        //: The last message of a preset.
+        return UserText("PresetLayout", "the footer");
+    }
+    //: %1 counts the data blocks of a preset from 1.
+    return FillText(UserText("PresetLayout", "data block %1"), {std::to_string(messageIndex)});
 }
 
 std::vector<uint8_t> RenumberedHeader(std::span<const uint8_t> header, int presetNumber) {

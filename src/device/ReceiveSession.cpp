@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
+#include "UserText.h"
 #include "sysex/DumpFormat.h"
 
 #include <algorithm>
@@ -14,6 +15,35 @@ namespace {
 
 // How often a quiet wait looks at the cancel check.
 constexpr Milliseconds kCancelLook{100};
+
+std::string Count(size_t count) {
+    return std::to_string(count);
+}
+
+std::string Count(Milliseconds time) {
+    return std::to_string(time.count());
+}
+
+std::string GoneAfter(size_t presets) {
+    if (presets == 1)
+        return UserText("ReceiveSession",
+                        "The MIDI port went away after 1 preset had come. Nothing was kept.");
+    //: %1 is the number of presets received.
+    return FillText(
+        UserText("ReceiveSession",
+                 "The MIDI port went away after %1 presets had come. Nothing was kept."),
+        {Count(presets)});
+}
+
+std::string CancelledAfter(size_t presets) {
+    if (presets == 1)
+        return UserText("ReceiveSession",
+                        "Stopped on request after 1 preset had come. Nothing was kept.");
+    //: %1 is the number of presets received.
+    return FillText(UserText("ReceiveSession",
+                             "Stopped on request after %1 presets had come. Nothing was kept."),
+                    {Count(presets)});
+}
 
 class ReceiveRun {
 public:
@@ -33,7 +63,6 @@ private:
     bool CheckSystemData();
     bool Cancelled();
     bool Stop(ReceiveResult kind, const std::string& reason);
-    std::string WhatCame() const;
 
     MidiTransport& m_port;
     const t_receive_options& m_options;
@@ -62,24 +91,42 @@ t_receive_outcome ReceiveRun::Run() {
 bool ReceiveRun::AskModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
-        return Stop(ReceiveResult::PortGone, "The MIDI port went away before the request.");
+        return Stop(ReceiveResult::PortGone,
+                    UserText("ReceiveSession", "The MIDI port went away before the request."));
     if (answer.status == InputStatus::Timeout) {
-        if (answer.writeTimedOut)
-            return Stop(ReceiveResult::Timeout,
-                        "The MIDI port took no byte of the model query in " +
-                            std::to_string(m_options.timeout.count()) + " ms.");
-        return Stop(ReceiveResult::NoAnswer,
-                    "The unit did not answer the model query within " +
-                        std::to_string(m_options.timeout.count()) + " ms" +
-                        (answer.heartbeatSeen ? ", although its tempo heartbeat came." : ".") +
-                        " A dump can only be received where the unit's MIDI output reaches "
-                        "this port.");
+        const std::string timeout = Count(m_options.timeout);
+        if (answer.writeTimedOut) {
+            //: %1 is a time in milliseconds.
+            return Stop(
+                ReceiveResult::Timeout,
+                FillText(UserText("ReceiveSession",
+                                  "The MIDI port took no byte of the model query in %1 ms."),
+                         {timeout}));
+        }
+        if (answer.heartbeatSeen) {
+            //: %1 is a time in milliseconds.
+            const std::string unanswered =
+                UserText("ReceiveSession",
+                         "The unit did not answer the model query within %1 ms, although its "
+                         "tempo heartbeat came. A dump can only be received where the unit's "
+                         "MIDI output reaches this port.");
+            return Stop(ReceiveResult::NoAnswer, FillText(unanswered, {timeout}));
+        }
+        //: %1 is a time in milliseconds.
+        const std::string unanswered =
+            UserText("ReceiveSession",
+                     "The unit did not answer the model query within %1 ms. A dump can only "
+                     "be received where the unit's MIDI output reaches this port.");
+        return Stop(ReceiveResult::NoAnswer, FillText(unanswered, {timeout}));
     }
     m_model = answer.model;
     m_outcome.unitModel = m_model;
-    if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model)))
+    if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model))) {
+        //: %1 is the unit model, %2 a bank such as "bank D".
         return Stop(ReceiveResult::BankOutOfRange,
-                    "The unit (" + ModelName(m_model) + ") has no " + BankName(*m_bank) + ".");
+                    FillText(UserText("ReceiveSession", "The unit (%1) has no %2."),
+                             {ModelName(m_model), BankName(*m_bank)}));
+    }
     return true;
 }
 
@@ -89,10 +136,16 @@ bool ReceiveRun::Request() {
                : SystemDataRequest(m_model);
     const IoStatus written = m_port.WriteAll(request, m_options.timeout);
     if (written == IoStatus::PortGone)
-        return Stop(ReceiveResult::PortGone, "The MIDI port went away while the request was sent.");
-    if (written == IoStatus::Timeout)
-        return Stop(ReceiveResult::Timeout, "The MIDI port took no byte of the request in " +
-                                                std::to_string(m_options.timeout.count()) + " ms.");
+        return Stop(
+            ReceiveResult::PortGone,
+            UserText("ReceiveSession", "The MIDI port went away while the request was sent."));
+    if (written == IoStatus::Timeout) {
+        //: %1 is a time in milliseconds.
+        return Stop(ReceiveResult::Timeout,
+                    FillText(UserText("ReceiveSession",
+                                      "The MIDI port took no byte of the request in %1 ms."),
+                             {Count(m_options.timeout)}));
+    }
     return true;
 }
 
@@ -102,17 +155,19 @@ bool ReceiveRun::Collect() {
         if (Cancelled())
             return false;
         const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLook));
-        if (message.status == InputStatus::PortGone)
-            return Stop(ReceiveResult::PortGone,
-                        "The MIDI port went away after " + WhatCame() + ". Nothing was kept.");
+        if (message.status == InputStatus::PortGone) {
+            return Stop(ReceiveResult::PortGone, GoneAfter(m_outcome.presetsReceived));
+        }
         if (message.status == InputStatus::Timeout) {
             if (Clock::now() < end)
                 continue;
-            if (m_messages == 0)
+            if (m_messages == 0) {
+                //: %1 is a time in milliseconds.
                 return Stop(ReceiveResult::NothingCame,
-                            "The unit sent nothing in " +
-                                std::to_string(m_options.silence.count()) +
-                                " ms after the request.");
+                            FillText(UserText("ReceiveSession",
+                                              "The unit sent nothing in %1 ms after the request."),
+                                     {Count(m_options.silence)}));
+            }
             if (m_input.Reassembler().InsideMessage() && !m_brokenAfter)
                 m_brokenAfter = m_messages; // the last message never ended
             return true;
@@ -135,9 +190,10 @@ bool ReceiveRun::Take(const t_unit_message& message) {
             (incoming.answeredFunction == kFunctionBankRequest ||
              incoming.answeredFunction == kFunctionSystemRequestXl)) {
             m_outcome.errorCode = incoming.errorCode;
-            return Stop(ReceiveResult::UnitError, "The unit answered " +
-                                                      DescribeErrorCode(incoming.errorCode) +
-                                                      " to the request.");
+            //: %1 is an error such as "error 01 (refused)".
+            return Stop(ReceiveResult::UnitError,
+                        FillText(UserText("ReceiveSession", "The unit answered %1 to the request."),
+                                 {DescribeErrorCode(incoming.errorCode)}));
         }
         return true;
     case IncomingKind::Dump:
@@ -149,10 +205,14 @@ bool ReceiveRun::Take(const t_unit_message& message) {
     default:
         return true;
     }
-    if (m_dump.size() + message.bytes.size() > m_options.maxBytes)
-        return Stop(ReceiveResult::BrokenDump, "The unit sent more than " +
-                                                   std::to_string(m_options.maxBytes) +
-                                                   " bytes, which is no dump Kestrune knows.");
+    if (m_dump.size() + message.bytes.size() > m_options.maxBytes) {
+        //: %1 is a number of bytes.
+        return Stop(
+            ReceiveResult::BrokenDump,
+            FillText(UserText("ReceiveSession", "The unit sent more than %1 bytes, which is "
+                                                "no dump Kestrune knows."),
+                     {Count(m_options.maxBytes)}));
+    }
     if (incoming.function == sysex::kFunctionHeader) {
         m_presetStart = m_dump.size();
         if (message.bytes.size() == kHeaderMessageSize)
@@ -193,37 +253,52 @@ bool ReceiveRun::CheckBank() {
         while (index < whole && messages + layout.presets[index].messages.size() <= *m_brokenAfter)
             messages += layout.presets[index++].messages.size();
         at(index, *m_brokenAfter - messages);
-        return Stop(ReceiveResult::BrokenDump, "A message of the dump was cut off (message " +
-                                                   std::to_string(m_outcome.messageIndex + 1) +
-                                                   " of " + PresetLabel(*m_outcome.slot) +
-                                                   "). Nothing was kept.");
+        //: %1 counts the messages of the preset from 1, %2 is the preset.
+        return Stop(
+            ReceiveResult::BrokenDump,
+            FillText(UserText("ReceiveSession", "A message of the dump was cut off (message "
+                                                "%1 of %2). Nothing was kept."),
+                     {Count(m_outcome.messageIndex + 1), PresetLabel(*m_outcome.slot)}));
     }
     if (!layout.error.empty()) {
         at(layout.errorPreset, layout.errorMessage);
         if (layout.errorSlot)
             m_outcome.slot = layout.errorSlot;
-        return Stop(ReceiveResult::BrokenDump, "The dump of " + BankName(*m_bank) +
-                                                   " is not sound: " + layout.error +
-                                                   " Nothing was kept.");
+        //: %1 is a bank such as "bank A", %2 a sentence saying what is wrong with its dump.
+        return Stop(ReceiveResult::BrokenDump,
+                    FillText(UserText("ReceiveSession",
+                                      "The dump of %1 is not sound: %2 Nothing was kept."),
+                             {BankName(*m_bank), layout.error}));
     }
     for (size_t index = 0; index < whole; ++index) {
         const int expected = *m_bank * kPresetsPerBank + static_cast<int>(index);
         if (layout.presets[index].number != expected) {
             at(index, 0);
             m_outcome.slot = layout.presets[index].number;
+            //: %1 counts the presets of the dump from 1; %2 and %3 are slots such as "A003".
             return Stop(ReceiveResult::BrokenDump,
-                        "Preset " + std::to_string(index + 1) + " of the dump is numbered " +
-                            SlotName(layout.presets[index].number) + " where " +
-                            SlotName(expected) + " belongs. Nothing was kept.");
+                        FillText(UserText("ReceiveSession", "Preset %1 of the dump is numbered %2 "
+                                                            "where %3 belongs. Nothing was kept."),
+                                 {Count(index + 1), SlotName(layout.presets[index].number),
+                                  SlotName(expected)}));
         }
     }
     if (whole != kPresetsPerBank) {
         at(std::min(whole, static_cast<size_t>(kPresetsPerBank)), 0);
-        std::string reason = "The unit sent " + std::to_string(whole) + " presets of " +
-                             BankName(*m_bank) + ", not 128";
-        if (whole < kPresetsPerBank)
-            reason += ": " + SlotName(*m_outcome.slot) + " and after it are missing";
-        return Stop(ReceiveResult::ShortDump, reason + ". Nothing was kept.");
+        if (whole < kPresetsPerBank) {
+            //: %1 is a number of presets, %2 a bank such as "bank A", %3 the first slot missing.
+            return Stop(
+                ReceiveResult::ShortDump,
+                FillText(UserText("ReceiveSession",
+                                  "The unit sent %1 presets of %2, not 128: %3 and after it "
+                                  "are missing. Nothing was kept."),
+                         {Count(whole), BankName(*m_bank), SlotName(*m_outcome.slot)}));
+        }
+        //: %1 is a number of presets, %2 a bank such as "bank A".
+        return Stop(ReceiveResult::ShortDump,
+                    FillText(UserText("ReceiveSession",
+                                      "The unit sent %1 presets of %2, not 128. Nothing was kept."),
+                             {Count(whole), BankName(*m_bank)}));
     }
     return true;
 }
@@ -239,18 +314,22 @@ bool ReceiveRun::CheckSystemData() {
             1;
         if (!HasRightCheckByte(rest.first(length))) {
             m_outcome.messageIndex = index;
+            //: %1 counts the messages of the system data from 1.
             return Stop(ReceiveResult::BrokenDump,
-                        "Message " + std::to_string(index + 1) +
-                            " of the system data has a wrong check byte. Nothing was kept.");
+                        FillText(UserText("ReceiveSession", "Message %1 of the system data has a "
+                                                            "wrong check byte. Nothing was kept."),
+                                 {Count(index + 1)}));
         }
         position += length;
         ++index;
     }
     if (m_brokenAfter) {
         m_outcome.messageIndex = *m_brokenAfter;
+        //: %1 counts the messages of the system data from 1.
         return Stop(ReceiveResult::BrokenDump,
-                    "Message " + std::to_string(*m_brokenAfter + 1) +
-                        " of the system data was cut off. Nothing was kept.");
+                    FillText(UserText("ReceiveSession", "Message %1 of the system data was cut "
+                                                        "off. Nothing was kept."),
+                             {Count(*m_brokenAfter + 1)}));
     }
     return true;
 }
@@ -258,8 +337,7 @@ bool ReceiveRun::CheckSystemData() {
 bool ReceiveRun::Cancelled() {
     if (!m_hooks.cancelRequested || !m_hooks.cancelRequested())
         return false;
-    Stop(ReceiveResult::Cancelled,
-         "Stopped on request after " + WhatCame() + ". Nothing was kept.");
+    Stop(ReceiveResult::Cancelled, CancelledAfter(m_outcome.presetsReceived));
     return true;
 }
 
@@ -267,11 +345,6 @@ bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {
     m_outcome.kind = kind;
     m_outcome.reason = reason;
     return false;
-}
-
-std::string ReceiveRun::WhatCame() const {
-    const size_t presets = m_outcome.presetsReceived;
-    return std::to_string(presets) + (presets == 1 ? " preset" : " presets") + " had come";
 }
 
 } // namespace

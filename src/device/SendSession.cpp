@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
+#include "UserText.h"
 #include "sysex/DumpFormat.h"
 
 #include <thread>
@@ -13,13 +14,50 @@ namespace device {
 
 namespace {
 
-std::string Presets(size_t count) {
-    return std::to_string(count) + (count == 1 ? " preset" : " presets");
+std::string Count(size_t count) {
+    return std::to_string(count);
 }
 
+std::string Count(Milliseconds time) {
+    return std::to_string(time.count());
+}
+
+// The sentence that ends every stop part-way.
 std::string WentThrough(size_t sent, size_t total) {
-    return Presets(sent) + " of " + std::to_string(total) + (sent == 1 ? " was" : " were") +
-           " sent before it stopped.";
+    if (sent == 1) {
+        //: %1 is the number of presets in the file.
+        return FillText(UserText("SendSession", "1 preset of %1 was sent before it stopped."),
+                        {Count(total)});
+    }
+    //: %1 is the number of presets sent, %2 the number in the file.
+    return FillText(UserText("SendSession", "%1 presets of %2 were sent before it stopped."),
+                    {Count(sent), Count(total)});
+}
+
+std::string SentConfirmed(size_t presets) {
+    if (presets == 1)
+        return UserText("SendSession", "1 preset sent; the unit confirmed every message.");
+    //: %1 is the number of presets sent.
+    return FillText(UserText("SendSession", "%1 presets sent; the unit confirmed every message."),
+                    {Count(presets)});
+}
+
+std::string SentAtPace(size_t presets, Milliseconds pace) {
+    if (presets == 1) {
+        //: %1 is the time between two messages in milliseconds.
+        return FillText(UserText("SendSession", "1 preset sent at a pace of %1 ms. Nothing was "
+                                                "confirmed: the unit's replies were not awaited."),
+                        {Count(pace)});
+    }
+    //: %1 is the number of presets sent, %2 the time between two messages in milliseconds.
+    return FillText(UserText("SendSession", "%1 presets sent at a pace of %2 ms. Nothing was "
+                                            "confirmed: the unit's replies were not awaited."),
+                    {Count(presets), Count(pace)});
+}
+
+// A sentence about where the send stopped, and how far it went.
+std::string Stopped(const std::string& sentence, size_t sent, size_t total) {
+    return sentence + " " + WentThrough(sent, total);
 }
 
 // One run of a send: the file laid out, the unit's input, and where the run stands.
@@ -67,35 +105,40 @@ t_send_outcome SendRun::Run(std::span<const uint8_t> file) {
     if (m_options.pace) {
         if (!m_port.Drain()) {
             Stop(SendResult::PortGone,
-                 "The MIDI port went away while the last bytes were leaving for the unit.");
+                 UserText("SendSession", "The MIDI port went away while the last bytes were "
+                                         "leaving for the unit."));
             return m_outcome;
         }
         m_outcome.kind = SendResult::SentUnconfirmed;
-        m_outcome.reason = Presets(m_outcome.presetTotal) + " sent at a pace of " +
-                           std::to_string(m_options.pace->count()) +
-                           " ms. Nothing was confirmed: the unit's replies were not awaited.";
+        m_outcome.reason = SentAtPace(m_outcome.presetTotal, *m_options.pace);
         if (!m_outcome.unitModel)
-            m_outcome.reason += " The unit did not answer the model query either, so its model "
-                                "was not checked.";
+            m_outcome.reason +=
+                " " + UserText("SendSession", "The unit did not answer the model query either, "
+                                              "so its model was not checked.");
         return m_outcome;
     }
     m_outcome.kind = SendResult::Sent;
-    m_outcome.reason = Presets(m_outcome.presetTotal) + " sent; the unit confirmed every message.";
+    m_outcome.reason = SentConfirmed(m_outcome.presetTotal);
     return m_outcome;
 }
 
 bool SendRun::Prepare(std::span<const uint8_t> file) {
     m_layout = LayOutPresets(file);
-    if (!m_layout.error.empty())
-        return Stop(SendResult::NotADump, "The file is no preset or bank the unit takes: " +
-                                              m_layout.error + " Nothing was sent.");
+    if (!m_layout.error.empty()) {
+        //: %1 is a sentence saying what is wrong with the file.
+        return Stop(SendResult::NotADump,
+                    FillText(UserText("SendSession", "The file is no preset or bank the unit "
+                                                     "takes: %1 Nothing was sent."),
+                             {m_layout.error}));
+    }
     m_outcome.presetTotal = m_layout.presets.size();
     const bool renumber = m_options.targetBank && m_layout.presets.size() > 1;
     if (renumber &&
         (*m_options.targetBank < 0 || *m_options.targetBank >= BankCountOfModel(m_layout.model))) {
-        return Stop(SendResult::BankOutOfRange, ModelName(m_layout.model) + " has no " +
-                                                    BankName(*m_options.targetBank) +
-                                                    ". Nothing was sent.");
+        //: %1 is the unit model, %2 a bank such as "bank D".
+        return Stop(SendResult::BankOutOfRange,
+                    FillText(UserText("SendSession", "%1 has no %2. Nothing was sent."),
+                             {ModelName(m_layout.model), BankName(*m_options.targetBank)}));
     }
     for (size_t index = 0; index < m_layout.presets.size(); ++index) {
         const int own = m_layout.presets[index].number;
@@ -115,26 +158,43 @@ bool SendRun::Prepare(std::span<const uint8_t> file) {
 bool SendRun::CheckModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
-        return Stop(SendResult::PortGone, "The MIDI port went away before anything was sent.");
+        return Stop(SendResult::PortGone,
+                    UserText("SendSession", "The MIDI port went away before anything was sent."));
     if (answer.status == InputStatus::Timeout) {
         if (m_options.pace)
             return true;
-        if (answer.writeTimedOut)
-            return Stop(SendResult::Timeout, "The MIDI port took no byte of the model query in " +
-                                                 std::to_string(m_options.timeout.count()) +
-                                                 " ms. Nothing was sent.");
-        std::string reason = "The unit did not answer the model query within " +
-                             std::to_string(m_options.timeout.count()) + " ms";
-        reason += answer.heartbeatSeen ? ", although its tempo heartbeat came." : ".";
-        reason += " Nothing was sent. If no reply can come (a 5-pin MIDI interface without its "
-                  "return cable), send with a pace.";
-        return Stop(SendResult::NoAnswer, reason);
+        const std::string timeout = Count(m_options.timeout);
+        if (answer.writeTimedOut) {
+            //: %1 is a time in milliseconds.
+            return Stop(SendResult::Timeout,
+                        FillText(UserText("SendSession", "The MIDI port took no byte of the model "
+                                                         "query in %1 ms. Nothing was sent."),
+                                 {timeout}));
+        }
+        if (answer.heartbeatSeen) {
+            //: %1 is a time in milliseconds.
+            const std::string unanswered =
+                UserText("SendSession",
+                         "The unit did not answer the model query within %1 ms, although its "
+                         "tempo heartbeat came. Nothing was sent. If no reply can come (a 5-pin "
+                         "MIDI interface without its return cable), send with a pace.");
+            return Stop(SendResult::NoAnswer, FillText(unanswered, {timeout}));
+        }
+        //: %1 is a time in milliseconds.
+        const std::string unanswered = UserText(
+            "SendSession", "The unit did not answer the model query within %1 ms. Nothing was "
+                           "sent. If no reply can come (a 5-pin MIDI interface without its "
+                           "return cable), send with a pace.");
+        return Stop(SendResult::NoAnswer, FillText(unanswered, {timeout}));
     }
     m_outcome.unitModel = answer.model;
-    if (answer.model != m_layout.model)
-        return Stop(SendResult::ModelMismatch, "The file is for " + ModelName(m_layout.model) +
-                                                   ", but the unit is " + ModelName(answer.model) +
-                                                   ". Nothing was sent.");
+    if (answer.model != m_layout.model) {
+        //: %1 is the file's unit model, %2 the attached unit's.
+        return Stop(SendResult::ModelMismatch,
+                    FillText(UserText("SendSession",
+                                      "The file is for %1, but the unit is %2. Nothing was sent."),
+                             {ModelName(m_layout.model), ModelName(answer.model)}));
+    }
     return true;
 }
 
@@ -146,12 +206,16 @@ bool SendRun::SendPreset(size_t presetIndex) {
     for (m_message = 0; m_message < preset.messages.size(); ++m_message) {
         m_outcome.messageIndex = m_message;
         if (m_hooks.cancelRequested && m_hooks.cancelRequested()) {
-            std::string reason =
-                "Stopped on request. " + WentThrough(m_outcome.presetsSent, m_outcome.presetTotal);
-            if (m_message > 0)
-                reason += " It stopped inside " + PresetLabel(m_numbers[presetIndex]) +
-                          ": its messages from " + MessageName(m_message, preset.messages.size()) +
-                          " on were not sent.";
+            std::string reason = Stopped(UserText("SendSession", "Stopped on request."),
+                                         m_outcome.presetsSent, m_outcome.presetTotal);
+            if (m_message > 0) {
+                //: %1 is the preset, %2 its first message not sent, e.g. "data block 6".
+                reason += " " + FillText(UserText("SendSession", "It stopped inside %1: its "
+                                                                 "messages from %2 on were not "
+                                                                 "sent."),
+                                         {PresetLabel(m_numbers[presetIndex]),
+                                          MessageName(m_message, preset.messages.size())});
+            }
             return Stop(SendResult::Cancelled, reason);
         }
         const std::span<const uint8_t> original = preset.messages[m_message];
@@ -166,15 +230,22 @@ bool SendRun::SendPreset(size_t presetIndex) {
 
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
     const IoStatus written = m_port.WriteAll(message, m_options.timeout);
-    if (written == IoStatus::PortGone)
+    if (written == IoStatus::PortGone) {
+        //: %1 is a message of a preset, e.g. "the header of preset A001".
         return Stop(SendResult::PortGone,
-                    "The MIDI port went away while " + Here() + " was being sent. " +
-                        WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
-    if (written == IoStatus::Timeout)
+                    Stopped(FillText(UserText("SendSession",
+                                              "The MIDI port went away while %1 was being sent."),
+                                     {Here()}),
+                            m_outcome.presetsSent, m_outcome.presetTotal));
+    }
+    if (written == IoStatus::Timeout) {
+        //: %1 is a time in milliseconds, %2 a message of a preset.
         return Stop(SendResult::Timeout,
-                    "The MIDI port took no byte for " + std::to_string(m_options.timeout.count()) +
-                        " ms while " + Here() + " was being sent. " +
-                        WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
+                    Stopped(FillText(UserText("SendSession", "The MIDI port took no byte for %1 "
+                                                             "ms while %2 was being sent."),
+                                     {Count(m_options.timeout), Here()}),
+                            m_outcome.presetsSent, m_outcome.presetTotal));
+    }
     const uint8_t function = message[5];
     return m_options.pace ? KeepPace(function) : AwaitReply(function);
 }
@@ -184,18 +255,29 @@ bool SendRun::AwaitReply(uint8_t function) {
     std::optional<uint8_t> otherFunction;
     for (;;) {
         const t_unit_message message = m_input.Next(deadline);
-        if (message.status == InputStatus::PortGone)
+        if (message.status == InputStatus::PortGone) {
+            //: %1 is a message of a preset, e.g. "the header of preset A001".
             return Stop(SendResult::PortGone,
-                        "The MIDI port went away while the unit's reply to " + Here() +
-                            " was awaited. " +
-                            WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
+                        Stopped(FillText(UserText("SendSession", "The MIDI port went away while "
+                                                                 "the unit's reply to %1 was "
+                                                                 "awaited."),
+                                         {Here()}),
+                                m_outcome.presetsSent, m_outcome.presetTotal));
+        }
         if (message.status == InputStatus::Timeout) {
-            std::string reason = "The unit did not reply to " + Here() + " within " +
-                                 std::to_string(m_options.timeout.count()) + " ms";
-            if (otherFunction)
-                reason += " (it replied to function " + HexByte(*otherFunction) + " instead)";
+            const std::string unreplied =
+                otherFunction
+                    //: %1 is a message of a preset, %2 a time in milliseconds, %3 a function
+                    //: byte in hex.
+                    ? FillText(UserText("SendSession", "The unit did not reply to %1 within %2 "
+                                                       "ms (it replied to function %3 instead)."),
+                               {Here(), Count(m_options.timeout), HexByte(*otherFunction)})
+                    //: %1 is a message of a preset, %2 a time in milliseconds.
+                    : FillText(
+                          UserText("SendSession", "The unit did not reply to %1 within %2 ms."),
+                          {Here(), Count(m_options.timeout)});
             return Stop(SendResult::Timeout,
-                        reason + ". " + WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
+                        Stopped(unreplied, m_outcome.presetsSent, m_outcome.presetTotal));
         }
         if (message.incoming.kind != IncomingKind::Reply)
             continue;
@@ -214,10 +296,14 @@ bool SendRun::KeepPace(uint8_t function) {
     const auto deadline = Clock::now() + *m_options.pace;
     for (;;) {
         const t_unit_message message = m_input.Next(deadline);
-        if (message.status == InputStatus::PortGone)
+        if (message.status == InputStatus::PortGone) {
+            //: %1 is a message of a preset, e.g. "the header of preset A001".
             return Stop(SendResult::PortGone,
-                        "The MIDI port went away after " + Here() + " was sent. " +
-                            WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
+                        Stopped(FillText(UserText("SendSession",
+                                                  "The MIDI port went away after %1 was sent."),
+                                         {Here()}),
+                                m_outcome.presetsSent, m_outcome.presetTotal));
+        }
         if (message.status == InputStatus::Timeout)
             return true;
         const t_incoming& incoming = message.incoming;
@@ -232,9 +318,11 @@ bool SendRun::KeepPace(uint8_t function) {
 
 bool SendRun::StopAtError(uint8_t errorCode) {
     m_outcome.errorCode = errorCode;
+    //: %1 is an error such as "error 01 (refused)", %2 a message of a preset.
     return Stop(SendResult::UnitError,
-                "The unit answered " + DescribeErrorCode(errorCode) + " to " + Here() + ". " +
-                    WentThrough(m_outcome.presetsSent, m_outcome.presetTotal));
+                Stopped(FillText(UserText("SendSession", "The unit answered %1 to %2."),
+                                 {DescribeErrorCode(errorCode), Here()}),
+                        m_outcome.presetsSent, m_outcome.presetTotal));
 }
 
 bool SendRun::Stop(SendResult kind, const std::string& reason) {
@@ -245,7 +333,9 @@ bool SendRun::Stop(SendResult kind, const std::string& reason) {
 
 std::string SendRun::Here() const {
     const size_t count = m_layout.presets[m_preset].messages.size();
-    return MessageName(m_message, count) + " of " + PresetLabel(m_numbers[m_preset]);
+    //: A message of a preset: %1 is "the header", "data block 3" or "the footer", %2 the preset.
+    return FillText(UserText("SendSession", "%1 of %2"),
+                    {MessageName(m_message, count), PresetLabel(m_numbers[m_preset])});
 }
 
 } // namespace

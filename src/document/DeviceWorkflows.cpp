@@ -34,12 +34,12 @@ DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
 
 // "A003 Clean": where the preset goes and its name, for a progress line.
 QString ProgressText(const device::t_session_progress& progress) {
-    std::string slot = device::SlotName(progress.slot);
-    if (slot.starts_with("the "))
-        slot.erase(0, 4);
-    if (!progress.presetName.empty())
-        slot += " " + progress.presetName;
-    return FromStd(slot);
+    const QString slot = device::IsEditBuffer(progress.slot)
+                             ? QCoreApplication::translate("DeviceWorkflows", "edit buffer")
+                             : FromStd(device::SlotName(progress.slot));
+    if (progress.presetName.empty())
+        return slot;
+    return slot + u' ' + FromStd(progress.presetName);
 }
 
 device::t_session_hooks HooksOf(UiServices& services) {

@@ -83,8 +83,8 @@ protected:
     }
     QStringList Data() const { return {QString::fromStdString(m_temp.Path().string())}; }
 
-    // A folder of one preset, that preset as a file of its own, a file that is no dump, a
-    // dangling link and a folder to extract into.
+    // A folder of one preset, a preset file of its own, a file that is no dump and a dangling
+    // link.
     void PutFiles() {
         fs::create_directories(m_temp.Path() / "folder");
         fixtures::WriteFile(m_temp.Path() / "folder" / "one.syx",

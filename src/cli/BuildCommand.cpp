@@ -19,7 +19,8 @@ const QCommandLineOption kForce(QStringLiteral("force"));
 const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
 const QCommandLineOption kNoFill(QStringLiteral("no-fill"));
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "BuildCommand",
     "Usage: kestrune-cli build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
     "                         [--bank X] [--no-fill]\n"
     "Builds a 128-slot bank from the presets in FOLDER and its subfolders.\n"
@@ -33,7 +34,7 @@ constexpr const char* kHelp =
     "  --force             replace an existing bank\n"
     "  --bank X            build for bank X (A to F; the model must have it; default A)\n"
     "  --no-fill           write only the presets, without empty presets in the free slots\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 // An order file names at most every preset found, one full path a line; one larger than this
 // is no order file.
@@ -50,13 +51,17 @@ std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QStri
                                            QString& problem) {
     RegularFileReader file(orderFile);
     const auto cannotRead = [&](const QString& reason) {
-        problem = QStringLiteral("could not read the order file %1: %2").arg(orderFile, reason);
+        //: %1 is the order file's path, %2 why it could not be read.
+        problem =
+            QCoreApplication::translate("BuildCommand", "could not read the order file %1: %2")
+                .arg(orderFile, reason);
         return std::nullopt;
     };
     if (!file.IsOpen())
         return cannotRead(file.Reason());
     if (file.Size() > kLargestOrderFile)
-        return cannotRead(QStringLiteral("it is larger than any order file can be (16 MiB)"));
+        return cannotRead(QCoreApplication::translate(
+            "BuildCommand", "it is larger than any order file can be (16 MiB)"));
     QByteArray content(file.Size(), Qt::Uninitialized);
     QString reason;
     FileContentIo io;
@@ -78,7 +83,7 @@ std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QStri
 
 } // namespace
 
-BuildCommand::BuildCommand() : Command(QStringLiteral("build"), QString::fromLatin1(kHelp)) {
+BuildCommand::BuildCommand() : Command(QStringLiteral("build"), tr(kHelp)) {
     for (const QCommandLineOption& option : {kOutput, kOrder, kFirst128, kForce, kBank, kNoFill})
         AddOption(option);
 }
@@ -94,8 +99,8 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     if (parser.isSet(kBank)) {
         answers.bankIndex = BankLetterIndex(parser.value(kBank));
         if (!answers.bankIndex)
-            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
-                                       .arg(parser.value(kBank)));
+            return UsageError(
+                err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
     answers.fillFreeSlots = !parser.isSet(kNoFill);
     answers.takeFirst128 = parser.isSet(kFirst128);
@@ -116,7 +121,7 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     // Every other failure of a build was told, or answered with a line of its own, on its way.
     if (outcome.kind == WorkflowOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.reason.isEmpty()
-                                   ? QStringLiteral("bank %1: the presets' model has no such bank")
+                                   ? tr("bank %1: the presets' model has no such bank")
                                          .arg(parser.value(kBank).toUpper())
                                    : outcome.reason);
     return outcome.Succeeded() ? ExitCode::Success : ExitCode::Failure;

@@ -6,15 +6,20 @@
 #include "KestruneVersion.h"
 #include "ListCommand.h"
 #include "PortsCommand.h"
+#include "QStringOutput.h"
+#include "RawText.h"
 #include "ReceiveCommand.h"
 #include "SendCommand.h"
 
+#include <QCoreApplication>
 #include <memory>
 #include <ostream>
 
 namespace {
 
-constexpr const char* kHelp =
+// One text for translators: its lines are laid out to be read in a terminal.
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "CliMain",
     "Usage: kestrune-cli COMMAND [ARGS]\n"
     "Builds Axe-Fx II preset banks from folders and extracts banks into preset files;\n"
     "sends them to the unit and backs its banks up.\n"
@@ -56,19 +61,19 @@ constexpr const char* kHelp =
     "\\\" \\\\ and \\x7F stand for a quote, a backslash and the character 7F. A file that\n"
     "cannot be read gets a line on stderr; info then exits with 1.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the job failed, 2 on a usage error.\n";
+    "Exit status: 0 on success, 1 when the job failed, 2 on a usage error.\n");
 
 } // namespace
 
 ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << kHelp;
+        err << QCoreApplication::translate("CliMain", kHelp);
         return ExitCode::Usage;
     }
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h") {
-        out << kHelp;
+        out << QCoreApplication::translate("CliMain", kHelp);
         return ExitCode::Success;
     }
     if (command == "--version") {
@@ -85,7 +90,10 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         if (each->Name().toStdString() == command)
             return each->Run(rest, out, err);
     }
-    err << "kestrune-cli: unknown command '" << command << "'\n"
-        << "Try 'kestrune-cli --help'.\n";
+    //: %1 is the word given as the command.
+    err << "kestrune-cli: "
+        << WithRawValue(QCoreApplication::translate("CliMain", "unknown command '%1'"), command)
+        << '\n'
+        << QCoreApplication::translate("CliMain", "Try 'kestrune-cli --help'.") << '\n';
     return ExitCode::Usage;
 }

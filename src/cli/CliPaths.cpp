@@ -2,6 +2,7 @@
 
 #include "document/ResolvedPath.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -18,12 +19,13 @@ QString WithDefaultSuffix(const QString& path) {
 
 std::optional<QString> FolderOperand(const QStringList& operands, QString& problem) {
     if (operands.size() != 1) {
-        problem = QStringLiteral("expected exactly one FOLDER");
+        problem = QCoreApplication::translate("CliPaths", "expected exactly one FOLDER");
         return std::nullopt;
     }
     const QString folder = AbsolutePath(operands.front());
     if (!QFileInfo(folder).isDir()) {
-        problem = operands.front() + QStringLiteral(" is not a folder");
+        problem =
+            QCoreApplication::translate("CliPaths", "%1 is not a folder").arg(operands.front());
         return std::nullopt;
     }
     return folder;

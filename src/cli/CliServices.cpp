@@ -33,21 +33,21 @@ void CliServices::SetStatusText(const QString& text) {
 
 bool CliServices::AskKeepFirst128(qsizetype found) {
     const bool yes = m_answers.takeFirst128;
-    m_out << WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)) << (yes ? " Yes" : " No")
-          << '\n';
+    const QString question = WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found));
+    m_out << (yes ? AnsweredYes(question) : AnsweredNo(question)) << '\n';
     if (!yes)
-        PrintError(QStringLiteral("more than 128 presets found; add --first-128 to build the bank "
-                                  "from the first 128"));
+        PrintError(tr("more than 128 presets found; add --first-128 to build the bank "
+                      "from the first 128"));
     return yes;
 }
 
 bool CliServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
-    m_out << WorkflowTexts::AskOpenSavedBank(path, programName) << " No" << '\n';
+    m_out << AnsweredNo(WorkflowTexts::AskOpenSavedBank(path, programName)) << '\n';
     return false;
 }
 
 bool CliServices::AskBuildEmptyBank() {
-    m_out << WorkflowTexts::AskBuildEmptyBank() << " Yes" << '\n';
+    m_out << AnsweredYes(WorkflowTexts::AskBuildEmptyBank()) << '\n';
     return true;
 }
 
@@ -77,13 +77,11 @@ void CliServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
 std::optional<SaveFileChoice> CliServices::ChooseSaveFile(const SaveFileRequest&) {
     const QFileInfo target(m_answers.bankPath);
     if (target.isDir()) {
-        PrintError(QStringLiteral("could not create the bank file %1: it is a folder")
-                       .arg(m_answers.bankPath));
+        PrintError(tr("could not create the bank file %1: it is a folder").arg(m_answers.bankPath));
         return std::nullopt;
     }
     if ((target.exists() || target.isSymLink()) && !m_answers.replaceExistingBank) {
-        PrintError(m_answers.bankPath +
-                   QStringLiteral(" already exists; add --force to replace it"));
+        PrintError(tr("%1 already exists; add --force to replace it").arg(m_answers.bankPath));
         return std::nullopt;
     }
     return SaveFileChoice{m_answers.bankPath, m_answers.replaceExistingBank};
@@ -92,7 +90,7 @@ std::optional<SaveFileChoice> CliServices::ChooseSaveFile(const SaveFileRequest&
 std::optional<QString> CliServices::BrowseForFolder(const QString&) {
     const QString& folder = m_answers.extractFolder;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        PrintError(QStringLiteral("could not create the folder ") + folder);
+        PrintError(tr("could not create the folder %1").arg(folder));
         return std::nullopt;
     }
     return folder;
@@ -115,14 +113,13 @@ std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest&
         if (!found.contains(wanted)) {
             const auto sameFile = byFile.find(FileIdentity::Of(wanted));
             if (sameFile == byFile.end() || !sameFile->first.IsKnown()) {
-                PrintError(QStringLiteral("the order file names no preset that was found: ") +
-                           wanted);
+                PrintError(tr("the order file names no preset that was found: %1").arg(wanted));
                 return std::nullopt;
             }
             path = sameFile->second;
         }
         if (placed.contains(path)) {
-            PrintError(QStringLiteral("the order file names a preset twice: ") + wanted);
+            PrintError(tr("the order file names a preset twice: %1").arg(wanted));
             return std::nullopt;
         }
         placed.insert(path);
@@ -145,17 +142,26 @@ void CliServices::ReportProgress(const ProgressReport& progress) {
     }
     const double seconds = std::chrono::duration<double>(now - *m_progressStart).count();
     const qint64 counted = progress.done - m_progressStartDone;
-    QString line = QStringLiteral("%1 of %2 presets").arg(progress.done).arg(progress.total);
-    if (!progress.text.isEmpty() && progress.done < progress.total)
-        line += QStringLiteral(", now ") + progress.text;
+    const QString done = QString::number(progress.done);
+    const QString total = QString::number(progress.total);
+    const bool namesPreset = !progress.text.isEmpty() && progress.done < progress.total;
+    QString line;
     if (counted > 0 && seconds > 0) {
         const double rate = static_cast<double>(counted) / seconds;
         const auto left =
             static_cast<qint64>(static_cast<double>(progress.total - progress.done) / rate + 0.5);
-        line += QStringLiteral(", %1 presets/s, %2:%3 left")
-                    .arg(rate, 0, 'f', 1)
-                    .arg(left / 60)
-                    .arg(left % 60, 2, 10, QLatin1Char('0'));
+        const QString perSecond = QString::number(rate, 'f', 1);
+        const QString minutesLeft = QString::number(left / 60);
+        const QString secondsLeft = QStringLiteral("%1").arg(left % 60, 2, 10, QLatin1Char('0'));
+        // The values go in in one pass: a preset's name may hold a "%1" of its own.
+        line = namesPreset
+                   ? tr("%1 of %2 presets, now %3, %4 presets/s, %5:%6 left")
+                         .arg(done, total, progress.text, perSecond, minutesLeft, secondsLeft)
+                   : tr("%1 of %2 presets, %3 presets/s, %4:%5 left")
+                         .arg(done, total, perSecond, minutesLeft, secondsLeft);
+    } else {
+        line = namesPreset ? tr("%1 of %2 presets, now %3").arg(done, total, progress.text)
+                           : tr("%1 of %2 presets").arg(done, total);
     }
     // Back to the line's start and the rest of it cleared, then the line anew.
     m_err << "\r\033[K" << line;
@@ -174,6 +180,16 @@ void CliServices::EndProgressLine() {
 
 bool CliServices::CancelRequested() {
     return InterruptFlag::Raised();
+}
+
+QString CliServices::AnsweredYes(const QString& question) {
+    //: A question the desktop app would ask, as the command line answers it.
+    return tr("%1 Yes").arg(question);
+}
+
+QString CliServices::AnsweredNo(const QString& question) {
+    //: A question the desktop app would ask, as the command line answers it.
+    return tr("%1 No").arg(question);
 }
 
 void CliServices::PrintError(const QString& text) {

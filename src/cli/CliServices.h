@@ -5,6 +5,7 @@
 
 #include "document/UiServices.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -23,6 +24,8 @@ struct CliAnswers {
 };
 
 class CliServices : public UiServices {
+    Q_DECLARE_TR_FUNCTIONS(CliServices)
+
 public:
     CliServices(CliAnswers answers, std::ostream& out, std::ostream& err);
 
@@ -69,6 +72,10 @@ public:
     void EndProgressLine();
 
 private:
+    // The question and the answer the command line gives, on one line.
+    static QString AnsweredYes(const QString& question);
+    static QString AnsweredNo(const QString& question);
+
     CliAnswers m_answers;
     std::ostream& m_out;
     std::ostream& m_err;

@@ -46,8 +46,7 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
             for (const QString& name : option.names()) {
                 if (option.valueName().isEmpty() && name.size() > 1 &&
                     words[index].startsWith(Spelled(name) + u'='))
-                    return UsageError(
-                        err, QStringLiteral("option %1 takes no value").arg(Spelled(name)));
+                    return UsageError(err, tr("option %1 takes no value").arg(Spelled(name)));
             }
         }
         if (index + 1 < words.size())
@@ -55,18 +54,17 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
         for (const QCommandLineOption& option : m_options) {
             for (const QString& name : option.names()) {
                 if (!option.valueName().isEmpty() && words[index] == Spelled(name))
-                    return UsageError(err,
-                                      QStringLiteral("option %1 needs a value").arg(Spelled(name)));
+                    return UsageError(err, tr("option %1 needs a value").arg(Spelled(name)));
             }
         }
     }
     if (!parser.parse(words)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return UsageError(
-                err,
-                QStringLiteral("%1: unknown option '%2'").arg(m_name, Spelled(unknown.front())));
-        return UsageError(err, m_name + QStringLiteral(": ") + parser.errorText());
+            return UsageError(err,
+                              tr("%1: unknown option '%2'").arg(m_name, Spelled(unknown.front())));
+        //: %1 is the command's name, %2 what the command-line parser found wrong.
+        return UsageError(err, tr("%1: %2").arg(m_name, parser.errorText()));
     }
     if (parser.isSet(kHelpOption)) {
         out << m_help;
@@ -87,15 +85,17 @@ std::optional<QString> Command::Problem(const QCommandLineParser& parser) const 
             times += given.count(name);
         const QString spelled = Spelled(option.names().front());
         if (times > 1)
-            return QStringLiteral("option %1 given twice").arg(spelled);
+            return tr("option %1 given twice").arg(spelled);
         if (times == 1 && !option.valueName().isEmpty() && parser.value(option).isEmpty())
-            return QStringLiteral("option %1 needs a value that is not empty").arg(spelled);
+            return tr("option %1 needs a value that is not empty").arg(spelled);
     }
     return std::nullopt;
 }
 
 ExitCode Command::UsageError(std::ostream& err, const QString& message) const {
-    err << "kestrune-cli: " << message << "\nTry 'kestrune-cli " << m_name << " --help'.\n";
+    //: %1 is the command's name, as typed.
+    err << "kestrune-cli: " << message << '\n'
+        << tr("Try 'kestrune-cli %1 --help'.").arg(m_name) << '\n';
     return ExitCode::Usage;
 }
 

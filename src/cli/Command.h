@@ -6,6 +6,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <iosfwd>
@@ -15,6 +16,8 @@
 #include <vector>
 
 class Command {
+    Q_DECLARE_TR_FUNCTIONS(Command)
+
 public:
     Command(QString name, QString help);
     Command(const Command&) = delete;
@@ -35,7 +38,8 @@ protected:
     virtual ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
                              std::ostream& err) = 0;
 
-    // "kestrune-cli: MESSAGE" and where the command's help is.
+    // "kestrune-cli: MESSAGE" and where the command's help is. The program's name stays as it
+    // is: scripts and people look for it at the start of the line.
     ExitCode UsageError(std::ostream& err, const QString& message) const;
     // An operand as it was given, byte for byte (a name need not be UTF-8).
     std::string Original(const QString& operand) const;

@@ -12,14 +12,15 @@ namespace {
 
 const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FOLDER"));
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "ExtractCommand",
     "Usage: kestrune-cli extract BANK -o FOLDER\n"
     "Writes each preset of BANK to its own numbered file in FOLDER (000 - Name.syx, ...);\n"
     "the folder is made when it is missing.\n"
     "\n"
     "Options:\n"
     "  -o FOLDER           the folder to write the presets to\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 ExitCode Failure(std::ostream& err, const QString& message) {
     err << "kestrune-cli: " << message << '\n';
@@ -28,7 +29,7 @@ ExitCode Failure(std::ostream& err, const QString& message) {
 
 } // namespace
 
-ExtractCommand::ExtractCommand() : Command(QStringLiteral("extract"), QString::fromLatin1(kHelp)) {
+ExtractCommand::ExtractCommand() : Command(QStringLiteral("extract"), tr(kHelp)) {
     AddOption(kOutput);
 }
 
@@ -36,12 +37,12 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
                                  std::ostream& err) {
     const QStringList operands = parser.positionalArguments();
     if (operands.size() != 1)
-        return UsageError(err, QStringLiteral("expected exactly one BANK"));
+        return UsageError(err, tr("expected exactly one BANK"));
     if (!parser.isSet(kOutput))
-        return UsageError(err, QStringLiteral("extract needs -o FOLDER"));
+        return UsageError(err, tr("extract needs -o FOLDER"));
     const QString bank = AbsolutePath(operands.front());
     if (QFileInfo(bank).isDir())
-        return UsageError(err, operands.front() + QStringLiteral(" is a folder, not a bank"));
+        return UsageError(err, tr("%1 is a folder, not a bank").arg(operands.front()));
 
     CliAnswers answers;
     answers.extractFolder = AbsolutePath(parser.value(kOutput));
@@ -53,15 +54,14 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     case Kind::Done:
         return ExitCode::Success;
     case Kind::NotABank:
-        return Failure(err, bank + QStringLiteral(" is not a bank file"));
+        return Failure(err, tr("%1 is not a bank file").arg(bank));
     case Kind::NothingToDo:
-        return Failure(err, QFileInfo(bank).isSymLink() ? QStringLiteral("could not read ") + bank
-                                                        : bank + QStringLiteral(": no such file"));
+        return Failure(err, QFileInfo(bank).isSymLink() ? tr("could not read %1").arg(bank)
+                                                        : tr("%1: no such file").arg(bank));
     case Kind::CouldNotRead:
-        return Failure(err, QStringLiteral("could not read %1: %2").arg(bank, outcome.reason));
+        return Failure(err, tr("could not read %1: %2").arg(bank, outcome.reason));
     case Kind::CouldNotWrite:
-        return Failure(err,
-                       QStringLiteral("could not write %1: %2").arg(outcome.path, outcome.reason));
+        return Failure(err, tr("could not write %1: %2").arg(outcome.path, outcome.reason));
     case Kind::Cancelled:
     case Kind::BankNotOfModel:
     case Kind::MixedModels:

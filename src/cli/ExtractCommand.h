@@ -4,6 +4,8 @@
 
 // `extract BANK -o FOLDER`: each preset of the bank to its own numbered file in the folder.
 class ExtractCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(ExtractCommand)
+
 public:
     ExtractCommand();
 

@@ -1,5 +1,7 @@
 #include "InfoCommand.h"
 
+#include "QStringOutput.h"
+#include "RawText.h"
 #include "document/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
@@ -47,11 +49,13 @@ std::string HeaderByte(std::span<const uint8_t> bytes, size_t offset) {
 std::string DescribeChecks(std::span<const uint8_t> bytes) {
     const sysex::t_check_summary checks = sysex::CheckMessages(bytes);
     if (checks.messageCount == 0)
-        return "no messages";
+        return "no messages"; // untranslated: info's record format
     if (checks.wrongCount == 0)
-        return "check bytes right in all " + std::to_string(checks.messageCount) + " messages";
-    return "check bytes wrong in " + std::to_string(checks.wrongCount) + " of " +
-           std::to_string(checks.messageCount) + " messages";
+        return "check bytes right in all " + // untranslated: info's record format
+               std::to_string(checks.messageCount) + " messages";
+    return "check bytes wrong in " + // untranslated: info's record format
+           std::to_string(checks.wrongCount) + " of " + std::to_string(checks.messageCount) +
+           " messages";
 }
 
 // "model 03 (Axe-Fx II)": the byte as it stands, then the unit's name where it has one.
@@ -70,7 +74,7 @@ std::string DescribeLocation(std::span<const uint8_t> bytes) {
     case sysex::t_preset_location::Kind::Slot:
         return static_cast<char>('A' + location.bankIndex) + Position(location.slot);
     case sysex::t_preset_location::Kind::EditBuffer:
-        return "edit buffer";
+        return "edit buffer"; // untranslated: info's record format
     case sysex::t_preset_location::Kind::Other:
         break;
     }
@@ -78,8 +82,9 @@ std::string DescribeLocation(std::span<const uint8_t> bytes) {
 }
 
 std::string DescribeSingle(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
-    return "single preset, " + DescribeModel(header[sysex::kModelByteOffset]) + ", " +
-           DescribeLocation(bytes) + ", " + std::to_string(bytes.size()) + " bytes, name " +
+    return "single preset, " + // untranslated: info's record format
+           DescribeModel(header[sysex::kModelByteOffset]) + ", " + DescribeLocation(bytes) + ", " +
+           std::to_string(bytes.size()) + " bytes, name " + // untranslated: info's record format
            Quoted(sysex::ReadPresetName(header, bytes));
 }
 
@@ -90,12 +95,13 @@ std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader
 }
 
 std::string DescribeOtherDump(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
-    return "other dump, function " + Hex(header[sysex::kFunctionByteOffset]) + ", model " +
+    return "other dump, function " + // untranslated: info's record format
+           Hex(header[sysex::kFunctionByteOffset]) + ", model " +
            Hex(header[sysex::kModelByteOffset]) + ", " + std::to_string(bytes.size()) + " bytes";
 }
 
 std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
-    std::string text = "not a preset dump, ";
+    std::string text = "not a preset dump, "; // untranslated: info's record format
     if (const auto header = sysex::LeadingDumpHeader(bytes))
         text += "model " + Hex((*header)[sysex::kModelByteOffset]) + ", function " +
                 Hex((*header)[sysex::kFunctionByteOffset]) + ", ";
@@ -143,29 +149,31 @@ void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const u
     PrintBankPresets(out, presets);
 }
 
-const char* DescribeReadError(dumpfile::DumpFileError error) {
+// A message to the person reading stderr, not part of the record format: %1 is the path.
+QString DescribeReadError(dumpfile::DumpFileError error) {
     switch (error) {
     case dumpfile::DumpFileError::NotFound:
-        return "no such file";
+        return InfoCommand::tr("%1: no such file");
     case dumpfile::DumpFileError::Directory:
-        return "is a directory";
+        return InfoCommand::tr("%1: is a directory");
     case dumpfile::DumpFileError::NotRegularFile:
-        return "not a regular file";
+        return InfoCommand::tr("%1: not a regular file");
     case dumpfile::DumpFileError::TooLarge:
-        return "too large (4 GiB or more)";
+        return InfoCommand::tr("%1: too large (4 GiB or more)");
     case dumpfile::DumpFileError::CannotOpen:
-        return "cannot be opened";
+        return InfoCommand::tr("%1: cannot be opened");
     case dumpfile::DumpFileError::CannotRead:
-        return "cannot be read";
+        return InfoCommand::tr("%1: cannot be read");
     case dumpfile::DumpFileError::OutOfMemory:
-        return "too large to hold in memory";
+        return InfoCommand::tr("%1: too large to hold in memory");
     case dumpfile::DumpFileError::None:
         break;
     }
-    return "cannot be read";
+    return InfoCommand::tr("%1: cannot be read");
 }
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "InfoCommand",
     "Usage: kestrune-cli info FILE...\n"
     "Tells what each file holds: a preset, a bank, another dump. One line a file, a line\n"
     "a preset under a bank.\n"
@@ -178,11 +186,11 @@ constexpr const char* kHelp =
     "line on stderr; info then exits with 1.\n"
     "\n"
     "Options:\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 } // namespace
 
-InfoCommand::InfoCommand() : Command(QStringLiteral("info"), QString::fromLatin1(kHelp)) {}
+InfoCommand::InfoCommand() : Command(QStringLiteral("info"), tr(kHelp)) {}
 
 ExitCode InfoCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                               std::ostream& err) {
@@ -194,8 +202,10 @@ ExitCode InfoCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
 
 ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     if (files.empty()) {
-        err << "kestrune-cli: info needs at least one FILE\n"
-            << "Try 'kestrune-cli info --help'.\n";
+        err << "kestrune-cli: " << InfoCommand::tr("info needs at least one FILE") << '\n'
+            << QCoreApplication::translate("Command", "Try 'kestrune-cli %1 --help'.")
+                   .arg(QStringLiteral("info"))
+            << '\n';
         return ExitCode::Usage;
     }
     bool allRead = true;
@@ -203,7 +213,7 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
         const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path);
         if (content.error != dumpfile::DumpFileError::None) {
             out.flush();
-            err << "kestrune-cli: " << path << ": " << DescribeReadError(content.error) << '\n';
+            err << "kestrune-cli: " << WithRawValue(DescribeReadError(content.error), path) << '\n';
             allRead = false;
             continue;
         }
@@ -212,7 +222,7 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
     // A report that never reached its reader must not pass for one that did.
     out.flush();
     if (!out) {
-        err << "kestrune-cli: could not write the file information\n";
+        err << "kestrune-cli: " << InfoCommand::tr("could not write the file information") << '\n';
         return ExitCode::Failure;
     }
     return allRead ? ExitCode::Success : ExitCode::Failure;

@@ -12,6 +12,8 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
 
 // The `info` verb: its options and help around RunInfo.
 class InfoCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(InfoCommand)
+
 public:
     InfoCommand();
 

@@ -9,17 +9,18 @@
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "ListCommand",
     "Usage: kestrune-cli list FOLDER\n"
     "Prints the presets a build of FOLDER would take, one path a line, in bank order; the\n"
     "list can be edited and given back to build with --order.\n"
     "\n"
     "Options:\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 } // namespace
 
-ListCommand::ListCommand() : Command(QStringLiteral("list"), QString::fromLatin1(kHelp)) {}
+ListCommand::ListCommand() : Command(QStringLiteral("list"), tr(kHelp)) {}
 
 ExitCode ListCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                               std::ostream& err) {
@@ -38,7 +39,7 @@ ExitCode ListCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     // A list cut short on a full disk would become a wrong order file without anyone noticing.
     out.flush();
     if (!out) {
-        err << "kestrune-cli: could not write the list of presets\n";
+        err << "kestrune-cli: " << tr("could not write the list of presets") << '\n';
         return ExitCode::Failure;
     }
     return ExitCode::Success;

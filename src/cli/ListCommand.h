@@ -4,6 +4,8 @@
 
 // `list FOLDER`: the presets a build of the folder would take, one path a line, in bank order.
 class ListCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(ListCommand)
+
 public:
     ListCommand();
 

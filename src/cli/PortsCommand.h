@@ -9,6 +9,8 @@
 // `ports`: every raw MIDI port, one a line (its name for --port, a tab, the card's and the
 // port's names); with none, why that can be.
 class PortsCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(PortsCommand)
+
 public:
     using Lister = std::function<device::t_port_list()>;
     // The system's listing and USB devices; tests give their own.

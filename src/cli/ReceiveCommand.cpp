@@ -16,7 +16,8 @@ const QCommandLineOption kForce(QStringLiteral("force"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "ReceiveCommand",
     "Usage: kestrune-cli receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
     "                           [--timeout MS] [--silence MS]\n"
     "Backs up bank X of the unit, or its system data, into FILE. The file is written only\n"
@@ -31,11 +32,11 @@ constexpr const char* kHelp =
     "  --timeout MS        how long to wait for the unit's first answer (default 2000)\n"
     "  --silence MS        the dump is over after this long without a byte of it\n"
     "                      (default 3000)\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 } // namespace
 
-ReceiveCommand::ReceiveCommand() : Command(QStringLiteral("receive"), QString::fromLatin1(kHelp)) {
+ReceiveCommand::ReceiveCommand() : Command(QStringLiteral("receive"), tr(kHelp)) {
     for (const QCommandLineOption& option :
          {kBank, kSystem, kOutput, kPort, kForce, kTimeout, kSilence})
         AddOption(option);
@@ -44,17 +45,17 @@ ReceiveCommand::ReceiveCommand() : Command(QStringLiteral("receive"), QString::f
 ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                                  std::ostream& err) {
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(err, QStringLiteral("receive takes no operand; the file goes after -o"));
+        return UsageError(err, tr("receive takes no operand; the file goes after -o"));
     if (parser.isSet(kBank) == parser.isSet(kSystem))
-        return UsageError(err, QStringLiteral("receive needs either --bank X or --system"));
+        return UsageError(err, tr("receive needs either --bank X or --system"));
     if (!parser.isSet(kOutput))
-        return UsageError(err, QStringLiteral("receive needs -o FILE"));
+        return UsageError(err, tr("receive needs -o FILE"));
     ReceiveRequest request;
     if (parser.isSet(kBank)) {
         request.bankIndex = BankLetterIndex(parser.value(kBank));
         if (!request.bankIndex)
-            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
-                                       .arg(parser.value(kBank)));
+            return UsageError(
+                err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
     for (const auto& [option, field] :
          {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
@@ -62,7 +63,8 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
             continue;
         const std::optional<int> value = Milliseconds(parser.value(*option));
         if (!value || *value == 0)
-            return UsageError(err, QStringLiteral("--%1 takes milliseconds above 0, not '%2'")
+            //: %1 is the option's name without its dashes, %2 the value given.
+            return UsageError(err, tr("--%1 takes milliseconds above 0, not '%2'")
                                        .arg(option->names().front(), parser.value(*option)));
         *field = *value;
     }
@@ -79,7 +81,9 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
     if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.message);
     if (outcome.kind == DeviceOutcome::Kind::TargetExists && !request.replaceExisting) {
-        err << "kestrune-cli: " << outcome.message.toStdString() << " Add --force to replace it.\n";
+        //: %1 tells that the file exists already.
+        err << "kestrune-cli: "
+            << tr("%1 Add --force to replace it.").arg(outcome.message).toStdString() << '\n';
         return ExitCode::Failure;
     }
     return EndWith(outcome, out, err);

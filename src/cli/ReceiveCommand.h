@@ -4,6 +4,8 @@
 
 // `receive (--bank X | --system) -o FILE`: a backup of a bank or of the system data.
 class ReceiveCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(ReceiveCommand)
+
 public:
     ReceiveCommand();
 

@@ -13,7 +13,8 @@ const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
 const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "SendCommand",
     "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
     "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
     "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
@@ -27,11 +28,11 @@ constexpr const char* kHelp =
     "  --pace MS           for a unit that cannot answer: send at this pace without\n"
     "                      waiting for replies (nothing is then confirmed)\n"
     "  --timeout MS        how long to wait for each reply (default 2000)\n"
-    "  -h, --help          show this help\n";
+    "  -h, --help          show this help\n");
 
 } // namespace
 
-SendCommand::SendCommand() : Command(QStringLiteral("send"), QString::fromLatin1(kHelp)) {
+SendCommand::SendCommand() : Command(QStringLiteral("send"), tr(kHelp)) {
     for (const QCommandLineOption& option : {kPort, kBank, kPace, kTimeout})
         AddOption(option);
 }
@@ -40,28 +41,28 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
                               std::ostream& err) {
     const QStringList operands = parser.positionalArguments();
     if (operands.size() != 1)
-        return UsageError(err, QStringLiteral("expected exactly one FILE"));
+        return UsageError(err, tr("expected exactly one FILE"));
     SendRequest request;
     request.file = AbsolutePath(operands.front());
     request.port = parser.value(kPort);
     if (parser.isSet(kBank)) {
         request.bankIndex = BankLetterIndex(parser.value(kBank));
         if (!request.bankIndex)
-            return UsageError(err, QStringLiteral("--bank takes a letter from A to F, not '%1'")
-                                       .arg(parser.value(kBank)));
+            return UsageError(
+                err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
     if (parser.isSet(kPace)) {
         request.paceMs = Milliseconds(parser.value(kPace));
         if (!request.paceMs)
-            return UsageError(
-                err,
-                QStringLiteral("--pace takes milliseconds, not '%1'").arg(parser.value(kPace)));
+            return UsageError(err,
+                              tr("--pace takes milliseconds, not '%1'").arg(parser.value(kPace)));
     }
     if (parser.isSet(kTimeout)) {
         const std::optional<int> timeout = Milliseconds(parser.value(kTimeout));
         if (!timeout || *timeout == 0)
-            return UsageError(err, QStringLiteral("--timeout takes milliseconds above 0, not '%1'")
-                                       .arg(parser.value(kTimeout)));
+            return UsageError(
+                err,
+                tr("--timeout takes milliseconds above 0, not '%1'").arg(parser.value(kTimeout)));
         request.timeoutMs = *timeout;
     }
 

@@ -4,6 +4,8 @@
 
 // `send FILE`: a preset or a bank to the unit, one message at a time, each confirmed.
 class SendCommand : public Command {
+    Q_DECLARE_TR_FUNCTIONS(SendCommand)
+
 public:
     SendCommand();
 

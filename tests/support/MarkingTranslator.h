@@ -1,0 +1,39 @@
+// A pseudo translation for tests of what a person reads: every text of the contexts it marks comes
+// back between ⟦ and ⟧, values filled in later included. A text on screen that is not inside
+// marks never went through the translator.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+#include <functional>
+
+class MarkingTranslator : public QTranslator {
+public:
+    using ContextFilter = std::function<bool(const char* context)>;
+
+    // Marks the texts of the contexts for which `marks` is true; the others are left to the
+    // next translator (or stay as written).
+    explicit MarkingTranslator(ContextFilter marks);
+
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
+    // Never empty: installing it always takes effect.
+    bool isEmpty() const override;
+
+    // The project's own contexts (none begins with "Q") and QCommandLineParser's, whose texts
+    // Qt's own catalogue translates.
+    static bool OursAndCommandLineParser(const char* context);
+
+    // The text between the marks.
+    static QString Marked(const QString& text);
+    // What is left of `text` once every marked span is removed, innermost first, and then every
+    // occurrence of each data string (paths, names: what is not translated). Empty when
+    // everything was marked or data.
+    static QString Unmarked(QString text, QStringList data);
+    // Whether `text` holds a letter: a word that did not go through the translator.
+    static bool HasLetter(const QString& text);
+
+private:
+    ContextFilter m_marks;
+};

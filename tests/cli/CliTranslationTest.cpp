@@ -95,7 +95,7 @@ protected:
     }
 
     static inline std::unique_ptr<QCoreApplication> s_application;
-    MarkingTranslator m_translator{MarkingTranslator::OursAndCommandLineParser};
+    MarkingTranslator m_translator{MarkingTranslator::TemplateAndQtOwn(ReadBuiltTranslationTemplate())};
     fixtures::TempDir m_temp;
 };
 
@@ -103,8 +103,6 @@ struct MessageCase {
     const char* name;
     std::vector<std::string> args; // "@" is the temporary folder
     ExitCode code;
-    // Standard output holds the workflow's own status texts, which the document layer words.
-    bool outIsTheWorkflows = false;
 };
 
 void PrintTo(const MessageCase& row, std::ostream* stream) {
@@ -131,7 +129,7 @@ const MessageCase kMessageCases[] = {
     {"BuildFromAFile", {"build", "@/preset.syx"}, ExitCode::Usage},
     {"BuildBadBank", {"build", "@/folder", "--bank", "Q"}, ExitCode::Usage},
     {"BuildOrderMissing", {"build", "@/folder", "--order", "@/none.txt"}, ExitCode::Failure},
-    {"BuildOntoAFolder", {"build", "@/folder", "-o", "@/folder"}, ExitCode::Failure, true},
+    {"BuildOntoAFolder", {"build", "@/folder", "-o", "@/folder"}, ExitCode::Failure},
     {"ListNoFolder", {"list"}, ExitCode::Usage},
     {"ExtractNoBank", {"extract"}, ExitCode::Usage},
     {"ExtractNoOutput", {"extract", "@/preset.syx"}, ExitCode::Usage},
@@ -163,8 +161,6 @@ TEST_P(MessageTest, EveryWordComesMarked) {
     EXPECT_EQ(run.code, row.code);
     EXPECT_FALSE(run.out.empty() && run.err.empty()) << "nothing was said";
     for (const std::string* stream : {&run.out, &run.err}) {
-        if (stream == &run.out && row.outIsTheWorkflows)
-            continue;
         for (const QString& line : UnmarkedLines(*stream, Data()))
             ADD_FAILURE() << "not through the translator: " << line.toStdString();
     }
@@ -187,9 +183,12 @@ TEST_F(CliTranslationTest, UnmarkedFindsWhatWasNotTranslated) {
         << "an open mark alone covers nothing";
     EXPECT_EQ(QCoreApplication::translate("CliMain", "Try 'kestrune-cli --help'."),
               MarkingTranslator::Marked(QStringLiteral("Try 'kestrune-cli --help'.")));
-    EXPECT_EQ(QCoreApplication::translate("QFileDevice", "Unknown error"),
-              QStringLiteral("Unknown error"))
-        << "Qt's other contexts are left to Qt";
+    EXPECT_EQ(QCoreApplication::translate("CliMain", "a text no tr() call holds"),
+              QStringLiteral("a text no tr() call holds"))
+        << "a text of ours that is not in the template stays unmarked";
+    EXPECT_EQ(QCoreApplication::translate("QCommandLineParser", "Displays version information."),
+              MarkingTranslator::Marked(QStringLiteral("Displays version information.")))
+        << "Qt's own texts are translated by Qt's catalogue";
 }
 
 // info's record lines are read by scripts: the same under any translation.

@@ -11,11 +11,11 @@ constexpr char16_t kClose = u'\u27E7';
 
 } // namespace
 
-MarkingTranslator::MarkingTranslator(ContextFilter marks) : m_marks(std::move(marks)) {}
+MarkingTranslator::MarkingTranslator(TextFilter marks) : m_marks(std::move(marks)) {}
 
 QString MarkingTranslator::translate(const char* context, const char* sourceText, const char*,
                                      int) const {
-    if (context == nullptr || sourceText == nullptr || !m_marks(context))
+    if (context == nullptr || sourceText == nullptr || !m_marks(context, sourceText))
         return {};
     return Marked(QString::fromUtf8(sourceText));
 }
@@ -24,9 +24,17 @@ bool MarkingTranslator::isEmpty() const {
     return false;
 }
 
-bool MarkingTranslator::OursAndCommandLineParser(const char* context) {
-    const QLatin1StringView name(context);
-    return !name.startsWith(u'Q') || name == QLatin1StringView("QCommandLineParser");
+MarkingTranslator::TextFilter MarkingTranslator::TemplateAndQtOwn(const TranslationTemplate& words) {
+    std::set<QString> ours;
+    for (const auto& message : words.messages)
+        ours.insert(message.first);
+    return [messages = words.messages, ours](const char* context, const char* sourceText) {
+        const QString name = QString::fromLatin1(context);
+        if (ours.contains(name))
+            return messages.contains({name, QString::fromUtf8(sourceText)});
+        // Qt's classes are named Q and a capital: QPlatformTheme, QCommandLineParser.
+        return name.size() > 1 && name[0] == u'Q' && name[1].isUpper();
+    };
 }
 
 QString MarkingTranslator::Marked(const QString& text) {

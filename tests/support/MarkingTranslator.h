@@ -6,24 +6,26 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include "TranslationTemplate.h"
 #include <functional>
 
 class MarkingTranslator : public QTranslator {
 public:
-    using ContextFilter = std::function<bool(const char* context)>;
+    using TextFilter = std::function<bool(const char* context, const char* sourceText)>;
 
-    // Marks the texts of the contexts for which `marks` is true; the others are left to the
-    // next translator (or stay as written).
-    explicit MarkingTranslator(ContextFilter marks);
+    // Marks the texts for which `marks` is true; the others are left to the next translator (or
+    // stay as written).
+    explicit MarkingTranslator(TextFilter marks);
 
     QString translate(const char* context, const char* sourceText,
                       const char* disambiguation = nullptr, int n = -1) const override;
     // Never empty: installing it always takes effect.
     bool isEmpty() const override;
 
-    // The project's own contexts (none begins with "Q") and QCommandLineParser's, whose texts
+    // The texts a translator is handed in `words` (a text of ours that lupdate did not find stays
+    // unmarked), and those of Qt's own contexts (QCommandLineParser, QPlatformTheme, ...), which
     // Qt's own catalogue translates.
-    static bool OursAndCommandLineParser(const char* context);
+    static TextFilter TemplateAndQtOwn(const TranslationTemplate& words);
 
     // The text between the marks.
     static QString Marked(const QString& text);
@@ -35,5 +37,5 @@ public:
     static bool HasLetter(const QString& text);
 
 private:
-    ContextFilter m_marks;
+    TextFilter m_marks;
 };

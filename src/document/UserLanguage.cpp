@@ -14,17 +14,24 @@ std::string TranslateDeviceText(const char* context, const char* sourceText) {
     return QCoreApplication::translate(context, sourceText).toStdString();
 }
 
-// The translation of `name` for the locale from `folder`, owned by the application; none when
+// The translation of `name` for the locale from `folder`, owned by the application; false when
 // that language has no file there.
-void LoadTranslation(QCoreApplication& application, const QString& name, const QString& folder) {
+bool LoadTranslation(QCoreApplication& application, const QLocale& locale, const QString& name,
+                     const QString& folder) {
     auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(), name, QStringLiteral("_"), folder))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    if (translator->load(locale, name, QStringLiteral("_"), folder) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
 }
 
 } // namespace
+
+bool LoadKestruneTranslation(QCoreApplication& application, const QLocale& locale,
+                             const QString& folder) {
+    return LoadTranslation(application, locale, QStringLiteral("kestrune"), folder);
+}
 
 QString TranslationsFolder() {
     return QDir(QCoreApplication::applicationDirPath())
@@ -36,8 +43,8 @@ void RouteDeviceTextsThroughQt() {
 }
 
 void InstallUserLanguage(QCoreApplication& application) {
-    LoadTranslation(application, QStringLiteral("qtbase"),
+    LoadTranslation(application, QLocale(), QStringLiteral("qtbase"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    LoadTranslation(application, QStringLiteral("kestrune"), TranslationsFolder());
+    LoadKestruneTranslation(application, QLocale(), TranslationsFolder());
     RouteDeviceTextsThroughQt();
 }

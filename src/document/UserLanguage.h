@@ -6,10 +6,16 @@
 #include <QString>
 
 class QCoreApplication;
+class QLocale;
 
 // Loads the translations for the locale into the application and routes the device layer's
 // texts through them. Once, at start-up, before any worker thread.
 void InstallUserLanguage(QCoreApplication& application);
+
+// Loads Kestrune's translation for `locale` from `folder` (kestrune_de.qm and the like, the most
+// specific name first); false when the language has none there.
+bool LoadKestruneTranslation(QCoreApplication& application, const QLocale& locale,
+                             const QString& folder);
 
 // Where Kestrune's translations are installed: share/kestrune/translations beside the folder of
 // the program.

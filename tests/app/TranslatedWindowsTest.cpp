@@ -9,9 +9,9 @@
 #include "app/CMainFrame.h"
 #include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
+#include "device/UserText.h"
 #include "document/DeviceWorkflows.h"
 #include "document/UserLanguage.h"
-#include "device/UserText.h"
 #include "reorder/CBankReorderDlg.h"
 #include "reorder/ReorderItemDelegate.h"
 #include "support/Fixtures.h"
@@ -165,9 +165,9 @@ TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
 }
 
 TEST_F(TranslatedWindowsTest, TheProgressDialogOfASend) {
-    DeviceProgressDlg dialog(QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
-                             QCoreApplication::translate("DeviceCommands", "Sending %1"), [] {},
-                             nullptr);
+    DeviceProgressDlg dialog(
+        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Sending %1"), [] {}, nullptr);
     const QStringList waiting = VisibleTexts(dialog);
     QTest::qWait(20);
     dialog.ShowProgress({3, 128, QStringLiteral("A003 Clean")});

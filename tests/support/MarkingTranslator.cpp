@@ -24,7 +24,8 @@ bool MarkingTranslator::isEmpty() const {
     return false;
 }
 
-MarkingTranslator::TextFilter MarkingTranslator::TemplateAndQtOwn(const TranslationTemplate& words) {
+MarkingTranslator::TextFilter
+MarkingTranslator::TemplateAndQtOwn(const TranslationTemplate& words) {
     std::set<QString> ours;
     for (const auto& message : words.messages)
         ours.insert(message.first);

@@ -3,10 +3,10 @@
 // marks never went through the translator.
 #pragma once
 
+#include "TranslationTemplate.h"
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
-#include "TranslationTemplate.h"
 #include <functional>
 
 class MarkingTranslator : public QTranslator {

@@ -164,8 +164,8 @@ TEST(SourceTexts, EveryTextThatReadsLikeWordsIsInTheTemplateOrMarkedAsData) {
 
     QStringList escaped;
     int scannedFiles = 0;
-    QDirIterator files(QStringLiteral(KESTRUNE_SOURCE_DIR), {"*.cpp", "*.h", "*.h.in"},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(KESTRUNE_SOURCE_DIR), {"*.cpp", "*.h", "*.h.in"}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         ++scannedFiles;

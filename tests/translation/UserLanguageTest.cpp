@@ -1,0 +1,50 @@
+// A translation compiled the way the build compiles one (lrelease) is found for the user's
+// locale, and then speaks for the document's texts and for the device layer's, which reach Qt
+// through the route the programs install.
+#include "document/UserLanguage.h"
+#include "device/UserText.h"
+#include "document/WorkflowTexts.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserLanguageTest : public ::testing::Test {
+protected:
+    void TearDown() override { device::SetTextTranslator(nullptr); }
+
+    int m_argc = 1;
+    char m_name[16] = "kestrune-test";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+    const QString m_folder = QStringLiteral(KESTRUNE_TEST_TRANSLATIONS);
+};
+
+TEST_F(UserLanguageTest, ALanguageWithATranslationSpeaksIt) {
+    ASSERT_TRUE(LoadKestruneTranslation(m_application, QLocale(QStringLiteral("de_AT")), m_folder));
+    RouteDeviceTextsThroughQt();
+    EXPECT_EQ(WorkflowTexts::BankSaved(QStringLiteral("/b.syx")),
+              QStringLiteral("Bank gespeichert unter /b.syx"));
+    EXPECT_EQ(device::FillText(device::UserText("MidiTransport", "There is no MIDI port at %1."),
+                               {"/dev/snd/midiC1D0"}),
+              "Unter /dev/snd/midiC1D0 gibt es keinen MIDI-Anschluss.");
+    // A text the translation lacks stays English.
+    EXPECT_EQ(WorkflowTexts::FolderPrompt(),
+              QStringLiteral("Drag && drop a folder containing your presets here !"));
+}
+
+TEST_F(UserLanguageTest, ALanguageWithoutOneStaysEnglish) {
+    EXPECT_FALSE(
+        LoadKestruneTranslation(m_application, QLocale(QStringLiteral("fr_FR")), m_folder));
+    EXPECT_FALSE(LoadKestruneTranslation(m_application, QLocale(QStringLiteral("de_DE")),
+                                         m_folder + QStringLiteral("/none")));
+    RouteDeviceTextsThroughQt();
+    EXPECT_EQ(WorkflowTexts::BankSaved(QStringLiteral("/b.syx")),
+              QStringLiteral("Bank saved to /b.syx"));
+    EXPECT_EQ(device::UserText("MidiTransport", "There is no MIDI port at %1."),
+              "There is no MIDI port at %1.");
+}
+
+} // namespace

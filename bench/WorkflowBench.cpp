@@ -3,10 +3,11 @@
 // code the desktop app runs, next to plain POSIX loops that move the same bytes.
 #include "BenchData.h"
 #include "FloorIo.h"
-#include "ScriptedServices.h"
 #include "document/CKestruneDoc.h"
 #include "document/FileContentIo.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 #include "sysex/DumpFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::ToQString;
+using Replace = ScriptedUiServices::Replace;
 
 constexpr size_t kBankBytes = 128 * 6487;
-
-QString ToQString(const fs::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
 
 std::vector<fs::path> SortedFiles(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -50,10 +49,11 @@ void BM_BuildBank(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
     const QString folder = ToQString(dir.Path() / "presets");
-    const ScriptedServices::Answers answers{ToQString(dir.Path() / "bank.syx"), {}, {}, true};
+    const ScriptedUiServices::StandingAnswers answers{
+        .saveFile = ToQString(dir.Path() / "bank.syx"), .buildEmptyBank = true};
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
-        ScriptedServices services(answers);
+        ScriptedUiServices services(answers, Replace::Always);
         CKestruneDoc document(services);
         if (!document.OpenPath(folder).Succeeded())
             state.SkipWithError("the bank was not built");
@@ -65,7 +65,7 @@ void BM_BuildBank(benchmark::State& state) {
 void BM_BuildBankAssemblyOnly(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
-    ScriptedServices services({{}, {}, {}, true});
+    ScriptedUiServices services({.buildEmptyBank = true}, Replace::Always);
     CKestruneDoc document(services);
     document.ScanFolder(ToQString(dir.Path() / "presets"));
     for (auto _ : state) {
@@ -82,7 +82,7 @@ void BM_BuildScanOnly(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
     const QString folder = ToQString(dir.Path() / "presets");
-    ScriptedServices services({{}, {}, {}, true});
+    ScriptedUiServices services({.buildEmptyBank = true}, Replace::Always);
     for (auto _ : state) {
         CKestruneDoc document(services);
         document.ScanFolder(folder);
@@ -144,10 +144,11 @@ void BM_ExtractBank(benchmark::State& state) {
     benchdata::WriteBank(dir.Path() / "bank.syx");
     fs::create_directory(dir.Path() / "out");
     const QString bank = ToQString(dir.Path() / "bank.syx");
-    const ScriptedServices::Answers answers{{}, ToQString(dir.Path() / "out"), {}, true};
+    const ScriptedUiServices::StandingAnswers answers{.folder = ToQString(dir.Path() / "out"),
+                                                      .buildEmptyBank = true};
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "out", true);
-        ScriptedServices services(answers);
+        ScriptedUiServices services(answers, Replace::Always);
         CKestruneDoc document(services);
         if (!document.OpenPath(bank).Succeeded())
             state.SkipWithError("the bank was not extracted");

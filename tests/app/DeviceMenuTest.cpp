@@ -14,6 +14,7 @@
 #include "reorder/CBankReorderDlg.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 
 #include <QAction>
@@ -39,9 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
+using fixtures::ToQString;
 
 // Answers the bank choice with the item given ("Bank B", "System data").
 ModalAnswerer::Step ChooseBank(const QString& item, QStringList* offered = nullptr) {
@@ -63,7 +62,7 @@ ModalAnswerer::Step ChooseFile(const fs::path& path, QString* proposed = nullptr
         if (proposed != nullptr) {
             *proposed = chooser->findChild<QLineEdit*>("fileNameEdit")->text();
         }
-        TypeFileName(dialog, Q(path));
+        TypeFileName(dialog, ToQString(path));
     };
 }
 
@@ -198,12 +197,13 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
             PressButton(dialog, QMessageBox::Yes);
         },
     });
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!DeviceJob::Running() && QApplication::activeModalWidget() == nullptr,
                              20000);
     const fs::path bank = folder / "live.syx";
-    EXPECT_EQ(question, Q(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
+    EXPECT_EQ(question,
+              ToQString(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
     EXPECT_EQ(DumpReceived(), fixtures::ReadFile(bank));
 }
 
@@ -219,7 +219,7 @@ TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
         [](QWidget& dialog) { TypeFileName(dialog, "live"); },
         [](QWidget& dialog) { PressButton(dialog, QMessageBox::No); },
     });
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     EXPECT_TRUE(fs::exists(folder / "live.syx"));
@@ -232,7 +232,7 @@ TEST_F(DeviceMenuTest, DroppedFilesAreNeverSent) {
     StartWith(fake::FakeUnitBehaviour{});
     const fs::path preset = temp.Path() / "Clean.syx";
     fixtures::WriteFile(preset, fake::NumberedPreset("Clean", 0));
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(preset))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(preset))}));
     QTest::qWait(300);
     const auto answerer = Answer({[](QWidget& dialog) { dialog.close(); }});
     QTest::qWait(300);

@@ -9,6 +9,7 @@
 #include "app/QtUiServices.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     device->hide();
 
     QTimer::singleShot(2500, [&] { ok = PhotographScreen(out + "/send-progress.png") && ok; });
-    app.Services().Device().SendFile(QString::fromStdString(bank.string()),
+    app.Services().Device().SendFile(fixtures::ToQString(bank),
                                      QString::fromStdString(unit.PortPath()), std::nullopt);
     return ok ? 0 : 1;
 }

@@ -3,12 +3,13 @@
 #include "KestruneVersion.h"
 #include "ModalAnswerer.h"
 #include "QtPrinters.h"
-#include "ScriptedUiServices.h"
 #include "SimulatedDrop.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "document/CKestruneDoc.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,9 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
+using fixtures::ToQString;
 
 // Every name and size under a folder, to see that nothing was written.
 std::vector<std::pair<std::string, uintmax_t>> Listing(const fs::path& folder) {
@@ -56,11 +55,12 @@ protected:
         frame.show();
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        services.calls.clear();
+        services.events.clear();
     }
 
     fixtures::TempDir temp;
-    ScriptedUiServices services;
+    // Questions the script does not answer get No, dialogs it does not answer Cancel.
+    ScriptedUiServices services{ScriptedUiServices::StandingAnswers{}};
     CKestruneDoc doc{services};
     CMainFrame frame{doc};
 };
@@ -73,29 +73,30 @@ TEST_F(DropAndCommandTest, FolderAndBankDroppedTogetherRunBothWorkflowsInDropOrd
     fixtures::WriteFile(bankFile, ThreePresetBank());
     const fs::path extracted = temp.Path() / "extracted";
     fs::create_directories(extracted);
-    services.reorderAccepts = true;
-    services.saveAnswer = Q(temp.Path() / "built.syx");
+    services.standing.reorderOk = true;
+    services.standing.saveFile = ToQString(temp.Path() / "built.syx");
     services.yesNoAnswers = {false};
-    services.folderAnswer = Q(extracted);
+    services.standing.folder = ToQString(extracted);
 
-    ASSERT_TRUE(
-        SimulateDrop(frame, {QUrl::fromLocalFile(Q(folder)), QUrl::fromLocalFile(Q(bankFile))}));
+    ASSERT_TRUE(SimulateDrop(
+        frame, {QUrl::fromLocalFile(ToQString(folder)), QUrl::fromLocalFile(ToQString(bankFile))}));
     // The workflows run once the drop has returned to the program it came from.
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(services.Calls().isEmpty());
     QTRY_COMPARE(services.CallsStartingWith("browse: ").size(), 1);
 
     const QStringList dialogs = services.CallsStartingWith("reorder: ") +
                                 services.CallsStartingWith("save: ") +
                                 services.CallsStartingWith("browse: ");
     ASSERT_EQ(dialogs.size(), 3);
-    EXPECT_LT(services.calls.indexOf(dialogs[0]), services.calls.indexOf(dialogs[1]));
-    EXPECT_LT(services.calls.indexOf(dialogs[1]), services.calls.indexOf(dialogs[2]));
+    const QStringList calls = services.Calls();
+    EXPECT_LT(calls.indexOf(dialogs[0]), calls.indexOf(dialogs[1]));
+    EXPECT_LT(calls.indexOf(dialogs[1]), calls.indexOf(dialogs[2]));
     EXPECT_EQ(dialogs[0], "reorder: 1");
-    EXPECT_EQ(dialogs[1], "save: " + Q(folder));
+    EXPECT_EQ(dialogs[1], "save: " + ToQString(folder));
     EXPECT_EQ(fs::file_size(temp.Path() / "built.syx"), 830336u);
     EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
     // The last success is the document's path; the caption never follows it.
-    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+    EXPECT_EQ(doc.CurrentPath(), ToQString(bankFile));
     EXPECT_EQ(frame.windowTitle(), "Kestrune " KESTRUNE_VERSION);
 }
 
@@ -103,24 +104,25 @@ TEST_F(DropAndCommandTest, DropHandsOverAbsoluteLocalPathsAndIgnoresOtherUrls) {
     QMimeData mimeData;
     const fs::path folder = temp.Path() / "a folder";
     fs::create_directories(folder);
-    mimeData.setUrls({QUrl("https://example.invalid/bank.syx"),
-                      QUrl::fromLocalFile(Q(folder) + "/"), QUrl("ftp://example.invalid/x.syx"),
-                      QUrl::fromLocalFile(Q(temp.Path() / "a folder" / ".." / "file.txt"))});
+    mimeData.setUrls(
+        {QUrl("https://example.invalid/bank.syx"), QUrl::fromLocalFile(ToQString(folder) + "/"),
+         QUrl("ftp://example.invalid/x.syx"),
+         QUrl::fromLocalFile(ToQString(temp.Path() / "a folder" / ".." / "file.txt"))});
     EXPECT_EQ(CMainFrame::LocalPathsOf(mimeData),
-              QStringList({Q(folder), Q(temp.Path() / "file.txt")}));
+              QStringList({ToQString(folder), ToQString(temp.Path() / "file.txt")}));
 
     EXPECT_FALSE(SimulateDrop(frame, {QUrl("https://example.invalid/bank.syx")}));
     QTest::qWait(50);
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(services.Calls().isEmpty());
 }
 
 TEST_F(DropAndCommandTest, FailedOpenLeavesTheCurrentPath) {
     doc.SetCurrentPath("/earlier/success");
     const fs::path notABank = temp.Path() / "notes.txt";
     fixtures::WriteFile(notABank, {'h', 'i'});
-    ASSERT_TRUE(SimulateDrop(frame, {QUrl::fromLocalFile(Q(notABank))}));
-    QTRY_COMPARE(services.calls.size(), 1);
-    EXPECT_EQ(services.calls[0],
+    ASSERT_TRUE(SimulateDrop(frame, {QUrl::fromLocalFile(ToQString(notABank))}));
+    QTRY_COMPARE(services.Calls().size(), 1);
+    EXPECT_EQ(services.Calls()[0],
               "status: Drag && drop a folder containing presets\n or a bank file for "
               "extracting its presets !");
     EXPECT_EQ(doc.CurrentPath(), "/earlier/success");
@@ -131,35 +133,35 @@ TEST_F(DropAndCommandTest, PathsDroppedDuringAWorkflowWaitForItsEnd) {
     const fs::path second = temp.Path() / "second";
     fs::create_directories(first);
     fs::create_directories(second);
-    services.reorderAccepts = false;
+    services.standing.reorderOk = false;
     services.yesNoAnswers = {true, true}; // both folders are empty: build their banks
-    // A second drop arrives while the first folder's Reorder dialog is open.
+    // A second drop arrives while the first folder's Reorder dialog is open; `dropped` is where
+    // the record stood when that drop had been handed over.
+    qsizetype dropped = -1;
     services.duringReorder = [&] {
         services.duringReorder = nullptr;
-        frame.OpenPaths({Q(second)});
-        services.calls.append("second dropped");
+        frame.OpenPaths({ToQString(second)});
+        dropped = services.Calls().size();
     };
-    frame.OpenPaths({Q(first)});
+    frame.OpenPaths({ToQString(first)});
 
     const QStringList reorders = services.CallsStartingWith("reorder: ");
     ASSERT_EQ(reorders.size(), 2);
-    const qsizetype dropped = services.calls.indexOf("second dropped");
-    ASSERT_GE(dropped, 0);
+    ASSERT_GE(dropped, 1);
     // Nothing of the second workflow ran inside the first one.
+    const QStringList calls = services.Calls();
+    EXPECT_EQ(calls.indexOf("status: Parsing folder and subfolders\nPlease wait...", dropped),
+              dropped);
     EXPECT_EQ(
-        services.calls.indexOf("status: Parsing folder and subfolders\nPlease wait...", dropped),
-        dropped + 1);
-    EXPECT_EQ(services.calls.lastIndexOf("status: Parsing folder and subfolders\nPlease wait...",
-                                         dropped),
-              0);
+        calls.lastIndexOf("status: Parsing folder and subfolders\nPlease wait...", dropped - 1), 0);
 }
 
 TEST_F(DropAndCommandTest, InertKeysAreTakenAndTouchNoFile) {
     const fs::path bankFile = temp.Path() / "bank.syx";
     fixtures::WriteFile(bankFile, ThreePresetBank());
-    doc.SetCurrentPath(Q(bankFile));
+    doc.SetCurrentPath(ToQString(bankFile));
     const QString cwd = QDir::currentPath();
-    QDir::setCurrent(Q(temp.Path()));
+    QDir::setCurrent(ToQString(temp.Path()));
     const auto before = Listing(temp.Path());
     const QString status = frame.View().StatusText();
 
@@ -194,8 +196,8 @@ TEST_F(DropAndCommandTest, InertKeysAreTakenAndTouchNoFile) {
     EXPECT_EQ(Listing(temp.Path()), before);
     EXPECT_EQ(fixtures::ReadFile(bankFile), ThreePresetBank());
     EXPECT_EQ(frame.View().StatusText(), status);
-    EXPECT_TRUE(services.calls.isEmpty());
-    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+    EXPECT_TRUE(services.Calls().isEmpty());
+    EXPECT_EQ(doc.CurrentPath(), ToQString(bankFile));
 }
 
 TEST_F(DropAndCommandTest, CtrlNForgetsTheCurrentPathAndChangesNothingOnScreen) {
@@ -206,7 +208,7 @@ TEST_F(DropAndCommandTest, CtrlNForgetsTheCurrentPathAndChangesNothingOnScreen) 
     EXPECT_TRUE(doc.CurrentPath().isEmpty());
     EXPECT_EQ(frame.View().StatusText(), status);
     EXPECT_EQ(frame.size(), size);
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(services.Calls().isEmpty());
 }
 
 TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
@@ -214,7 +216,7 @@ TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
     fixtures::WriteFile(bankFile, ThreePresetBank());
     const fs::path extracted = temp.Path() / "out";
     fs::create_directories(extracted);
-    services.folderAnswer = Q(extracted);
+    services.standing.folder = ToQString(extracted);
 
     ModalAnswerer answerer({[&](QWidget& dialog) {
         auto* open = ExpectDialog<QFileDialog>(dialog);
@@ -224,14 +226,14 @@ TEST_F(DropAndCommandTest, CtrlOOffersEveryFileAndOpensTheChosenOne) {
         EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
         // "*", not "*.*": names without a dot show too.
         EXPECT_EQ(open->nameFilters(), (QStringList{"Sysex Files (*.syx)", "All Files (*)"}));
-        TypeFileName(dialog, Q(bankFile));
+        TypeFileName(dialog, ToQString(bankFile));
     }});
     QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_O));
 
     EXPECT_TRUE(answerer.Done());
     EXPECT_EQ(services.CallsStartingWith("browse: ").size(), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(extracted), fs::directory_iterator()), 3);
-    EXPECT_EQ(doc.CurrentPath(), Q(bankFile));
+    EXPECT_EQ(doc.CurrentPath(), ToQString(bankFile));
 }
 
 TEST_F(DropAndCommandTest, CtrlBChoosesAFolderAndBuildsItsBank) {
@@ -239,13 +241,13 @@ TEST_F(DropAndCommandTest, CtrlBChoosesAFolderAndBuildsItsBank) {
     fs::create_directories(folder / "sub");
     fixtures::WriteFile(folder / "Lead.syx", fixtures::MakePreset({.name = "Lead"}));
     fixtures::WriteFile(folder / "sub" / "Bass.syx", fixtures::MakePreset({.name = "Bass"}));
-    services.saveAnswer = Q(temp.Path() / "built.syx");
+    services.standing.saveFile = ToQString(temp.Path() / "built.syx");
 
     ModalAnswerer answerer({[&](QWidget& dialog) {
         auto* choose = ExpectDialog<QFileDialog>(dialog);
         ASSERT_NE(choose, nullptr);
         EXPECT_EQ(choose->fileMode(), QFileDialog::Directory);
-        TypeFileName(dialog, Q(folder));
+        TypeFileName(dialog, ToQString(folder));
     }});
     QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_B));
 
@@ -260,7 +262,7 @@ TEST_F(DropAndCommandTest, CtrlBCancelledBuildsNothing) {
     ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
     QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_TRUE(answerer.Done());
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(services.Calls().isEmpty());
     QTRY_VERIFY(frame.isActiveWindow());
     EXPECT_TRUE(frame.isActiveWindow());
 }
@@ -269,7 +271,7 @@ TEST_F(DropAndCommandTest, CtrlOCancelledOpensNothing) {
     ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
     QTest::keySequence(&frame, QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_TRUE(answerer.Done());
-    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_TRUE(services.Calls().isEmpty());
 }
 
 } // namespace

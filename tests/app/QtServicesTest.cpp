@@ -8,6 +8,7 @@
 #include "app/QtUiServices.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,9 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
+using fixtures::ToQString;
 
 class FileUrlCatcher : public QObject {
     Q_OBJECT
@@ -131,7 +130,7 @@ TEST_F(QtServicesTest, WhatTheScanLeftOutIsOneWarningListingTheFirstFive) {
 }
 
 TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
-    const SaveFileRequest request{.initialFolder = Q(temp.Path())};
+    const SaveFileRequest request{.initialFolder = ToQString(temp.Path())};
     ModalAnswerer answerer({[&](QWidget& dialog) {
         auto* save = ExpectDialog<QFileDialog>(dialog);
         ASSERT_NE(save, nullptr);
@@ -139,21 +138,21 @@ TEST_F(QtServicesTest, SaveDialogProposesBankSyxInTheFolderAndAddsTheSuffix) {
         EXPECT_EQ(save->nameFilters(), QStringList{"Sysex Files (*.syx)"});
         EXPECT_EQ(save->defaultSuffix(), "syx");
         EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_EQ(save->directory().absolutePath(), Q(temp.Path()));
+        EXPECT_EQ(save->directory().absolutePath(), ToQString(temp.Path()));
         EXPECT_EQ(save->parentWidget(), app.MainFrame());
         EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank.syx");
         TypeFileName(dialog, "my bank");
     }});
     const std::optional<SaveFileChoice> chosen = services.ChooseSaveFile(request);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->path, Q(temp.Path() / "my bank.syx"));
+    EXPECT_EQ(chosen->path, ToQString(temp.Path() / "my bank.syx"));
     EXPECT_FALSE(chosen->replaceConfirmed); // a new name: nothing may be replaced
     EXPECT_TRUE(answerer.Done());
 }
 
 TEST_F(QtServicesTest, SaveDialogAsksBeforeReplacingAFile) {
     fixtures::WriteFile(temp.Path() / "old.syx", {1, 2, 3});
-    const SaveFileRequest request{.initialFolder = Q(temp.Path())};
+    const SaveFileRequest request{.initialFolder = ToQString(temp.Path())};
     bool asked = false;
     ModalAnswerer answerer({
         [](QWidget& dialog) { TypeFileName(dialog, "old.syx"); },
@@ -178,10 +177,10 @@ TEST_F(QtServicesTest, FolderBrowserHasTheTitleAndTakesATypedPath) {
         EXPECT_EQ(browser->windowTitle(), "Choose the folder you want the presets extracted to");
         EXPECT_EQ(browser->fileMode(), QFileDialog::Directory);
         EXPECT_EQ(browser->parentWidget(), app.MainFrame());
-        TypeFileName(dialog, Q(target));
+        TypeFileName(dialog, ToQString(target));
     }});
     EXPECT_EQ(services.BrowseForFolder("Choose the folder you want the presets extracted to"),
-              Q(target));
+              ToQString(target));
     EXPECT_TRUE(answerer.Done());
 }
 
@@ -190,7 +189,7 @@ TEST_F(QtServicesTest, CancelledDialogsGiveNothing) {
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
         [](QWidget& dialog) { dialog.close(); },
     });
-    EXPECT_FALSE(services.ChooseSaveFile({.initialFolder = Q(temp.Path())}));
+    EXPECT_FALSE(services.ChooseSaveFile({.initialFolder = ToQString(temp.Path())}));
     EXPECT_EQ(services.BrowseForFolder("title"), std::nullopt);
     EXPECT_TRUE(answerer.Done());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -199,7 +198,7 @@ TEST_F(QtServicesTest, CancelledDialogsGiveNothing) {
 TEST_F(QtServicesTest, OpenWithAssociatedProgramHandsTheDesktopAFileUrl) {
     FileUrlCatcher catcher;
     // Characters a shell would act on stay part of the one path.
-    const QString path = Q(temp.Path() / "a bank; rm -rf $HOME & echo.syx");
+    const QString path = ToQString(temp.Path() / "a bank; rm -rf $HOME & echo.syx");
     services.OpenWithAssociatedProgram(path);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toLocalFile(), path);

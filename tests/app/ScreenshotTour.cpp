@@ -9,6 +9,7 @@
 #include "app/CMainFrame.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
         },
     });
     frame.findChild<QAction*>("actionAbout")->trigger();
-    SimulateDrop(frame, {QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+    SimulateDrop(frame, {QUrl::fromLocalFile(fixtures::ToQString(folder))});
     const bool finished = QTest::qWaitFor([&] { return answerer.Done(); }, 20000);
     QTest::qWait(500);
     ok = Photograph(frame, out + "/main-window-after-scan.png") && ok;

@@ -12,6 +12,7 @@
 #include "document/CKestruneDoc.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
 #include "sysex/DumpFormat.h"
 
 #include <QApplication>
@@ -31,9 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
+using fixtures::ToQString;
 
 std::vector<std::string> PresetNames(const fixtures::Bytes& bank) {
     sysex::DumpHeader signature{};
@@ -61,14 +60,14 @@ protected:
             [this, name](QWidget& dialog) {
                 auto* save = ExpectDialog<QFileDialog>(dialog);
                 ASSERT_NE(save, nullptr);
-                EXPECT_EQ(save->directory().absolutePath(), Q(folder));
+                EXPECT_EQ(save->directory().absolutePath(), ToQString(folder));
                 EXPECT_EQ(save->findChild<QLineEdit*>("fileNameEdit")->text(), "bank.syx");
                 TypeFileName(dialog, name);
             },
             [this, name](QWidget& dialog) {
                 auto* box = ExpectDialog<QMessageBox>(dialog);
                 ASSERT_NE(box, nullptr);
-                EXPECT_EQ(box->text(), Q(folder / (name.toStdString() + ".syx")) +
+                EXPECT_EQ(box->text(), ToQString(folder / (name.toStdString() + ".syx")) +
                                            " successfully written.\nWould you like to open the "
                                            "bank with Palvisto ?");
                 PressButton(dialog, QMessageBox::No);
@@ -101,10 +100,10 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     });
     ModalAnswerer answerer(std::move(steps));
 
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
     QTRY_COMPARE(app.MainFrame()->View().StatusText(),
-                 "Bank saved to " + Q(folder / "Three.syx"));
+                 "Bank saved to " + ToQString(folder / "Three.syx"));
 
     ASSERT_EQ(shown.size(), 3u);
     const fixtures::Bytes bank = fixtures::ReadFile(folder / "Three.syx");
@@ -114,7 +113,7 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     EXPECT_EQ(names[0], shown[2]);
     EXPECT_EQ(names[1], shown[0]);
     EXPECT_EQ(names[2], shown[1]);
-    EXPECT_EQ(app.Document()->CurrentPath(), Q(folder));
+    EXPECT_EQ(app.Document()->CurrentPath(), ToQString(folder));
     EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune " KESTRUNE_VERSION);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -151,10 +150,10 @@ TEST_F(WholeRoadTest, BankCWithoutFillHoldsJustThePresetsNumberedForBankC) {
     };
     ModalAnswerer answerer(std::move(steps));
 
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
     QTRY_COMPARE(app.MainFrame()->View().StatusText(),
-                 "Bank saved to " + Q(folder / "bank-C.syx"));
+                 "Bank saved to " + ToQString(folder / "bank-C.syx"));
 
     fixtures::Bytes expectedAmp = amp;
     sysex::RenumberPreset(expectedAmp, 0, 2);
@@ -180,17 +179,17 @@ TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
     });
     ModalAnswerer answerer(std::move(steps));
 
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
     QTRY_COMPARE(app.MainFrame()->View().StatusText(),
-                 "Bank saved to " + Q(folder / "empty.syx"));
+                 "Bank saved to " + ToQString(folder / "empty.syx"));
     EXPECT_EQ(fs::file_size(folder / "empty.syx"), 830336u);
 }
 
 TEST_F(WholeRoadTest, CancelInTheReorderDialogBuildsNothing) {
     fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
     ModalAnswerer answerer({[](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
     QTRY_COMPARE(app.MainFrame()->View().StatusText(),
                  "The folder and its subfolders contain 1 presets");
@@ -204,7 +203,7 @@ TEST_F(WholeRoadTest, CancelInTheReorderDialogBuildsNothing) {
 
 TEST_F(WholeRoadTest, SavingIntoAFolderThatDoesNotExistSaysWhyAndWritesNothing) {
     fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
-    const QString target = Q(temp.Path() / "missing" / "bank.syx");
+    const QString target = ToQString(temp.Path() / "missing" / "bank.syx");
     QString told;
     ModalAnswerer answerer({
         [](QWidget& dialog) {
@@ -222,7 +221,7 @@ TEST_F(WholeRoadTest, SavingIntoAFolderThatDoesNotExistSaysWhyAndWritesNothing) 
         },
     });
 
-    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(Q(folder))}));
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
 
     EXPECT_EQ(told, "Could not write to file " + target + "\nNo such file or directory");

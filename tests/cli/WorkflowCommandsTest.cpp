@@ -2,7 +2,6 @@
 // streams: what a person reads, the files written and the exit codes.
 #include "cli/CliMain.h"
 #include "support/Fixtures.h"
-#include "sysex/EmptyPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +29,6 @@ CliRun RunCommand(const std::vector<std::string>& args) {
 
 Bytes PresetNamed(const std::string& name) {
     return fixtures::MakePreset({.name = name, .presetNumber = 0x7F});
-}
-
-// The bank the presets make, each renumbered to its slot and the empty preset after them.
-Bytes BankOf(const std::vector<Bytes>& presets) {
-    std::vector<Bytes> pieces;
-    const auto empty = sysex::EmptyPreset();
-    while (pieces.size() < 128) {
-        Bytes piece = pieces.size() < presets.size() ? presets[pieces.size()]
-                                                     : Bytes(empty.begin(), empty.end());
-        sysex::RenumberPreset(piece, static_cast<uint8_t>(pieces.size()));
-        pieces.push_back(std::move(piece));
-    }
-    return fixtures::Concat(pieces);
 }
 
 class WorkflowCommandsTest : public ::testing::Test {
@@ -89,7 +75,7 @@ TEST_F(WorkflowCommandsTest, BuildWritesTheBankAndTellsEachStep) {
                        "Bank saved to " +
                            At("mybank.syx") + "\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(Read("mybank.syx"), BankOf(presets));
+    EXPECT_EQ(Read("mybank.syx"), fixtures::BuiltBank(presets));
 }
 
 TEST_F(WorkflowCommandsTest, BuildTakesTheFolderAsADropDeliversIt) {
@@ -98,7 +84,7 @@ TEST_F(WorkflowCommandsTest, BuildTakesTheFolderAsADropDeliversIt) {
     const CliRun run = RunCommand({"build", At("in") + "/../in/", "-o", At("b.syx")});
 
     EXPECT_EQ(run.code, ExitCode::Success);
-    EXPECT_EQ(Read("b.syx"), BankOf({PresetNamed("Preset 0")}));
+    EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank({PresetNamed("Preset 0")}));
 }
 
 TEST_F(WorkflowCommandsTest, AnExistingBankIsReplacedOnlyWithForce) {
@@ -114,7 +100,7 @@ TEST_F(WorkflowCommandsTest, AnExistingBankIsReplacedOnlyWithForce) {
 
     const CliRun forced = RunCommand({"build", At("in"), "-o", At("bank.syx"), "--force"});
     EXPECT_EQ(forced.code, ExitCode::Success);
-    EXPECT_EQ(Read("bank.syx"), BankOf({}));
+    EXPECT_EQ(Read("bank.syx"), fixtures::BuiltBank({}));
 }
 
 TEST_F(WorkflowCommandsTest, MoreThan128PresetsNeedFirst128) {
@@ -134,7 +120,7 @@ TEST_F(WorkflowCommandsTest, MoreThan128PresetsNeedFirst128) {
 
     const CliRun accepted = RunCommand({"build", At("in"), "-o", At("bank.syx"), "--first-128"});
     EXPECT_EQ(accepted.code, ExitCode::Success);
-    EXPECT_EQ(Read("bank.syx"), BankOf({presets.begin(), presets.begin() + 128}));
+    EXPECT_EQ(Read("bank.syx"), fixtures::BuiltBank({presets.begin(), presets.begin() + 128}));
 }
 
 TEST_F(WorkflowCommandsTest, AnOrderFilePutsItsPresetsFirst) {
@@ -144,7 +130,7 @@ TEST_F(WorkflowCommandsTest, AnOrderFilePutsItsPresetsFirst) {
     const CliRun run = RunCommand({"build", At("in"), "--order", order, "-o", At("bank.syx")});
 
     EXPECT_EQ(run.code, ExitCode::Success) << run.err;
-    EXPECT_EQ(Read("bank.syx"), BankOf({p[2], p[0], p[1], p[3]}));
+    EXPECT_EQ(Read("bank.syx"), fixtures::BuiltBank({p[2], p[0], p[1], p[3]}));
 }
 
 TEST_F(WorkflowCommandsTest, AnOrderFileLineThatNamesNoFoundPresetWritesNothing) {
@@ -321,7 +307,7 @@ TEST_F(WorkflowCommandsTest, DotDotAfterALinkLeadsOutOfTheLinksTarget) {
 
     EXPECT_EQ(run.code, ExitCode::Success) << run.err;
     EXPECT_EQ(Read("bank.syx"), Bytes(10, 0x11));
-    EXPECT_EQ(Read("deep/bank.syx"), BankOf({presets[1], presets[0]}));
+    EXPECT_EQ(Read("deep/bank.syx"), fixtures::BuiltBank({presets[1], presets[0]}));
 }
 
 TEST_F(WorkflowCommandsTest, AnOrderLineNamesThePresetByTheFileItOpens) {
@@ -333,7 +319,7 @@ TEST_F(WorkflowCommandsTest, AnOrderLineNamesThePresetByTheFileItOpens) {
         RunCommand({"build", At("real"), "-o", At("b.syx"), "--order", At("order.txt")});
 
     EXPECT_EQ(run.code, ExitCode::Success) << run.err;
-    EXPECT_EQ(Read("b.syx"), BankOf({presets[1], presets[0]}));
+    EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank({presets[1], presets[0]}));
 }
 
 TEST_F(WorkflowCommandsTest, AnOrderFileIsARegularFileOfSaneSize) {
@@ -381,7 +367,7 @@ TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
     EXPECT_EQ(build.code, ExitCode::Success);
     EXPECT_EQ(build.err, warnings);
     EXPECT_NE(build.out.find("contain 1 presets"), std::string::npos);
-    EXPECT_EQ(Read("b.syx"), BankOf(presets));
+    EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank(presets));
 }
 
 } // namespace

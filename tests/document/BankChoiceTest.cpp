@@ -25,7 +25,7 @@ protected:
     }
     // Builds the folder with the answer; the saved bank, or none when nothing was saved.
     std::optional<Bytes> Build(int bankIndex, bool fill) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.reorderBankIndex = bankIndex;
         m_ui.reorderFill = fill;
         m_ui.saveAnswers.push_back(PathOf("out.syx"));
@@ -116,7 +116,7 @@ TEST_F(BankChoiceTest, TheDefaultBuildIsBankAWithEmptyPresets) {
     const std::optional<Bytes> bank = Build(0, true);
 
     ASSERT_TRUE(bank);
-    EXPECT_EQ(*bank, BankOf({ReadBytes(paths[0]), ReadBytes(paths[1])}));
+    EXPECT_EQ(*bank, fixtures::BuiltBank({ReadBytes(paths[0]), ReadBytes(paths[1])}));
     EXPECT_EQ(m_ui.saveRequests.front().fileName, "bank.syx");
 }
 
@@ -127,7 +127,7 @@ TEST_F(BankChoiceTest, TheSaveDialogProposesTheBanksLetter) {
     } kCases[] = {{0, "bank.syx"}, {1, "bank-B.syx"}, {2, "bank-C.syx"}};
     PutPresets("in", 1);
     for (const auto& row : kCases) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.reorderBankIndex = row.bankIndex;
         m_ui.saveAnswers.push_back(std::nullopt);
         EXPECT_EQ(m_doc.OpenPath(PathOf("in")).kind, WorkflowOutcome::Kind::Cancelled);
@@ -148,7 +148,7 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
     for (const auto& row : kCases) {
         SCOPED_TRACE(row.name);
         fixtures::TempDir temp;
-        FakeUiServices ui;
+        ScriptedUiServices ui;
         CKestruneDoc doc(ui);
         const QString folder = ToQString(temp.Path() / "in");
         fixtures::PresetSpec shape = row.model == sysex::kModelAxeFx2
@@ -156,7 +156,7 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
                                         : fixtures::XlPreset("One", row.model);
         std::filesystem::create_directories(temp.Path() / "in");
         fixtures::WriteFile(temp.Path() / "in" / "one.syx", fixtures::MakePreset(shape));
-        ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         ui.reorderBankIndex = row.bankIndex;
 
         const WorkflowOutcome outcome = doc.OpenPath(folder);
@@ -236,7 +236,7 @@ TEST_F(BankChoiceTest, TheSavedBankGoesToTheUnitOrTheDesktopsProgram) {
         m_ui.events.clear();
         m_ui.unitPort = row.port;
         m_ui.associatedProgram = row.program;
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.reorderBankIndex = 1;
         const QString target = PathOf(std::string(row.name) + ".syx");
         m_ui.saveAnswers.push_back(target);

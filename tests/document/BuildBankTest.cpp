@@ -9,7 +9,7 @@ class BuildBankTest : public WorkflowTest {
 protected:
     // Runs the assembly on exactly this list, as the Reorder dialog leaves it after OK.
     bool BuildFrom(const QStringList& paths, Bytes& bank) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder(paths));
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder(paths));
         return m_doc.BuildBank(bank);
     }
     static Bytes SlotHeader(const Bytes& bank, size_t offset) {
@@ -43,7 +43,7 @@ TEST_F(BuildBankTest, EmptyListGivesOneHundredTwentyEightEmptyPresets) {
               Bytes({0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x00, 0x00, 0x00, 0x10, 0x61, 0xF7}));
     EXPECT_EQ(SlotHeader(bank, 127 * 6487),
               Bytes({0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x00, 0x7F, 0x00, 0x10, 0x1E, 0xF7}));
-    EXPECT_EQ(bank, BankOf({}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({}));
 }
 
 TEST_F(BuildBankTest, OnePresetTakesSlotZero) {
@@ -51,7 +51,7 @@ TEST_F(BuildBankTest, OnePresetTakesSlotZero) {
     Bytes bank;
     ASSERT_TRUE(BuildFrom({preset}, bank));
 
-    EXPECT_EQ(bank, BankOf({ReadBytes(preset)}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({ReadBytes(preset)}));
     EXPECT_EQ(bank[6], 0x00);
     EXPECT_EQ(bank[7], 0x00);
 }
@@ -61,7 +61,7 @@ TEST_F(BuildBankTest, OneHundredTwentyEightPresetsLeaveNoRoomForTheEmptyPreset) 
     Bytes bank;
     ASSERT_TRUE(BuildFrom(presets, bank));
 
-    EXPECT_EQ(bank, BankOf(Contents(presets)));
+    EXPECT_EQ(bank, fixtures::BuiltBank(Contents(presets)));
 }
 
 TEST_F(BuildBankTest, PresetBytesAreKeptButForTheSlotNumber) {
@@ -88,7 +88,7 @@ TEST_F(BuildBankTest, TheFifthOf128CannotBeOpenedAndLeavesNoGap) {
     EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not open file " + unopenable));
     QStringList opened = paths;
     opened.removeAt(4);
-    EXPECT_EQ(bank, BankOf(Contents(opened)));
+    EXPECT_EQ(bank, fixtures::BuiltBank(Contents(opened)));
 }
 
 TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
@@ -117,7 +117,7 @@ TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
     told.append("File " + eleven +
                 " is not a whole preset: it does not begin with a preset's header message");
     EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
-    EXPECT_EQ(bank, BankOf({ReadBytes(first)}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({ReadBytes(first)}));
 }
 
 TEST_F(BuildBankTest, ALongerListIsCutTo128BeforeAnyFileOpens) {
@@ -136,7 +136,7 @@ TEST_F(BuildBankTest, ALongerListIsCutTo128BeforeAnyFileOpens) {
     ASSERT_TRUE(m_doc.BuildBank(bank));
 
     EXPECT_EQ(m_ui.Texts(Shown::Warning), QStringList("Could not open file " + earlyGap));
-    EXPECT_EQ(bank, BankOf(Contents(presets.first(127))));
+    EXPECT_EQ(bank, fixtures::BuiltBank(Contents(presets.first(127))));
     EXPECT_EQ(m_io.readCalls, 127);
     EXPECT_EQ(m_doc.PresetPaths(), paths.first(128));
 }
@@ -145,7 +145,7 @@ TEST_F(BuildBankTest, CancelOpensNoFileAndLeavesEverythingAsItWas) {
     PutPresets("in", 3);
     m_doc.ScanFolder(PathOf("in"));
     const QStringList scanned = m_doc.PresetPaths();
-    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
 
     Bytes bank{0xAA, 0xBB};
     EXPECT_FALSE(m_doc.BuildBank(bank));
@@ -191,7 +191,7 @@ TEST_F(BuildBankTest, AFileCutShortAfterItOpenedIsAReadError) {
     const QString preset = Put("in/one.syx", Preset("One"));
     ResizingContentIo io(preset, 100);
     CKestruneDoc document(m_ui, io);
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder({preset}));
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder({preset}));
 
     Bytes bank{0xAA};
     EXPECT_FALSE(document.BuildBank(bank));
@@ -207,12 +207,12 @@ TEST_F(BuildBankTest, AFileGrownAfterItOpenedGivesTheLengthItOpenedWith) {
     const QString preset = Put("in/one.syx", one);
     ResizingContentIo io(preset, one.size() + 500);
     CKestruneDoc document(m_ui, io);
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkWithOrder({preset}));
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder({preset}));
 
     Bytes bank;
     ASSERT_TRUE(document.BuildBank(bank));
 
-    EXPECT_EQ(bank, BankOf({one}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({one}));
     EXPECT_TRUE(m_ui.Texts(Shown::Warning).isEmpty());
 }
 

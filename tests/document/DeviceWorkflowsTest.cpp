@@ -1,8 +1,9 @@
 #include "document/DeviceWorkflows.h"
 
-#include "FakeUiServices.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ using fixtures::Bytes;
 using Kind = DeviceOutcome::Kind;
 using namespace std::chrono_literals;
 
-QString Q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
-}
+using fixtures::ToQString;
 
 fake::FakeUnitBehaviour Unit(std::optional<uint8_t> model = 3) {
     fake::FakeUnitBehaviour unit;
@@ -47,7 +46,7 @@ struct SendCase {
     const char* name;
     fake::FakeUnitBehaviour unit;
     int presets;       // in the file, numbered for bank A
-    int cancelAtCheck; // FakeUiServices: CancelRequested says yes from this check on
+    int cancelAtCheck; // ScriptedUiServices: CancelRequested says yes from this check on
     Kind kind;
     int presetsDone;
     size_t messagesReceived; // dump messages the fake took
@@ -71,7 +70,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
         const fixtures::TempDir dir;
         const auto file = dir.Path() / "send.syx";
         fixtures::WriteFile(file, fake::NumberedBank(0, static_cast<size_t>(row.presets)));
-        FakeUiServices services;
+        ScriptedUiServices services;
         services.cancelAtCheck = row.cancelAtCheck;
         DeviceOutcome outcome;
         std::vector<Bytes> received;
@@ -79,7 +78,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
             fake::FakeUnit unit(row.unit);
             DeviceWorkflows workflows(services);
             SendRequest request;
-            request.file = Q(file);
+            request.file = ToQString(file);
             request.port = QString::fromStdString(unit.PortPath());
             request.timeoutMs = 300;
             outcome = workflows.SendFile(request);
@@ -90,7 +89,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         EXPECT_EQ(outcome.presetsDone, row.presetsDone);
         EXPECT_EQ(outcome.presetTotal, row.presets);
-        EXPECT_EQ(outcome.path, Q(file));
+        EXPECT_EQ(outcome.path, ToQString(file));
         EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
             << outcome.message.toStdString();
         ASSERT_FALSE(received.empty());
@@ -105,11 +104,11 @@ TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
     const auto file = dir.Path() / "two.syx";
     fixtures::WriteFile(file, fixtures::Concat({fake::NumberedPreset("Clean", 3),
                                                 fake::NumberedPreset("Lead", 4)}));
-    FakeUiServices services;
+    ScriptedUiServices services;
     fake::FakeUnit unit(Unit());
     DeviceWorkflows workflows(services);
     const DeviceOutcome outcome =
-        workflows.SendFile({Q(file), QString::fromStdString(unit.PortPath()), 1, {}, 500});
+        workflows.SendFile({ToQString(file), QString::fromStdString(unit.PortPath()), 1, {}, 500});
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
     ASSERT_EQ(services.progress.size(), 3u);
     EXPECT_EQ(services.progress[0].done, 0);
@@ -122,28 +121,28 @@ TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
 
 TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {
     const fixtures::TempDir dir;
-    FakeUiServices services;
+    ScriptedUiServices services;
     DeviceWorkflows workflows(services);
     fake::FakeUnit unit(Unit());
     const QString port = QString::fromStdString(unit.PortPath());
 
     const DeviceOutcome missing =
-        workflows.SendFile({Q(dir.Path() / "none.syx"), port, {}, {}, 300});
+        workflows.SendFile({ToQString(dir.Path() / "none.syx"), port, {}, {}, 300});
     EXPECT_EQ(missing.kind, Kind::CouldNotRead);
     EXPECT_TRUE(missing.message.contains(QStringLiteral("no such file")))
         << missing.message.toStdString();
 
     const auto text = dir.Path() / "text.syx";
     fixtures::WriteFile(text, Bytes{'h', 'i'});
-    EXPECT_EQ(workflows.SendFile({Q(text), port, {}, {}, 300}).kind, Kind::NotADump);
+    EXPECT_EQ(workflows.SendFile({ToQString(text), port, {}, {}, 300}).kind, Kind::NotADump);
 
     const auto bank = dir.Path() / "bank.syx";
     fixtures::WriteFile(bank, fake::NumberedBank(0, 2));
-    const DeviceOutcome noBankD = workflows.SendFile({Q(bank), port, 3, {}, 300});
+    const DeviceOutcome noBankD = workflows.SendFile({ToQString(bank), port, 3, {}, 300});
     EXPECT_EQ(noBankD.kind, Kind::BankNotOfModel) << noBankD.message.toStdString();
 
     const DeviceOutcome noNode =
-        workflows.SendFile({Q(bank), Q(dir.Path() / "midiC9D9"), {}, {}, 300});
+        workflows.SendFile({ToQString(bank), ToQString(dir.Path() / "midiC9D9"), {}, {}, 300});
     EXPECT_EQ(noNode.kind, Kind::NoPort) << noNode.message.toStdString();
     EXPECT_TRUE(unit.DumpReceived().empty());
 }
@@ -157,10 +156,10 @@ TEST(DeviceWorkflows, SendToAPortHeldElsewhereIsBusy) {
     const int holder = ::open(unit.PortPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
-    FakeUiServices services;
+    ScriptedUiServices services;
     DeviceWorkflows workflows(services);
     const DeviceOutcome outcome =
-        workflows.SendFile({Q(bank), QString::fromStdString(unit.PortPath()), {}, {}, 300});
+        workflows.SendFile({ToQString(bank), QString::fromStdString(unit.PortPath()), {}, {}, 300});
     ::close(holder);
     if (::geteuid() == 0 && outcome.kind == Kind::Done)
         GTEST_SKIP() << "root opens an exclusive terminal all the same";
@@ -201,11 +200,11 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyAWholeDump) {
         behaviour.dumpAnswer = row.dump;
         behaviour.noise = true;
         fake::FakeUnit unit(behaviour);
-        FakeUiServices services;
+        ScriptedUiServices services;
         DeviceWorkflows workflows(services);
         ReceiveRequest request;
         request.bankIndex = 1;
-        request.target = Q(target);
+        request.target = ToQString(target);
         request.replaceExisting = row.replace;
         request.port = QString::fromStdString(unit.PortPath());
         request.timeoutMs = 500;
@@ -214,7 +213,7 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyAWholeDump) {
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
             << outcome.message.toStdString();
-        EXPECT_EQ(outcome.path, Q(target));
+        EXPECT_EQ(outcome.path, ToQString(target));
         if (row.written) {
             EXPECT_EQ(outcome.presetsDone, 128);
             EXPECT_TRUE(fixtures::ReadFile(target) == bankB) << "the bank, byte for byte";
@@ -235,12 +234,12 @@ TEST(DeviceWorkflows, ReceiveTellsPresetsAsTheyCome) {
     fake::FakeUnitBehaviour behaviour = Unit();
     behaviour.dumpAnswer = fake::NumberedBank(0);
     fake::FakeUnit unit(behaviour);
-    FakeUiServices services;
+    ScriptedUiServices services;
     services.cancelAtCheck = 3 * kMessagesAPreset;
     DeviceWorkflows workflows(services);
     ReceiveRequest request;
     request.bankIndex = 0;
-    request.target = Q(dir.Path() / "a.syx");
+    request.target = ToQString(dir.Path() / "a.syx");
     request.port = QString::fromStdString(unit.PortPath());
     request.silenceMs = 300;
     const DeviceOutcome outcome = workflows.ReceiveBank(request);
@@ -260,11 +259,11 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     fake::FakeUnitBehaviour behaviour = Unit();
     behaviour.dumpAnswer = fake::NumberedBank(0);
     fake::FakeUnit unit(behaviour);
-    FakeUiServices services;
+    ScriptedUiServices services;
     DeviceWorkflows workflows(services);
     ReceiveRequest request;
     request.bankIndex = 0;
-    request.target = Q(target);
+    request.target = ToQString(target);
     request.port = QString::fromStdString(unit.PortPath());
     request.silenceMs = 400;
     std::thread other([&] {

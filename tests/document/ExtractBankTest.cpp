@@ -280,7 +280,7 @@ TEST_F(ExtractBankTest, ThingsThatAreNoFileAreNeverOpened) {
 }
 
 TEST_F(ExtractBankTest, ABuiltBankGivesBackItsPresetsAndEmptySlots) {
-    const QString bank = Put("bank.syx", BankOf({Preset("One"), Preset("Two")}));
+    const QString bank = Put("bank.syx", fixtures::BuiltBank({Preset("One"), Preset("Two")}));
     const QString out = MakeFolder("out");
 
     ASSERT_TRUE(ExtractTo(bank, out));

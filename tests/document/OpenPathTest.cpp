@@ -26,10 +26,10 @@ struct DispatchCase {
 class OpenPathDispatchTest : public OpenPathTest,
                              public ::testing::WithParamInterface<DispatchCase> {};
 
-Dispatch DispatchSeen(const FakeUiServices& ui) {
+Dispatch DispatchSeen(const ScriptedUiServices& ui) {
     if (ui.events.empty())
         return Dispatch::Nothing;
-    const FakeUiServices::Event& first = ui.events.front();
+    const ScriptedUiServices::Event& first = ui.events.front();
     if (first.kind == Shown::FolderBrowser)
         return Dispatch::Extraction;
     if (first.kind == Shown::StatusText && first.text == WorkflowTexts::ParsingFolder())
@@ -47,7 +47,7 @@ TEST_P(OpenPathDispatchTest, HandsThePathToItsWorkflow) {
     const DispatchCase& row = GetParam();
     const QString path = row.make(*this);
     m_ui.folderAnswers.push_back(std::nullopt); // an extraction ends at the folder browser
-    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel()); // a build ends at the Reorder step
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel()); // a build ends at the Reorder step
     m_ui.yesNoAnswers.push_back(true); // an empty folder goes on to the Reorder step
 
     EXPECT_FALSE(m_doc.OpenPath(path).Succeeded());
@@ -84,7 +84,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     const QStringList presets = PutPresets("in", 3);
     const QString bank = PathOf("bank.syx");
     m_ui.reorderAnswers.push_back(
-        FakeUiServices::OkWithOrder({presets[2], presets[0], presets[1]}));
+        ScriptedUiServices::OkWithOrder({presets[2], presets[0], presets[1]}));
     m_ui.saveAnswers.push_back(bank);
     m_ui.yesNoAnswers.push_back(false);
 
@@ -100,8 +100,8 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     EXPECT_EQ(m_ui.Texts(Shown::Question),
               QStringList(bank + " successfully written.\nWould you like to open the bank with "
                                  "Palvisto ?"));
-    EXPECT_EQ(ReadBytes(bank),
-              BankOf({ReadBytes(presets[2]), ReadBytes(presets[0]), ReadBytes(presets[1])}));
+    EXPECT_EQ(ReadBytes(bank), fixtures::BuiltBank({ReadBytes(presets[2]), ReadBytes(presets[0]),
+                                                    ReadBytes(presets[1])}));
     EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
     EXPECT_EQ(m_doc.CurrentPath(), PathOf("in"));
 }
@@ -109,7 +109,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
 TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
     MakeFolder("in");
     m_ui.yesNoAnswers.push_back(true); // build a bank of empty presets
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(std::nullopt);
 
     EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
@@ -125,7 +125,7 @@ TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
 
 TEST_F(OpenPathTest, AnswerYesOpensTheSavedBankWithItsProgram) {
     MakeFolder("in");
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers = {true, true};
 
@@ -137,7 +137,7 @@ TEST_F(OpenPathTest, AnswerYesOpensTheSavedBankWithItsProgram) {
 
 TEST_F(OpenPathTest, AnswerNoStillSucceedsAndOpensNothing) {
     MakeFolder("in");
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers = {true, false};
 
@@ -149,7 +149,7 @@ TEST_F(OpenPathTest, AnswerNoStillSucceedsAndOpensNothing) {
 
 TEST_F(OpenPathTest, EmptyFolderOffersABankOfEmptyPresets) {
     MakeFolder("in");
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers = {true, false};
 
@@ -162,12 +162,12 @@ TEST_F(OpenPathTest, EmptyFolderOffersABankOfEmptyPresets) {
     EXPECT_TRUE(m_ui.reorderInputs.front().isEmpty());
     const Bytes bank = ReadBytes(PathOf("out.syx"));
     EXPECT_EQ(bank.size(), 830336u);
-    EXPECT_EQ(bank, BankOf({}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({}));
 }
 
 TEST_F(OpenPathTest, ExactlyOneHundredTwentyEightPresetsAskNoQuestion) {
     const QStringList presets = PutPresets("in", 128);
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
@@ -177,7 +177,7 @@ TEST_F(OpenPathTest, ExactlyOneHundredTwentyEightPresetsAskNoQuestion) {
     std::vector<Bytes> expected;
     for (const QString& preset : presets)
         expected.push_back(ReadBytes(preset));
-    EXPECT_EQ(ReadBytes(PathOf("out.syx")), BankOf(expected));
+    EXPECT_EQ(ReadBytes(PathOf("out.syx")), fixtures::BuiltBank(expected));
 }
 
 TEST_F(OpenPathTest, NoToTheFirst128QuestionEmptiesTheList) {
@@ -197,7 +197,7 @@ TEST_F(OpenPathTest, NoToTheFirst128QuestionEmptiesTheList) {
 TEST_F(OpenPathTest, YesToTheFirst128QuestionBuildsFromTheFirst128) {
     const QStringList presets = PutPresets("in", 129);
     m_ui.yesNoAnswers = {true, false};
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
@@ -207,14 +207,14 @@ TEST_F(OpenPathTest, YesToTheFirst128QuestionBuildsFromTheFirst128) {
     std::vector<Bytes> expected;
     for (qsizetype i = 0; i < 128; ++i)
         expected.push_back(ReadBytes(presets[i]));
-    EXPECT_EQ(ReadBytes(PathOf("out.syx")), BankOf(expected));
+    EXPECT_EQ(ReadBytes(PathOf("out.syx")), fixtures::BuiltBank(expected));
 }
 
 // The rows of the build-a-bank workflow that end in failure after the count was shown: each
 // leaves the count text, writes no file, and tells why only when the bank could not be created.
 struct EarlyEndCase {
     const char* name;
-    FakeUiServices::ReorderAnswer reorder;
+    ScriptedUiServices::ReorderAnswer reorder;
     bool answerSave;       // whether the save dialog is reached and answered
     const char* saveTo;    // relative to the temporary folder; nullptr for Cancel
     bool listKeepsTheScan; // else: as the Reorder dialog left it
@@ -230,7 +230,7 @@ TEST_P(BuildEndsEarlyTest, LeavesTheCountTextAndWritesNothing) {
     const QStringList presets = PutPresets("in", 3);
     const QStringList reordered{presets[1], presets[0]};
     m_ui.reorderAnswers.push_back(row.reorder ? row.reorder
-                                              : FakeUiServices::OkWithOrder(reordered));
+                                              : ScriptedUiServices::OkWithOrder(reordered));
     if (row.answerSave)
         m_ui.saveAnswers.push_back(row.saveTo ? std::optional(PathOf(row.saveTo)) : std::nullopt);
     const std::vector<std::string> before = NamesIn(PathOf(""));
@@ -257,7 +257,7 @@ TEST_P(BuildEndsEarlyTest, LeavesTheCountTextAndWritesNothing) {
 
 // clang-format off
 const EarlyEndCase kEarlyEndCases[] = {
-    {"ReorderCancelled",     FakeUiServices::Cancel(), false, nullptr,            true,  nullptr,                     WorkflowOutcome::Kind::Cancelled},
+    {"ReorderCancelled",     ScriptedUiServices::Cancel(), false, nullptr,            true,  nullptr,                     WorkflowOutcome::Kind::Cancelled},
     {"SaveCancelled",        nullptr,                  true,  nullptr,            false, nullptr,                     WorkflowOutcome::Kind::Cancelled},
     {"SaveFolderMissing",    nullptr,                  true,  "missing/bank.syx", false, "No such file or directory", WorkflowOutcome::Kind::CouldNotWrite},
     {"SaveTargetIsAFolder",  nullptr,                  true,  "in",               false, "Is a directory",            WorkflowOutcome::Kind::CouldNotWrite},
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BuildEndsEarlyTest, ::testing::ValuesIn(kEarl
 
 TEST_F(OpenPathTest, ReorderCancelOpensNoPresetFile) {
     PutPresets("in", 3);
-    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
 
     EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
@@ -280,7 +280,7 @@ TEST_F(OpenPathTest, ReorderCancelOpensNoPresetFile) {
 TEST_F(OpenPathTest, FolderThenBankRunBothWorkflowsInTurn) {
     PutPresets("in", 2);
     const QString bank = Put("bank.syx", SmallBank());
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("built.syx"));
     m_ui.yesNoAnswers.push_back(false);
     m_ui.folderAnswers.push_back(MakeFolder("out"));
@@ -297,7 +297,7 @@ TEST_F(OpenPathTest, FolderThenBankRunBothWorkflowsInTurn) {
 TEST_F(OpenPathTest, ThePathHandedOverAgainRunsItsWorkflowAgain) {
     PutPresets("in", 1);
     for (const char* target : {"first.syx", "second.syx"}) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(PathOf(target));
         m_ui.yesNoAnswers.push_back(false);
     }
@@ -311,7 +311,7 @@ TEST_F(OpenPathTest, ThePathHandedOverAgainRunsItsWorkflowAgain) {
 
 TEST_F(OpenPathTest, NewDocumentForgetsThePathOnly) {
     PutPresets("in", 1);
-    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
     m_doc.SetCurrentPath(PathOf("earlier.syx"));
     EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 

@@ -58,7 +58,7 @@ TEST_P(RealBanksTest, RebuildingFromTheExtractedFilesRenumbersEverySlot) {
     const QString out = MakeFolder("out");
     m_ui.folderAnswers.push_back(out);
     ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
     m_ui.yesNoAnswers.push_back(false);
 
@@ -75,7 +75,7 @@ TEST_P(RealBanksTest, RebuildingForItsOwnBankGivesTheSameBytes) {
     const QString out = MakeFolder("out");
     m_ui.folderAnswers.push_back(out);
     ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.reorderBankIndex = GetParam().bankIndex;
     m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
     m_ui.yesNoAnswers.push_back(false);

@@ -73,7 +73,7 @@ protected:
     }
     // Builds from the folder "in" and saves to the path, declining the offer to open it.
     WorkflowOutcome BuildInto(CKestruneDoc& document, const QString& path) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(path);
         m_ui.yesNoAnswers.push_back(false);
         return document.OpenPath(PathOf("in"));
@@ -138,7 +138,7 @@ TEST_F(ReliabilityTest, AConfirmedReplaceKeepsOwnerGroupAndPermissions) {
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadBytes(target), BankOf({Preset("Preset 0")}));
+    EXPECT_EQ(ReadBytes(target), fixtures::BuiltBank({Preset("Preset 0")}));
 }
 
 TEST_F(ReliabilityTest, ABankWithTheLongestNameTheFileSystemAllowsIsReplaced) {
@@ -149,7 +149,7 @@ TEST_F(ReliabilityTest, ABankWithTheLongestNameTheFileSystemAllowsIsReplaced) {
     ASSERT_TRUE(BuildInto(m_doc, target).Succeeded())
         << m_ui.Texts(Shown::Warning).join("|").toStdString();
 
-    EXPECT_EQ(ReadBytes(target), BankOf({Preset("Preset 0")}));
+    EXPECT_EQ(ReadBytes(target), fixtures::BuiltBank({Preset("Preset 0")}));
     EXPECT_EQ(NamesIn(PathOf("")), (std::vector<std::string>{longest + ".syx", "in"}));
 }
 
@@ -194,7 +194,7 @@ TEST_F(ReliabilityTest, APresetThatIsNoWholeDumpWhenReadIsToldAndTakesNoSlot) {
                  " is not a whole preset: it does not begin with a "
                  "preset's header message",
              "File " + otherModel + " is not a whole preset: it is not of the bank's model"}));
-    EXPECT_EQ(bank, BankOf({good, Preset("Last")}));
+    EXPECT_EQ(bank, fixtures::BuiltBank({good, Preset("Last")}));
 }
 
 // Three links to one shared folder at every level once made the scan exponential.
@@ -235,7 +235,7 @@ TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorder
     fixtures::WriteFile("deep.syx", Preset("Deep"));
     ASSERT_EQ(::fchdir(cwd), 0);
     ::close(cwd);
-    m_ui.reorderAnswers.push_back(FakeUiServices::Cancel());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
 
     EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
@@ -256,7 +256,7 @@ TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorder
 
 TEST_F(ReliabilityTest, TheScanAndTheBuildReportProgressAndStopWhenCancelled) {
     PutPresets("in", 3);
-    m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.cancelAtCheck = 4; // three checks in the scan, then the first in the build
 
     const WorkflowOutcome outcome = m_doc.OpenPath(PathOf("in"));
@@ -271,7 +271,7 @@ TEST_F(ReliabilityTest, TheDocumentKeepsTheFirst128AfterTheQuestionAndTheReorder
     const QStringList presets = PutPresets("in", 130);
     m_ui.yesNoAnswers = {true, false};
     m_ui.reorderAnswers.push_back(
-        FakeUiServices::OkWithOrder(QStringList(presets).mid(2) + presets.first(2)));
+        ScriptedUiServices::OkWithOrder(QStringList(presets).mid(2) + presets.first(2)));
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
 
     ASSERT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
@@ -282,7 +282,7 @@ TEST_F(ReliabilityTest, TheDocumentKeepsTheFirst128AfterTheQuestionAndTheReorder
     std::vector<Bytes> expected;
     for (qsizetype i = 2; i < 130; ++i)
         expected.push_back(ReadBytes(presets[i]));
-    EXPECT_EQ(ReadBytes(PathOf("out.syx")), BankOf(expected));
+    EXPECT_EQ(ReadBytes(PathOf("out.syx")), fixtures::BuiltBank(expected));
 }
 
 } // namespace

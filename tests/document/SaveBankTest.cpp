@@ -21,13 +21,13 @@ protected:
 
     // Drops the folder and answers the save dialog with the target.
     bool BuildAndSaveTo(const QString& target) {
-        m_ui.reorderAnswers.push_back(FakeUiServices::OkAsShown());
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(target);
         m_ui.yesNoAnswers.push_back(false);
         return m_doc.OpenPath(PathOf("in")).Succeeded();
     }
     Bytes ExpectedBank() const {
-        return BankOf({ReadBytes(m_presets[0]), ReadBytes(m_presets[1])});
+        return fixtures::BuiltBank({ReadBytes(m_presets[0]), ReadBytes(m_presets[1])});
     }
 
     // A failed save says so once, keeps the count text and never claims success.

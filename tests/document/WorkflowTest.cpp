@@ -1,22 +1,11 @@
 #include "WorkflowTest.h"
 
-#include "sysex/EmptyPreset.h"
-
-#include <QFile>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
-
-QString ToQString(const fs::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-fs::path ToPath(const QString& path) {
-    return fs::path(QFile::encodeName(path).toStdString());
-}
 
 QString WorkflowTest::PathOf(const std::string& relative) const {
     return ToQString(m_temp.Path() / relative);
@@ -63,21 +52,6 @@ Bytes WorkflowTest::Preset(const std::string& name) {
 
 Bytes WorkflowTest::ReadBytes(const QString& path) {
     return fixtures::ReadFile(ToPath(path));
-}
-
-Bytes WorkflowTest::Renumbered(Bytes preset, size_t slot) {
-    sysex::RenumberPreset(preset, static_cast<uint8_t>(slot));
-    return preset;
-}
-
-Bytes WorkflowTest::BankOf(const std::vector<Bytes>& presets) {
-    std::vector<Bytes> pieces;
-    for (const Bytes& preset : presets)
-        pieces.push_back(Renumbered(preset, pieces.size()));
-    const auto empty = sysex::EmptyPreset();
-    while (pieces.size() < 128)
-        pieces.push_back(Renumbered(Bytes(empty.begin(), empty.end()), pieces.size()));
-    return fixtures::Concat(pieces);
 }
 
 std::vector<std::string> WorkflowTest::NamesIn(const QString& folder) {

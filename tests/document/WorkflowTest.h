@@ -2,10 +2,11 @@
 // fault seam and a document wired to both, and builders for trees of preset files.
 #pragma once
 
-#include "FakeUiServices.h"
 #include "FaultyContentIo.h"
 #include "document/CKestruneDoc.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include <vector>
 
 using fixtures::Bytes;
-using Shown = FakeUiServices::Shown;
+using fixtures::ToPath;
+using fixtures::ToQString;
+using Shown = ScriptedUiServices::Shown;
 
 class WorkflowTest : public ::testing::Test {
 public:
@@ -32,18 +35,12 @@ public:
 
     static Bytes Preset(const std::string& name);
     static Bytes ReadBytes(const QString& path);
-    static Bytes Renumbered(Bytes preset, size_t slot);
-    // The bank that the presets make: each renumbered to its slot, empty presets after them.
-    static Bytes BankOf(const std::vector<Bytes>& presets);
     // The names in a folder, sorted, "." and ".." left out.
     static std::vector<std::string> NamesIn(const QString& folder);
 
 protected:
     fixtures::TempDir m_temp;
-    FakeUiServices m_ui;
+    ScriptedUiServices m_ui;
     FaultyContentIo m_io;
     CKestruneDoc m_doc{m_ui, m_io};
 };
-
-QString ToQString(const std::filesystem::path& path);
-std::filesystem::path ToPath(const QString& path);

@@ -2,7 +2,6 @@
 
 #include "support/Fixtures.h"
 
-#include <QFile>
 #include <algorithm>
 #include <fcntl.h>
 #include <stdexcept>
@@ -53,10 +52,6 @@ std::string Describe(const fs::directory_entry& entry) {
 }
 
 } // namespace
-
-QString ToQString(const fs::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
 
 void MakeFifo(const fs::path& path) {
     Check(::mkfifo(path.c_str(), 0644) == 0, "cannot make a FIFO at " + path.string());

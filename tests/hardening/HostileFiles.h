@@ -2,7 +2,6 @@
 // sparse giants; and a record of a folder tree to prove that nothing in it changed.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -13,9 +12,6 @@
 namespace hostile {
 
 namespace fs = std::filesystem;
-
-// The path as the document and the desktop take it (the file system's bytes, read as UTF-8).
-QString ToQString(const fs::path& path);
 
 void MakeFifo(const fs::path& path);
 void MakeLink(const fs::path& target, const fs::path& link);

@@ -2,10 +2,11 @@
 // kestrune-cli as a user would type it: each ends in the outcome a user should get, with no
 // crash, no hang (CTest's timeout) and no partial or stray file anywhere in the scene.
 #include "HostileFiles.h"
-#include "ScriptedServices.h"
 #include "cli/CliMain.h"
 #include "document/CKestruneDoc.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 #include "sysex/DumpFormat.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ Bytes Preset(const std::string& name, uint8_t number = 0) {
     return fixtures::MakePreset({name, 3, 32, number});
 }
 
-Bytes BankOf(const std::vector<std::string>& names) {
+// Presets of these names back to back, each numbered by its place (slot i % 128): a bank with
+// no empty presets after them.
+Bytes UnfilledBank(const std::vector<std::string>& names) {
     std::vector<Bytes> presets;
     for (size_t i = 0; i < names.size(); ++i)
         presets.push_back(Preset(names[i], static_cast<uint8_t>(i % kBankSlots)));
@@ -227,24 +230,24 @@ Scene BankIntoNonAsciiFolder(const fs::path& root) {
     const fs::path folder = root / "Bänke ✓";
     fs::create_directory(folder);
     fs::create_directory(root / "Ausgabe – ✓");
-    fixtures::WriteFile(folder / "Clean - ✓.syx", BankOf({"Clean", "Crunch"}));
+    fixtures::WriteFile(folder / "Clean - ✓.syx", UnfilledBank({"Clean", "Crunch"}));
     return {folder / "Clean - ✓.syx", root / "Ausgabe – ✓", {}};
 }
 
 Scene ExtractionIntoAFile(const fs::path& root) {
-    fixtures::WriteFile(root / "bank.syx", BankOf({"A", "B"}));
+    fixtures::WriteFile(root / "bank.syx", UnfilledBank({"A", "B"}));
     fixtures::WriteFile(root / "not a folder", {'k', 'e', 'e', 'p'});
     return {root / "bank.syx", root / "not a folder", {}};
 }
 
 Scene ExtractionOntoDevFull(const fs::path& root) {
-    fixtures::WriteFile(root / "bank.syx", BankOf({"A", "B"}));
+    fixtures::WriteFile(root / "bank.syx", UnfilledBank({"A", "B"}));
     return {root / "bank.syx", "/dev/full", {}};
 }
 
 // The files the extraction will write already stand there as links to /dev/full.
 Scene ExtractionOverLinksToDevFull(const fs::path& root) {
-    fixtures::WriteFile(root / "bank.syx", BankOf({"A", "B"}));
+    fixtures::WriteFile(root / "bank.syx", UnfilledBank({"A", "B"}));
     fs::create_directory(root / "out");
     hostile::MakeLink("/dev/full", root / "out" / "000 - A.syx");
     hostile::MakeLink("/dev/full", root / "out" / "001 - B.syx");
@@ -273,7 +276,7 @@ Scene SaveOntoAFolder(const fs::path& root) {
 
 Scene SignatureRepeatedAtByte6(const fs::path& root) {
     Bytes bank = kPresetHeader;
-    const Bytes rest = BankOf({"Second", "Third"});
+    const Bytes rest = UnfilledBank({"Second", "Third"});
     bank.insert(bank.end(), rest.begin(), rest.end());
     return HandedFile(Holding(bank))(root);
 }
@@ -359,7 +362,7 @@ const std::vector<HostileCase> kCases{
     {"ScanFolderNamedXSyx",      Job::Build,   FolderWithGoodPreset(WithPresetIn("x.syx", "inner.syx", "Inner")),
                                                {true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good", "Inner"}}, {}},
     // names
-    {"RemovedCharactersInNames", Job::Extract, HandedFile(HoldingMadeBy([] { return BankOf(kHostileNames); })),
+    {"RemovedCharactersInNames", Job::Extract, HandedFile(HoldingMadeBy([] { return UnfilledBank(kHostileNames); })),
                                                {true, "Successfully wrote 10 presets to", 0, ExitCode::Success, "", 10, kCleanedFileNames}, {}},
     {"NonAsciiFileAndFolderNames", Job::Build, FolderWithGoodPreset(WithPresetIn("Sammlung ✓", "Clean - ✓.syx", "Clean"), "Presets – ✓"),
                                                {true, kBankSaved, 0, ExitCode::Success, "", 0, {"Good", "Clean"}}, {}},
@@ -383,7 +386,7 @@ const std::vector<HostileCase> kCases{
     // banks
     {"SignatureRepeatsAtByte6",  Job::Extract, SignatureRepeatedAtByte6,
                                                {true, "Successfully wrote 3 presets to", 0, ExitCode::Success, "", 3, {"000 - .syx", "001 - Second.syx", "002 - Third.syx"}}, {}},
-    {"BankOf384Presets",         Job::Extract, HandedFile(HoldingMadeBy([] { return BankOf(NumberedNames("Lead", 384)); })),
+    {"BankOf384Presets",         Job::Extract, HandedFile(HoldingMadeBy([] { return UnfilledBank(NumberedNames("Lead", 384)); })),
                                                {true, "Successfully wrote 384 presets to", 0, ExitCode::Success, "", 384, {"000 - Lead 0.syx", "001 - Lead 1.syx"}}, {}},
 };
 // clang-format on
@@ -399,19 +402,19 @@ struct WorkflowEnd {
 };
 
 WorkflowEnd ThroughDocument(Job job, const Scene& scene) {
-    ScriptedServices::Answers answers;
+    ScriptedUiServices::StandingAnswers answers{.buildEmptyBank = true};
     if (job == Job::Build) {
-        answers.saveFile = hostile::ToQString(scene.output);
+        answers.saveFile = fixtures::ToQString(scene.output);
         answers.keepFirst128 = true;
     } else {
-        answers.folder = hostile::ToQString(scene.output);
+        answers.folder = fixtures::ToQString(scene.output);
     }
-    ScriptedServices services(answers);
+    ScriptedUiServices services(answers, ScriptedUiServices::Replace::Always);
     CKestruneDoc document(services);
     WorkflowEnd run;
-    run.succeeded = document.OpenPath(hostile::ToQString(scene.handed)).Succeeded();
+    run.succeeded = document.OpenPath(fixtures::ToQString(scene.handed)).Succeeded();
     run.status = services.LastStatusText();
-    run.tells = static_cast<int>(services.tells.size());
+    run.tells = static_cast<int>(services.Tells().size());
     return run;
 }
 

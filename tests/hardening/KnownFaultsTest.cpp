@@ -2,9 +2,10 @@
 // failing case that shows it and the outcome a user should get. Disabled until the owning layer
 // mends it (run them with --gtest_also_run_disabled_tests); then they move to the suites.
 #include "HostileFiles.h"
-#include "ScriptedServices.h"
 #include "document/CKestruneDoc.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,10 @@ TEST(KnownFault, DISABLED_ScanKeepsPresetsWhoseNamesAreNotUtf8) {
     const fixtures::TempDir dir;
     fixtures::WriteFile(dir.Path() / "Good.syx", Preset("Good"));
     fixtures::WriteFile(dir.Path() / "Latin1 \xE9t\xE9.syx", Preset("Ete"));
-    ScriptedServices services({{}, {}, {}, true});
+    ScriptedUiServices services({.buildEmptyBank = true}, ScriptedUiServices::Replace::Always);
     CKestruneDoc document(services);
 
-    document.ScanFolder(hostile::ToQString(dir.Path()));
+    document.ScanFolder(fixtures::ToQString(dir.Path()));
 
     EXPECT_EQ(document.PresetPaths().size(), 2);
 }

@@ -4,11 +4,12 @@
 // the bank it cuts, extraction never writes outside the chosen folder whatever stands there
 // already, and an order list that could not be written is not taken for a whole one.
 #include "HostileFiles.h"
-#include "ScriptedServices.h"
 #include "cli/CliMain.h"
 #include "document/CKestruneDoc.h"
 #include "document/FaultyContentIo.h"
 #include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+using Replace = ScriptedUiServices::Replace;
 
 constexpr size_t kBankSize = 128 * 6487;
 const QString kDiskFull = QStringLiteral("No space left on device");
@@ -57,15 +59,16 @@ struct BankOverwrite {
 
 // The workflow failed as a failed save should end: the failure told once, naming the file and
 // the reason; the count text kept; never a word of success.
-void ExpectFailedSaveTold(bool succeeded, const ScriptedServices& services, const QString& path,
+void ExpectFailedSaveTold(bool succeeded, const ScriptedUiServices& services, const QString& path,
                           const QString& reason) {
     EXPECT_FALSE(succeeded);
-    ASSERT_EQ(services.tells.size(), 1);
-    EXPECT_TRUE(services.tells[0].contains(QStringLiteral("Could not write to file ") + path))
-        << services.tells[0].toStdString();
-    EXPECT_TRUE(services.tells[0].contains(reason)) << services.tells[0].toStdString();
+    const QStringList tells = services.Tells();
+    ASSERT_EQ(tells.size(), 1);
+    EXPECT_TRUE(tells[0].contains(QStringLiteral("Could not write to file ") + path))
+        << tells[0].toStdString();
+    EXPECT_TRUE(tells[0].contains(reason)) << tells[0].toStdString();
     EXPECT_EQ(services.LastStatusText(), kOnePreset);
-    for (const QString& question : services.questions)
+    for (const QString& question : services.Questions())
         EXPECT_FALSE(question.contains(QStringLiteral("successfully"))) << question.toStdString();
 }
 
@@ -86,12 +89,13 @@ TEST_P(FailedBankSaveTest, LeavesTheOldBankByteForByte) {
     FaultyContentIo io;
     io.writeFault = {0, GetParam().bytesBeforeFailure};
     io.faultReason = kDiskFull;
-    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    ScriptedUiServices services(
+        {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
     CKestruneDoc document(services, io);
 
-    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
+    const bool succeeded = document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded();
 
-    ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), kDiskFull);
+    ExpectFailedSaveTold(succeeded, services, fixtures::ToQString(scene.bank), kDiskFull);
     EXPECT_EQ(fixtures::ReadFile(scene.bank), scene.oldBank);
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before) << "a temporary file was left";
 }
@@ -106,10 +110,11 @@ TEST_P(FailedBankSaveTest, ThroughALinkLeavesLinkAndBankAsTheyWere) {
     FaultyContentIo io;
     io.writeFault = {0, GetParam().bytesBeforeFailure};
     io.faultReason = kDiskFull;
-    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    ScriptedUiServices services(
+        {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)).Succeeded());
+    EXPECT_FALSE(document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded());
 
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
 }
@@ -150,25 +155,27 @@ private:
 TEST(FailedBankSave, ARealWriteErrorPartWayLeavesTheOldBank) {
     BankOverwrite scene;
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
-    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    ScriptedUiServices services(
+        {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
     CKestruneDoc document(services);
     bool succeeded = true;
     {
         const FileSizeLimit limit(100000);
         ASSERT_TRUE(limit.IsSet());
-        succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
+        succeeded = document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded();
     }
-    ExpectFailedSaveTold(succeeded, services, hostile::ToQString(scene.bank), QString());
+    ExpectFailedSaveTold(succeeded, services, fixtures::ToQString(scene.bank), QString());
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before) << "old bank changed or file left";
 }
 
 TEST(FailedBankSave, OntoDevFullIsToldAndChangesNothing) {
     BankOverwrite scene;
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
-    ScriptedServices services({QStringLiteral("/dev/full"), {}, {}, true});
+    ScriptedUiServices services({.saveFile = QStringLiteral("/dev/full"), .buildEmptyBank = true},
+                                Replace::Always);
     CKestruneDoc document(services);
 
-    const bool succeeded = document.OpenPath(hostile::ToQString(scene.folder)).Succeeded();
+    const bool succeeded = document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded();
 
     ExpectFailedSaveTold(succeeded, services, QStringLiteral("/dev/full"), kDiskFull);
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
@@ -181,14 +188,15 @@ TEST(FailedBankBuild, AReadErrorPartWayBuildsAndSavesNothing) {
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
     FaultyContentIo io;
     io.readFault = {0, 100};
-    ScriptedServices services({hostile::ToQString(scene.bank), {}, {}, true});
+    ScriptedUiServices services(
+        {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(scene.folder)).Succeeded());
+    EXPECT_FALSE(document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded());
 
-    ASSERT_EQ(services.tells.size(), 1);
-    EXPECT_TRUE(services.tells[0].contains(hostile::ToQString(scene.folder / "Good.syx")));
-    EXPECT_EQ(services.saveDialogs, 0);
+    ASSERT_EQ(services.Tells().size(), 1);
+    EXPECT_TRUE(services.Tells()[0].contains(fixtures::ToQString(scene.folder / "Good.syx")));
+    EXPECT_EQ(services.Count(ScriptedUiServices::Shown::SaveDialog), 0);
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
 }
 
@@ -200,14 +208,16 @@ TEST(FailedExtraction, AFileFailingPartWayIsNotLeftAndTheOthersAreWhole) {
     FaultyContentIo io;
     io.writeFault = {2, 100};
     io.faultReason = kDiskFull;
-    ScriptedServices services({{}, hostile::ToQString(dir.Path() / "out"), {}, true});
+    ScriptedUiServices services(
+        {.folder = fixtures::ToQString(dir.Path() / "out"), .buildEmptyBank = true},
+        Replace::Always);
     CKestruneDoc document(services, io);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")).Succeeded());
+    EXPECT_FALSE(document.OpenPath(fixtures::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
     const fs::path out = dir.Path() / "out";
-    EXPECT_EQ(services.LastStatusText(),
-              QStringLiteral("Could not write to file ") + hostile::ToQString(out / "002 - C.syx"));
+    EXPECT_EQ(services.LastStatusText(), QStringLiteral("Could not write to file ") +
+                                             fixtures::ToQString(out / "002 - C.syx"));
     EXPECT_EQ(
         hostile::RegularFilesIn(out),
         (std::vector<fs::path>{out / "000 - A.syx", out / "001 - B.syx", out / "003 - D.syx"}));
@@ -249,10 +259,11 @@ TEST_P(ExtractionContainmentTest, WritesOnlyPlainFilesInsideTheChosenFolder) {
     fixtures::WriteFile(dir.Path() / "bank.syx", fixtures::Concat(presets));
     GetParam().lay(out / "001 - Lead.syx", outside);
     const hostile::TreeRecord outsideBefore = hostile::RecordTree(outside);
-    ScriptedServices services({{}, hostile::ToQString(out), {}, true});
+    ScriptedUiServices services({.folder = fixtures::ToQString(out), .buildEmptyBank = true},
+                                Replace::Always);
     CKestruneDoc document(services);
 
-    EXPECT_TRUE(document.OpenPath(hostile::ToQString(dir.Path() / "bank.syx")).Succeeded());
+    EXPECT_TRUE(document.OpenPath(fixtures::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
     EXPECT_EQ(hostile::RecordTree(outside), outsideBefore);
     EXPECT_EQ(hostile::RegularFilesIn(out),
@@ -272,16 +283,17 @@ TEST(FailedExtraction, NeverWritesOverTheBankBeingExtracted) {
     const fs::path bank = dir.Path() / "000 - Lead.syx";
     const Bytes bankBytes = fixtures::Concat({Preset("Lead"), Preset("Clean")});
     fixtures::WriteFile(bank, bankBytes);
-    ScriptedServices services({{}, hostile::ToQString(dir.Path()), {}, true});
+    ScriptedUiServices services({.folder = fixtures::ToQString(dir.Path()), .buildEmptyBank = true},
+                                Replace::Always);
     CKestruneDoc document(services);
 
-    EXPECT_FALSE(document.OpenPath(hostile::ToQString(bank)).Succeeded());
+    EXPECT_FALSE(document.OpenPath(fixtures::ToQString(bank)).Succeeded());
 
     EXPECT_TRUE(fixtures::ReadFile(bank) == bankBytes)
         << "the bank is now " << fs::file_size(bank) << " bytes instead of " << bankBytes.size();
     EXPECT_EQ(fixtures::ReadFile(dir.Path() / "001 - Clean.syx"), Preset("Clean"));
     EXPECT_EQ(services.LastStatusText(),
-              QStringLiteral("Could not write to file ") + hostile::ToQString(bank));
+              QStringLiteral("Could not write to file ") + fixtures::ToQString(bank));
 }
 
 // Every write to it fails, as standard output redirected to a full disk does.
@@ -316,9 +328,10 @@ TEST(FailedBankSave, ToAFifoThatNobodyReadsFailsWithoutWaiting) {
     hostile::MakeFifo(fifo);
     std::signal(SIGPIPE, SIG_IGN);
     auto save = std::async(std::launch::async, [&] {
-        ScriptedServices services({hostile::ToQString(fifo), {}, {}, true});
+        ScriptedUiServices services({.saveFile = fixtures::ToQString(fifo), .buildEmptyBank = true},
+                                    Replace::Always);
         CKestruneDoc document(services);
-        return document.OpenPath(hostile::ToQString(dir.Path() / "presets")).Succeeded();
+        return document.OpenPath(fixtures::ToQString(dir.Path() / "presets")).Succeeded();
     });
 
     const bool finished = save.wait_for(std::chrono::seconds(5)) == std::future_status::ready;

@@ -1,5 +1,7 @@
 #include "support/Fixtures.h"
 
+#include "sysex/EmptyPreset.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +87,18 @@ Bytes Concat(const std::vector<Bytes>& parts) {
     for (const Bytes& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+Bytes BuiltBank(const std::vector<Bytes>& presets) {
+    constexpr size_t kSlots = 128;
+    if (presets.size() > kSlots)
+        throw std::invalid_argument("a bank holds at most 128 presets");
+    const auto empty = sysex::EmptyPreset();
+    std::vector<Bytes> pieces = presets;
+    pieces.resize(kSlots, Bytes(empty.begin(), empty.end()));
+    for (size_t slot = 0; slot < kSlots; ++slot)
+        sysex::RenumberPreset(pieces[slot], static_cast<uint8_t>(slot));
+    return Concat(pieces);
 }
 
 std::optional<std::filesystem::path> RealDataDir() {

@@ -40,6 +40,11 @@ Bytes StartingWith(const Bytes& head, size_t length);
 // Presets back to back.
 Bytes Concat(const std::vector<Bytes>& parts);
 
+// The bank the document builds from these presets (at most 128; more throw
+// std::invalid_argument): each renumbered to its slot of bank A, the embedded empty preset in
+// every slot after them up to 128.
+Bytes BuiltBank(const std::vector<Bytes>& presets);
+
 // Folder of the real device dumps, or none when it is absent (tests then skip, saying so).
 std::optional<std::filesystem::path> RealDataDir();
 

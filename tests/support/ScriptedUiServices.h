@@ -1,0 +1,144 @@
+// The user-interface services as a test script: everything the document shows or asks is
+// recorded in order, and each answer is taken from a queue filled beforehand. A call finding its
+// queue empty either fails the test (and gets No or Cancel) or gets the run's standing answer,
+// as the suite chooses.
+#pragma once
+
+#include "document/UiServices.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ScriptedUiServices : public UiServices {
+public:
+    enum class Shown {
+        StatusText,
+        Question,
+        Warning,
+        SaveDialog,
+        FolderBrowser,
+        OpenWithProgram,
+        ReorderDialog,
+        SkippedList, // the one warning about what the scan left out
+        SendToUnit,  // the saved bank was sent
+    };
+    struct Event {
+        Shown kind;
+        // The status text, question, warning or skipped list as told; the save dialog's initial
+        // folder; the folder browser's title; the path opened; the number of presets the Reorder
+        // dialog got; the path and port of a send, a space between them.
+        QString text;
+    };
+    // How the Reorder dialog ends: it may rewrite the list, and gives true for OK.
+    using ReorderAnswer = std::function<bool(QStringList&)>;
+
+    // OK without any change: the entries remain, in the same order.
+    static ReorderAnswer OkAsShown();
+    // OK after the user put the entries in this order.
+    static ReorderAnswer OkWithOrder(QStringList order);
+    static ReorderAnswer Cancel();
+
+    // What a call does once its queue has run out.
+    enum class Unscripted {
+        FailsTheTest, // an unexpected call: the test fails, the call gets No or Cancel
+        GetsStanding, // the call quietly gets the standing answer
+    };
+    // The answers that hold for a whole run, used under Unscripted::GetsStanding.
+    struct StandingAnswers {
+        // The save dialog's and the folder browser's choices; none is Cancel.
+        std::optional<QString> saveFile = std::nullopt;
+        std::optional<QString> folder = std::nullopt;
+        bool keepFirst128 = false;   // the first-128 question
+        bool reorderOk = true;       // the Reorder dialog keeps the order and ends with OK
+        bool openSavedBank = false;  // the offer to open the saved bank
+        bool buildEmptyBank = false; // building a bank of empty presets
+        bool sendSavedBank = false;  // the offer to send the saved bank to the unit
+    };
+    // When the save dialog's choice counts as a confirmed replace.
+    enum class Replace {
+        WhenTheNameIsTaken, // a file or link stands under the chosen name
+        Always,
+        Never,
+    };
+
+    ScriptedUiServices() = default;
+    // Nothing queued: every call gets the standing answer.
+    explicit ScriptedUiServices(StandingAnswers answers,
+                                Replace replaceAnswer = Replace::WhenTheNameIsTaken);
+
+    Unscripted whenUnscripted = Unscripted::FailsTheTest;
+    StandingAnswers standing;
+    Replace replace = Replace::WhenTheNameIsTaken;
+
+    // The answers, taken from the front. Every question (first 128, empty bank, open or send the
+    // saved bank) takes from yesNoAnswers.
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+    std::deque<ReorderAnswer> reorderAnswers;
+    // The bank and fill that the Reorder dialog's OK answers with.
+    int reorderBankIndex = 0;
+    bool reorderFill = true;
+    // Runs inside the Reorder dialog's call, before it ends.
+    std::function<void()> duringReorder;
+    // Answers CancelRequested with true from this check on (counted from 0); never when negative.
+    int cancelAtCheck = -1;
+    // The desktop's program for saved banks; none for no association.
+    std::optional<QString> associatedProgram = QStringLiteral("Palvisto");
+    // The port of a connected unit; none for no unit.
+    std::optional<QString> unitPort;
+
+    // What was shown, in order; the save dialog's requests; the lists the Reorder dialog got.
+    std::vector<Event> events;
+    std::vector<SaveFileRequest> saveRequests;
+    std::vector<QStringList> reorderInputs;
+    std::vector<ReorderRequest> reorderRequests;
+    std::vector<std::vector<SkippedEntry>> skippedTold;
+    std::vector<ProgressReport> progress;
+    int cancelChecks = 0;
+    // The counts the first-128 question was asked with.
+    std::vector<qsizetype> first128Counts;
+
+    QStringList Texts(Shown kind) const;
+    int Count(Shown kind) const;
+    std::vector<Shown> Kinds() const;
+    QStringList StatusTexts() const { return Texts(Shown::StatusText); }
+    QStringList Questions() const { return Texts(Shown::Question); }
+    QStringList Tells() const { return Texts(Shown::Warning); }
+    // The last status text, or none when none was set.
+    std::optional<QString> LastStatusText() const;
+    // The events as one line each: "status: <text>", "ask: <question>", "tell: <warning>",
+    // "skipped: <list>", "save: <initial folder>", "browse: <title>", "open: <path>",
+    // "reorder: <number of presets>", "send: <path> <port>".
+    QStringList Calls() const;
+    // The lines of Calls() that start with `prefix`.
+    QStringList CallsStartingWith(const QString& prefix) const;
+
+    void SetStatusText(const QString& text) override;
+    bool AskKeepFirst128(qsizetype found) override;
+    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
+    void Tell(const QString& text) override;
+    void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
+    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
+    std::optional<QString> BrowseForFolder(const QString& title) override;
+    void OpenWithAssociatedProgram(const QString& path) override;
+    std::optional<::ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
+    bool AskBuildEmptyBank() override;
+    std::optional<QString> AssociatedProgramName(const QString& path) override;
+    std::optional<QString> ConnectedUnitPort() override;
+    bool OfferToSendSavedBank(const QString& path, const QString& modelName,
+                              QChar bankLetter) override;
+    void SendSavedBank(const QString& path, const QString& port) override;
+    void ReportProgress(const ProgressReport& report) override;
+    bool CancelRequested() override;
+
+private:
+    bool Ask(const QString& text, bool standingAnswer);
+    // Whether a call whose queue has run out takes the standing answer; fails the test if not.
+    bool TakesStanding(const QString& call) const;
+    bool ReplaceConfirmed(const QString& path) const;
+};

@@ -3,7 +3,6 @@
 // unmarked but data (paths, preset names, slot labels, the program's name and version).
 #include "KestruneVersion.h"
 #include "QtPrinters.h"
-#include "ScriptedUiServices.h"
 #include "app/CAboutDlg.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
@@ -16,6 +15,7 @@
 #include "reorder/ReorderItemDelegate.h"
 #include "support/Fixtures.h"
 #include "support/MarkingTranslator.h"
+#include "support/ScriptedUiServices.h"
 #include "support/TranslationTemplate.h"
 
 #include <QAbstractButton>
@@ -143,7 +143,7 @@ TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("not-a-port")));
     const QString ports[] = {folder.filePath(QStringLiteral("gone")), notAPort, preset};
 
-    ScriptedUiServices services;
+    ScriptedUiServices services{ScriptedUiServices::StandingAnswers{}};
     DeviceWorkflows workflows(services);
     for (const QString& port : ports) {
         SendRequest request;

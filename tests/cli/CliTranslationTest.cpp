@@ -4,6 +4,7 @@
 #include "cli/CliMain.h"
 #include "cli/CliServices.h"
 #include "cli/PortsCommand.h"
+#include "support/CliRun.h"
 #include "support/Fixtures.h"
 #include "support/MarkingTranslator.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct CliRun {
-    ExitCode code;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const ExitCode code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // The lines of a stream that hold words which did not go through the translator. A marked text
 // may span lines (a help text), so the marks are taken off the whole stream first. Every message
@@ -95,7 +83,8 @@ protected:
     }
 
     static inline std::unique_ptr<QCoreApplication> s_application;
-    MarkingTranslator m_translator{MarkingTranslator::TemplateAndQtOwn(ReadBuiltTranslationTemplate())};
+    MarkingTranslator m_translator{
+        MarkingTranslator::TemplateAndQtOwn(ReadBuiltTranslationTemplate())};
     fixtures::TempDir m_temp;
 };
 

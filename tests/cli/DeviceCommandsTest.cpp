@@ -5,6 +5,7 @@
 #include "cli/CliServices.h"
 #include "cli/InterruptFlag.h"
 #include "cli/PortsCommand.h"
+#include "support/CliRun.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -21,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 using namespace std::chrono_literals;
-
-struct CliRun {
-    ExitCode code;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const ExitCode code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 fake::FakeUnitBehaviour Unit() {
     return fake::FakeUnitBehaviour{};

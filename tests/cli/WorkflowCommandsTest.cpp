@@ -1,6 +1,7 @@
 // `build`, `extract` and `list` run in-process on temporary folders, with their output in string
 // streams: what a person reads, the files written and the exit codes.
 #include "cli/CliMain.h"
+#include "support/CliRun.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
-
-struct CliRun {
-    ExitCode code;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const ExitCode code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 Bytes PresetNamed(const std::string& name) {
     return fixtures::MakePreset({.name = name, .presetNumber = 0x7F});

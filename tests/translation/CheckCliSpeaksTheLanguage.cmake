@@ -1,0 +1,34 @@
+# The installed kestrune-cli speaks the user's language where a translation is installed beside
+# it, the unit's messages included, and English where none is. Called as:
+#   cmake -DCLI=... -DQM=... -DWORK=... -P CheckCliSpeaksTheLanguage.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/bin" "${WORK}/share/kestrune/translations")
+file(COPY "${CLI}" DESTINATION "${WORK}/bin")
+file(COPY "${QM}" DESTINATION "${WORK}/share/kestrune/translations")
+get_filename_component(cli_name "${CLI}" NAME)
+
+# The file is read whole first; the port, which is not there, is what the message is about.
+function(run_send language out_var)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_MESSAGES
+            LC_ALL=${language} LANG=${language}
+            "${WORK}/bin/${cli_name}" send --port "${WORK}/no-port" "${WORK}/bin/${cli_name}"
+    RESULT_VARIABLE rc
+    ERROR_VARIABLE err
+    OUTPUT_QUIET)
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "send under ${language}: exit ${rc}, expected 1\n${err}")
+  endif()
+  set(${out_var} "${err}" PARENT_SCOPE)
+endfunction()
+
+run_send(de_DE.UTF-8 german)
+if(NOT german MATCHES "Unter ${WORK}/no-port gibt es keinen MIDI-Anschluss\\.")
+  message(FATAL_ERROR "not in German under de_DE.UTF-8:\n${german}")
+endif()
+run_send(C english)
+if(NOT english MATCHES "There is no MIDI port at ${WORK}/no-port\\.")
+  message(FATAL_ERROR "not in English under C:\n${english}")
+endif()

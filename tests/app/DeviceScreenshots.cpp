@@ -2,6 +2,7 @@
 // README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
 //   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
 //     build/tests/app/kestrune_device_screenshots docs/screenshots'
+#include "Photograph.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
 #include "app/DeviceCommands.h"
@@ -20,23 +21,10 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-bool PhotographScreen(const QString& file) {
-    QTest::qWait(500);
-    const int result = QProcess::execute("import", {"-window", "root", file});
-    std::printf("%s: %s\n", qPrintable(file), result == 0 ? "taken" : "failed");
-    return result == 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (on an X display)\n", argv[0]);
+    const QString out = photograph::OutputFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     fixtures::TempDir temp;
@@ -60,10 +48,10 @@ int main(int argc, char** argv) {
 
     QMenu* device = frame.findChild<QMenu*>("menuDevice");
     frame.menuBar()->setActiveAction(device->menuAction());
-    ok = PhotographScreen(out + "/device-menu.png") && ok;
+    ok = photograph::Screen(out + "/device-menu.png") && ok;
     device->hide();
 
-    QTimer::singleShot(2500, [&] { ok = PhotographScreen(out + "/send-progress.png") && ok; });
+    QTimer::singleShot(2500, [&] { ok = photograph::Screen(out + "/send-progress.png") && ok; });
     app.Services().Device().SendFile(fixtures::ToQString(bank),
                                      QString::fromStdString(unit.PortPath()), std::nullopt);
     return ok ? 0 : 1;

@@ -4,6 +4,7 @@
 //   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
 //       build/tests/app/kestrune_screenshot_tour docs/screenshots'
 #include "ModalAnswerer.h"
+#include "Photograph.h"
 #include "SimulatedDrop.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
@@ -44,22 +45,12 @@ void WritePresetFolder(const fs::path& folder) {
     }
 }
 
-bool Photograph(const QWidget& window, const QString& file) {
-    QTest::qWait(400); // let the window paint before the picture is taken
-    const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
-    const int result = QProcess::execute("import", {"-frame", "-window", id, file});
-    std::printf("%s: %s\n", qPrintable(file), result == 0 ? "taken" : "failed");
-    return result == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (on an X display)\n", argv[0]);
+    const QString out = photograph::OutputFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     fixtures::TempDir temp;
@@ -72,11 +63,12 @@ int main(int argc, char** argv) {
     }
     CMainFrame& frame = *app.MainFrame();
     frame.move(40, 40);
-    bool ok = QTest::qWaitForWindowExposed(&frame) && Photograph(frame, out + "/main-window.png");
+    bool ok =
+        QTest::qWaitForWindowExposed(&frame) && photograph::Window(frame, out + "/main-window.png");
 
     ModalAnswerer answerer({
         [&](QWidget& dialog) {
-            ok = Photograph(dialog, out + "/about-box.png") && ok;
+            ok = photograph::Window(dialog, out + "/about-box.png") && ok;
             dialog.close();
         },
         [&](QWidget& dialog) {
@@ -86,7 +78,7 @@ int main(int argc, char** argv) {
                 list.item(3)->setSelected(true);
                 list.item(7)->setSelected(true);
                 list.item(8)->setSelected(true);
-                ok = Photograph(dialog, out + "/reorder-dialog.png") && ok;
+                ok = photograph::Window(dialog, out + "/reorder-dialog.png") && ok;
             }
             dialog.close();
         },
@@ -95,6 +87,6 @@ int main(int argc, char** argv) {
     SimulateDrop(frame, {QUrl::fromLocalFile(fixtures::ToQString(folder))});
     const bool finished = QTest::qWaitFor([&] { return answerer.Done(); }, 20000);
     QTest::qWait(500);
-    ok = Photograph(frame, out + "/main-window-after-scan.png") && ok;
+    ok = photograph::Window(frame, out + "/main-window-after-scan.png") && ok;
     return finished && ok ? 0 : 1;
 }

@@ -7,27 +7,13 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ProgramRuns.cmake)
+
 # Runs the program through the fake unit in WORK; sets rc, out and err in the caller. The fake's
 # options come before "--".
-function(run_with_fake)
-  execute_process(COMMAND "${FAKE}" ${ARGN} WORKING_DIRECTORY "${WORK}"
-    RESULT_VARIABLE run_rc OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err TIMEOUT 60)
-  set(rc "${run_rc}" PARENT_SCOPE)
-  set(out "${run_out}" PARENT_SCOPE)
-  set(err "${run_err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_equal what got want)
-  if(NOT "${got}" STREQUAL "${want}")
-    message(FATAL_ERROR "${what}: got\n[${got}]\nexpected\n[${want}]")
-  endif()
-endfunction()
-
-function(expect_match what got pattern)
-  if(NOT "${got}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: got\n[${got}]\nwhich does not match\n[${pattern}]")
-  endif()
-endfunction()
+macro(run_with_fake)
+  run_in_work(60 "${FAKE}" ${ARGN})
+endmacro()
 
 function(expect_same_file got want)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want}" RESULT_VARIABLE same)

@@ -6,20 +6,12 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# Runs the program in WORK; sets rc, out and err in the caller.
-function(run_cli)
-  execute_process(COMMAND "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
-    RESULT_VARIABLE run_rc OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err TIMEOUT 30)
-  set(rc "${run_rc}" PARENT_SCOPE)
-  set(out "${run_out}" PARENT_SCOPE)
-  set(err "${run_err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ProgramRuns.cmake)
 
-function(expect_equal what got want)
-  if(NOT "${got}" STREQUAL "${want}")
-    message(FATAL_ERROR "${what}: got\n[${got}]\nexpected\n[${want}]")
-  endif()
-endfunction()
+# Runs the program in WORK; sets rc, out and err in the caller.
+macro(run_cli)
+  run_in_work(30 "${CLI}" ${ARGN})
+endmacro()
 
 function(expect_file_size path want)
   if(NOT EXISTS "${path}")

@@ -1,6 +1,7 @@
 #include "device/ReceiveSession.h"
 #include "device/DeviceMessages.h"
 #include "support/FakeUnit.h"
+#include "support/SessionRun.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -54,29 +55,16 @@ device::t_receive_options Options() {
     return options;
 }
 
-struct ReceiveRun {
-    device::t_receive_outcome outcome;
-    std::vector<Bytes> received;
-    std::vector<device::t_session_progress> progress;
-};
+using ReceiveRun = fake::SessionRun<device::t_receive_outcome>;
 
 ReceiveRun RunReceive(const fake::FakeUnitBehaviour& behaviour, std::optional<int> bank,
                       std::optional<size_t> cancelAfterChecks = std::nullopt) {
-    ReceiveRun run;
-    fake::FakeUnit unit(behaviour);
-    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
-    size_t asked = 0;
-    device::t_session_hooks hooks;
-    hooks.progress = [&](const device::t_session_progress& progress) {
-        run.progress.push_back(progress);
-    };
-    hooks.cancelRequested = [&] { return cancelAfterChecks && asked++ >= *cancelAfterChecks; };
-    device::ReceiveSession session(opened.port, Options(), hooks);
-    run.outcome = bank ? session.ReceiveBank(*bank) : session.ReceiveSystemData();
-    unit.Stop();
-    run.received = unit.Received();
-    return run;
+    return fake::RunSession<device::t_receive_outcome>(
+        behaviour, cancelAfterChecks,
+        [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            device::ReceiveSession session(port, Options(), hooks);
+            return bank ? session.ReceiveBank(*bank) : session.ReceiveSystemData();
+        });
 }
 
 TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {

@@ -1,6 +1,7 @@
 #include "device/SendSession.h"
 #include "device/DeviceMessages.h"
 #include "support/FakeUnit.h"
+#include "support/SessionRun.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -59,33 +60,20 @@ device::t_send_options Options(std::optional<device::Milliseconds> pace = std::n
     return options;
 }
 
-struct SendRun {
-    device::t_send_outcome outcome;
-    std::vector<Bytes> received;
-    std::vector<device::t_session_progress> progress;
-};
+using SendRun = fake::SessionRun<device::t_send_outcome>;
 
 SendRun RunSend(const fake::FakeUnitBehaviour& behaviour, const Bytes& file,
                 const device::t_send_options& options,
                 std::optional<size_t> cancelAfterMessages = std::nullopt) {
-    SendRun run;
-    fake::FakeUnit unit(behaviour);
-    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
-    size_t asked = 0;
-    device::t_session_hooks hooks;
-    hooks.progress = [&](const device::t_session_progress& progress) {
-        run.progress.push_back(progress);
-    };
-    hooks.cancelRequested = [&] { return cancelAfterMessages && asked++ >= *cancelAfterMessages; };
-    device::SendSession session(opened.port, options, hooks);
-    run.outcome = session.Send(file);
-    // Whatever was written has reached the fake once its reply came; give a paced send's
-    // last bytes their moment.
-    std::this_thread::sleep_for(20ms);
-    unit.Stop();
-    run.received = unit.Received();
-    return run;
+    // Whatever was written has reached the fake once its reply came; a paced send's last bytes
+    // get their moment.
+    return fake::RunSession<device::t_send_outcome>(
+        behaviour, cancelAfterMessages,
+        [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            device::SendSession session(port, options, hooks);
+            return session.Send(file);
+        },
+        20ms);
 }
 
 TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {

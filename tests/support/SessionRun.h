@@ -1,0 +1,48 @@
+// One send or receive session run against a fake unit: its outcome, what the fake received and
+// the progress the session reported.
+#pragma once
+
+#include "device/MidiTransport.h"
+#include "device/SessionHooks.h"
+#include "support/FakeUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace fake {
+
+template <typename Outcome> struct SessionRun {
+    Outcome outcome;
+    std::vector<Bytes> received;
+    std::vector<device::t_session_progress> progress;
+};
+
+// Opens the fake's port and hands it to `run` with hooks that record the progress and ask to
+// cancel from the given check on (counted from 0; never without one). `settle` gives the last
+// bytes written their moment to reach the fake before it stops.
+template <typename Outcome, typename Run>
+SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
+                               std::optional<size_t> cancelFromCheck, Run run,
+                               std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
+    SessionRun<Outcome> result;
+    FakeUnit unit(behaviour);
+    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+    size_t asked = 0;
+    device::t_session_hooks hooks;
+    hooks.progress = [&](const device::t_session_progress& progress) {
+        result.progress.push_back(progress);
+    };
+    hooks.cancelRequested = [&] { return cancelFromCheck && asked++ >= *cancelFromCheck; };
+    result.outcome = run(opened.port, hooks);
+    std::this_thread::sleep_for(settle);
+    unit.Stop();
+    result.received = unit.Received();
+    return result;
+}
+
+} // namespace fake

@@ -7,6 +7,7 @@
 #include "device/SendSession.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/SessionRun.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -211,28 +212,28 @@ TEST(UserText, DeviceFailuresComeOutWhollyTranslated) {
     // A send the unit refuses part-way, and a receive it refuses outright.
     fake::FakeUnitBehaviour refusing;
     refusing.errorAtMessage = 5;
-    fake::FakeUnit unit(refusing);
-    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-    ASSERT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
-    device::t_send_options sendOptions;
-    sendOptions.timeout = 300ms;
-    device::SendSession send(opened.port, sendOptions, {});
-    const device::t_send_outcome sent = send.Send(fake::NumberedBank(0, 3));
-    EXPECT_EQ(sent.kind, device::SendResult::UnitError);
-    EXPECT_TRUE(WhollyMarked(sent.reason)) << sent.reason;
+    const auto sent = fake::RunSession<device::t_send_outcome>(
+        refusing, std::nullopt,
+        [](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            device::t_send_options options;
+            options.timeout = 300ms;
+            return device::SendSession(port, options, hooks).Send(fake::NumberedBank(0, 3));
+        });
+    EXPECT_EQ(sent.outcome.kind, device::SendResult::UnitError);
+    EXPECT_TRUE(WhollyMarked(sent.outcome.reason)) << sent.outcome.reason;
 
     fake::FakeUnitBehaviour refusingRequests;
     refusingRequests.requestError = 0x01;
-    fake::FakeUnit otherUnit(refusingRequests);
-    device::t_port_open otherPort = device::OpenMidiPort(otherUnit.PortPath());
-    ASSERT_EQ(otherPort.error, device::PortOpenError::None) << otherPort.reason;
-    device::t_receive_options receiveOptions;
-    receiveOptions.timeout = 300ms;
-    receiveOptions.silence = 300ms;
-    device::ReceiveSession receive(otherPort.port, receiveOptions, {});
-    const device::t_receive_outcome received = receive.ReceiveBank(0);
-    EXPECT_EQ(received.kind, device::ReceiveResult::UnitError);
-    EXPECT_TRUE(WhollyMarked(received.reason)) << received.reason;
+    const auto received = fake::RunSession<device::t_receive_outcome>(
+        refusingRequests, std::nullopt,
+        [](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            device::t_receive_options options;
+            options.timeout = 300ms;
+            options.silence = 300ms;
+            return device::ReceiveSession(port, options, hooks).ReceiveBank(0);
+        });
+    EXPECT_EQ(received.outcome.kind, device::ReceiveResult::UnitError);
+    EXPECT_TRUE(WhollyMarked(received.outcome.reason)) << received.outcome.reason;
 
     const std::lock_guard<std::mutex> lock(g_contextsLock);
     for (const char* context :

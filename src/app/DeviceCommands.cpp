@@ -7,6 +7,7 @@
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
 #include "document/DumpFile.h"
+#include "document/WorkflowTexts.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 namespace {
 
 QString BankLetter(int bankIndex) {
-    return QString(QChar(u'A' + bankIndex));
+    return QString(WorkflowTexts::BankLetter(bankIndex));
 }
 
 QString SystemDataItem() {

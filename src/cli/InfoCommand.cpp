@@ -72,7 +72,7 @@ std::string DescribeLocation(std::span<const uint8_t> bytes) {
     const sysex::t_preset_location location = sysex::PresetLocationOf(bytes);
     switch (location.kind) {
     case sysex::t_preset_location::Kind::Slot:
-        return static_cast<char>('A' + location.bankIndex) + Position(location.slot);
+        return sysex::SlotLabel(location.bankIndex, static_cast<int>(location.slot));
     case sysex::t_preset_location::Kind::EditBuffer:
         return "edit buffer"; // untranslated: info's record format
     case sysex::t_preset_location::Kind::Other:

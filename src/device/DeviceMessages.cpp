@@ -24,10 +24,7 @@ bool HasSlot(int presetNumber) {
 std::string SlotOrNumber(int presetNumber) {
     if (!HasSlot(presetNumber))
         return std::to_string(presetNumber);
-    char text[8];
-    std::snprintf(text, sizeof text, "%c%03d", 'A' + presetNumber / kPresetsPerBank,
-                  presetNumber % kPresetsPerBank);
-    return text;
+    return sysex::SlotLabel(presetNumber / kPresetsPerBank, presetNumber % kPresetsPerBank);
 }
 
 std::vector<uint8_t> Request(uint8_t model, uint8_t function, std::span<const uint8_t> payload) {
@@ -159,9 +156,8 @@ std::string HexByte(uint8_t byte) {
 }
 
 std::string BankName(int bank) {
-    const std::string letter = bank < 0 || bank >= 6
-                                   ? std::to_string(bank)
-                                   : std::string(1, static_cast<char>('A' + bank));
+    const std::string letter =
+        bank < 0 || bank >= 6 ? std::to_string(bank) : std::string(1, sysex::BankLetter(bank));
     //: A bank of the unit; %1 is its letter, A to F.
     return FillText(UserText("DeviceMessages", "bank %1"), {letter});
 }

@@ -35,9 +35,9 @@ inline constexpr uint8_t kFunctionReply = 0x64;
 
 // Byte 6 of a bank request on the Axe-Fx II that asks for the system data instead of a bank.
 inline constexpr uint8_t kSystemDataBank = 3;
-inline constexpr int kPresetsPerBank = 128;
+inline constexpr int kPresetsPerBank = sysex::kBankSlots;
 // Preset number 7F 00 (16256): the edit buffer, what a single exported preset carries.
-inline constexpr int kEditBufferNumber = 0x7F * 128;
+inline constexpr int kEditBufferNumber = sysex::kEditBufferHigh * sysex::kBankSlots;
 
 // The reply's error byte when the unit did what it was asked.
 inline constexpr uint8_t kReplyDone = 0x00;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UiServices.h"
+#include "sysex/DumpFormat.h"
 #include "sysex/PresetCheck.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,9 @@ public:
     }
 
     // The letter of a bank: 'A' for index 0.
-    static QChar BankLetter(int bankIndex) { return QChar(u'A' + bankIndex); }
+    static QChar BankLetter(int bankIndex) {
+        return QChar::fromLatin1(sysex::BankLetter(bankIndex));
+    }
 
     // What the save dialog proposes: bank.syx for bank A, bank-B.syx for bank B and so on.
     static QString BankFileName(int bankIndex) {

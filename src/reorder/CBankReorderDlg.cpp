@@ -1,5 +1,7 @@
 #include "CBankReorderDlg.h"
 
+#include "document/WorkflowTexts.h"
+
 #include "reorder/ReorderItemDelegate.h"
 
 #include <QApplication>
@@ -253,7 +255,7 @@ void CBankReorderDlg::BindControls() {
     m_listPresets->installEventFilter(this);
 
     for (int bank = 0; bank < m_setup.bankCount; ++bank) {
-        m_bankBox->addItem(QString(QChar(u'A' + bank)));
+        m_bankBox->addItem(QString(WorkflowTexts::BankLetter(bank)));
     }
     m_bankBox->setCurrentIndex(m_setup.bankIndex);
     connect(m_bankBox, &QComboBox::currentIndexChanged, this, [this](int bank) {

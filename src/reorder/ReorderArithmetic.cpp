@@ -1,5 +1,7 @@
 #include "reorder/ReorderArithmetic.h"
 
+#include "sysex/DumpFormat.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -110,7 +112,7 @@ QString SlotLabel(int bankIndex, int row, int slotCount) {
     if (row < 0 || row >= slotCount) {
         return {};
     }
-    return QChar(u'A' + bankIndex) + QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0'));
+    return QString::fromStdString(sysex::SlotLabel(bankIndex, row));
 }
 
 int DividerRow(int count, int slotCount) {

@@ -51,7 +51,8 @@ int32_t KindOfFunction(uint8_t function, uint8_t model, size_t length) {
 
 // The position of the first preset header wholly inside the bytes: the signature's bytes with any
 // model byte.
-std::optional<size_t> FindPresetHeader(std::span<const uint8_t> bytes, const DumpHeader& signature) {
+std::optional<size_t> FindPresetHeader(std::span<const uint8_t> bytes,
+                                       const DumpHeader& signature) {
     const auto lead = std::span(signature).first(kModelByteOffset);
     auto from = bytes.begin();
     for (;;) {
@@ -90,6 +91,12 @@ std::string_view ModelName(uint8_t modelByte) {
     default:
         return {};
     }
+}
+
+std::string SlotLabel(int bankIndex, int slot) {
+    const std::string digits = std::to_string(slot);
+    return BankLetter(bankIndex) + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') +
+           digits;
 }
 
 std::string_view UnitName(uint8_t modelByte) {

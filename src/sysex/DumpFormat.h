@@ -76,6 +76,14 @@ std::string_view ModelName(uint8_t modelByte);
 // another model.
 std::string_view UnitName(uint8_t modelByte);
 
+// The letter of a bank: 'A' for index 0.
+inline constexpr char BankLetter(int bankIndex) {
+    return static_cast<char>('A' + bankIndex);
+}
+
+// Where a preset of a bank goes, as the unit's display writes it: "A000", "B005".
+std::string SlotLabel(int bankIndex, int slot);
+
 // How many banks of 128 presets the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and
 // XL+, 0 for another model.
 int BankCount(uint8_t modelByte);

@@ -3,8 +3,10 @@
 # real device dumps; exits non-zero on any finding (crash, leak, timeout, memory limit, or a
 # property that failed), leaving the input that caused it in the artifact folder.
 #
-# usage: run-fuzzer.sh TARGET SECONDS WORK_DIR DICT SEED_DIR [EXTRA_CORPUS_DIR...]
-# Missing extra folders are skipped, saying so. FUZZ_MAX_LEN bounds the inputs (65536 bytes by
+# usage: run-fuzzer.sh TARGET SECONDS WORK_DIR DICT SEED_DIR [CORPUS_DIR...] [-- OPTIONAL_DIR...]
+# Every folder before "--" must exist, or the run fails: a seed folder that went missing would
+# otherwise shrink the corpus without a word. Folders after it (the real device dumps, which not
+# every machine has) are skipped when absent, saying so. FUZZ_MAX_LEN bounds the inputs (65536 bytes by
 # default; larger seeds are cut); more libFuzzer flags can be passed in FUZZ_FLAGS.
 set -euo pipefail
 
@@ -15,10 +17,16 @@ corpus="$work/corpus/$name"
 artifacts="$work/findings/$name"
 mkdir -p "$corpus" "$artifacts"
 
-inputs=("$corpus" "$seeds")
-for dir in "$@"; do
-  if [[ -d "$dir" ]]; then
+inputs=("$corpus")
+required=1
+for dir in "$seeds" "$@"; do
+  if [[ "$dir" == "--" ]]; then
+    required=0
+  elif [[ -d "$dir" ]]; then
     inputs+=("$dir")
+  elif [[ $required -eq 1 ]]; then
+    echo "$name: the seed folder $dir is missing" >&2
+    exit 1
   else
     echo "$name: skipping seeds from $dir: folder absent"
   fi

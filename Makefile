@@ -2,12 +2,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+MAKE_BUILD ?= build-make
 DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 ARGS       ?=
 
-.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package
+.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package test-default-generator
 
 all: build
 
@@ -27,10 +28,16 @@ run: build
 deb: deps
 	scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
 
-test: test-plain test-asan test-fuzz test-package
+test: test-plain test-default-generator test-asan test-fuzz test-package
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The README's own road, `cmake -S . -B build && cmake --build build`, with CMake's default
+# generator: a rule that only Ninja happens to satisfy (an output folder nobody makes) fails here.
+test-default-generator: deps
+	cmake -S . -B $(MAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
+	cmake --build $(MAKE_BUILD) -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_WERROR=ON -DKESTRUNE_SANITIZE=ON

@@ -156,6 +156,7 @@ private:
     bool KeepPace(uint8_t function);
     bool StopAtError(uint8_t errorCode);
     bool StopFlooded();
+    bool StopGoneAfter();
     bool Stop(SendResult kind, const std::string& reason);
     std::string Here() const;
 
@@ -378,18 +379,15 @@ bool SendRun::AwaitReply(uint8_t function) {
 }
 
 bool SendRun::KeepPace(uint8_t function) {
-    // Nothing is awaited, but an error that does come still stops the send.
+    // Nothing is awaited, but an error that does come still stops the send; what is there is
+    // read even at a pace of 0.
     t_answer_wait wait(m_input, *m_options.pace);
+    if (!m_input.Poll())
+        return StopGoneAfter();
     for (;;) {
         const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::PortGone) {
-            //: %1 is a message of a preset, e.g. "the header of preset A001".
-            return Stop(SendResult::PortGone,
-                        Stopped(FillText(UserText("SendSession",
-                                                  "The MIDI port went away after %1 was sent."),
-                                         {Here()}),
-                                m_outcome.presetsSent, m_outcome.presetTotal));
-        }
+        if (message.status == InputStatus::PortGone)
+            return StopGoneAfter();
         if (message.status == InputStatus::Cancelled)
             return Stop(SendResult::Cancelled,
                         StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal));
@@ -404,6 +402,15 @@ bool SendRun::KeepPace(uint8_t function) {
              IsReplyTo(incoming, sysex::kFunctionFooter)))
             return StopAtError(incoming.errorCode);
     }
+}
+
+bool SendRun::StopGoneAfter() {
+    //: %1 is a message of a preset, e.g. "the header of preset A001".
+    return Stop(
+        SendResult::PortGone,
+        Stopped(FillText(UserText("SendSession", "The MIDI port went away after %1 was sent."),
+                         {Here()}),
+                m_outcome.presetsSent, m_outcome.presetTotal));
 }
 
 bool SendRun::StopFlooded() {

@@ -62,12 +62,14 @@ bool UnitInput::LookedAtCancel(t_answer_wait& wait) {
 
 t_unit_message UnitInput::Next(t_answer_wait& wait) {
     for (;;) {
-        if (Clock::now() >= wait.deadline)
-            return Ended(InputStatus::Timeout);
         if (LookedAtCancel(wait))
             return Ended(InputStatus::Cancelled);
+        // Messages read already come first: there are only so many, and no read follows once
+        // the deadline has passed.
         if (m_reassembler.HasMessage())
             return Ready();
+        if (Clock::now() >= wait.deadline)
+            return Ended(InputStatus::Timeout);
         if (m_bytesTaken >= wait.takenLimit)
             return Ended(InputStatus::Flooded);
         const Clock::time_point until =

@@ -61,8 +61,9 @@ public:
     // The next whole message, or Timeout once the deadline has passed without one; messages
     // already read come first, and the deadline is looked at after every read.
     t_unit_message Next(Clock::time_point deadline);
-    // The next whole message of the wait, or what ended the wait: Timeout, Flooded, Cancelled
-    // (looked at in that order, before any message already read), or PortGone.
+    // The next whole message of the wait, or what ended it: Cancelled (looked at first), then
+    // a message already read, then Timeout, Flooded, or PortGone. No read is made once the
+    // deadline has passed.
     t_unit_message Next(t_answer_wait& wait);
     // Reads what has already arrived, without waiting, at most kWaitByteLimit bytes; false when
     // the port is gone.

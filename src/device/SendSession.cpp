@@ -65,10 +65,6 @@ std::string StoppedOnRequest(size_t sent, size_t total) {
     return Stopped(UserText("SendSession", "Stopped on request."), sent, total);
 }
 
-std::string SlotOf(int number) {
-    return SlotName(IsEditBuffer(number) ? kEditBufferNumber : number);
-}
-
 // Where each preset goes: as numbered, or into the target bank at its place there (one numbered
 // for the edit buffer at its place in the file).
 std::vector<int> TargetNumbers(const t_preset_layout& layout, std::optional<int> targetBank) {
@@ -125,7 +121,7 @@ std::optional<std::string> SlotTwice(const std::vector<int>& numbers) {
         //: "the edit buffer".
         return FillText(UserText("SendSession", "The presets at places %1 and %2 of the file both "
                                                 "go to %3. Nothing was sent."),
-                        {Count(earlier->second + 1), Count(index + 1), SlotOf(slot)});
+                        {Count(earlier->second + 1), Count(index + 1), SlotName(slot)});
     }
     return std::nullopt;
 }

@@ -1,16 +1,23 @@
 // The unit's output on any bytes, cut into pieces the input chooses: the reassembler gives the
 // same messages and counts however the stream is cut; every message runs from F0 to F7 with
-// only data bytes between; the reply parser and the preset layout take whatever comes.
+// only data bytes between; the reply parser and the preset layout take whatever comes. Through
+// the unit input on a socket: what waited before a message was written is dropped whole, so the
+// messages after it are those of the later bytes alone, and a reply counts only when whole and
+// rightly checked.
 #include "FuzzCheck.h"
 #include "device/DeviceMessages.h"
 #include "device/MessageReassembler.h"
 #include "device/PresetLayout.h"
+#include "device/UnitInput.h"
 #include "sysex/SysexMessages.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,8 +31,9 @@ struct Reassembled {
 };
 
 // Feeds the stream in pieces of 1 to 16 bytes, as the step bytes say; 0 steps: whole.
-Reassembled Reassemble(std::span<const uint8_t> stream, std::span<const uint8_t> steps) {
-    device::MessageReassembler reassembler(512);
+Reassembled Reassemble(std::span<const uint8_t> stream, std::span<const uint8_t> steps,
+                       size_t maxMessage = 512) {
+    device::MessageReassembler reassembler(maxMessage);
     Reassembled result;
     size_t position = 0;
     size_t step = 0;
@@ -72,6 +80,31 @@ void CheckLayout(std::span<const uint8_t> bytes) {
         FUZZ_CHECK(layout.errorPreset == layout.presets.size());
 }
 
+// The messages the unit input gives for `later`, after the bytes `earlier` waited when a
+// message was written and were dropped.
+Messages AfterDrop(std::span<const uint8_t> earlier, std::span<const uint8_t> later) {
+    int ends[2] = {-1, -1};
+    FUZZ_CHECK(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends) == 0);
+    device::MidiTransport port(ends[0]);
+    device::UnitInput input(port);
+    FUZZ_CHECK(::write(ends[1], earlier.data(), earlier.size()) ==
+               static_cast<ssize_t>(earlier.size()));
+    FUZZ_CHECK(input.DropWaiting());
+    FUZZ_CHECK(::write(ends[1], later.data(), later.size()) == static_cast<ssize_t>(later.size()));
+    FUZZ_CHECK(input.Poll());
+    Messages messages;
+    for (;;) {
+        const device::t_unit_message message = input.Next(device::Clock::now());
+        if (message.status != device::InputStatus::Message)
+            break;
+        if (device::IsReplyTo(message.incoming, message.incoming.answeredFunction))
+            FUZZ_CHECK(message.bytes.size() == 10 && device::HasRightCheckByte(message.bytes));
+        messages.push_back(message.bytes);
+    }
+    ::close(ends[1]);
+    return messages;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,6 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(pieces.brokenSeen <= pieces.broken);
     for (const auto& message : whole.messages)
         CheckMessage(message);
+
+    // Any byte may be the last that waited before a message was written.
+    const size_t cut = steps.empty() ? 0 : stream.size() * steps[0] / 256;
+    FUZZ_CHECK(AfterDrop(stream.first(cut), stream.subspan(cut)) ==
+               Reassemble(stream.subspan(cut), {}, device::MessageReassembler::kDefaultMaxMessage)
+                   .messages);
 
     const sysex::t_message_split split = sysex::SplitMessages(stream);
     size_t covered = 0;

@@ -3,14 +3,24 @@
 #include "QStringOutput.h"
 #include "document/DeviceWorkflows.h"
 
+#include <QCoreApplication>
 #include <ostream>
 
-std::optional<int> Milliseconds(const QString& text) {
+std::optional<int> Milliseconds(const QString& text, int least) {
     bool number = false;
     const int value = text.toInt(&number);
-    if (!number || value < 0 || value > 24 * 60 * 60 * 1000 || text.startsWith(u'+'))
+    if (!number || value < least || value > kMostMilliseconds || text.startsWith(u'+'))
         return std::nullopt;
     return value;
+}
+
+QString MillisecondsRefused(const QString& option, int least, const QString& text) {
+    //: %1 is the option's name without its dashes, %2 and %3 the least and the most it takes,
+    //: %4 the value given.
+    return QCoreApplication::translate(
+               "DeviceCommandRun",
+               "--%1 takes a whole number of milliseconds from %2 to %3, not '%4'")
+        .arg(option, QString::number(least), QString::number(kMostMilliseconds), text);
 }
 
 ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err) {

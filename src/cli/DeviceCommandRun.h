@@ -10,8 +10,14 @@
 
 struct DeviceOutcome;
 
-// A whole number of milliseconds from 0 to a day; none for anything else.
-std::optional<int> Milliseconds(const QString& text);
+// The longest time a millisecond option takes: a day.
+inline constexpr int kMostMilliseconds = 24 * 60 * 60 * 1000;
+
+// A whole number of milliseconds from `least` to kMostMilliseconds; none for anything else.
+std::optional<int> Milliseconds(const QString& text, int least);
+// The usage error for a value Milliseconds refused: "--timeout takes a whole number of
+// milliseconds from 1 to 86400000, not 'x'". `option` is the name without its dashes.
+QString MillisecondsRefused(const QString& option, int least, const QString& text);
 
 // Done and DoneUnconfirmed exit 0, every other kind 1 (BankNotOfModel is the caller's to turn
 // into a usage error).

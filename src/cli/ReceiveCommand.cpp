@@ -61,11 +61,10 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
          {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
         if (!parser.isSet(*option))
             continue;
-        const std::optional<int> value = Milliseconds(parser.value(*option));
-        if (!value || *value == 0)
-            //: %1 is the option's name without its dashes, %2 the value given.
-            return UsageError(err, tr("--%1 takes milliseconds above 0, not '%2'")
-                                       .arg(option->names().front(), parser.value(*option)));
+        const std::optional<int> value = Milliseconds(parser.value(*option), 1);
+        if (!value)
+            return UsageError(
+                err, MillisecondsRefused(option->names().front(), 1, parser.value(*option)));
         *field = *value;
     }
     request.target = AbsolutePath(parser.value(kOutput));

@@ -51,19 +51,18 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
-    if (parser.isSet(kPace)) {
-        request.paceMs = Milliseconds(parser.value(kPace));
-        if (!request.paceMs)
-            return UsageError(err,
-                              tr("--pace takes milliseconds, not '%1'").arg(parser.value(kPace)));
-    }
-    if (parser.isSet(kTimeout)) {
-        const std::optional<int> timeout = Milliseconds(parser.value(kTimeout));
-        if (!timeout || *timeout == 0)
+    // A pace of 0 sends as fast as the port takes the bytes; a timeout needs some time.
+    for (const auto& [option, least] : {std::pair{&kPace, 0}, std::pair{&kTimeout, 1}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = Milliseconds(parser.value(*option), least);
+        if (!value)
             return UsageError(
-                err,
-                tr("--timeout takes milliseconds above 0, not '%1'").arg(parser.value(kTimeout)));
-        request.timeoutMs = *timeout;
+                err, MillisecondsRefused(option->names().front(), least, parser.value(*option)));
+        if (option == &kPace)
+            request.paceMs = *value;
+        else
+            request.timeoutMs = *value;
     }
 
     CliServices services({}, out, err);

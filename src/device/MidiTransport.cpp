@@ -2,6 +2,7 @@
 
 #include "UserText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -82,6 +83,12 @@ MidiTransport::~MidiTransport() {
 }
 
 IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
+    return WriteAll(bytes, timeout, {});
+}
+
+IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
+                                 const std::function<bool()>& stopRequested, Milliseconds look) {
+    using Clock = std::chrono::steady_clock;
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
         if (written > 0) {
@@ -94,13 +101,21 @@ IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds ti
         }
         if (written < 0 && errno == EINTR)
             continue;
-        switch (Wait(m_fd, POLLOUT, timeout, m_lastErrno)) {
-        case Readiness::Ready:
-            break;
-        case Readiness::Timeout:
-            return IoStatus::Timeout;
-        case Readiness::Gone:
-            return IoStatus::PortGone;
+        // The timeout runs from the last byte taken; the stop check is looked at between slices.
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            const Milliseconds left =
+                std::max(Milliseconds(0), std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
+            const Readiness ready =
+                Wait(m_fd, POLLOUT, stopRequested ? std::min(left, look) : left, m_lastErrno);
+            if (ready == Readiness::Ready)
+                break;
+            if (ready == Readiness::Gone)
+                return IoStatus::PortGone;
+            if (Clock::now() >= deadline)
+                return IoStatus::Timeout;
+            if (stopRequested && stopRequested())
+                return IoStatus::Cancelled;
         }
     }
     return IoStatus::Done;

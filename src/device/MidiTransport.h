@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -16,8 +17,9 @@ using Milliseconds = std::chrono::milliseconds;
 
 enum class IoStatus {
     Done,
-    Timeout,  // the port took or gave nothing within the time allowed
-    PortGone, // an error or a hang-up on the descriptor
+    Timeout,   // the port took or gave nothing within the time allowed
+    PortGone,  // an error or a hang-up on the descriptor
+    Cancelled, // the stop check said yes while the port took no bytes
 };
 
 struct t_read_result {
@@ -42,6 +44,11 @@ public:
     // Writes every byte, waiting while the port's buffer is full (the port takes bytes at the
     // pace of its wire). Timeout when no byte is taken for that long.
     IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout);
+    // The same, looking at `stopRequested` (when given) every `look` while the port takes no
+    // bytes: Cancelled when it says yes.
+    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
+                      const std::function<bool()>& stopRequested,
+                      Milliseconds look = Milliseconds(100));
     // Waits up to the timeout for bytes, then reads what is there, at most buffer.size().
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout);
     // Waits until the bytes written have left for the wire, where the port can tell (a terminal

@@ -5,6 +5,8 @@
 #include "sysex/DumpFormat.h"
 #include "sysex/SysexMessages.h"
 
+#include <algorithm>
+
 namespace device {
 
 namespace {
@@ -19,6 +21,27 @@ std::string Position(size_t presetIndex, const std::optional<int>& slot) {
     //: %1 counts the presets of the file from 1.
     return FillText(UserText("PresetLayout", "the preset at place %1 of the file"),
                     {std::to_string(presetIndex + 1)});
+}
+
+struct t_cut {
+    std::span<const uint8_t> message;
+    sysex::MessageSplitError error = sysex::MessageSplitError::None;
+};
+
+// The message that begins at `position`, cut as sysex::SplitMessages cuts a dump, one at a time
+// so that a file of countless tiny messages is never split whole.
+t_cut CutMessage(std::span<const uint8_t> dump, size_t position) {
+    constexpr uint8_t kStart = 0xF0;
+    constexpr uint8_t kEnd = 0xF7;
+    if (dump[position] != kStart)
+        return {{}, sysex::MessageSplitError::BytesOutsideMessage};
+    const auto rest = dump.subspan(position + 1);
+    const auto boundary = std::find_if(rest.begin(), rest.end(),
+                                       [](uint8_t byte) { return byte == kEnd || byte == kStart; });
+    if (boundary == rest.end() || *boundary != kEnd)
+        return {{}, sysex::MessageSplitError::Unterminated};
+    const auto length = static_cast<size_t>(boundary - rest.begin()) + 2;
+    return {dump.subspan(position, length), sysex::MessageSplitError::None};
 }
 
 class LayoutBuilder {
@@ -157,23 +180,33 @@ std::optional<int> KnownDataBlockCount(uint8_t model) {
 
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
     t_preset_layout layout;
-    const sysex::t_message_split split = sysex::SplitMessages(dump);
     LayoutBuilder builder(layout);
-    for (const std::span<const uint8_t> message : split.messages) {
-        if (!builder.Take(message))
+    if (dump.size() > kLargestDumpSize) {
+        //: %1 and %2 count bytes.
+        builder.Fail(FillText(UserText("PresetLayout", "It holds %1 bytes, more than the largest "
+                                                       "dump any unit takes (6 banks of XL "
+                                                       "presets, %2 bytes)."),
+                              {std::to_string(dump.size()), std::to_string(kLargestDumpSize)}));
+        return layout;
+    }
+    for (size_t position = 0; position < dump.size();) {
+        const t_cut cut = CutMessage(dump, position);
+        if (cut.error == sysex::MessageSplitError::Unterminated) {
+            //: %1 counts the bytes of the file from 0.
+            builder.Fail(
+                FillText(UserText("PresetLayout", "The message at byte %1 has no end (F7)."),
+                         {std::to_string(position)}));
             return layout;
-    }
-    if (split.error == sysex::MessageSplitError::Unterminated) {
-        //: %1 counts the bytes of the file from 0.
-        builder.Fail(FillText(UserText("PresetLayout", "The message at byte %1 has no end (F7)."),
-                              {std::to_string(split.errorOffset)}));
-        return layout;
-    }
-    if (split.error == sysex::MessageSplitError::BytesOutsideMessage) {
-        //: %1 counts the bytes of the file from 0.
-        builder.Fail(FillText(UserText("PresetLayout", "Byte %1 stands outside any message."),
-                              {std::to_string(split.errorOffset)}));
-        return layout;
+        }
+        if (cut.error == sysex::MessageSplitError::BytesOutsideMessage) {
+            //: %1 counts the bytes of the file from 0.
+            builder.Fail(FillText(UserText("PresetLayout", "Byte %1 stands outside any message."),
+                                  {std::to_string(position)}));
+            return layout;
+        }
+        if (!builder.Take(cut.message))
+            return layout;
+        position += cut.message.size();
     }
     builder.Finish();
     return layout;

@@ -18,6 +18,11 @@ inline constexpr size_t kHeaderIdHighOffset = 6;
 inline constexpr size_t kHeaderIdLowOffset = 7;
 inline constexpr size_t kHeaderCheckOffset = 10;
 
+// The largest dump any unit takes: 6 banks of XL presets, each a 12-byte header, 64 data blocks
+// of 202 bytes and an 11-byte footer (9,946,368 bytes).
+inline constexpr size_t kLargestPresetSize = 12 + 64 * 202 + 11;
+inline constexpr size_t kLargestDumpSize = 6 * 128 * kLargestPresetSize;
+
 struct t_layout_preset {
     std::vector<std::span<const uint8_t>> messages; // header, data blocks, footer
     int number = 0;                                 // from the header's bytes 6 and 7
@@ -39,6 +44,9 @@ struct t_preset_layout {
 // XL and XL+ (64 reported) every preset of a dump must have as many as its first.
 std::optional<int> KnownDataBlockCount(uint8_t model);
 
+// Refuses a dump larger than kLargestDumpSize before anything else, then takes one message after
+// the other and stops at the first that does not fit: the layout stays in proportion to the
+// presets that are sound.
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);
 
 // "the header", "data block 5" (counting from 1) or "the footer" of a preset of that many

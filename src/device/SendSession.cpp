@@ -6,6 +6,7 @@
 #include "UserText.h"
 #include "sysex/DumpFormat.h"
 
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -60,22 +61,98 @@ std::string Stopped(const std::string& sentence, size_t sent, size_t total) {
     return sentence + " " + WentThrough(sent, total);
 }
 
+std::string StoppedOnRequest(size_t sent, size_t total) {
+    return Stopped(UserText("SendSession", "Stopped on request."), sent, total);
+}
+
+// Where each preset goes: as numbered, or into the target bank at its place there (one numbered
+// for the edit buffer at its place in the file).
+std::vector<int> TargetNumbers(const t_preset_layout& layout, std::optional<int> targetBank) {
+    std::vector<int> numbers;
+    for (size_t index = 0; index < layout.presets.size(); ++index) {
+        const int own = layout.presets[index].number;
+        if (!targetBank) {
+            numbers.push_back(own);
+            continue;
+        }
+        const int place = own >= kEditBufferNumber ? static_cast<int>(index % kPresetsPerBank)
+                                                   : own % kPresetsPerBank;
+        numbers.push_back(*targetBank * kPresetsPerBank + place);
+    }
+    return numbers;
+}
+
+std::optional<std::string> BankMissing(const t_preset_layout& layout,
+                                       std::optional<int> targetBank) {
+    const int banks = BankCountOfModel(layout.model);
+    if (targetBank && (*targetBank < 0 || *targetBank >= banks)) {
+        //: %1 is the unit model, %2 a bank such as "bank D".
+        return FillText(UserText("SendSession", "%1 has no %2. Nothing was sent."),
+                        {ModelName(layout.model), BankName(*targetBank)});
+    }
+    return std::nullopt;
+}
+
+// A preset numbered for a bank the model lacks: the unit could not store it.
+std::optional<std::string> NumberedOutside(const t_preset_layout& layout) {
+    const int banks = BankCountOfModel(layout.model);
+    for (const t_layout_preset& preset : layout.presets) {
+        if (IsEditBuffer(preset.number) || preset.number < banks * kPresetsPerBank)
+            continue;
+        //: %1 is a preset such as "preset D000", %2 a bank such as "bank D", %3 the unit model.
+        return FillText(UserText("SendSession", "The file is no preset or bank the unit takes: "
+                                                "%1 is numbered for %2, which %3 does not have. "
+                                                "Nothing was sent."),
+                        {PresetLabel(preset.number), BankName(preset.number / kPresetsPerBank),
+                         ModelName(layout.model)});
+    }
+    return std::nullopt;
+}
+
+// Two presets that would go to one slot: the later would overwrite the earlier.
+std::optional<std::string> SlotTwice(const std::vector<int>& numbers) {
+    std::map<int, size_t> firstAt;
+    for (size_t index = 0; index < numbers.size(); ++index) {
+        const int slot = IsEditBuffer(numbers[index]) ? kEditBufferNumber : numbers[index];
+        const auto [earlier, fresh] = firstAt.emplace(slot, index);
+        if (fresh)
+            continue;
+        //: %1 and %2 count the presets of the file from 1; %3 is a slot such as "C005", or
+        //: "the edit buffer".
+        return FillText(UserText("SendSession", "The presets at places %1 and %2 of the file both "
+                                                "go to %3. Nothing was sent."),
+                        {Count(earlier->second + 1), Count(index + 1), SlotName(slot)});
+    }
+    return std::nullopt;
+}
+
+t_send_outcome Refusal(SendResult kind, const t_preset_layout& layout, std::string reason) {
+    t_send_outcome outcome;
+    outcome.kind = kind;
+    outcome.presetTotal = layout.presets.size();
+    outcome.reason = std::move(reason);
+    return outcome;
+}
+
 // One run of a send: the file laid out, the unit's input, and where the run stands.
 class SendRun {
 public:
-    SendRun(MidiTransport& port, const t_send_options& options, const t_session_hooks& hooks)
-        : m_port(port), m_options(options), m_hooks(hooks), m_input(port) {}
+    SendRun(MidiTransport& port, const t_send_options& options, const t_session_hooks& hooks,
+            const t_send_plan& plan)
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, hooks.cancelRequested),
+          m_layout(plan.layout), m_numbers(plan.numbers) {}
 
-    t_send_outcome Run(std::span<const uint8_t> file);
+    t_send_outcome Run();
 
 private:
-    bool Prepare(std::span<const uint8_t> file);
     bool CheckModel();
     bool SendPreset(size_t presetIndex);
     bool SendMessage(std::span<const uint8_t> message);
     bool AwaitReply(uint8_t function);
     bool KeepPace(uint8_t function);
     bool StopAtError(uint8_t errorCode);
+    bool StopFlooded();
+    bool StopGoneAfter();
     bool Stop(SendResult kind, const std::string& reason);
     std::string Here() const;
 
@@ -83,15 +160,16 @@ private:
     const t_send_options& m_options;
     const t_session_hooks& m_hooks;
     UnitInput m_input;
-    t_preset_layout m_layout;
-    std::vector<int> m_numbers; // the number each preset is sent with
+    const t_preset_layout& m_layout;
+    const std::vector<int>& m_numbers;
     t_send_outcome m_outcome;
     size_t m_preset = 0;
     size_t m_message = 0;
 };
 
-t_send_outcome SendRun::Run(std::span<const uint8_t> file) {
-    if (!Prepare(file) || !CheckModel())
+t_send_outcome SendRun::Run() {
+    m_outcome.presetTotal = m_layout.presets.size();
+    if (!CheckModel())
         return m_outcome;
     for (m_preset = 0; m_preset < m_layout.presets.size(); ++m_preset) {
         if (!SendPreset(m_preset))
@@ -122,44 +200,23 @@ t_send_outcome SendRun::Run(std::span<const uint8_t> file) {
     return m_outcome;
 }
 
-bool SendRun::Prepare(std::span<const uint8_t> file) {
-    m_layout = LayOutPresets(file);
-    if (!m_layout.error.empty()) {
-        //: %1 is a sentence saying what is wrong with the file.
-        return Stop(SendResult::NotADump,
-                    FillText(UserText("SendSession", "The file is no preset or bank the unit "
-                                                     "takes: %1 Nothing was sent."),
-                             {m_layout.error}));
-    }
-    m_outcome.presetTotal = m_layout.presets.size();
-    const bool renumber = m_options.targetBank && m_layout.presets.size() > 1;
-    if (renumber &&
-        (*m_options.targetBank < 0 || *m_options.targetBank >= BankCountOfModel(m_layout.model))) {
-        //: %1 is the unit model, %2 a bank such as "bank D".
-        return Stop(SendResult::BankOutOfRange,
-                    FillText(UserText("SendSession", "%1 has no %2. Nothing was sent."),
-                             {ModelName(m_layout.model), BankName(*m_options.targetBank)}));
-    }
-    for (size_t index = 0; index < m_layout.presets.size(); ++index) {
-        const int own = m_layout.presets[index].number;
-        if (!renumber) {
-            m_numbers.push_back(own);
-            continue;
-        }
-        // A preset keeps its place in the bank; one numbered for the edit buffer takes its
-        // place in the file.
-        const int place = own >= kEditBufferNumber ? static_cast<int>(index % kPresetsPerBank)
-                                                   : own % kPresetsPerBank;
-        m_numbers.push_back(*m_options.targetBank * kPresetsPerBank + place);
-    }
-    return true;
-}
-
 bool SendRun::CheckModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
         return Stop(SendResult::PortGone,
                     UserText("SendSession", "The MIDI port went away before anything was sent."));
+    if (answer.status == InputStatus::Cancelled)
+        return Stop(SendResult::Cancelled, StoppedOnRequest(0, m_outcome.presetTotal));
+    if (answer.flooded) {
+        //: %1 is a number of bytes.
+        return Stop(SendResult::Timeout,
+                    FillText(UserText("SendSession",
+                                      "The MIDI port gave more than %1 bytes without a pause and "
+                                      "without the answer to the model query: no unit that "
+                                      "answers is there, or it floods its output. Nothing was "
+                                      "sent."),
+                             {Count(kWaitByteLimit)}));
+    }
     if (answer.status == InputStatus::Timeout) {
         if (m_options.pace)
             return true;
@@ -206,8 +263,7 @@ bool SendRun::SendPreset(size_t presetIndex) {
     for (m_message = 0; m_message < preset.messages.size(); ++m_message) {
         m_outcome.messageIndex = m_message;
         if (m_hooks.cancelRequested && m_hooks.cancelRequested()) {
-            std::string reason = Stopped(UserText("SendSession", "Stopped on request."),
-                                         m_outcome.presetsSent, m_outcome.presetTotal);
+            std::string reason = StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal);
             if (m_message > 0) {
                 //: %1 is the preset, %2 its first message not sent, e.g. "data block 6".
                 reason += " " + FillText(UserText("SendSession", "It stopped inside %1: its "
@@ -229,7 +285,16 @@ bool SendRun::SendPreset(size_t presetIndex) {
 }
 
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
-    const IoStatus written = m_port.WriteAll(message, m_options.timeout);
+    // What came before the message cannot be its reply; a paced send keeps it, for the errors.
+    if (!m_options.pace && !m_input.DropWaiting()) {
+        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        return Stop(SendResult::PortGone,
+                    Stopped(FillText(UserText("SendSession",
+                                              "The MIDI port went away while %1 was being sent."),
+                                     {Here()}),
+                            m_outcome.presetsSent, m_outcome.presetTotal));
+    }
+    const IoStatus written = m_input.Write(message, m_options.timeout);
     if (written == IoStatus::PortGone) {
         //: %1 is a message of a preset, e.g. "the header of preset A001".
         return Stop(SendResult::PortGone,
@@ -246,15 +311,23 @@ bool SendRun::SendMessage(std::span<const uint8_t> message) {
                                      {Count(m_options.timeout), Here()}),
                             m_outcome.presetsSent, m_outcome.presetTotal));
     }
+    if (written == IoStatus::Cancelled) {
+        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        return Stop(SendResult::Cancelled,
+                    StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal) + " " +
+                        FillText(UserText("SendSession", "It stopped while the MIDI port took "
+                                                         "no byte of %1."),
+                                 {Here()}));
+    }
     const uint8_t function = message[5];
     return m_options.pace ? KeepPace(function) : AwaitReply(function);
 }
 
 bool SendRun::AwaitReply(uint8_t function) {
-    const auto deadline = Clock::now() + m_options.timeout;
+    t_answer_wait wait(m_input, m_options.timeout);
     std::optional<uint8_t> otherFunction;
     for (;;) {
-        const t_unit_message message = m_input.Next(deadline);
+        const t_unit_message message = m_input.Next(wait);
         if (message.status == InputStatus::PortGone) {
             //: %1 is a message of a preset, e.g. "the header of preset A001".
             return Stop(SendResult::PortGone,
@@ -264,6 +337,16 @@ bool SendRun::AwaitReply(uint8_t function) {
                                          {Here()}),
                                 m_outcome.presetsSent, m_outcome.presetTotal));
         }
+        if (message.status == InputStatus::Cancelled) {
+            //: %1 is a message of a preset, e.g. "the header of preset A001".
+            return Stop(SendResult::Cancelled,
+                        StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal) + " " +
+                            FillText(UserText("SendSession", "It stopped while the unit's reply "
+                                                             "to %1 was awaited."),
+                                     {Here()}));
+        }
+        if (message.status == InputStatus::Flooded)
+            return StopFlooded();
         if (message.status == InputStatus::Timeout) {
             const std::string unreplied =
                 otherFunction
@@ -279,41 +362,62 @@ bool SendRun::AwaitReply(uint8_t function) {
             return Stop(SendResult::Timeout,
                         Stopped(unreplied, m_outcome.presetsSent, m_outcome.presetTotal));
         }
-        if (message.incoming.kind != IncomingKind::Reply)
-            continue;
-        if (message.incoming.answeredFunction != function) {
-            otherFunction = message.incoming.answeredFunction;
+        const t_incoming& incoming = message.incoming;
+        if (!IsReplyTo(incoming, function)) {
+            if (incoming.kind == IncomingKind::Reply && incoming.checkRight)
+                otherFunction = incoming.answeredFunction;
             continue;
         }
-        if (message.incoming.errorCode != kReplyDone)
-            return StopAtError(message.incoming.errorCode);
+        if (incoming.errorCode != kReplyDone)
+            return StopAtError(incoming.errorCode);
         return true;
     }
 }
 
 bool SendRun::KeepPace(uint8_t function) {
-    // Nothing is awaited, but an error that does come still stops the send.
-    const auto deadline = Clock::now() + *m_options.pace;
+    // Nothing is awaited, but an error that does come still stops the send; what is there is
+    // read even at a pace of 0.
+    t_answer_wait wait(m_input, *m_options.pace);
+    if (!m_input.Poll())
+        return StopGoneAfter();
     for (;;) {
-        const t_unit_message message = m_input.Next(deadline);
-        if (message.status == InputStatus::PortGone) {
-            //: %1 is a message of a preset, e.g. "the header of preset A001".
-            return Stop(SendResult::PortGone,
-                        Stopped(FillText(UserText("SendSession",
-                                                  "The MIDI port went away after %1 was sent."),
-                                         {Here()}),
-                                m_outcome.presetsSent, m_outcome.presetTotal));
-        }
+        const t_unit_message message = m_input.Next(wait);
+        if (message.status == InputStatus::PortGone)
+            return StopGoneAfter();
+        if (message.status == InputStatus::Cancelled)
+            return Stop(SendResult::Cancelled,
+                        StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal));
+        if (message.status == InputStatus::Flooded)
+            return StopFlooded();
         if (message.status == InputStatus::Timeout)
             return true;
         const t_incoming& incoming = message.incoming;
-        if (incoming.kind == IncomingKind::Reply && incoming.errorCode != kReplyDone &&
-            (incoming.answeredFunction == function ||
-             incoming.answeredFunction == sysex::kFunctionHeader ||
-             incoming.answeredFunction == sysex::kFunctionDataBlock ||
-             incoming.answeredFunction == sysex::kFunctionFooter))
+        if (incoming.errorCode != kReplyDone &&
+            (IsReplyTo(incoming, function) || IsReplyTo(incoming, sysex::kFunctionHeader) ||
+             IsReplyTo(incoming, sysex::kFunctionDataBlock) ||
+             IsReplyTo(incoming, sysex::kFunctionFooter)))
             return StopAtError(incoming.errorCode);
     }
+}
+
+bool SendRun::StopGoneAfter() {
+    //: %1 is a message of a preset, e.g. "the header of preset A001".
+    return Stop(
+        SendResult::PortGone,
+        Stopped(FillText(UserText("SendSession", "The MIDI port went away after %1 was sent."),
+                         {Here()}),
+                m_outcome.presetsSent, m_outcome.presetTotal));
+}
+
+bool SendRun::StopFlooded() {
+    //: %1 is a number of bytes, %2 a message of a preset, e.g. "the header of preset A001".
+    return Stop(SendResult::Timeout,
+                Stopped(FillText(UserText("SendSession",
+                                          "The MIDI port gave more than %1 bytes without a pause "
+                                          "after %2 was sent, and no reply to it: the port never "
+                                          "fell quiet."),
+                                 {Count(kWaitByteLimit), Here()}),
+                        m_outcome.presetsSent, m_outcome.presetTotal));
 }
 
 bool SendRun::StopAtError(uint8_t errorCode) {
@@ -340,12 +444,45 @@ std::string SendRun::Here() const {
 
 } // namespace
 
+t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBank) {
+    t_send_plan plan;
+    plan.layout = LayOutPresets(file);
+    if (!plan.layout.error.empty()) {
+        //: %1 is a sentence saying what is wrong with the file.
+        plan.refusal = Refusal(SendResult::NotADump, plan.layout,
+                               FillText(UserText("SendSession", "The file is no preset or bank the "
+                                                                "unit takes: %1 Nothing was sent."),
+                                        {plan.layout.error}));
+        return plan;
+    }
+    if (std::optional<std::string> missing = BankMissing(plan.layout, targetBank)) {
+        plan.refusal = Refusal(SendResult::BankOutOfRange, plan.layout, std::move(*missing));
+        return plan;
+    }
+    // Renumbered into a target bank, a preset's own bank no longer matters.
+    if (std::optional<std::string> outside =
+            targetBank ? std::nullopt : NumberedOutside(plan.layout)) {
+        plan.refusal = Refusal(SendResult::NotADump, plan.layout, std::move(*outside));
+        return plan;
+    }
+    plan.numbers = TargetNumbers(plan.layout, targetBank);
+    if (std::optional<std::string> twice = SlotTwice(plan.numbers))
+        plan.refusal = Refusal(SendResult::NotADump, plan.layout, std::move(*twice));
+    return plan;
+}
+
 SendSession::SendSession(MidiTransport& port, t_send_options options, t_session_hooks hooks)
     : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
 t_send_outcome SendSession::Send(std::span<const uint8_t> file) {
-    SendRun run(m_port, m_options, m_hooks);
-    return run.Run(file);
+    return Send(PlanSend(file, m_options.targetBank));
+}
+
+t_send_outcome SendSession::Send(const t_send_plan& plan) {
+    if (plan.refusal)
+        return *plan.refusal;
+    SendRun run(m_port, m_options, m_hooks, plan);
+    return run.Run();
 }
 
 } // namespace device

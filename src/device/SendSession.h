@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MidiTransport.h"
+#include "PresetLayout.h"
 #include "SessionHooks.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace device {
 
@@ -18,23 +20,24 @@ struct t_send_options {
     // Send at this pace without waiting for replies, for a unit that cannot answer (a 5-pin
     // interface without its return cable). The model is still checked when an answer comes.
     std::optional<Milliseconds> pace;
-    // Renumber the presets of a file of several into this bank (0 for A ... 5 for F); each keeps
-    // its place in the bank. The file's bytes are not changed. A single preset is sent as it is
-    // numbered.
+    // Renumber the presets into this bank (0 for A ... 5 for F): each keeps its place in the
+    // bank, and one numbered for the edit buffer takes its place in the file. The file's bytes
+    // are not changed.
     std::optional<int> targetBank;
 };
 
 enum class SendResult {
     Sent,            // every message went and the unit confirmed each one
     SentUnconfirmed, // every message went at the pace asked; nothing was confirmed
-    NotADump,        // the file is no whole preset or bank; nothing was sent
+    NotADump,        // the file is no whole preset or bank the model takes, or two of its
+                     // presets go to one slot; nothing was sent
     BankOutOfRange,  // the target bank does not exist on the file's model; nothing was sent
     NoAnswer,        // no answer to the model query (and no pace); nothing was sent
     ModelMismatch,   // the unit is another model than the file's; nothing was sent
     UnitError,       // the unit answered a message with an error code
     Timeout,         // no reply within the timeout, or the port took no bytes
     PortGone,        // a read or write error or a hang-up
-    Cancelled,       // stopped on request between two messages
+    Cancelled,       // stopped on request between two messages, or while a wait went on
 };
 
 struct t_send_outcome {
@@ -50,12 +53,27 @@ struct t_send_outcome {
     std::string reason;               // one or two sentences for the user
 };
 
+// A file checked for sending before any port is opened: its presets and the number each goes
+// to, or why it cannot be sent. The layout's spans point into the file's bytes.
+struct t_send_plan {
+    t_preset_layout layout;
+    std::vector<int> numbers;              // the number each preset is sent with
+    std::optional<t_send_outcome> refusal; // NotADump or BankOutOfRange; nothing to send
+};
+
+// Lays the file out and works out where each preset goes; refuses a file that is no whole dump,
+// a target bank or a preset's own bank that the file's model lacks, and two presets for one slot
+// (the edit buffer counts as one).
+t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBank);
+
 class SendSession {
 public:
     SendSession(MidiTransport& port, t_send_options options, t_session_hooks hooks = {});
 
     // The file's bytes: a single preset, or presets back to back.
     t_send_outcome Send(std::span<const uint8_t> file);
+    // A plan of PlanSend with the options' target bank; a refusal is given back as it stands.
+    t_send_outcome Send(const t_send_plan& plan);
 
 private:
     MidiTransport& m_port;

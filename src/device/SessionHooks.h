@@ -17,7 +17,8 @@ struct t_session_progress {
 struct t_session_hooks {
     // Called as each preset begins (send) or ends (receive), and once when all are done.
     std::function<void(const t_session_progress&)> progress;
-    // Asked between two messages, never inside one: true stops the session there.
+    // Asked between two messages and, where the session hands it to its input, every 100 ms of
+    // a wait for the unit or for a port that takes no bytes: true stops the session there.
     std::function<bool()> cancelRequested;
 };
 

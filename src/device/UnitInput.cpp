@@ -4,6 +4,25 @@
 
 namespace device {
 
+namespace {
+
+// What is left of the time until `until`, rounded up, never below 0.
+Milliseconds Left(Clock::time_point until) {
+    return std::max(Milliseconds(0), std::chrono::ceil<Milliseconds>(until - Clock::now()));
+}
+
+t_unit_message Ended(InputStatus status) {
+    t_unit_message message;
+    message.status = status;
+    return message;
+}
+
+} // namespace
+
+t_answer_wait::t_answer_wait(const UnitInput& input, Milliseconds timeout)
+    : deadline(Clock::now() + timeout), takenLimit(input.BytesTaken() + kWaitByteLimit),
+      nextLook(Clock::now() + kCancelLookEvery) {}
+
 t_unit_message UnitInput::Ready() {
     t_unit_message message;
     message.status = InputStatus::Message;
@@ -15,53 +34,112 @@ t_unit_message UnitInput::Ready() {
     return message;
 }
 
+void UnitInput::Take(size_t count) {
+    m_bytesTaken += count;
+    m_reassembler.Push(std::span<const uint8_t>(m_buffer).first(count));
+}
+
 t_unit_message UnitInput::Next(Clock::time_point deadline) {
     for (;;) {
         if (m_reassembler.HasMessage())
             return Ready();
-        const auto left =
-            std::max(Milliseconds(0), std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
-        const t_read_result read = m_port.ReadSome(m_buffer, left);
+        if (Clock::now() >= deadline)
+            return Ended(InputStatus::Timeout);
+        const t_read_result read = m_port.ReadSome(m_buffer, Left(deadline));
         if (read.status == IoStatus::PortGone)
-            return {InputStatus::PortGone, {}, {}};
-        if (read.status == IoStatus::Timeout) {
-            if (Clock::now() >= deadline)
-                return {InputStatus::Timeout, {}, {}};
-            continue;
-        }
-        m_reassembler.Push(std::span<const uint8_t>(m_buffer).first(read.count));
+            return Ended(InputStatus::PortGone);
+        if (read.status == IoStatus::Done)
+            Take(read.count);
+    }
+}
+
+bool UnitInput::LookedAtCancel(t_answer_wait& wait) {
+    if (!m_cancelRequested || Clock::now() < wait.nextLook)
+        return false;
+    wait.nextLook = Clock::now() + kCancelLookEvery;
+    return m_cancelRequested();
+}
+
+t_unit_message UnitInput::Next(t_answer_wait& wait) {
+    for (;;) {
+        if (LookedAtCancel(wait))
+            return Ended(InputStatus::Cancelled);
+        // Messages read already come first: there are only so many, and no read follows once
+        // the deadline has passed.
+        if (m_reassembler.HasMessage())
+            return Ready();
+        if (Clock::now() >= wait.deadline)
+            return Ended(InputStatus::Timeout);
+        if (m_bytesTaken >= wait.takenLimit)
+            return Ended(InputStatus::Flooded);
+        const Clock::time_point until =
+            m_cancelRequested ? std::min(wait.deadline, wait.nextLook) : wait.deadline;
+        const t_read_result read = m_port.ReadSome(m_buffer, Left(until));
+        if (read.status == IoStatus::PortGone)
+            return Ended(InputStatus::PortGone);
+        if (read.status == IoStatus::Done)
+            Take(read.count);
     }
 }
 
 bool UnitInput::Poll() {
-    for (;;) {
+    const size_t limit = m_bytesTaken + kWaitByteLimit;
+    while (m_bytesTaken < limit) {
         const t_read_result read = m_port.ReadSome(m_buffer, Milliseconds(0));
         if (read.status == IoStatus::PortGone)
             return false;
         if (read.status == IoStatus::Timeout)
-            return true;
-        m_reassembler.Push(std::span<const uint8_t>(m_buffer).first(read.count));
+            break;
+        Take(read.count);
     }
+    return true;
 }
 
-t_model_answer QueryModel(MidiTransport& port, UnitInput& input, Milliseconds timeout) {
+bool UnitInput::DropWaiting() {
+    if (!Poll())
+        return false;
+    // A fresh reassembler forgets the messages read and the one begun alike.
+    m_reassembler = MessageReassembler();
+    return true;
+}
+
+IoStatus UnitInput::Write(std::span<const uint8_t> message, Milliseconds timeout) {
+    return m_port.WriteAll(message, timeout, m_cancelRequested);
+}
+
+bool IsReplyTo(const t_incoming& incoming, uint8_t function) {
+    return incoming.kind == IncomingKind::Reply && incoming.checkRight &&
+           incoming.answeredFunction == function;
+}
+
+t_model_answer QueryModel(MidiTransport& /*port*/, UnitInput& input, Milliseconds timeout) {
     t_model_answer answer;
-    const IoStatus written = port.WriteAll(kModelQuery, timeout);
+    if (!input.DropWaiting()) {
+        answer.status = InputStatus::PortGone;
+        return answer;
+    }
+    const IoStatus written = input.Write(kModelQuery, timeout);
     if (written != IoStatus::Done) {
-        answer.status =
-            written == IoStatus::PortGone ? InputStatus::PortGone : InputStatus::Timeout;
+        answer.status = written == IoStatus::PortGone    ? InputStatus::PortGone
+                        : written == IoStatus::Cancelled ? InputStatus::Cancelled
+                                                         : InputStatus::Timeout;
         answer.writeTimedOut = written == IoStatus::Timeout;
         return answer;
     }
-    const auto deadline = Clock::now() + timeout;
+    t_answer_wait wait(input, timeout);
     for (;;) {
-        const t_unit_message message = input.Next(deadline);
+        const t_unit_message message = input.Next(wait);
         answer.heartbeatSeen = input.HeartbeatSeen();
+        if (message.status == InputStatus::Flooded) {
+            answer.status = InputStatus::Timeout;
+            answer.flooded = true;
+            return answer;
+        }
         if (message.status != InputStatus::Message) {
             answer.status = message.status;
             return answer;
         }
-        if (message.incoming.kind == IncomingKind::Reply) {
+        if (IsReplyTo(message.incoming, kFunctionModelQuery)) {
             answer.status = InputStatus::Message;
             answer.model = message.incoming.model;
             return answer;

@@ -9,13 +9,28 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace device {
 
 using Clock = std::chrono::steady_clock;
 
-enum class InputStatus { Message, Timeout, PortGone };
+enum class InputStatus {
+    Message,
+    Timeout,
+    PortGone,
+    Cancelled, // the cancel check said yes during the wait
+    Flooded,   // the wait took its limit of bytes without an end: the port never falls quiet
+};
+
+// The bytes one wait for an answer may take: far above anything a sane unit sends between two
+// replies (heartbeats, tuner data and notices come at some hundred bytes a second), yet taken
+// in a blink from an endless input such as /dev/zero.
+inline constexpr size_t kWaitByteLimit = size_t{1} << 20;
+// How often a wait looks at the cancel check.
+inline constexpr Milliseconds kCancelLookEvery{100};
 
 struct t_unit_message {
     InputStatus status = InputStatus::Timeout;
@@ -24,37 +39,79 @@ struct t_unit_message {
     size_t brokenBefore = 0;    // messages dropped as broken just before this one
 };
 
+class UnitInput;
+
+// One wait for the unit's answer to a message just written. It ends at its deadline, once it
+// has taken kWaitByteLimit bytes without its answer, or when the input's cancel check says yes
+// (looked at every kCancelLookEvery, the first time one period after the wait began).
+struct t_answer_wait {
+    t_answer_wait(const UnitInput& input, Milliseconds timeout);
+
+    Clock::time_point deadline;
+    size_t takenLimit = 0; // the input's BytesTaken() at which the wait ends
+    Clock::time_point nextLook;
+};
+
 class UnitInput {
 public:
-    explicit UnitInput(MidiTransport& port) : m_port(port) {}
+    // `cancelRequested`, when given, ends the waits of Next(t_answer_wait&) and of Write.
+    explicit UnitInput(MidiTransport& port, std::function<bool()> cancelRequested = {})
+        : m_port(port), m_cancelRequested(std::move(cancelRequested)) {}
 
-    // The next whole message, or Timeout once the deadline has passed without one.
+    // The next whole message, or Timeout once the deadline has passed without one; messages
+    // already read come first, and the deadline is looked at after every read.
     t_unit_message Next(Clock::time_point deadline);
-    // Reads what has already arrived, without waiting; false when the port is gone.
+    // The next whole message of the wait, or what ended it: Cancelled (looked at first), then
+    // a message already read, then Timeout, Flooded, or PortGone. No read is made once the
+    // deadline has passed.
+    t_unit_message Next(t_answer_wait& wait);
+    // Reads what has already arrived, without waiting, at most kWaitByteLimit bytes; false when
+    // the port is gone.
     bool Poll();
+    // Reads and drops what has come so far, whole messages and the one begun: none of it can
+    // answer a message not yet written. Takes at most kWaitByteLimit bytes (the wait that
+    // follows finds a flood); false when the port is gone.
+    bool DropWaiting();
+    // Writes a message, as MidiTransport::WriteAll does; while the port takes no bytes, looks at
+    // the cancel check every kCancelLookEvery (Cancelled when it says yes).
+    IoStatus Write(std::span<const uint8_t> message, Milliseconds timeout);
 
     const MessageReassembler& Reassembler() const { return m_reassembler; }
     // A tempo heartbeat has come: the unit is there and its MIDI output is on.
     bool HeartbeatSeen() const { return m_heartbeatSeen; }
+    // Every byte read from the port so far.
+    size_t BytesTaken() const { return m_bytesTaken; }
 
 private:
     t_unit_message Ready();
+    bool LookedAtCancel(t_answer_wait& wait);
+    void Take(size_t count);
 
     MidiTransport& m_port;
+    std::function<bool()> m_cancelRequested;
     MessageReassembler m_reassembler;
     std::array<uint8_t, 16384> m_buffer{};
     bool m_heartbeatSeen = false;
+    size_t m_bytesTaken = 0;
 };
 
 struct t_model_answer {
-    InputStatus status = InputStatus::Timeout; // Message: the unit answered
+    // Message: the unit answered; Timeout: it did not; Cancelled: the cancel check said yes
+    // (only where the input has one); PortGone.
+    InputStatus status = InputStatus::Timeout;
     uint8_t model = 0;
     bool heartbeatSeen = false; // the unit is there although it did not answer
     bool writeTimedOut = false; // the port did not take the query
+    bool flooded = false;       // Timeout at kWaitByteLimit bytes, before the deadline
 };
 
-// Sends the model query and waits up to the timeout for its answer: the unit's first reply
-// (function 64), whose byte 4 is the unit's model. Everything else that comes is skipped.
+// Drops what came before, sends the model query and waits up to the timeout for its answer: a
+// whole reply (function 64) with a right check byte to function 00, read after the query was
+// written, whose byte 4 is the unit's model. Everything else that comes is skipped. `port` is
+// the one the input reads; the query goes through the input, which looks at its cancel check.
 t_model_answer QueryModel(MidiTransport& port, UnitInput& input, Milliseconds timeout);
+
+// A reply that answers `function`: whole, of the reply's size, with a right check byte.
+bool IsReplyTo(const t_incoming& incoming, uint8_t function);
 
 } // namespace device

@@ -8,6 +8,7 @@
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
 #include "device/MidiTransport.h"
+#include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 
@@ -189,17 +190,47 @@ QString AlreadyExists(const QString& path) {
         .arg(path);
 }
 
+// A file larger than any dump is refused by its size, before it is read whole.
+std::optional<DeviceOutcome> RefusedForSize(const QString& path) {
+    const dumpfile::OpenedDumpFile file = dumpfile::OpenDumpFile(FileSystemPath(path));
+    if (!file.IsOpen() || file.Size() <= device::kLargestDumpSize)
+        return std::nullopt;
+    //: %1 is the file's path, %2 and %3 count bytes.
+    return Outcome(
+        Kind::NotADump, path,
+        QCoreApplication::translate(
+            "DeviceWorkflows",
+            "Could not send %1: it holds %2 bytes, more than the largest dump any unit "
+            "takes (6 banks of XL presets, %3 bytes). Nothing was sent.")
+            .arg(path, QString::number(file.Size()), QString::number(device::kLargestDumpSize)));
+}
+
+DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
+    DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
+    outcome.message = WithPortAdvice(outcome.kind, FromStd(sent.reason));
+    outcome.presetsDone = static_cast<int>(sent.presetsSent);
+    outcome.presetTotal = static_cast<int>(sent.presetTotal);
+    return outcome;
+}
+
 } // namespace
 
 DeviceWorkflows::DeviceWorkflows(UiServices& services) : m_services(services) {}
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
+    if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
+        return *tooLarge;
     const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
     if (content.error != dumpfile::DumpFileError::None)
         return Outcome(Kind::CouldNotRead, request.file,
                        QCoreApplication::translate("DeviceWorkflows",
                                                    "Could not read %1: %2. Nothing was sent.")
                            .arg(request.file, ReadFailure(content)));
+    // Checked whole before the port is opened: nothing touches the unit for a file that
+    // cannot be sent.
+    const device::t_send_plan plan = device::PlanSend(content.bytes, request.bankIndex);
+    if (plan.refusal)
+        return SendOutcome(*plan.refusal, request.file);
     OpenedPort opened = OpenPort(request.port, request.file);
     if (opened.failure)
         return *opened.failure;
@@ -210,13 +241,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
     device::SendSession session(opened.transport, options, HooksOf(m_services));
-    const device::t_send_outcome sent = session.Send(content.bytes);
-
-    DeviceOutcome outcome = Outcome(KindOf(sent.kind), request.file, {});
-    outcome.message = WithPortAdvice(outcome.kind, FromStd(sent.reason));
-    outcome.presetsDone = static_cast<int>(sent.presetsSent);
-    outcome.presetTotal = static_cast<int>(sent.presetTotal);
-    return outcome;
+    return SendOutcome(session.Send(plan), request.file);
 }
 
 DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {

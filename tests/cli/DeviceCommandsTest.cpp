@@ -51,8 +51,11 @@ TEST(DeviceCommands, SendEndsAsTheUnitAnswers) {
         {"hang_up",       hangUp,  {},                       ExitCode::Failure, "", "Check that the unit is on and its USB cable plugged in.\n"},
         {"bank_D",        Unit(),  {"--bank", "D"},          ExitCode::Usage,   "", "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n"},
         {"bank_G",        Unit(),  {"--bank", "G"},          ExitCode::Usage,   "", "kestrune-cli: --bank takes a letter from A to F, not 'G'\n"},
-        {"pace_word",     Unit(),  {"--pace", "fast"},       ExitCode::Usage,   "", "kestrune-cli: --pace takes milliseconds, not 'fast'\n"},
-        {"timeout_0",     Unit(),  {"--timeout", "0"},       ExitCode::Usage,   "", "--timeout takes milliseconds above 0"},
+        {"pace_word",     Unit(),  {"--pace", "fast"},       ExitCode::Usage,   "", "kestrune-cli: --pace takes a whole number of milliseconds from 0 to 86400000, not 'fast'\n"},
+        {"timeout_0",     Unit(),  {"--timeout", "0"},       ExitCode::Usage,   "", "--timeout takes a whole number of milliseconds from 1 to 86400000, not '0'\n"},
+        {"timeout_a_day_on", Unit(), {"--timeout", "86400001"}, ExitCode::Usage, "", "kestrune-cli: --timeout takes a whole number of milliseconds from 1 to 86400000, not '86400001'\n"},
+        {"pace_below_0",  Unit(),  {"--pace", "-1"},         ExitCode::Usage,   "", "kestrune-cli: --pace takes a whole number of milliseconds from 0 to 86400000, not '-1'\n"},
+        {"pace_a_day_on", Unit(),  {"--pace", "86400001"},   ExitCode::Usage,   "", "--pace takes a whole number of milliseconds from 0 to 86400000, not '86400001'"},
         {"port_twice",    Unit(),  {"--port", ""},           ExitCode::Usage,   "", "kestrune-cli: option --port given twice\n"},
         {"unknown",       Unit(),  {"--fast"},               ExitCode::Usage,   "", "kestrune-cli: send: unknown option '--fast'\nTry 'kestrune-cli send --help'.\n"},
     };
@@ -151,6 +154,8 @@ TEST(DeviceCommands, ReceiveWritesTheBankOnlyWhenWhole) {
         {"no_file",   {"receive", "--system"},                              "receive needs -o FILE"},
         {"empty_o",   {"receive", "--system", "-o", ""},                    "option -o needs a value that is not empty"},
         {"operand",   {"receive", "--system", "-o", "x.syx", "y.syx"},      "receive takes no operand"},
+        {"timeout_a_day_on", {"receive", "--system", "-o", "x.syx", "--timeout", "86400001"}, "kestrune-cli: --timeout takes a whole number of milliseconds from 1 to 86400000, not '86400001'\n"},
+        {"silence_0", {"receive", "--system", "-o", "x.syx", "--silence", "0"}, "kestrune-cli: --silence takes a whole number of milliseconds from 1 to 86400000, not '0'\n"},
     };
     // clang-format on
     for (const auto& row : kUsage) {

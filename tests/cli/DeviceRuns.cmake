@@ -118,6 +118,74 @@ elseif(SCENARIO STREQUAL "ports")
   endif()
   expect_equal("ports exit code" "${rc}" "0")
   expect_match("ports stderr" "${err}" "^kestrune-cli: no MIDI port found\\. .*fxload")
+# Files that cannot be sent, refused for what they are before any port is opened: the port
+# named does not exist, and would say so first.
+elseif(SCENARIO STREQUAL "send_refusals")
+  execute_process(COMMAND "${FAKE}" --answer-bank 0 --answer-count 128 --answer-out "${WORK}/a.syx" -- /bin/true)
+  execute_process(COMMAND "${FAKE}" --answer-bank 1 --answer-count 128 --answer-out "${WORK}/b.syx" -- /bin/true)
+  execute_process(COMMAND "${FAKE}" --answer-bank 3 --answer-count 2 --answer-out "${WORK}/d.syx" -- /bin/true)
+  execute_process(COMMAND cat a.syx b.syx WORKING_DIRECTORY "${WORK}" OUTPUT_FILE "${WORK}/ab.syx")
+  execute_process(COMMAND truncate -s 256M "${WORK}/huge.syx")
+  set(nowhere --port "${WORK}/no-such-node")
+
+  run_in_work(60 "${CLI}" send ab.syx --bank C ${nowhere})
+  expect_equal("256 presets to C exit code" "${rc}" "1")
+  expect_equal("256 presets to C stderr" "${err}"
+    "kestrune-cli: The presets at places 1 and 129 of the file both go to C000. Nothing was sent.\n")
+
+  run_in_work(60 "${CLI}" send d.syx ${nowhere})
+  expect_equal("bank D numbered exit code" "${rc}" "1")
+  expect_equal("bank D numbered stderr" "${err}"
+    "kestrune-cli: The file is no preset or bank the unit takes: preset D000 is numbered for bank D, which Axe-Fx II does not have. Nothing was sent.\n")
+
+  run_in_work(60 "${CLI}" send d.syx --bank D ${nowhere})
+  expect_equal("--bank D exit code" "${rc}" "2")
+  expect_equal("--bank D stderr" "${err}"
+    "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n")
+
+  run_in_work(60 "${CLI}" send huge.syx ${nowhere})
+  expect_equal("huge file exit code" "${rc}" "1")
+  expect_equal("huge file stderr" "${err}"
+    "kestrune-cli: Could not send ${WORK}/huge.syx: it holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent.\n")
+
+  # One preset of bank A (A127, the last of a.syx) goes to its place in bank C.
+  execute_process(COMMAND tail -c 6487 a.syx WORKING_DIRECTORY "${WORK}" OUTPUT_FILE "${WORK}/one.syx")
+  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send one.syx --bank C --port @PORT@)
+  expect_equal("one preset to C exit code" "${rc}" "0")
+  expect_equal("one preset to C stdout" "${out}" "1 preset sent; the unit confirmed every message.\n")
+  file(SIZE "${WORK}/took.syx" took)
+  expect_equal("bytes the unit took" "${took}" "6487")
+  file(READ "${WORK}/took.syx" header HEX LIMIT 8)
+  expect_equal("the header the unit took (F0 00 01 74 03 77, C127)" "${header}" "f00001740377027f")
+
+# Waits that end before their timeout: Ctrl+C during the model query, and ports that never fall
+# quiet (a unit that floods, /dev/zero).
+elseif(SCENARIO STREQUAL "send_waits")
+  make_send_file()
+  string(TIMESTAMP before "%s")
+  run_with_fake(--silent --interrupt-after-ms 500 -- "${CLI}" send two.syx --port @PORT@ --timeout 60000)
+  string(TIMESTAMP after "%s")
+  expect_equal("Ctrl+C during the model query exit code" "${rc}" "1")
+  expect_equal("Ctrl+C during the model query stderr" "${err}"
+    "kestrune-cli: Stopped on request. 0 presets of 2 were sent before it stopped.\n")
+  math(EXPR waited "${after} - ${before}")
+  if(waited GREATER 30)
+    message(FATAL_ERROR "Ctrl+C took ${waited} s to stop the wait for the model answer")
+  endif()
+
+  set(flooded "kestrune-cli: The MIDI port gave more than 1048576 bytes without a pause and without the answer to the model query: no unit that answers is there, or it floods its output. Nothing was sent.\n")
+  run_with_fake(--silent --floods --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@ --timeout 60000)
+  expect_equal("flooding unit exit code" "${rc}" "1")
+  expect_equal("flooding unit stderr" "${err}" "${flooded}")
+  file(SIZE "${WORK}/none.syx" took)
+  expect_equal("dump bytes a flooding unit took" "${took}" "0")
+
+  if(EXISTS /dev/zero)
+    run_in_work(60 "${CLI}" send two.syx --port /dev/zero --timeout 60000)
+    expect_equal("/dev/zero exit code" "${rc}" "1")
+    expect_equal("/dev/zero stderr" "${err}" "${flooded}")
+  endif()
+
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()

@@ -7,7 +7,8 @@
 //   --interrupt-after-ms N: SIGINT to the program after N ms, as Ctrl+C would send it,
 //   --held: the port held by this process for itself alone, as a raw MIDI port that another
 //   program holds; the user nobody may open it otherwise (run the program as nobody: root
-//   opens an exclusive terminal all the same).
+//   opens an exclusive terminal all the same),
+//   --floods: heartbeats without a pause, all the time.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             held = true;
         else if (option == "--interrupt-after-ms")
             interruptAfterMs = std::stoi(next());
+        else if (option == "--floods")
+            behaviour.floods = true;
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;

@@ -152,3 +152,20 @@ TEST(MidiTransport, AFullPortTimesOutAndAHungUpPortIsGone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MidiTransport, AStopAskedForEndsAWriteThePortDoesNotTake) {
+    RawPty pty;
+    device::t_port_open opened = device::OpenMidiPort(pty.Path());
+    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    // Nobody reads the master; the stop check says yes at its third look.
+    int looks = 0;
+    const std::vector<uint8_t> large(1 << 20, 0x11);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(opened.port.WriteAll(large, 60s, [&] { return ++looks >= 3; }), IoStatus::Cancelled);
+    EXPECT_EQ(looks, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+} // namespace

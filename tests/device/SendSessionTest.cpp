@@ -180,7 +180,8 @@ TEST(SendSession, RenumbersForTheTargetBankInWhatIsSentOnly) {
         {"bank_as_numbered",     fake::NumberedBank(2, 3),                    {}, fake::NumberedBank(2, 3)},
         {"partial_keeps_places", fixtures::Concat({fake::NumberedPreset("Preset 5", 5), fake::NumberedPreset("Preset 9", 9)}),
                                                                               2,  fixtures::Concat({fake::NumberedPreset("Preset 5", 261), fake::NumberedPreset("Preset 9", 265)})},
-        {"single_as_numbered",   single,                                      1,  single},
+        {"single_to_its_place",  single,                                      1,  fake::NumberedPreset("Solo", 128)},
+        {"one_of_a_bank_kept",   fake::NumberedPreset("Preset 5", 5),         2,  fake::NumberedPreset("Preset 5", 261)},
     };
     // clang-format on
     for (const BankCase& row : cases) {
@@ -214,10 +215,166 @@ TEST(SendSession, SendsRealDumpsByteForByte) {
     }
     EXPECT_TRUE(DumpOf(toC.received) == expected);
 
+    // A single exported preset, numbered for the edit buffer, goes to the first slot of C.
     const Bytes preset = fixtures::ReadFile(*realData / "presets" / "one_amp.syx");
     const SendRun single = RunSend(Unit(), preset, Options({}, 2));
     ASSERT_EQ(single.outcome.kind, SendResult::Sent) << single.outcome.reason;
-    EXPECT_TRUE(DumpOf(single.received) == preset);
+    Bytes toC000 = preset;
+    toC000[6] = 2;
+    toC000[7] = 0;
+    toC000[10] = sysex::CheckByte(std::span<const uint8_t>(toC000).first(10));
+    EXPECT_TRUE(DumpOf(single.received) == toC000);
+}
+
+// The messages of a preset the fake would reply to, each answered "done": what a unit that
+// answered everything up front would have sent.
+Bytes RepliesToEveryMessage(uint8_t model = 3) {
+    Bytes replies;
+    const auto add = [&](uint8_t function) {
+        const Bytes reply = fake::ReplyMessage(model, function, 0x00);
+        replies.insert(replies.end(), reply.begin(), reply.end());
+    };
+    add(sysex::kFunctionHeader);
+    for (int block = 0; block < 32; ++block)
+        add(sysex::kFunctionDataBlock);
+    add(sysex::kFunctionFooter);
+    return replies;
+}
+
+device::t_send_options LongOptions(std::optional<int> bank = std::nullopt) {
+    device::t_send_options options = Options({}, bank);
+    options.timeout = 60s;
+    return options;
+}
+
+// Rows that end in a refusal, a timeout or a stop; the fake's messages include the model query.
+struct EndCase {
+    const char* name;
+    fake::FakeUnitBehaviour unit;
+    Bytes file;
+    device::t_send_options options;
+    std::optional<size_t> cancelFromCheck;
+    SendResult kind;
+    size_t messagesReceived;
+    const char* reasonHolds;
+};
+
+void CheckEnds(const EndCase& row) {
+    SCOPED_TRACE(row.name);
+    const auto start = std::chrono::steady_clock::now();
+    const SendRun run = RunSend(row.unit, row.file, row.options, row.cancelFromCheck);
+    // Far below the long timeouts of the rows that wait: the wait ended on its own account.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(run.outcome.kind, row.kind) << run.outcome.reason;
+    EXPECT_EQ(run.received.size(), row.messagesReceived);
+    EXPECT_NE(run.outcome.reason.find(row.reasonHolds), std::string::npos) << run.outcome.reason;
+}
+
+TEST(SendSession, RefusesAFileThatCannotBeSentBeforeTheUnitHearsAnything) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    const Bytes twoBanks =
+        fixtures::Concat({fake::NumberedBank(0, 128), fake::NumberedBank(1, 128)});
+    Bytes tinyMessages(device::kLargestDumpSize, 0xF7);
+    for (size_t index = 0; index < tinyMessages.size(); index += 2)
+        tinyMessages[index] = 0xF0;
+    const Bytes tooLarge(device::kLargestDumpSize + 1, 0xF0);
+    // clang-format off
+    const EndCase cases[] = {
+        {"two_for_one_slot",      Unit(), twoBanks,                     Options({}, 2), {}, SendResult::NotADump,       0, "The presets at places 1 and 129 of the file both go to C000. Nothing was sent."},
+        {"two_for_edit_buffer",   Unit(), fixtures::Concat({single, single}),
+                                                                        Options(),      {}, SendResult::NotADump,       0, "places 1 and 2 of the file both go to the edit buffer"},
+        {"two_for_one_numbered",  Unit(), fixtures::Concat({fake::NumberedPreset("A", 5), fake::NumberedPreset("B", 5)}),
+                                                                        Options(),      {}, SendResult::NotADump,       0, "both go to A005"},
+        {"numbered_for_bank_D",   Unit(), fake::NumberedBank(3, 2),     Options(),      {}, SendResult::NotADump,       0, "preset D000 is numbered for bank D, which Axe-Fx II does not have. Nothing was sent."},
+        {"single_to_bank_D",      Unit(), single,                       Options({}, 3), {}, SendResult::BankOutOfRange, 0, "Axe-Fx II has no bank D. Nothing was sent."},
+        {"larger_than_any_dump",  Unit(), tooLarge,                     Options(),      {}, SendResult::NotADump,       0, "It holds 9946369 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes)."},
+        {"countless_tiny_ones",   Unit(), tinyMessages,                 Options(),      {}, SendResult::NotADump,       0, "Message 1 of the preset at place 1 of the file is no part of a preset."},
+    };
+    // clang-format on
+    for (const EndCase& row : cases)
+        CheckEnds(row);
+}
+
+TEST(SendSession, RenumberedIntoABankAPresetsOwnBankDoesNotMatter) {
+    const SendRun run = RunSend(Unit(), fake::NumberedBank(3, 2), Options({}, 0));
+    ASSERT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_TRUE(DumpOf(run.received) == fake::NumberedBank(0, 2));
+}
+
+TEST(SendSession, AReplyConfirmsOnlyTheMessageItAnswers) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    const Bytes modelAnswer = fake::ReplyMessage(3, 0x00, 0x00);
+    // clang-format off
+    const EndCase cases[] = {
+        {"everything_up_front",   UnitThat([&](auto& u) { u.model.reset(); u.replies = false; u.upFront = fixtures::Concat({modelAnswer, RepliesToEveryMessage()}); }),
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, "did not answer the model query within 300 ms"},
+        {"replies_before_each",   UnitThat([](auto& u) { u.replies = false; u.afterModelAnswer = RepliesToEveryMessage(); }),
+                                                  single, Options(), {}, SendResult::Timeout,  2, "did not reply to the header of the edit buffer within 300 ms"},
+        {"wrong_check_replies",   UnitThat([](auto& u) { u.wrongCheckOnDumpReplies = true; }),
+                                                  single, Options(), {}, SendResult::Timeout,  2, "did not reply to the header of the edit buffer within 300 ms. 0 presets of 1"},
+        {"wrong_check_answer",    UnitThat([](auto& u) { u.wrongCheckOnModelAnswer = true; }),
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, "did not answer the model query"},
+    };
+    // clang-format on
+    for (const EndCase& row : cases)
+        CheckEnds(row);
+}
+
+TEST(SendSession, TheModelIsTheAnswerToTheModelQuery) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    struct ModelCase {
+        const char* name;
+        fake::FakeUnitBehaviour unit;
+    };
+    // clang-format off
+    const ModelCase cases[] = {
+        {"stale_reply_waiting",        UnitThat([](auto& u) { u.upFront = fake::ReplyMessage(6, sysex::kFunctionFooter, 0x00); })},
+        {"stale_model_answer_waiting", UnitThat([](auto& u) { u.upFront = fake::ReplyMessage(6, 0x00, 0x00); })},
+        {"reply_to_another_first",     UnitThat([](auto& u) { u.beforeModelAnswer = fake::ReplyMessage(7, sysex::kFunctionHeader, 0x00); })},
+    };
+    // clang-format on
+    for (const ModelCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const SendRun run = RunSend(row.unit, single, Options());
+        EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+        EXPECT_EQ(run.outcome.unitModel, 3);
+        EXPECT_TRUE(DumpOf(run.received) == single);
+    }
+}
+
+TEST(SendSession, APortThatNeverFallsQuietTimesOut) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    // clang-format off
+    const EndCase cases[] = {
+        {"flood_no_answer", UnitThat([](auto& u) { u.floods = true; u.model.reset(); }),
+                                       single, LongOptions(), {}, SendResult::Timeout, 1, "gave more than 1048576 bytes without a pause and without the answer to the model query"},
+        {"flood_no_reply",  UnitThat([](auto& u) { u.floods = true; u.replies = false; }),
+                                       single, LongOptions(), {}, SendResult::Timeout, 2, "after the header of the edit buffer was sent, and no reply to it: the port never fell quiet. 0 presets of 1"},
+    };
+    // clang-format on
+    for (const EndCase& row : cases)
+        CheckEnds(row);
+}
+
+TEST(SendSession, AFloodingUnitThatRepliesIsConfirmed) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    const SendRun run = RunSend(UnitThat([](auto& u) { u.floods = true; }), single, LongOptions());
+    EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_TRUE(DumpOf(run.received) == single);
+}
+
+TEST(SendSession, AStopAskedForEndsAWaitAtOnce) {
+    const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
+    // clang-format off
+    const EndCase cases[] = {
+        {"during_model_query", Silent(),                                          single, LongOptions(), 0, SendResult::Cancelled, 1, "Stopped on request. 0 presets of 1 were sent before it stopped."},
+        {"during_reply",       UnitThat([](auto& u) { u.replies = false; }),      single, LongOptions(), 1, SendResult::Cancelled, 2, "Stopped on request. 0 presets of 1 were sent before it stopped. It stopped while the unit's reply to the header of the edit buffer was awaited."},
+        {"during_pace",        UnitThat([](auto& u) { u.replies = false; }),                                          single, [] { auto o = LongOptions(); o.pace = 60s; return o; }(),
+                                                                                                         1, SendResult::Cancelled, 2, "Stopped on request."},
+    };
+    // clang-format on
+    for (const EndCase& row : cases)
+        CheckEnds(row);
 }
 
 } // namespace

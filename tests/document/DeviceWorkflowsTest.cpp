@@ -147,6 +147,45 @@ TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {
     EXPECT_TRUE(unit.DumpReceived().empty());
 }
 
+// A file that cannot be sent is refused for what it is, before any port is opened: the port
+// named does not exist, and would say so first.
+TEST(DeviceWorkflows, SendChecksTheFileBeforeAnyPort) {
+    struct FileCase {
+        const char* name;
+        Bytes bytes;
+        uint64_t sparseSize; // when not 0: a file of zeros this large instead
+        std::optional<int> bank;
+        Kind kind;
+        const char* messageHolds;
+    };
+    const Bytes preset5 = fake::NumberedPreset("Five", 5);
+    // clang-format off
+    const FileCase cases[] = {
+        {"larger_than_any_dump", {},                                  uint64_t{256} << 20, {}, Kind::NotADump,       "holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent."},
+        {"two_for_one_slot",     fixtures::Concat({preset5, preset5}), 0,                  {}, Kind::NotADump,       "both go to A005. Nothing was sent."},
+        {"two_banks_to_one",     fake::NumberedBank(0, 129),           0,                  2,  Kind::NotADump,       "The presets at places 1 and 129 of the file both go to C000."},
+        {"numbered_for_bank_D",  fake::NumberedBank(3, 1),             0,                  {}, Kind::NotADump,       "preset D000 is numbered for bank D, which Axe-Fx II does not have."},
+        {"bank_D_asked",         preset5,                              0,                  3,  Kind::BankNotOfModel, "Axe-Fx II has no bank D."},
+        {"cut_short",            Bytes(preset5.begin(), preset5.end() - 1), 0,             {}, Kind::NotADump,       "Nothing was sent."},
+    };
+    // clang-format on
+    for (const FileCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        const auto file = dir.Path() / "send.syx";
+        fixtures::WriteFile(file, row.bytes);
+        if (row.sparseSize > 0)
+            std::filesystem::resize_file(file, row.sparseSize);
+        ScriptedUiServices services;
+        DeviceWorkflows workflows(services);
+        const DeviceOutcome outcome = workflows.SendFile(
+            {ToQString(file), ToQString(dir.Path() / "midiC9D9"), row.bank, {}, 300});
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
+            << outcome.message.toStdString();
+    }
+}
+
 TEST(DeviceWorkflows, SendToAPortHeldElsewhereIsBusy) {
     const fixtures::TempDir dir;
     const auto bank = dir.Path() / "bank.syx";

@@ -73,6 +73,10 @@ bool IsDumpRequest(const Bytes& message) {
 
 } // namespace
 
+Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error) {
+    return UnitMessage(model, 0x64, {function, error});
+}
+
 FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviour)) {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
@@ -89,6 +93,8 @@ FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviou
     if (::tcsetattr(m_slave, TCSANOW, &raw) != 0)
         throw std::runtime_error("pseudo-terminal not raw");
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (!Write(m_behaviour.upFront))
+        throw std::runtime_error("bytes up front not written");
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -148,8 +154,9 @@ void FakeUnit::Run() {
     m_nextBeat = Clock::now();
     while (!m_stop && m_master >= 0) {
         BeatWhenDue();
+        Flood();
         pollfd entry{m_master, POLLIN, 0};
-        if (::poll(&entry, 1, 5) <= 0)
+        if (::poll(&entry, 1, m_behaviour.floods ? 0 : 5) <= 0)
             continue;
         // At the 5-pin rate, one byte at a time, each at its own time on the wire.
         const size_t want = byteTime.count() > 0 ? 1 : buffer.size();
@@ -183,6 +190,17 @@ void FakeUnit::BeatWhenDue() {
     Write({kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
 }
 
+void FakeUnit::Flood() {
+    if (!m_behaviour.floods)
+        return;
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    Bytes beats;
+    for (int beat = 0; beat < 512; ++beat)
+        beats.insert(beats.end(), {kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
+    // As much as the port takes now; the rest of the chunk is dropped, the next comes at once.
+    [[maybe_unused]] const ssize_t written = ::write(m_master, beats.data(), beats.size());
+}
+
 void FakeUnit::Take(uint8_t byte) {
     if (byte == kStart) {
         m_current = {byte};
@@ -208,7 +226,7 @@ void FakeUnit::Answer(const Bytes& message) {
         return;
     if (IsModelQuery(message)) {
         if (m_behaviour.model)
-            Reply(model, 0x00, 0x00);
+            AnswerModelQuery(model);
         return;
     }
     if (IsDumpRequest(message) && m_behaviour.requestError) {
@@ -246,13 +264,30 @@ void FakeUnit::Answer(const Bytes& message) {
 }
 
 void FakeUnit::Reply(uint8_t model, uint8_t function, uint8_t error) {
+    Bytes reply = ReplyMessage(model, function, error);
+    if (m_behaviour.wrongCheckOnDumpReplies)
+        reply[reply.size() - 2] ^= 0x01;
+    WriteReply(reply);
+}
+
+void FakeUnit::AnswerModelQuery(uint8_t model) {
+    Bytes answer = ReplyMessage(model, 0x00, 0x00);
+    if (m_behaviour.wrongCheckOnModelAnswer)
+        answer[answer.size() - 2] ^= 0x01;
+    Bytes written = m_behaviour.beforeModelAnswer;
+    written.insert(written.end(), answer.begin(), answer.end());
+    written.insert(written.end(), m_behaviour.afterModelAnswer.begin(),
+                   m_behaviour.afterModelAnswer.end());
+    WriteReply(written);
+}
+
+void FakeUnit::WriteReply(const Bytes& reply) {
     if (m_behaviour.replyDelay.count() > 0) {
         const auto start = Clock::now();
         std::this_thread::sleep_for(m_behaviour.replyDelay);
         const std::lock_guard lock(m_mutex);
         m_replyWaitTime += Clock::now() - start;
     }
-    const Bytes reply = UnitMessage(model, 0x64, {function, error});
     Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
 }
 

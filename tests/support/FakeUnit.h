@@ -41,7 +41,22 @@ struct FakeUnitBehaviour {
     std::optional<size_t> hangUpAfterAnswerBytes;
     // Refuse such a request with this error code instead.
     std::optional<uint8_t> requestError;
+    // Written before the code under test opens the port: input that waits for it, as stale
+    // replies do.
+    Bytes upFront;
+    // Written at once with the answer to the model query, before and after it.
+    Bytes beforeModelAnswer;
+    Bytes afterModelAnswer;
+    // The answer to the model query, or the replies to dump messages and requests, with a
+    // wrong check byte.
+    bool wrongCheckOnModelAnswer = false;
+    bool wrongCheckOnDumpReplies = false;
+    // Heartbeats without a pause, all the time, as fast as the port takes them.
+    bool floods = false;
 };
+
+// F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
+Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error);
 
 class FakeUnit {
 public:
@@ -71,6 +86,10 @@ private:
     void Take(uint8_t byte);
     void Answer(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
+    void AnswerModelQuery(uint8_t model);
+    // After the reply delay, with real-time bytes inside when noisy.
+    void WriteReply(const Bytes& reply);
+    void Flood();
     bool Write(const Bytes& bytes);
     void HangUp();
 

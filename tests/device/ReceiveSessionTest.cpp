@@ -85,7 +85,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"whole_bank_B_noisy",  Answering(fake::NumberedBank(1), true), 1, ReceiveResult::Received,    128, {},   0, ""},
         {"one_preset_short",    Answering(fake::NumberedBank(0, 127)),  0, ReceiveResult::ShortDump,   127, 127,  0, "The unit sent 127 presets of bank A, not 128: A127 and after it are missing. Nothing was kept."},
         {"one_preset_more",     Answering(fixtures::Concat({bankA, fake::NumberedPreset("x", 0)})),
-                                                                        0, ReceiveResult::BrokenDump,  129, 0,    0, "Preset 129 of the dump is numbered A000 where B000 belongs"},
+                                                                        0, ReceiveResult::BrokenDump,  128, 0,    0, "The dump of bank A is not sound: more than 128 presets came. Nothing was kept."},
         {"wrong_check_byte",    Answering(BankAWith([](Bytes& b) { b[BlockStart(5, 3) + 200] ^= 0x01; })),
                                                                         0, ReceiveResult::BrokenDump,  128, 5,    3, "Data block 3 of preset A005 has a wrong check byte. Nothing was kept."},
         {"footer_check_wrong",  Answering(BankAWith([](Bytes& b) { b[kPresetSize * 128 - 2] ^= 0x01; })),

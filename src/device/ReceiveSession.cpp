@@ -165,7 +165,7 @@ bool ReceiveRun::AskModel() {
         return Stop(ReceiveResult::UnknownModel,
                     FillText(UserText("ReceiveSession",
                                       "The unit answered the model query as %1, a model Kestrune "
-                                      "does not know. Nothing was asked of it or received."),
+                                      "does not know. No dump was asked for or received."),
                              {ModelName(m_model)}));
     }
     if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model))) {

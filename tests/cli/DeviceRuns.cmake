@@ -142,7 +142,7 @@ elseif(SCENARIO STREQUAL "receive-guards")
     -- "${CLI}" receive --bank A -o unknown.syx --port @PORT@)
   expect_equal("unknown model exit code (a failed job)" "${rc}" "1")
   expect_equal("unknown model stderr" "${err}"
-    "kestrune-cli: The unit answered the model query as model 0x12, a model Kestrune does not know. Nothing was asked of it or received.\n")
+    "kestrune-cli: The unit answered the model query as model 0x12, a model Kestrune does not know. No dump was asked for or received.\n")
   file(READ "${WORK}/asked.syx" asked HEX)
   expect_equal("what an unknown unit was asked" "${asked}" "f00001747f007af7")
 

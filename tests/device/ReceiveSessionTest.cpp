@@ -197,7 +197,6 @@ TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
     }
 }
 
-
 // A message of the unit's format with a right check byte.
 Bytes UnitMessage(uint8_t function, const Bytes& payload, uint8_t model = 3) {
     Bytes message{0xF0, 0x00, 0x01, 0x74, model, function};
@@ -292,8 +291,8 @@ TEST(ReceiveSession, KeepsOnlyADumpOfTheUnitsOwnModel) {
 
 // The 129th preset of a bank stops the receive; progress never counts past 128 of 128.
 TEST(ReceiveSession, ABankDumpStopsAtItsPresetAfter128) {
-    const Bytes tooMany = fixtures::Concat({fake::NumberedBank(0), fake::NumberedPreset("x", 0),
-                                            fake::NumberedPreset("y", 1)});
+    const Bytes tooMany = fixtures::Concat(
+        {fake::NumberedBank(0), fake::NumberedPreset("x", 0), fake::NumberedPreset("y", 1)});
     const ReceiveRun run = RunReceive(Answering(tooMany), 0);
     EXPECT_EQ(run.outcome.kind, ReceiveResult::BrokenDump);
     EXPECT_EQ(run.outcome.reason,

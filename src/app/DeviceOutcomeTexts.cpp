@@ -62,6 +62,10 @@ QString Hint(DeviceOutcome::Kind kind) {
     case Kind::TargetExists:
         return QCoreApplication::translate("DeviceOutcomeTexts",
                                            "Choose another name, or agree to replace the file.");
+    case Kind::UnknownModel:
+        return QCoreApplication::translate(
+            "DeviceOutcomeTexts", "Kestrune works with the Axe-Fx II, XL and XL+: check that the "
+                                  "port in Device > Ports... is the unit's.");
     }
     return {};
 }

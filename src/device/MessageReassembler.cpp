@@ -56,6 +56,7 @@ void MessageReassembler::Byte(uint8_t byte) {
         if (m_inside)
             Broken();
         m_inside = true;
+        ++m_messagesBegun;
         m_current.clear();
         m_current.push_back(byte);
         return;

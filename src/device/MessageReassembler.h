@@ -33,6 +33,13 @@ public:
 
     // A message has begun and not ended yet.
     bool InsideMessage() const { return m_inside; }
+    // The bytes of the message begun so far, F0 first; empty outside a message.
+    std::span<const uint8_t> CurrentMessage() const {
+        return m_inside ? std::span<const uint8_t>(m_current) : std::span<const uint8_t>();
+    }
+    // Messages begun (each F0) since the start: with CurrentMessage's size, tells whether bytes
+    // came into an unfinished message since the caller last looked.
+    size_t MessagesBegun() const { return m_messagesBegun; }
     // Bytes dropped outside any message (real-time bytes are not counted).
     size_t StrayBytes() const { return m_strayBytes; }
     // Messages dropped because they were interrupted or too long.
@@ -54,6 +61,7 @@ private:
     size_t m_brokenBeforeLast = 0;
     size_t m_strayBytes = 0;
     size_t m_brokenMessages = 0;
+    size_t m_messagesBegun = 0;
 };
 
 } // namespace device

@@ -65,21 +65,29 @@ bool IsGoneErrno(int error) {
 } // namespace
 
 MidiTransport::MidiTransport(MidiTransport&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_lastErrno(other.m_lastErrno) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_lastErrno(other.m_lastErrno),
+      m_terminal(std::exchange(other.m_terminal, std::nullopt)) {}
 
 MidiTransport& MidiTransport::operator=(MidiTransport&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        Close();
         m_fd = std::exchange(other.m_fd, -1);
         m_lastErrno = other.m_lastErrno;
+        m_terminal = std::exchange(other.m_terminal, std::nullopt);
     }
     return *this;
 }
 
 MidiTransport::~MidiTransport() {
+    Close();
+}
+
+// The terminal's own mode is given back while the descriptor is still open.
+void MidiTransport::Close() {
+    m_terminal.reset();
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 }
 
 IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
@@ -225,7 +233,24 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
             UserText("MidiTransport", "%1 is not a device node, so it is no MIDI port."), {name});
         return opened;
     }
-    opened.port = MidiTransport(fd);
+    if (::isatty(fd) != 1) {
+        opened.port = MidiTransport(fd);
+        return opened;
+    }
+    int error = 0;
+    std::optional<RawTerminalMode> raw = RawTerminalMode::Enter(fd, error);
+    if (!raw) {
+        ::close(fd);
+        opened.error = PortOpenError::NotRaw;
+        //: %1 is a device node, %2 the system's description of the error.
+        opened.reason = FillText(UserText("MidiTransport",
+                                          "%1 is a terminal that could not be put into raw mode "
+                                          "(%2), so it would change the bytes of a dump: it is "
+                                          "no MIDI port."),
+                                 {name, std::strerror(error)});
+        return opened;
+    }
+    opened.port = MidiTransport(fd, std::move(*raw));
     return opened;
 }
 

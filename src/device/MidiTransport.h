@@ -3,13 +3,17 @@
 // error, or a hang-up, means the port is gone (the unit was unplugged or switched off).
 #pragma once
 
+#include "RawTerminalMode.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace device {
 
@@ -32,6 +36,9 @@ public:
     MidiTransport() = default;
     // Takes over a descriptor opened non-blocking for reading and writing.
     explicit MidiTransport(int fd) : m_fd(fd) {}
+    // A terminal in raw mode for as long as the transport holds it; its own mode comes back first
+    // when the transport closes.
+    MidiTransport(int fd, RawTerminalMode terminal) : m_fd(fd), m_terminal(std::move(terminal)) {}
     MidiTransport(MidiTransport&& other) noexcept;
     MidiTransport& operator=(MidiTransport&& other) noexcept;
     MidiTransport(const MidiTransport&) = delete;
@@ -58,8 +65,11 @@ public:
     int LastErrno() const { return m_lastErrno; }
 
 private:
+    void Close();
+
     int m_fd = -1;
     int m_lastErrno = 0;
+    std::optional<RawTerminalMode> m_terminal;
 };
 
 enum class PortOpenError {
@@ -68,6 +78,7 @@ enum class PortOpenError {
     Busy,             // another program holds the port
     PermissionDenied, // the node is not readable and writable by this user
     NotADevice,       // a regular file, folder or anything but a character device
+    NotRaw,           // a terminal that cannot be put into raw mode: it would change the bytes
     Other,            // any other failure of open
 };
 
@@ -79,7 +90,8 @@ struct t_port_open {
 };
 
 // Opens the node non-blocking for reading and writing: a port that another program holds gives
-// Busy at once instead of waiting for it to be let go.
+// Busy at once instead of waiting for it to be let go. A terminal is put into raw mode for as long
+// as the port is open (or refused as NotRaw), so that every byte passes unchanged.
 t_port_open OpenMidiPort(const std::filesystem::path& node);
 
 } // namespace device

@@ -7,14 +7,44 @@
 #include "sysex/DumpFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <span>
 #include <utility>
 
 namespace device {
 
 namespace {
 
-// How often a quiet wait looks at the cancel check.
+// How often a quiet wait looks at the cancel check, and at the bytes of a message still flowing.
 constexpr Milliseconds kCancelLook{100};
+
+// The functions where the unit's dumps are: presets 77-79, cabs 7A-7C. The system dump is taken to
+// be among them or of its request's function; its layout is not published.
+constexpr uint8_t kFirstDumpFunction = 0x70;
+
+constexpr std::array<uint8_t, 4> kUnitPrefix{0xF0, 0x00, 0x01, 0x74};
+
+// The function byte of a message begun, once it has come and the message is of the unit's format.
+std::optional<uint8_t> FunctionSoFar(std::span<const uint8_t> begun) {
+    if (begun.size() <= sysex::kFunctionByteOffset ||
+        !std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), begun.begin()))
+        return std::nullopt;
+    return begun[sysex::kFunctionByteOffset];
+}
+
+bool IsPresetFunction(uint8_t function) {
+    return function == sysex::kFunctionHeader || function == sysex::kFunctionDataBlock ||
+           function == sysex::kFunctionFooter;
+}
+
+std::string FunctionList(const std::set<uint8_t>& functions) {
+    std::string list;
+    for (const uint8_t function : functions)
+        list += (list.empty() ? "" : " ") + HexByte(function);
+    return list;
+}
 
 std::string Count(size_t count) {
     return std::to_string(count);
@@ -57,7 +87,12 @@ private:
     bool AskModel();
     bool Request();
     bool Collect();
+    bool EndOfDump();
+    bool OfTheDump(uint8_t function) const;
+    bool Keeps(const t_unit_message& message) const;
+    bool DumpBytesFlowed();
     bool Take(const t_unit_message& message);
+    bool TakeHeader(const t_unit_message& message);
     void CountPreset();
     bool CheckBank();
     bool CheckSystemData();
@@ -75,6 +110,10 @@ private:
     std::optional<size_t> m_brokenAfter; // dump messages whole before the first cut-off one
     std::optional<int> m_slot;           // number of the last header that came
     std::optional<size_t> m_presetStart; // where in m_dump the open preset begins
+    size_t m_headers = 0;                // presets begun
+    // The unfinished message last looked at: which one (messages begun) and its size.
+    std::pair<size_t, size_t> m_lastBegun{0, 0};
+    std::set<uint8_t> m_otherFunctions; // functions of the unit's messages left out of the dump
     t_receive_outcome m_outcome;
 };
 
@@ -121,6 +160,14 @@ bool ReceiveRun::AskModel() {
     }
     m_model = answer.model;
     m_outcome.unitModel = m_model;
+    if (!IsKnownModel(m_model)) {
+        //: %1 is the model, e.g. "model 0x12".
+        return Stop(ReceiveResult::UnknownModel,
+                    FillText(UserText("ReceiveSession",
+                                      "The unit answered the model query as %1, a model Kestrune "
+                                      "does not know. No dump was asked for or received."),
+                             {ModelName(m_model)}));
+    }
     if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model))) {
         //: %1 is the unit model, %2 a bank such as "bank D".
         return Stop(ReceiveResult::BankOutOfRange,
@@ -158,28 +205,67 @@ bool ReceiveRun::Collect() {
         if (message.status == InputStatus::PortGone) {
             return Stop(ReceiveResult::PortGone, GoneAfter(m_outcome.presetsReceived));
         }
+        // Only the dump's own bytes hold the end off, those of a message still flowing too.
+        if (DumpBytesFlowed() || (message.status == InputStatus::Message && Keeps(message)))
+            end = Clock::now() + m_options.silence;
         if (message.status == InputStatus::Timeout) {
             if (Clock::now() < end)
                 continue;
-            if (m_messages == 0) {
-                //: %1 is a time in milliseconds.
-                return Stop(ReceiveResult::NothingCame,
-                            FillText(UserText("ReceiveSession",
-                                              "The unit sent nothing in %1 ms after the request."),
-                                     {Count(m_options.silence)}));
-            }
-            if (m_input.Reassembler().InsideMessage() && !m_brokenAfter)
-                m_brokenAfter = m_messages; // the last message never ended
-            return true;
+            return EndOfDump();
         }
         if (message.brokenBefore > 0 && !m_brokenAfter)
             m_brokenAfter = m_messages;
         if (!Take(message))
             return false;
-        if (message.incoming.kind == IncomingKind::Dump ||
-            message.incoming.kind == IncomingKind::Other)
-            end = Clock::now() + m_options.silence;
     }
+}
+
+// The silence has come. A message of the dump left unfinished makes it cut off; the unfinished
+// bytes of anything else (a heartbeat, noise) are no part of it.
+bool ReceiveRun::EndOfDump() {
+    if (m_messages == 0) {
+        if (!m_bank && !m_otherFunctions.empty()) {
+            //: %1 is a time in milliseconds, %2 a list of function bytes in hex, e.g. "0E 23".
+            return Stop(
+                ReceiveResult::NothingCame,
+                FillText(UserText("ReceiveSession",
+                                  "The unit sent no system data in %1 ms after the request, only "
+                                  "other messages (function %2). Nothing was kept."),
+                         {Count(m_options.silence), FunctionList(m_otherFunctions)}));
+        }
+        //: %1 is a time in milliseconds.
+        return Stop(ReceiveResult::NothingCame,
+                    FillText(UserText("ReceiveSession",
+                                      "The unit sent nothing in %1 ms after the request."),
+                             {Count(m_options.silence)}));
+    }
+    const std::optional<uint8_t> unfinished = FunctionSoFar(m_input.Reassembler().CurrentMessage());
+    if (unfinished && OfTheDump(*unfinished) && !m_brokenAfter)
+        m_brokenAfter = m_messages;
+    return true;
+}
+
+bool ReceiveRun::OfTheDump(uint8_t function) const {
+    if (m_bank)
+        return IsPresetFunction(function);
+    const uint8_t requestFunction = SystemDataRequest(m_model)[sysex::kFunctionByteOffset];
+    return function == requestFunction || function >= kFirstDumpFunction;
+}
+
+bool ReceiveRun::Keeps(const t_unit_message& message) const {
+    const IncomingKind kind = message.incoming.kind;
+    return (kind == IncomingKind::Dump || kind == IncomingKind::Other) &&
+           OfTheDump(message.incoming.function);
+}
+
+// Bytes came into an unfinished message of the dump since the last look.
+bool ReceiveRun::DumpBytesFlowed() {
+    const MessageReassembler& input = m_input.Reassembler();
+    const std::pair<size_t, size_t> begun{input.MessagesBegun(), input.CurrentMessage().size()};
+    const bool grew = begun != m_lastBegun;
+    m_lastBegun = begun;
+    const std::optional<uint8_t> function = FunctionSoFar(input.CurrentMessage());
+    return grew && function && OfTheDump(*function);
 }
 
 bool ReceiveRun::Take(const t_unit_message& message) {
@@ -197,13 +283,21 @@ bool ReceiveRun::Take(const t_unit_message& message) {
         }
         return true;
     case IncomingKind::Dump:
-        break;
     case IncomingKind::Other:
-        if (m_bank)
-            return true;
-        break;
+        if (Keeps(message))
+            break;
+        m_otherFunctions.insert(incoming.function);
+        return true;
     default:
         return true;
+    }
+    if (incoming.model != m_model) {
+        //: %1 and %2 are unit models.
+        return Stop(ReceiveResult::ModelMismatch,
+                    FillText(UserText("ReceiveSession",
+                                      "The unit said it is %1, but the dump it sent is for %2. "
+                                      "Nothing was kept."),
+                             {ModelName(m_model), ModelName(incoming.model)}));
     }
     if (m_dump.size() + message.bytes.size() > m_options.maxBytes) {
         //: %1 is a number of bytes.
@@ -213,17 +307,31 @@ bool ReceiveRun::Take(const t_unit_message& message) {
                                                 "no dump Kestrune knows."),
                      {Count(m_options.maxBytes)}));
     }
-    if (incoming.function == sysex::kFunctionHeader) {
-        m_presetStart = m_dump.size();
-        if (message.bytes.size() == kHeaderMessageSize)
-            m_slot =
-                PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
-    }
+    if (incoming.function == sysex::kFunctionHeader && !TakeHeader(message))
+        return false;
     m_dump.insert(m_dump.end(), message.bytes.begin(), message.bytes.end());
     ++m_messages;
     if (incoming.function == sysex::kFunctionFooter)
         CountPreset();
     return true;
+}
+
+// A preset begins. A bank has 128: the unit's count is wrong from the 129th on.
+bool ReceiveRun::TakeHeader(const t_unit_message& message) {
+    m_presetStart = m_dump.size();
+    m_slot.reset();
+    if (message.bytes.size() == kHeaderMessageSize)
+        m_slot =
+            PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
+    if (!m_bank || ++m_headers <= static_cast<size_t>(kPresetsPerBank))
+        return true;
+    m_outcome.slot = m_slot;
+    m_outcome.messageIndex = 0;
+    //: %1 is a bank such as "bank A".
+    return Stop(ReceiveResult::BrokenDump,
+                FillText(UserText("ReceiveSession", "The dump of %1 is not sound: more than 128 "
+                                                    "presets came. Nothing was kept."),
+                         {BankName(*m_bank)}));
 }
 
 void ReceiveRun::CountPreset() {

@@ -15,8 +15,8 @@ namespace device {
 
 struct t_receive_options {
     Milliseconds timeout{2000}; // for the model answer and the port taking the request
-    // The dump is over once no message of it has come for this long. Heartbeats and the unit's
-    // other output do not hold the end off.
+    // The dump is over once no byte of it has come for this long, the bytes of a message still
+    // flowing included. Heartbeats and the unit's other output do not hold the end off.
     Milliseconds silence{3000};
     // A dump growing past this is no bank (an Axe-Fx II bank is 830,336 bytes, an XL bank
     // about twice that).
@@ -34,6 +34,8 @@ enum class ReceiveResult {
     Timeout,        // the port did not take the request
     PortGone,       // a read or write error or a hang-up
     Cancelled,      // stopped on request between two messages
+    UnknownModel,   // the unit answered the model query with a model Kestrune does not know
+    ModelMismatch,  // the dump's messages carry another model than the unit said it is
 };
 
 struct t_receive_outcome {
@@ -55,8 +57,11 @@ public:
 
     // Bank 0 (A) to 5 (F): exactly 128 whole presets numbered for the bank's slots, in order.
     t_receive_outcome ReceiveBank(int bank);
-    // The system data: every message of the unit's format that comes, other than its
-    // heartbeats, tuner data, notices and replies, each with a right check byte; at least one.
+    // The system data: the messages of the system dump that come, each with a right check byte;
+    // at least one. Its layout is unknown: taken as the system dump are the messages of the
+    // request's own function (1C on the Axe-Fx II, 43 on the XL and XL+) and of the dump
+    // functions (70 to 7F, where the preset and cab dumps are). The unit's other output (status,
+    // notices, heartbeats) is left out.
     t_receive_outcome ReceiveSystemData();
 
 private:

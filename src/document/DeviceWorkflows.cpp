@@ -2,6 +2,7 @@
 
 #include "DumpFile.h"
 #include "FileContentIo.h"
+#include "FileIdentity.h"
 #include "FileSystemPath.h"
 #include "WholeFileWriter.h"
 #include "WorkflowTexts.h"
@@ -13,9 +14,15 @@
 #include "device/SendSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <span>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +173,10 @@ Kind KindOf(device::ReceiveResult result) {
         return Kind::PortGone;
     case R::Cancelled:
         return Kind::Cancelled;
+    case R::UnknownModel:
+        return Kind::UnknownModel;
+    case R::ModelMismatch:
+        return Kind::ModelMismatch;
     }
     return Kind::PortGone;
 }
@@ -181,6 +192,67 @@ QString WithPortAdvice(Kind kind, QString message) {
 
 bool Taken(const QFileInfo& entry) {
     return entry.exists() || entry.isSymLink();
+}
+
+// What stood under the backup's name when the receive began. Only that is ever written through:
+// a name that was free is taken by a new file alone, and a link or device given with a replace
+// is written only while it is still the same one.
+class BackupTarget {
+public:
+    explicit BackupTarget(const QString& path) : m_path(path) {
+        struct stat entry {};
+        m_taken = ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+        if (!m_taken)
+            return;
+        m_entry = FileIdentity::Of(entry);
+        m_file = FileIdentity::Of(path);
+        const QFileInfo info(path);
+        if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+            m_resolved = info.canonicalFilePath();
+        m_intoDevice = info.exists() && !info.isFile() && !info.isDir();
+    }
+
+    bool Taken() const { return m_taken; }
+    // The path the bytes go to: a link's target, else the name itself.
+    const QString& WritePath() const { return m_resolved.isEmpty() ? m_path : m_resolved; }
+    // A device or FIFO (or a link to one) stood there: it is written into, not replaced.
+    bool IntoDevice() const { return m_intoDevice; }
+    const FileIdentity& File() const { return m_file; }
+
+    // The same entry (the link itself, for a link) still stands under the name and names the
+    // same file.
+    bool StandsAsBefore() const {
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(m_path).constData(), &entry) != 0)
+            return false;
+        return m_entry.Is(entry) && FileIdentity::Of(m_path) == m_file;
+    }
+
+private:
+    QString m_path;
+    QString m_resolved;
+    bool m_taken = false;
+    bool m_intoDevice = false;
+    FileIdentity m_entry; // the entry itself, links not followed
+    FileIdentity m_file;  // what it names, links followed
+};
+
+// Why the backup could not be written into its folder, looked at before the unit is asked: none
+// when the folder is there and this user may create a file in it.
+std::optional<QString> FolderProblem(const BackupTarget& target) {
+    if (target.IntoDevice())
+        return std::nullopt;
+    const QString folder = QFileInfo(target.WritePath()).absolutePath();
+    const QFileInfo info(folder);
+    if (!info.exists())
+        //: %1 is a folder.
+        return QCoreApplication::translate("DeviceWorkflows", "there is no folder %1").arg(folder);
+    if (!info.isDir())
+        //: %1 is a path.
+        return QCoreApplication::translate("DeviceWorkflows", "%1 is not a folder").arg(folder);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return std::nullopt;
 }
 
 QString AlreadyExists(const QString& path) {
@@ -211,6 +283,18 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
     outcome.presetsDone = static_cast<int>(sent.presetsSent);
     outcome.presetTotal = static_cast<int>(sent.presetTotal);
     return outcome;
+// A name that was free gets a new file and never follows what took it meanwhile (the kernel
+// refuses the rename). What stood there, given with a replace: a link is written through and
+// stays a link, a device or FIFO is written into, a file is replaced.
+FileWriteResult WriteBackup(const BackupTarget& target, std::span<const uint8_t> bytes) {
+    FileContentIo io;
+    const WholeFileWriter writer(io);
+    if (!target.Taken())
+        return writer.ReplaceAtomically(target.WritePath(), bytes,
+                                        WholeFileWriter::Existing::NeverReplace);
+    if (target.IntoDevice())
+        return writer.WriteIntoSameDevice(target.WritePath(), bytes, target.File());
+    return writer.ReplaceAtomically(target.WritePath(), bytes, WholeFileWriter::Existing::Replace);
 }
 
 } // namespace
@@ -259,6 +343,13 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                        QCoreApplication::translate(
                            "DeviceWorkflows", "%1 already exists; nothing was received or written.")
                            .arg(path));
+    const BackupTarget target(path);
+    if (const std::optional<QString> problem = FolderProblem(target))
+        //: %1 is the file, %2 why it cannot be written.
+        return Outcome(Kind::CouldNotWrite, path,
+                       QCoreApplication::translate("DeviceWorkflows",
+                                                   "Could not write %1: %2. Nothing was received.")
+                           .arg(path, *problem));
     OpenedPort opened = OpenPort(request.port, path);
     if (opened.failure)
         return *opened.failure;
@@ -277,19 +368,12 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         return outcome;
     }
 
-    // A link is written through and stays a link; a device or FIFO is written into.
-    QFileInfo entry(path);
-    QString target = path;
-    if (entry.isSymLink() && !entry.canonicalFilePath().isEmpty())
-        target = entry.canonicalFilePath();
-    entry = QFileInfo(target);
-    FileContentIo io;
-    const WholeFileWriter writer(io);
-    const auto existing = request.replaceExisting ? WholeFileWriter::Existing::Replace
-                                                  : WholeFileWriter::Existing::NeverReplace;
-    const FileWriteResult written = (!Taken(entry) || entry.isFile())
-                                        ? writer.ReplaceAtomically(target, received.bytes, existing)
-                                        : writer.WriteIntoDevice(target, received.bytes);
+    if (target.Taken() && !target.StandsAsBefore()) {
+        outcome.kind = Kind::TargetExists;
+        outcome.message = AlreadyExists(path);
+        return outcome;
+    }
+    const FileWriteResult written = WriteBackup(target, received.bytes);
     if (written.IsWritten()) {
         outcome.message =
             request.bankIndex
@@ -303,7 +387,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                       .arg(path);
         return outcome;
     }
-    if (!request.replaceExisting && Taken(QFileInfo(target))) {
+    if (!target.Taken() && Taken(QFileInfo(path))) {
         outcome.kind = Kind::TargetExists;
         outcome.message = AlreadyExists(path);
         return outcome;

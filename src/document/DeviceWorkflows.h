@@ -29,7 +29,8 @@ struct DeviceOutcome {
         BankNotOfModel,
         CouldNotRead,
         CouldNotWrite,
-        TargetExists
+        TargetExists,
+        UnknownModel // the unit answered with a model Kestrune does not know
     };
     Kind kind = Kind::Done;
     int presetsDone = 0; // presets that went through (send) or came (receive)

@@ -212,3 +212,19 @@ FileWriteResult WholeFileWriter::WriteIntoDevice(const QString& path,
         return Failed(reason);
     return {FileWriteResult::Outcome::Written, {}};
 }
+
+FileWriteResult WholeFileWriter::WriteIntoSameDevice(const QString& path,
+                                                     std::span<const uint8_t> bytes,
+                                                     const FileIdentity& expected) const {
+    QFile device(path);
+    QString openError;
+    if (!OpenDeviceForWriting(device, openError))
+        return NotCreated(openError);
+    struct stat opened {};
+    if (::fstat(device.handle(), &opened) != 0 || !expected.Is(opened))
+        return NotCreated(NameTaken());
+    QString reason;
+    if (!m_io.WriteAll(device, bytes, reason))
+        return Failed(reason);
+    return {FileWriteResult::Outcome::Written, {}};
+}

@@ -51,6 +51,11 @@ public:
     // Writes into an existing device or FIFO, which is neither replaced nor removed.
     FileWriteResult WriteIntoDevice(const QString& path, std::span<const uint8_t> bytes) const;
 
+    // As WriteIntoDevice, but only into the device or FIFO `expected` names: whatever took its
+    // name since it was looked at is not written (the identity is checked on the opened file).
+    FileWriteResult WriteIntoSameDevice(const QString& path, std::span<const uint8_t> bytes,
+                                        const FileIdentity& expected) const;
+
 private:
     FileContentIo& m_io;
 };

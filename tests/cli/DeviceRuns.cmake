@@ -98,6 +98,93 @@ elseif(SCENARIO STREQUAL "receive")
   expect_equal("-o= stderr" "${err}"
     "kestrune-cli: option -o needs a value that is not empty\nTry 'kestrune-cli receive --help'.\n")
 
+# What a backup refuses, and when: before the unit is asked (the target's folder), when the unit
+# answers (a model Kestrune does not know) or while the dump comes (another model, a 129th preset,
+# a link another program plants under the name).
+elseif(SCENARIO STREQUAL "receive-guards")
+  # A second process plants a link to a file whose bytes must stay while the dump comes slowly.
+  file(WRITE "${WORK}/victim.syx" "keep")
+  run_with_fake(--answer-bank 0 --answer-piece 65536 --answer-pause-ms 80
+    --plant-link-after-ms 300 "${WORK}/backup.syx" "${WORK}/victim.syx"
+    -- "${CLI}" receive --bank A -o backup.syx --port @PORT@ --silence 400)
+  expect_equal("planted link exit code" "${rc}" "1")
+  expect_equal("planted link stderr" "${err}"
+    "kestrune-cli: ${WORK}/backup.syx appeared while the dump came; it was left as it was, and nothing was written. Add --force to replace it.\n")
+  file(READ "${WORK}/victim.syx" victim)
+  expect_equal("the link's target" "${victim}" "keep")
+  if(NOT IS_SYMLINK "${WORK}/backup.syx")
+    message(FATAL_ERROR "the planted link was not left as it was")
+  endif()
+
+  run_with_fake(--answer-bank 0 --asked "${WORK}/asked.syx"
+    -- "${CLI}" receive --bank A -o missing/b.syx --port @PORT@)
+  expect_equal("missing folder exit code" "${rc}" "1")
+  expect_equal("missing folder stderr" "${err}"
+    "kestrune-cli: Could not write ${WORK}/missing/b.syx: there is no folder ${WORK}/missing. Nothing was received.\n")
+  file(SIZE "${WORK}/asked.syx" asked)
+  expect_equal("bytes sent to the unit for a missing folder" "${asked}" "0")
+
+  find_program(SETPRIV setpriv)
+  if(SETPRIV)
+    file(CHMOD "${WORK}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+    file(MAKE_DIRECTORY "${WORK}/locked")
+    run_with_fake(--answer-bank 0 --asked "${WORK}/asked.syx" -- "${SETPRIV}" --reuid=nobody
+      --regid=nogroup --clear-groups "${CLI}" receive --bank A -o locked/b.syx --port @PORT@)
+    expect_equal("unwritable folder exit code" "${rc}" "1")
+    expect_equal("unwritable folder stderr" "${err}"
+      "kestrune-cli: Could not write ${WORK}/locked/b.syx: Permission denied. Nothing was received.\n")
+    file(SIZE "${WORK}/asked.syx" asked)
+    expect_equal("bytes sent to the unit for an unwritable folder" "${asked}" "0")
+  endif()
+
+  run_with_fake(--model 12 --answer-bank 0 --asked "${WORK}/asked.syx"
+    -- "${CLI}" receive --bank A -o unknown.syx --port @PORT@)
+  expect_equal("unknown model exit code (a failed job)" "${rc}" "1")
+  expect_equal("unknown model stderr" "${err}"
+    "kestrune-cli: The unit answered the model query as model 0x12, a model Kestrune does not know. No dump was asked for or received.\n")
+  file(READ "${WORK}/asked.syx" asked HEX)
+  expect_equal("what an unknown unit was asked" "${asked}" "f00001747f007af7")
+
+  run_with_fake(--answer-bank 0 --answer-model 06
+    -- "${CLI}" receive --bank A -o xl.syx --port @PORT@ --silence 300)
+  expect_equal("another model exit code" "${rc}" "1")
+  expect_equal("another model stderr" "${err}"
+    "kestrune-cli: The unit said it is Axe-Fx II, but the dump it sent is for Axe-Fx II XL. Nothing was kept.\n")
+
+  run_with_fake(--answer-bank 0 --answer-count 129
+    -- "${CLI}" receive --bank A -o many.syx --port @PORT@ --silence 300)
+  expect_equal("129 presets exit code" "${rc}" "1")
+  expect_equal("129 presets stderr" "${err}"
+    "kestrune-cli: The dump of bank A is not sound: more than 128 presets came. Nothing was kept.\n")
+  foreach(name unknown xl many)
+    if(EXISTS "${WORK}/${name}.syx")
+      message(FATAL_ERROR "${name}.syx was written")
+    endif()
+  endforeach()
+
+# The unit's other output often, and a terminal port in its default mode: the backup ends as the
+# dump ends and holds the dump byte for byte, and a paced send gives the unit every byte unchanged.
+elseif(SCENARIO STREQUAL "ends-and-raw-port")
+  run_with_fake(--status-every-ms 50 --answer-bank 1 --answer-out "${WORK}/answered.syx"
+    -- "${CLI}" receive --bank B -o status.syx --port @PORT@ --silence 300)
+  expect_equal("status often exit code" "${rc}" "0")
+  expect_same_file("${WORK}/status.syx" "${WORK}/answered.syx")
+
+  run_with_fake(--cooked --noise --answer-bank 1
+    -- "${CLI}" receive --bank B -o cooked.syx --port @PORT@ --silence 300)
+  expect_equal("cooked terminal exit code" "${rc}" "0")
+  expect_equal("cooked terminal stderr" "${err}" "")
+  expect_same_file("${WORK}/cooked.syx" "${WORK}/answered.syx")
+
+  # Presets B000 to B010: B010 holds a 0A, which a cooked terminal sends as 0D 0A.
+  execute_process(COMMAND "${FAKE}" --answer-bank 1 --answer-count 11
+    --answer-out "${WORK}/eleven.syx" -- /bin/true)
+  run_with_fake(--cooked --received "${WORK}/took.syx"
+    -- "${CLI}" send eleven.syx --port @PORT@ --pace 2)
+  expect_equal("cooked terminal send exit code" "${rc}" "0")
+  expect_same_file("${WORK}/took.syx" "${WORK}/eleven.syx")
+
 # Ctrl+C from a second process while the unit answers slowly: the send stops between two
 # messages and says how many presets went through; the unit got no message cut off.
 elseif(SCENARIO STREQUAL "interrupt")

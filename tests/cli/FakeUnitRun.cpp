@@ -8,7 +8,14 @@
 //   --held: the port held by this process for itself alone, as a raw MIDI port that another
 //   program holds; the user nobody may open it otherwise (run the program as nobody: root
 //   opens an exclusive terminal all the same),
-//   --floods: heartbeats without a pause, all the time.
+//   --floods: heartbeats without a pause, all the time,
+//   --answer-model HEX: the answered bank's presets of that model (64 data blocks for 06 and 07),
+//   --status-every-ms N: a status message (function 23) this often, all the time,
+//   --answer-piece N --answer-pause-ms M: the answer written N bytes at a time, M ms apart,
+//   --cooked: the terminal left in its default (cooked) mode,
+//   --plant-link-after-ms N LINK TARGET: a link LINK -> TARGET made N ms after the program began,
+//   as another program could while the dump comes,
+//   --asked FILE: every message it took, the model query and requests included.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -37,6 +44,11 @@ int main(int argc, char** argv) {
     std::string receivedOut;
     std::optional<int> interruptAfterMs;
     bool held = false;
+    std::optional<uint8_t> answerModel;
+    std::string askedOut;
+    std::optional<int> plantAfterMs;
+    std::string plantLink;
+    std::string plantTarget;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -69,6 +81,22 @@ int main(int argc, char** argv) {
             interruptAfterMs = std::stoi(next());
         else if (option == "--floods")
             behaviour.floods = true;
+        else if (option == "--answer-model")
+            answerModel = static_cast<uint8_t>(std::stoi(next(), nullptr, 16));
+        else if (option == "--status-every-ms")
+            behaviour.statusEvery = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--answer-piece")
+            behaviour.answerPiece = std::stoul(next());
+        else if (option == "--answer-pause-ms")
+            behaviour.answerPiecePause = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--cooked")
+            behaviour.cookedTerminal = true;
+        else if (option == "--plant-link-after-ms") {
+            plantAfterMs = std::stoi(next());
+            plantLink = next();
+            plantTarget = next();
+        } else if (option == "--asked")
+            askedOut = next();
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -79,7 +107,9 @@ int main(int argc, char** argv) {
         return 64;
     }
     if (answerBank) {
-        behaviour.dumpAnswer = fake::NumberedBank(*answerBank, answerCount);
+        const uint8_t model = answerModel.value_or(0x03);
+        behaviour.dumpAnswer =
+            fake::NumberedBank(*answerBank, answerCount, model, model == 0x03 ? 32 : 64);
         if (!answerOut.empty())
             fixtures::WriteFile(answerOut, behaviour.dumpAnswer);
     }
@@ -110,12 +140,22 @@ int main(int argc, char** argv) {
         std::perror("fake unit: exec");
         ::_exit(127);
     }
+    std::thread planter;
+    if (plantAfterMs) {
+        planter = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(*plantAfterMs));
+            if (::symlink(plantTarget.c_str(), plantLink.c_str()) != 0)
+                std::perror("fake unit: the link could not be made");
+        });
+    }
     if (interruptAfterMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(*interruptAfterMs));
         ::kill(child, SIGINT);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (planter.joinable())
+        planter.join();
     // What the program wrote has reached the fake by the time its replies came, or never will.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (holder >= 0)
@@ -123,6 +163,12 @@ int main(int argc, char** argv) {
     unit.Stop();
     if (!receivedOut.empty())
         fixtures::WriteFile(receivedOut, unit.DumpReceived());
+    if (!askedOut.empty()) {
+        fixtures::Bytes asked;
+        for (const fixtures::Bytes& message : unit.Received())
+            asked.insert(asked.end(), message.begin(), message.end());
+        fixtures::WriteFile(askedOut, asked);
+    }
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

@@ -72,6 +72,22 @@ TEST(MessageReassembler, SaysWhenAMessageIsUnderWay) {
     EXPECT_EQ(reassembler.TakeMessage(), kHeartbeat);
 }
 
+// What of an unfinished message has come, so that a caller can tell whether it is still flowing.
+TEST(MessageReassembler, ShowsTheMessageBegunAndItsGrowth) {
+    device::MessageReassembler reassembler;
+    EXPECT_TRUE(reassembler.CurrentMessage().empty());
+    reassembler.Push(Bytes{0xF0, 0x00, 0xF8, 0x01});
+    EXPECT_EQ(Bytes(reassembler.CurrentMessage().begin(), reassembler.CurrentMessage().end()),
+              (Bytes{0xF0, 0x00, 0x01}))
+        << "real-time bytes are no part of it";
+    EXPECT_EQ(reassembler.MessagesBegun(), 1u);
+    reassembler.Push(Bytes{0x74, 0x03, 0x10, 0xF7, 0xF0, 0x00});
+    EXPECT_EQ(reassembler.MessagesBegun(), 2u);
+    EXPECT_EQ(reassembler.CurrentMessage().size(), 2u);
+    reassembler.Push(Bytes{0x80});
+    EXPECT_TRUE(reassembler.CurrentMessage().empty()) << "a message cut off is gone";
+}
+
 TEST(MessageReassembler, SaysWhereAMessageWasDropped) {
     device::MessageReassembler reassembler;
     Bytes stream = kHeartbeat;

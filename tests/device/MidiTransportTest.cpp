@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,19 +23,22 @@ using device::IoStatus;
 using device::PortOpenError;
 using namespace std::chrono_literals;
 
-// A raw pseudo-terminal whose master side the test holds.
+// A pseudo-terminal whose master side the test holds: raw, or left in its default mode.
 class RawPty {
 public:
-    RawPty() {
+    explicit RawPty(bool raw = true) {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ::grantpt(m_master);
         ::unlockpt(m_master);
         m_path = ::ptsname(m_master);
         m_slave = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios raw{};
-        ::tcgetattr(m_slave, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(m_slave, TCSANOW, &raw);
+        termios mode{};
+        ::tcgetattr(m_slave, &mode);
+        if (!raw) {
+            return;
+        }
+        ::cfmakeraw(&mode);
+        ::tcsetattr(m_slave, TCSANOW, &mode);
     }
     RawPty(const RawPty&) = delete;
     RawPty& operator=(const RawPty&) = delete;
@@ -149,6 +155,68 @@ TEST(MidiTransport, AFullPortTimesOutAndAHungUpPortIsGone) {
     EXPECT_EQ(opened.port.ReadSome(buffer, 2000ms).status, IoStatus::PortGone);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_EQ(opened.port.WriteAll(std::vector<uint8_t>{0xF0, 0xF7}, 2000ms), IoStatus::PortGone);
+}
+
+// Every byte the line discipline of a cooked terminal would change, hold back or act on: newline
+// and return, interrupt, end of file, erase, the flow stop and start bytes, suspend.
+const std::vector<uint8_t> kLineDisciplineBytes{0xF0, 0x0A, 0x0D, 0x03, 0x04, 0x7F,
+                                                0x11, 0x13, 0x1A, 0x15, 0xF7};
+
+bool SameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
+}
+
+// What the master side reads within the wait, up to `count` bytes.
+std::vector<uint8_t> ReadFromMaster(int master, size_t count,
+                                    std::chrono::milliseconds wait = 500ms) {
+    std::vector<uint8_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{master, POLLIN, 0};
+        if (::poll(&entry, 1, 100) <= 0)
+            continue;
+        std::array<uint8_t, 256> buffer{};
+        const ssize_t read = ::read(master, buffer.data(), buffer.size());
+        if (read <= 0)
+            break;
+        got.insert(got.end(), buffer.begin(), buffer.begin() + read);
+    }
+    return got;
+}
+
+TEST(OpenMidiPort, ATerminalInItsOwnModeIsRawWhileOpenAndGetsItsModeBack) {
+    RawPty pty(false);
+    termios own{};
+    ASSERT_EQ(::tcgetattr(pty.Slave(), &own), 0);
+    ASSERT_NE(own.c_lflag & ICANON, 0u) << "a fresh terminal is cooked";
+    {
+        device::t_port_open opened = device::OpenMidiPort(pty.Path());
+        ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+        // Moved on, as the workflows hand it over: still raw until the last holder closes it.
+        device::MidiTransport port = std::move(opened.port);
+
+        ASSERT_EQ(port.WriteAll(kLineDisciplineBytes, 1000ms), IoStatus::Done);
+        EXPECT_EQ(ReadFromMaster(pty.Master(), kLineDisciplineBytes.size() + 1),
+                  kLineDisciplineBytes)
+            << "out: a 0A stays 0A";
+
+        ASSERT_EQ(::write(pty.Master(), kLineDisciplineBytes.data(), kLineDisciplineBytes.size()),
+                  static_cast<ssize_t>(kLineDisciplineBytes.size()));
+        std::vector<uint8_t> in;
+        std::array<uint8_t, 64> buffer{};
+        while (in.size() < kLineDisciplineBytes.size()) {
+            const device::t_read_result read = port.ReadSome(buffer, 1000ms);
+            if (read.status != IoStatus::Done)
+                break;
+            in.insert(in.end(), buffer.begin(), buffer.begin() + static_cast<long>(read.count));
+        }
+        EXPECT_EQ(in, kLineDisciplineBytes) << "in: a 0D stays 0D, nothing is held back";
+        EXPECT_EQ(ReadFromMaster(pty.Master(), 1), std::vector<uint8_t>()) << "nothing echoed";
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
+    EXPECT_TRUE(SameMode(after, own)) << "the terminal's own mode is back";
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"whole_bank_B_noisy",  Answering(fake::NumberedBank(1), true), 1, ReceiveResult::Received,    128, {},   0, ""},
         {"one_preset_short",    Answering(fake::NumberedBank(0, 127)),  0, ReceiveResult::ShortDump,   127, 127,  0, "The unit sent 127 presets of bank A, not 128: A127 and after it are missing. Nothing was kept."},
         {"one_preset_more",     Answering(fixtures::Concat({bankA, fake::NumberedPreset("x", 0)})),
-                                                                        0, ReceiveResult::BrokenDump,  129, 0,    0, "Preset 129 of the dump is numbered A000 where B000 belongs"},
+                                                                        0, ReceiveResult::BrokenDump,  128, 0,    0, "The dump of bank A is not sound: more than 128 presets came. Nothing was kept."},
         {"wrong_check_byte",    Answering(BankAWith([](Bytes& b) { b[BlockStart(5, 3) + 200] ^= 0x01; })),
                                                                         0, ReceiveResult::BrokenDump,  128, 5,    3, "Data block 3 of preset A005 has a wrong check byte. Nothing was kept."},
         {"footer_check_wrong",  Answering(BankAWith([](Bytes& b) { b[kPresetSize * 128 - 2] ^= 0x01; })),
@@ -195,6 +195,135 @@ TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
         const ReceiveRun other = RunReceive(Answering(bank), 2);
         EXPECT_EQ(other.outcome.kind, ReceiveResult::BrokenDump);
     }
+}
+
+// A message of the unit's format with a right check byte.
+Bytes UnitMessage(uint8_t function, const Bytes& payload, uint8_t model = 3) {
+    Bytes message{0xF0, 0x00, 0x01, 0x74, model, function};
+    message.insert(message.end(), payload.begin(), payload.end());
+    message.push_back(sysex::CheckByte(message));
+    message.push_back(0xF7);
+    return message;
+}
+
+// Three messages of the system data (function 7A), `size` bytes each.
+Bytes SystemData(size_t size = 30) {
+    Bytes system;
+    for (uint8_t index = 0; index < 3; ++index) {
+        const Bytes message = UnitMessage(0x7A, Bytes(size - 8, index));
+        system.insert(system.end(), message.begin(), message.end());
+    }
+    return system;
+}
+
+fake::FakeUnitBehaviour WithStatusEvery(fake::FakeUnitBehaviour unit,
+                                        std::chrono::milliseconds every) {
+    unit.statusEvery = every;
+    return unit;
+}
+
+fake::FakeUnitBehaviour FlowingSlowly(fake::FakeUnitBehaviour unit) {
+    unit.answerPiece = 8;
+    unit.answerPiecePause = 40ms; // a 120-byte message takes 600 ms, twice the silence
+    return unit;
+}
+
+// Only the dump's own bytes hold the end off, and only the dump's messages are kept: the unit's
+// other output neither keeps the receive going nor spoils what came.
+TEST(ReceiveSession, EndsWhenTheDumpHasEnded) {
+    struct EndCase {
+        const char* name;
+        fake::FakeUnitBehaviour unit;
+        std::optional<int> bank;
+        ReceiveResult kind;
+        Bytes kept;
+        const char* reasonHolds;
+    };
+    const Bytes bankA = fake::NumberedBank(0);
+    const Bytes system = SystemData();
+    const Bytes status = UnitMessage(0x23, {0x01, 0x00});
+    const Bytes heartbeat{0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0xF7};
+    const Bytes mixed = fixtures::Concat({status, system, heartbeat, status});
+    const Bytes lastFooterOpen(bankA.begin(), bankA.end() - 1);
+    // clang-format off
+    const EndCase cases[] = {
+        {"status_often_bank",         WithStatusEvery(Answering(bankA), 50ms),  0,  ReceiveResult::Received,    bankA,  ""},
+        {"status_often_system",       WithStatusEvery(Answering(system), 50ms), {}, ReceiveResult::Received,    system, ""},
+        {"slow_system_data",          FlowingSlowly(Answering(SystemData(120))), {}, ReceiveResult::Received,   SystemData(120), ""},
+        {"heartbeat_begun_after",     Answering(fixtures::Concat({bankA, {0xF0, 0x00, 0x01, 0x74, 0x03, 0x10}})),
+                                                                                 0,  ReceiveResult::Received,    bankA,  ""},
+        {"noise_begun_after",         Answering(fixtures::Concat({bankA, {0xF0, 0x00}})),
+                                                                                 0,  ReceiveResult::Received,    bankA,  ""},
+        {"last_footer_unfinished",    Answering(lastFooterOpen),                 0,  ReceiveResult::BrokenDump,  {},     "A message of the dump was cut off (message 34 of preset A127). Nothing was kept."},
+        {"system_among_other_output", Answering(mixed),                          {}, ReceiveResult::Received,    system, ""},
+        {"only_status_to_system",     Answering(fixtures::Concat({status, status})),
+                                                                                 {}, ReceiveResult::NothingCame, {},     "The unit sent no system data in 300 ms after the request, only other messages (function 23). Nothing was kept."},
+    };
+    // clang-format on
+    for (const EndCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto start = std::chrono::steady_clock::now();
+        const ReceiveRun run = RunReceive(row.unit, row.bank);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        EXPECT_EQ(run.outcome.kind, row.kind) << run.outcome.reason;
+        EXPECT_TRUE(run.outcome.bytes == row.kept);
+        EXPECT_NE(run.outcome.reason.find(row.reasonHolds), std::string::npos)
+            << run.outcome.reason;
+    }
+}
+
+// A backup is of the unit's own model, and a unit Kestrune does not know is asked for nothing.
+TEST(ReceiveSession, KeepsOnlyADumpOfTheUnitsOwnModel) {
+    const ReceiveRun xlDump = RunReceive(Answering(fake::NumberedBank(0, 128, 6, 64)), 0);
+    EXPECT_EQ(xlDump.outcome.kind, ReceiveResult::ModelMismatch) << xlDump.outcome.reason;
+    EXPECT_EQ(xlDump.outcome.reason, "The unit said it is Axe-Fx II, but the dump it sent is for "
+                                     "Axe-Fx II XL. Nothing was kept.");
+    EXPECT_TRUE(xlDump.outcome.bytes.empty());
+
+    const ReceiveRun unknown = RunReceive(Answering(fake::NumberedBank(0), false, 0x12), 0);
+    EXPECT_EQ(unknown.outcome.kind, ReceiveResult::UnknownModel) << unknown.outcome.reason;
+    EXPECT_NE(unknown.outcome.reason.find("as model 0x12, a model Kestrune does not know"),
+              std::string::npos)
+        << unknown.outcome.reason;
+    ASSERT_EQ(unknown.received.size(), 1u) << "the model query alone";
+    EXPECT_EQ(unknown.received[0], Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
+}
+
+// The 129th preset of a bank stops the receive; progress never counts past 128 of 128.
+TEST(ReceiveSession, ABankDumpStopsAtItsPresetAfter128) {
+    const Bytes tooMany = fixtures::Concat(
+        {fake::NumberedBank(0), fake::NumberedPreset("x", 0), fake::NumberedPreset("y", 1)});
+    const ReceiveRun run = RunReceive(Answering(tooMany), 0);
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::BrokenDump);
+    EXPECT_EQ(run.outcome.reason,
+              "The dump of bank A is not sound: more than 128 presets came. Nothing was kept.");
+    EXPECT_EQ(run.outcome.presetsReceived, 128u);
+    ASSERT_EQ(run.progress.size(), 128u);
+    for (const device::t_session_progress& progress : run.progress) {
+        EXPECT_LE(progress.presetsDone, 128u);
+        EXPECT_EQ(progress.presetTotal, 128u);
+    }
+}
+
+// A terminal port in its default (cooked) mode is made raw for the session: every byte of the
+// dump arrives as the unit sent it, and the terminal has its own mode back afterwards.
+TEST(ReceiveSession, ATerminalPortInItsOwnModeCarriesTheDumpUnchanged) {
+    fake::FakeUnitBehaviour behaviour = Answering(fake::NumberedBank(1), true);
+    behaviour.cookedTerminal = true;
+    fake::FakeUnit unit(behaviour);
+    {
+        device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+        ASSERT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+        device::ReceiveSession session(opened.port, Options());
+        const device::t_receive_outcome outcome = session.ReceiveBank(1);
+        EXPECT_EQ(outcome.kind, ReceiveResult::Received) << outcome.reason;
+        EXPECT_TRUE(outcome.bytes == fake::NumberedBank(1));
+        EXPECT_FALSE(unit.TerminalModeAsMade()) << "raw while the port is open";
+    }
+    EXPECT_TRUE(unit.TerminalModeAsMade());
+    const std::vector<Bytes> received = unit.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1], device::BankDumpRequest(3, 1));
 }
 
 } // namespace

@@ -11,11 +11,13 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -317,6 +319,193 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A bank that takes about a second to come: time for another program to act meanwhile.
+fake::FakeUnitBehaviour AnsweringSlowly(int bank) {
+    fake::FakeUnitBehaviour unit = Unit();
+    unit.dumpAnswer = fake::NumberedBank(bank);
+    unit.answerPiece = 64 * 1024;
+    unit.answerPiecePause = 80ms;
+    return unit;
+}
+
+ReceiveRequest BankRequest(int bank, const fs::path& target, const fake::FakeUnit& unit,
+                           bool replace = false) {
+    ReceiveRequest request;
+    request.bankIndex = bank;
+    request.target = ToQString(target);
+    request.replaceExisting = replace;
+    request.port = QString::fromStdString(unit.PortPath());
+    request.timeoutMs = 1000;
+    request.silenceMs = 400;
+    return request;
+}
+
+// What stands under a name, links not followed.
+enum class Entry { None, File, Link, Fifo, Other };
+
+Entry EntryAt(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return Entry::None;
+    case fs::file_type::regular:
+        return Entry::File;
+    case fs::file_type::symlink:
+        return Entry::Link;
+    case fs::file_type::fifo:
+        return Entry::Fifo;
+    default:
+        return Entry::Other;
+    }
+}
+
+size_t EntriesIn(const fs::path& folder) {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A backup never writes through what took its name while the dump came: a file, a link (its
+// target keeps its bytes) or a FIFO planted by another program is left alone, and nothing is
+// written. With a replace, a link that stood there is written through, but only while it still
+// names what it named when the receive began.
+TEST(DeviceWorkflows, ReceiveWritesOnlyThroughWhatStoodThereAtTheStart) {
+    struct PlantCase {
+        const char* name;
+        bool replace;
+        bool linkAtStart;                           // backup.syx -> victim.syx before the receive
+        std::function<void(const fs::path&)> plant; // what another program does meanwhile
+        Kind kind;
+        Entry entryAfter;
+        bool victimWritten; // victim.syx then holds the bank
+    };
+    const Bytes victimBytes{'k', 'e', 'e', 'p'};
+    const auto plantFile = [](const fs::path& dir) {
+        fixtures::WriteFile(dir / "backup.syx", Bytes{'n', 'e', 'w'});
+    };
+    const auto plantLink = [](const fs::path& dir) {
+        fs::create_symlink(dir / "victim.syx", dir / "backup.syx");
+    };
+    const auto plantFifo = [](const fs::path& dir) {
+        ASSERT_EQ(::mkfifo((dir / "backup.syx").c_str(), 0644), 0);
+    };
+    const auto retarget = [](const fs::path& dir) {
+        fs::remove(dir / "backup.syx");
+        fs::create_symlink(dir / "other.syx", dir / "backup.syx");
+    };
+    // clang-format off
+    const PlantCase cases[] = {
+        {"file_planted",          false, false, plantFile, Kind::TargetExists, Entry::File, false},
+        {"link_planted",          false, false, plantLink, Kind::TargetExists, Entry::Link, false},
+        {"fifo_planted",          false, false, plantFifo, Kind::TargetExists, Entry::Fifo, false},
+        {"link_planted_forced",   true,  false, plantLink, Kind::TargetExists, Entry::Link, false},
+        {"forced_link_kept",      true,  true,  {},        Kind::Done,         Entry::Link, true},
+        {"forced_link_retargeted",true,  true,  retarget,  Kind::TargetExists, Entry::Link, false},
+    };
+    // clang-format on
+    const Bytes bankB = fake::NumberedBank(1);
+    for (const PlantCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        const fs::path target = dir.Path() / "backup.syx";
+        fixtures::WriteFile(dir.Path() / "victim.syx", victimBytes);
+        fixtures::WriteFile(dir.Path() / "other.syx", victimBytes);
+        if (row.linkAtStart)
+            fs::create_symlink(dir.Path() / "victim.syx", target);
+        fake::FakeUnit unit(AnsweringSlowly(1));
+        ScriptedUiServices services;
+        DeviceWorkflows workflows(services);
+        std::thread other([&] {
+            if (!row.plant)
+                return;
+            std::this_thread::sleep_for(300ms);
+            row.plant(dir.Path());
+        });
+        const DeviceOutcome outcome =
+            workflows.ReceiveBank(BankRequest(1, target, unit, row.replace));
+        other.join();
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
+        if (row.kind == Kind::TargetExists) {
+            EXPECT_EQ(outcome.message.toStdString(),
+                      target.string() + " appeared while the dump came; it was left as it was, "
+                                        "and nothing was written.");
+        }
+        EXPECT_EQ(EntryAt(target), row.entryAfter);
+        EXPECT_TRUE(fixtures::ReadFile(dir.Path() / "victim.syx") ==
+                    (row.victimWritten ? bankB : victimBytes));
+        EXPECT_TRUE(fixtures::ReadFile(dir.Path() / "other.syx") == victimBytes);
+        EXPECT_EQ(EntriesIn(dir.Path()), 3u) << "no temporary file left behind";
+    }
+}
+
+// A backup that could never be written fails before the unit is asked for anything.
+TEST(DeviceWorkflows, ReceiveLooksAtTheFolderBeforeTheUnitIsAsked) {
+    struct FolderCase {
+        const char* name;
+        const char* target; // under the test's folder, where "file" is a regular file
+        const char* messageHolds;
+    };
+    // clang-format off
+    const FolderCase cases[] = {
+        {"no_such_folder",   "missing/backup.syx", "Nothing was received."},
+        {"file_as_a_folder", "file/backup.syx",    "is not a folder. Nothing was received."},
+    };
+    // clang-format on
+    for (const FolderCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        fixtures::WriteFile(dir.Path() / "file", Bytes{'x'});
+        fake::FakeUnit unit(AnsweringSlowly(0));
+        ScriptedUiServices services;
+        DeviceWorkflows workflows(services);
+        const fs::path target = dir.Path() / row.target;
+        const DeviceOutcome outcome = workflows.ReceiveBank(BankRequest(0, target, unit));
+        EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.startsWith(
+            ToQString(target).prepend(QStringLiteral("Could not write "))))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(QString::fromLatin1(row.messageHolds)))
+            << outcome.message.toStdString();
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(unit.Received().empty()) << "the unit was not asked";
+    }
+}
+
+// What the unit is decides the outcome: a model Kestrune does not know, or a dump of another
+// model than the unit's, is a failed job and writes nothing.
+TEST(DeviceWorkflows, ReceiveKeepsOnlyTheUnitsOwnModel) {
+    struct ModelCase {
+        const char* name;
+        fake::FakeUnitBehaviour unit;
+        Kind kind;
+    };
+    // clang-format off
+    const ModelCase cases[] = {
+        {"unknown_model", UnitThat([](fake::FakeUnitBehaviour& u) { u.model = 0x12; u.dumpAnswer = fake::NumberedBank(0); }),
+                          Kind::UnknownModel},
+        {"xl_dump",       UnitThat([](fake::FakeUnitBehaviour& u) { u.dumpAnswer = fake::NumberedBank(0, 128, 6, 64); }),
+                          Kind::ModelMismatch},
+    };
+    // clang-format on
+    for (const ModelCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        fake::FakeUnit unit(row.unit);
+        ScriptedUiServices services;
+        DeviceWorkflows workflows(services);
+        const DeviceOutcome outcome =
+            workflows.ReceiveBank(BankRequest(0, dir.Path() / "a.syx", unit));
+        EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
+        EXPECT_FALSE(outcome.Succeeded());
+        EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -89,9 +91,13 @@ FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviou
     termios raw{};
     if (m_slave < 0 || ::tcgetattr(m_slave, &raw) != 0)
         throw std::runtime_error("pseudo-terminal slave not opened");
-    ::cfmakeraw(&raw);
-    if (::tcsetattr(m_slave, TCSANOW, &raw) != 0)
-        throw std::runtime_error("pseudo-terminal not raw");
+    if (!m_behaviour.cookedTerminal) {
+        ::cfmakeraw(&raw);
+        if (::tcsetattr(m_slave, TCSANOW, &raw) != 0)
+            throw std::runtime_error("pseudo-terminal not raw");
+    }
+    if (::tcgetattr(m_slave, &m_madeMode) != 0)
+        throw std::runtime_error("pseudo-terminal mode unknown");
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     if (!Write(m_behaviour.upFront))
         throw std::runtime_error("bytes up front not written");
@@ -141,6 +147,15 @@ Clock::duration FakeUnit::AnswerWriteTime() const {
     return m_answerWriteTime;
 }
 
+bool FakeUnit::TerminalModeAsMade() const {
+    termios now{};
+    if (::tcgetattr(m_slave, &now) != 0)
+        return false;
+    return now.c_iflag == m_madeMode.c_iflag && now.c_oflag == m_madeMode.c_oflag &&
+           now.c_cflag == m_madeMode.c_cflag && now.c_lflag == m_madeMode.c_lflag &&
+           std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(m_madeMode.c_cc));
+}
+
 Clock::duration FakeUnit::ReplyWaitTime() const {
     const std::lock_guard lock(m_mutex);
     return m_replyWaitTime;
@@ -152,6 +167,7 @@ void FakeUnit::Run() {
     std::optional<Clock::time_point> wireStart;
     size_t taken = 0;
     m_nextBeat = Clock::now();
+    m_nextStatus = Clock::now();
     while (!m_stop && m_master >= 0) {
         BeatWhenDue();
         Flood();
@@ -183,10 +199,14 @@ void FakeUnit::Run() {
 }
 
 void FakeUnit::BeatWhenDue() {
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    if (m_behaviour.statusEvery && Clock::now() >= m_nextStatus) {
+        m_nextStatus += *m_behaviour.statusEvery;
+        Write(UnitMessage(model, 0x23, {0x01, 0x00}));
+    }
     if (!m_behaviour.heartbeatEvery || Clock::now() < m_nextBeat)
         return;
     m_nextBeat += *m_behaviour.heartbeatEvery;
-    const uint8_t model = m_behaviour.model.value_or(0x03);
     Write({kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
 }
 
@@ -199,6 +219,21 @@ void FakeUnit::Flood() {
         beats.insert(beats.end(), {kStart, 0x00, 0x01, 0x74, model, 0x10, kEnd});
     // As much as the port takes now; the rest of the chunk is dropped, the next comes at once.
     [[maybe_unused]] const ssize_t written = ::write(m_master, beats.data(), beats.size());
+}
+
+// At once, or piece by piece with a pause before each. Nothing else is written meanwhile: the
+// unit never puts a message inside another.
+void FakeUnit::WriteAnswer(const Bytes& answer) {
+    if (m_behaviour.answerPiece == 0) {
+        Write(answer);
+        return;
+    }
+    for (size_t at = 0; at < answer.size() && !m_stop; at += m_behaviour.answerPiece) {
+        std::this_thread::sleep_for(m_behaviour.answerPiecePause);
+        const size_t length = std::min(m_behaviour.answerPiece, answer.size() - at);
+        Write(Bytes(answer.begin() + static_cast<std::ptrdiff_t>(at),
+                    answer.begin() + static_cast<std::ptrdiff_t>(at + length)));
+    }
 }
 
 void FakeUnit::Take(uint8_t byte) {
@@ -239,7 +274,7 @@ void FakeUnit::Answer(const Bytes& message) {
             m_behaviour.noise ? WithRealTimeInside(m_behaviour.dumpAnswer) : m_behaviour.dumpAnswer;
         if (m_behaviour.hangUpAfterAnswerBytes)
             answer.resize(std::min(answer.size(), *m_behaviour.hangUpAfterAnswerBytes));
-        Write(answer);
+        WriteAnswer(answer);
         if (m_behaviour.hangUpAfterAnswerBytes) {
             // Give the bytes written a moment to reach the slave side before the line drops.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

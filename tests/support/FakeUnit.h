@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <termios.h>
+
 namespace fake {
 
 using Bytes = std::vector<uint8_t>;
@@ -53,6 +55,15 @@ struct FakeUnitBehaviour {
     bool wrongCheckOnDumpReplies = false;
     // Heartbeats without a pause, all the time, as fast as the port takes them.
     bool floods = false;
+    // Send a status message of the unit's format that is none of a dump's (function 23, as a
+    // looper status, with a right check byte) this often, all the time.
+    std::optional<std::chrono::milliseconds> statusEvery;
+    // Write the dump answer in pieces of this many bytes, each after this pause: a dump that
+    // flows slowly (0: at once).
+    size_t answerPiece = 0;
+    std::chrono::milliseconds answerPiecePause{0};
+    // Leave the terminal in its default (cooked) mode, as a terminal port is before it is used.
+    bool cookedTerminal = false;
 };
 
 // F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
@@ -77,12 +88,15 @@ public:
     std::chrono::steady_clock::duration AnswerWriteTime() const;
     // The time its replies have waited, as slept (a loaded machine oversleeps).
     std::chrono::steady_clock::duration ReplyWaitTime() const;
+    // The terminal's mode is the one it was given when the fake was made.
+    bool TerminalModeAsMade() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
 private:
     void Run();
     void BeatWhenDue();
+    void WriteAnswer(const Bytes& answer);
     void Take(uint8_t byte);
     void Answer(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
@@ -110,6 +124,8 @@ private:
     bool m_inside = false;
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;
+    std::chrono::steady_clock::time_point m_nextStatus;
+    termios m_madeMode{};
 };
 
 } // namespace fake

@@ -36,7 +36,8 @@ struct t_preset_layout {
 };
 
 // The data blocks a preset of the model has when known for sure: 32 for the Axe-Fx II. For the
-// XL and XL+ (64 reported) every preset of a dump must have as many as its first.
+// XL and XL+ (64 reported) every preset of a dump must have as many as its first. The rule is
+// the byte layer's (sysex::HasBankDataBlockCount), which the build keeps too.
 std::optional<int> KnownDataBlockCount(uint8_t model);
 
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);

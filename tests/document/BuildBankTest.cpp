@@ -168,8 +168,7 @@ TEST_F(BuildBankTest, PresetsOfAnotherDataBlockCountAreToldAndSkipped) {
 // No preset taken and no slot filled is no bank: it is refused, told, and the bank given is left
 // as it was.
 TEST_F(BuildBankTest, ABankOfNoPresetIsRefusedAndTold) {
-    const QString cut =
-        Put("in/cut.syx", fixtures::StartingWith(Preset("Cut"), 300));
+    const QString cut = Put("in/cut.syx", fixtures::StartingWith(Preset("Cut"), 300));
     // clang-format off
     const struct { const char* name; QStringList paths; QStringList before; } kCases[] = {
         {"NoPresets",     {},    {}},

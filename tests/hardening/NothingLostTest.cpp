@@ -21,7 +21,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -408,15 +407,19 @@ TEST(EndedSave, TheFirstCtrlCGivesTheSaveUp) {
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
     const InterruptFlag interrupt;
     SignalledContentIo io({SIGINT});
-    CliServices services(
-        CliAnswers{.bankPath = fixtures::ToQString(scene.bank), .replaceExistingBank = true},
-        std::cout, std::cerr);
+    CliAnswers answers;
+    answers.bankPath = fixtures::ToQString(scene.bank);
+    answers.replaceExistingBank = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliServices services(answers, out, err);
     CKestruneDoc document(services, io);
 
     const WorkflowOutcome outcome = document.OpenPath(fixtures::ToQString(scene.folder));
 
     EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::Cancelled);
     EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

@@ -286,10 +286,8 @@ WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
         result.reason = qt_error_string(EISDIR);
     } else {
         const QFileInfo entry(target);
-        const auto existing = choice.replaceConfirmed ? WholeFileWriter::Existing::Replace
-                                                      : WholeFileWriter::Existing::NeverReplace;
         result = (!entry.exists() || entry.isFile())
-                     ? writer.ReplaceAtomically(target, bank, existing)
+                     ? writer.ReplaceAtomically(target, bank, WholeFileWriter::Existing::Replace)
                      : writer.WriteIntoDevice(target, bank);
     }
     if (result.IsWritten())

@@ -36,8 +36,10 @@ public:
 
     static QString ParsingFolder() { return tr("Parsing folder and subfolders\nPlease wait..."); }
 
+    // A numerus form: the English one preset comes from the English translation.
     static QString PresetCount(qsizetype count) {
-        return tr("The folder and its subfolders contain %1 presets").arg(count);
+        return tr("The folder and its subfolders contain %n presets", nullptr,
+                  static_cast<int>(count));
     }
 
     static QString AskFirst128(const QString& countText) {

@@ -2,6 +2,7 @@
 
 #include "CliPaths.h"
 #include "CliServices.h"
+#include "InterruptFlag.h"
 #include "QStringOutput.h"
 #include "document/CKestruneDoc.h"
 #include "document/FileContentIo.h"
@@ -105,8 +106,12 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     answers.fillFreeSlots = !parser.isSet(kNoFill);
     answers.takeFirst128 = parser.isSet(kFirst128);
     answers.replaceExistingBank = parser.isSet(kForce);
-    answers.bankPath = WithDefaultSuffix(
-        AbsolutePath(parser.isSet(kOutput) ? parser.value(kOutput) : QStringLiteral("bank.syx")));
+    QString outputProblem;
+    const std::optional<QString> output = OutputFilePath(
+        parser.isSet(kOutput) ? parser.value(kOutput) : QStringLiteral("bank.syx"), outputProblem);
+    if (!output)
+        return Failure(err, outputProblem);
+    answers.bankPath = WithDefaultSuffix(*output);
     if (parser.isSet(kOrder)) {
         QString orderProblem;
         const auto order = ReadPresetOrder(parser.value(kOrder), *folder, orderProblem);
@@ -115,9 +120,14 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
         answers.presetOrder = *order;
     }
 
+    // Ctrl+C stops the build between two presets, or gives its save up before the bank takes
+    // its name; the temporary file goes with it.
+    const InterruptFlag interrupt;
     CliServices services(answers, out, err);
     CKestruneDoc document(services);
     const WorkflowOutcome outcome = document.OpenPath(*folder);
+    if (outcome.kind == WorkflowOutcome::Kind::Cancelled && InterruptFlag::Raised())
+        return Failure(err, tr("interrupted; no bank was written"));
     // Every other failure of a build was told, or answered with a line of its own, on its way.
     if (outcome.kind == WorkflowOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.reason.isEmpty()

@@ -10,6 +10,19 @@ QString AbsolutePath(const QString& path) {
     return ResolvedPath(path);
 }
 
+std::optional<QString> OutputFilePath(const QString& given, QString& problem) {
+    const QString path = AbsolutePath(given);
+    if (given.endsWith(u'/') && !QFileInfo(path).isDir()) {
+        //: %1 is the path as given, ending in "/".
+        problem = QCoreApplication::translate(
+                      "CliPaths", "%1 names a folder, and there is no such folder; nothing was "
+                                  "written")
+                      .arg(given);
+        return std::nullopt;
+    }
+    return path;
+}
+
 QString WithDefaultSuffix(const QString& path) {
     const QFileInfo target(path);
     if (!target.suffix().isEmpty() || target.exists() || target.isSymLink())

@@ -7,6 +7,11 @@
 // Absolute, without a trailing separator, as a drop delivers it; ".." as the file system reads it.
 QString AbsolutePath(const QString& path);
 
+// The file that -o names, absolute. A trailing slash names a folder, never a file: given for a
+// folder that does not exist, it is none, with the problem (nothing is to be written); for one
+// that exists, the folder's path, which the command refuses or fills as it does any folder.
+std::optional<QString> OutputFilePath(const QString& given, QString& problem);
+
 // The save dialog's default extension: added to a name without one, unless something of exactly
 // that name exists already (a device such as /dev/full is chosen, not typed).
 QString WithDefaultSuffix(const QString& path);

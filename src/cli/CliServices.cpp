@@ -28,6 +28,9 @@ QString CliServices::RenderStatusText(const QString& text) {
 }
 
 void CliServices::SetStatusText(const QString& text) {
+    // The window's invitations to drop something on it mean nothing on a command line.
+    if (text == WorkflowTexts::DefaultPrompt() || text == WorkflowTexts::FolderPrompt())
+        return;
     m_out << RenderStatusText(text) << '\n';
 }
 

@@ -29,6 +29,7 @@ class CliServices : public UiServices {
 public:
     CliServices(CliAnswers answers, std::ostream& out, std::ostream& err);
 
+    // Every status text but the window's prompts to drop something on it.
     void SetStatusText(const QString& text) override;
     bool AskKeepFirst128(qsizetype found) override;
     // Declined: a script has no desktop to open the bank with (never asked: no program).

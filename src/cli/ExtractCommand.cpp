@@ -48,7 +48,7 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     answers.extractFolder = AbsolutePath(parser.value(kOutput));
     CliServices services(answers, out, err);
     CKestruneDoc document(services);
-    const WorkflowOutcome outcome = document.OpenPath(bank);
+    const WorkflowOutcome outcome = document.ExtractPresetsOf(bank);
     using Kind = WorkflowOutcome::Kind;
     switch (outcome.kind) {
     case Kind::Done:
@@ -65,6 +65,7 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     case Kind::Cancelled:
     case Kind::BankNotOfModel:
     case Kind::MixedModels:
+    case Kind::NoPresets:
         break;
     }
     return ExitCode::Failure;

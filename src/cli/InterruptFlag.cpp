@@ -1,10 +1,14 @@
 #include "InterruptFlag.h"
 
+#include "document/SaveSignals.h"
+
 namespace {
 
 volatile std::sig_atomic_t g_raised = 0;
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int signal) {
+    if (g_raised != 0)
+        EndBySignal(signal);
     g_raised = 1;
 }
 
@@ -15,9 +19,9 @@ InterruptFlag::InterruptFlag() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait on the port wakes up and the session looks at the flag. The handler
-    // is reset after the first signal, so a second Ctrl+C ends the program.
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    // No SA_RESTART: a wait on the port wakes up and the session looks at the flag. A second
+    // Ctrl+C ends the program.
+    action.sa_flags = 0;
     ::sigaction(SIGINT, &action, &m_previous);
 }
 

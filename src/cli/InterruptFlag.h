@@ -1,6 +1,8 @@
-// Ctrl+C while the unit is talked to: the first SIGINT only raises a flag, which the session
-// reads between two messages, so a message is never cut off; a second one ends the program as
-// usual. Installed for the lifetime of one object; the flag reads false when none is.
+// Ctrl+C while the unit is talked to or a bank is built: the first SIGINT only raises a flag,
+// which the session reads between two messages (the build between two presets and before its save
+// takes the bank's name), so a message is never cut off; a second one ends the program as usual,
+// once the temporary file of a save under way is removed. Installed for the lifetime of one
+// object; the flag reads false when none is.
 #pragma once
 
 #include <csignal>

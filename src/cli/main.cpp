@@ -1,10 +1,12 @@
 #include "cli/CliMain.h"
+#include "document/SaveSignals.h"
 #include "document/UserLanguage.h"
 
 #include <QCoreApplication>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    SetUpSaveSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     // The application exists for the translators of the user's language only: Qt sees just the
     // program's name, and the commands read their own arguments.

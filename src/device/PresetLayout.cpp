@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "UserText.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/PresetCheck.h"
 #include "sysex/SysexMessages.h"
 
 #include <algorithm>
@@ -146,9 +147,9 @@ bool LayoutBuilder::OpenPreset(std::span<const uint8_t> message) {
 
 bool LayoutBuilder::ClosePreset() {
     const int blocks = static_cast<int>(m_current.messages.size()) - 2;
-    const std::optional<int> known = KnownDataBlockCount(m_layout.model);
-    const int expected = known ? *known : m_blocksOfFirst.value_or(blocks);
-    if (blocks < 1 || blocks != expected) {
+    const int expected =
+        sysex::BankDataBlockCount(m_layout.model, m_blocksOfFirst).value_or(blocks);
+    if (!sysex::HasBankDataBlockCount(blocks, m_layout.model, m_blocksOfFirst)) {
         m_current.messages.pop_back();
         //: %1 is a slot such as "A003", or "the edit buffer"; %2 and %3 count data blocks.
         return Fail(FillText(
@@ -173,9 +174,7 @@ bool LayoutBuilder::Finish() {
 } // namespace
 
 std::optional<int> KnownDataBlockCount(uint8_t model) {
-    if (model == kModelAxeFx2)
-        return 32;
-    return std::nullopt;
+    return sysex::KnownDataBlockCount(model);
 }
 
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {

@@ -41,7 +41,8 @@ struct t_preset_layout {
 };
 
 // The data blocks a preset of the model has when known for sure: 32 for the Axe-Fx II. For the
-// XL and XL+ (64 reported) every preset of a dump must have as many as its first.
+// XL and XL+ (64 reported) every preset of a dump must have as many as its first. The rule is
+// the byte layer's (sysex::HasBankDataBlockCount), which the build keeps too.
 std::optional<int> KnownDataBlockCount(uint8_t model);
 
 // Refuses a dump larger than kLargestDumpSize before anything else, then takes one message after

@@ -27,6 +27,8 @@ using Kind = WorkflowOutcome::Kind;
 constexpr size_t kSlots = static_cast<size_t>(CKestruneDoc::kBankSlots);
 // A shorter file has no whole header message to renumber: its check byte is byte 10.
 constexpr qint64 kShortestPreset = 11;
+// Longer than any single preset of a handled model.
+constexpr qint64 kLargestPreset = 0x4000;
 // A save target behind more links than this is taken for a loop of links.
 constexpr int kMostLinksFollowed = 40;
 
@@ -117,6 +119,28 @@ void AppendEmptyPreset(size_t slot, uint8_t bankIndex, std::vector<uint8_t>& ban
     sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot), bankIndex);
 }
 
+// Why a whole preset does not fit the bank's data blocks, with the counts when there are two.
+QString OtherBlockCountText(std::span<const uint8_t> preset, uint8_t bankModel,
+                            std::optional<int> blocksOfFirst) {
+    const std::optional<int> belonging = sysex::BankDataBlockCount(bankModel, blocksOfFirst);
+    if (!belonging)
+        return WorkflowTexts::PresetFaultText(sysex::PresetFault::OtherBlockCount);
+    return WorkflowTexts::OtherBlockCount(sysex::DataBlockCount(preset), *belonging);
+}
+
+// A regular file that holds one whole preset and nothing else.
+bool IsOneWholePreset(const QString& path) {
+    RegularFileReader file(path);
+    if (!file.IsOpen() || file.Size() < kShortestPreset || file.Size() > kLargestPreset)
+        return false;
+    std::vector<uint8_t> content(static_cast<size_t>(file.Size()));
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(), content, reason))
+        return false;
+    return sysex::IsWholePreset(content, content[sysex::kModelByteOffset]);
+}
+
 QString ModelNameOf(uint8_t modelByte) {
     const std::string_view name = sysex::ModelName(modelByte);
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -205,7 +229,7 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
 
     std::vector<uint8_t> bank;
     if (!BuildBank(bank)) {
-        if (m_buildFailure.kind == Kind::BankNotOfModel)
+        if (m_buildFailure.kind == Kind::BankNotOfModel || m_buildFailure.kind == Kind::NoPresets)
             m_buildFailure.path = folder;
         return m_buildFailure;
     }
@@ -243,29 +267,33 @@ void CKestruneDoc::AfterSave(const QString& path) {
 }
 
 // A regular file, or a name not yet taken, is replaced only by a complete bank, and a name that
-// was free when chosen is never taken from a file that appeared there meanwhile. A device or FIFO
-// chosen as the target is written as it is; a link is followed and stays a link. Every failure is
-// told with the system's reason: nothing was written.
+// was free when chosen is never taken from a file that appeared there meanwhile: whatever took
+// it (a file, a link, a FIFO) is neither written through nor replaced. A device or FIFO chosen as
+// the target is written as it is; a link is followed and stays a link. Every failure is told with
+// the system's reason: nothing was written.
 WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
                                        std::span<const uint8_t> bank) {
     const QString& path = choice.path;
-    const QString target = FollowLinks(path);
+    const QString target = choice.replaceConfirmed ? FollowLinks(path) : path;
+    // A cancel (Ctrl+C on the command line) that comes during the save gives it up.
+    const WholeFileWriter writer(m_io, [this] { return m_services.CancelRequested(); });
     FileWriteResult result;
-    if (target.isEmpty()) {
+    if (!choice.replaceConfirmed) {
+        result = writer.ReplaceAtomically(path, bank, WholeFileWriter::Existing::NeverReplace);
+    } else if (target.isEmpty()) {
         result.reason = qt_error_string(ELOOP);
     } else if (QFileInfo(target).isDir()) {
         result.reason = qt_error_string(EISDIR);
     } else {
         const QFileInfo entry(target);
-        const WholeFileWriter writer(m_io);
-        const auto existing = choice.replaceConfirmed ? WholeFileWriter::Existing::Replace
-                                                      : WholeFileWriter::Existing::NeverReplace;
         result = (!entry.exists() || entry.isFile())
-                     ? writer.ReplaceAtomically(target, bank, existing)
+                     ? writer.ReplaceAtomically(target, bank, WholeFileWriter::Existing::Replace)
                      : writer.WriteIntoDevice(target, bank);
     }
     if (result.IsWritten())
         return WorkflowOutcome::Of(Kind::Done, path);
+    if (result.outcome == FileWriteResult::Outcome::Stopped)
+        return WorkflowOutcome::Of(Kind::Cancelled, path, result.reason);
     m_services.Tell(WorkflowTexts::CouldNotWriteBank(path, result.reason));
     return WorkflowOutcome::Of(Kind::CouldNotWrite, path, result.reason);
 }
@@ -281,10 +309,10 @@ bool CKestruneDoc::ScanFolder(const QString& folder) {
 
 bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     // The scanned presets' model; without a scan, that of the first preset taken.
-    std::optional<uint8_t> model;
+    BankShape shape;
     if (!m_scanned.empty())
-        model = m_scanned.front().modelByte;
-    const uint8_t askedModel = model.value_or(sysex::kModelAxeFx2);
+        shape.model = m_scanned.front().modelByte;
+    const uint8_t askedModel = shape.model.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
     ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
@@ -316,17 +344,23 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
             return false;
         }
         m_services.ReportProgress({done++, paths.size(), path});
-        const PresetSlot outcome = AppendPresetSlot(path, slot, model, bankIndex, built);
+        const PresetSlot outcome = AppendPresetSlot(path, slot, shape, bankIndex, built);
         if (outcome == PresetSlot::ReadFailed)
             return false;
         if (outcome == PresetSlot::Taken)
             ++slot;
     }
     m_services.ReportProgress({done, paths.size(), {}});
-    const uint8_t bankModel = model.value_or(askedModel);
+    const uint8_t bankModel = shape.model.value_or(askedModel);
     if (answer->fillFreeSlots && sysex::CarriesEmptyPreset(bankModel)) {
         for (; slot < kSlots; ++slot)
             AppendEmptyPreset(slot, bankIndex, built);
+    }
+    // A file of no bytes is no bank, and saved over an old bank it would lose that bank.
+    if (built.empty()) {
+        m_services.Tell(WorkflowTexts::NoPresetToBuild());
+        m_buildFailure = WorkflowOutcome::Of(Kind::NoPresets);
+        return false;
     }
     m_builtBankIndex = answer->bankIndex;
     m_builtModel = bankModel;
@@ -342,8 +376,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
 // are no whole single preset of the bank's model; a file that opened but cannot be read whole is
 // told and ends the build.
 CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, size_t slot,
-                                                        std::optional<uint8_t>& model,
-                                                        uint8_t bankIndex,
+                                                        BankShape& shape, uint8_t bankIndex,
                                                         std::vector<uint8_t>& bank) {
     RegularFileReader file(path);
     if (!file.IsOpen() || file.Size() < kShortestPreset) {
@@ -362,16 +395,35 @@ CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, siz
         return PresetSlot::ReadFailed;
     }
     const uint8_t presetModel = preset[sysex::kModelByteOffset];
-    const sysex::PresetFault fault = sysex::CheckWholePreset(preset, model.value_or(presetModel));
+    const uint8_t bankModel = shape.model.value_or(presetModel);
+    const sysex::PresetFault fault = sysex::CheckBankPreset(preset, bankModel, shape.dataBlocks);
     if (fault != sysex::PresetFault::None) {
+        const QString faultText = fault == sysex::PresetFault::OtherBlockCount
+                                      ? OtherBlockCountText(preset, bankModel, shape.dataBlocks)
+                                      : WorkflowTexts::PresetFaultText(fault);
         bank.resize(start);
-        m_services.Tell(
-            WorkflowTexts::NotAWholePreset(path, WorkflowTexts::PresetFaultText(fault)));
+        m_services.Tell(WorkflowTexts::NotAWholePreset(path, faultText));
         return PresetSlot::Skipped;
     }
-    model = presetModel;
+    shape.model = presetModel;
+    shape.dataBlocks = sysex::DataBlockCount(preset);
     sysex::RenumberPreset(preset, static_cast<uint8_t>(slot), bankIndex);
     return PresetSlot::Taken;
+}
+
+WorkflowOutcome CKestruneDoc::ExtractPresetsOf(const QString& path) {
+    const QFileInfo entry(path);
+    if (path.isEmpty() || !entry.exists())
+        return WorkflowOutcome::Of(
+            Kind::NothingToDo, path,
+            QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
+    if (entry.isDir() || !EndsWithSyx(path))
+        return WorkflowOutcome::Of(Kind::NotABank, path);
+    const int32_t kind = PresetKindOf(path);
+    if (kind == sysex::kPresetKindBank ||
+        (kind == sysex::kPresetKindSingle && IsOneWholePreset(path)))
+        return ExtractBank(path);
+    return WorkflowOutcome::Of(Kind::NotABank, path);
 }
 
 WorkflowOutcome CKestruneDoc::ExtractBank(const QString& path) {

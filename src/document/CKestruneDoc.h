@@ -42,11 +42,15 @@ public:
     // Lets the user order the presets and choose the bank and the fill, keeps the first 128,
     // then assembles the bank in the model of the scanned presets: each preset renumbered for
     // the chosen bank, the other slots filled with the empty preset when asked and the model
-    // has one. False on Cancel, for a bank the model does not have, and when a preset that
-    // opened cannot be read (bank is then left untouched).
+    // has one. False on Cancel, for a bank the model does not have, when a preset that opened
+    // cannot be read, and for a bank that would hold no preset (bank is then left untouched).
     bool BuildBank(std::vector<uint8_t>& bank);
     // Cuts the bank file into presets and writes one file per preset to a chosen folder.
     WorkflowOutcome ExtractBank(const QString& path);
+    // The command line's extract: a bank file, or a .syx file of one whole preset (a one-preset
+    // partial bank, an exported preset), is cut into its presets as ExtractBank does. Anything
+    // else is NotABank, and nothing is shown: the window's words for it speak of dropping.
+    WorkflowOutcome ExtractPresetsOf(const QString& path);
 
     const QStringList& PresetPaths() const { return m_presetPaths; }
     // The scanned presets with their model and stored name, in scan order.
@@ -59,7 +63,12 @@ private:
     WorkflowOutcome RunBuildBankWorkflow(const QString& folder);
     WorkflowOutcome SaveBank(const SaveFileChoice& choice, std::span<const uint8_t> bank);
     enum class PresetSlot { Taken, Skipped, ReadFailed };
-    PresetSlot AppendPresetSlot(const QString& path, size_t slot, std::optional<uint8_t>& model,
+    // What the bank's presets have in common, set by the first preset taken.
+    struct BankShape {
+        std::optional<uint8_t> model;
+        std::optional<int> dataBlocks;
+    };
+    PresetSlot AppendPresetSlot(const QString& path, size_t slot, BankShape& shape,
                                 uint8_t bankIndex, std::vector<uint8_t>& bank);
     // Tells and gives the outcome when the scanned presets are of more than one model.
     std::optional<WorkflowOutcome> RefuseMixedModels(const QString& folder);

@@ -45,6 +45,9 @@ void RouteDeviceTextsThroughQt() {
 void InstallUserLanguage(QCoreApplication& application) {
     LoadTranslation(application, QLocale(), QStringLiteral("qtbase"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // English plural forms under every locale (C included); the user's language, installed
+    // after them, goes first.
+    LoadKestruneTranslation(application, QLocale(QLocale::English), TranslationsFolder());
     LoadKestruneTranslation(application, QLocale(), TranslationsFolder());
     RouteDeviceTextsThroughQt();
 }

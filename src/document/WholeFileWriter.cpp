@@ -7,8 +7,11 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,11 @@ FileWriteResult Failed(const QString& reason) {
     return {FileWriteResult::Outcome::Failed, reason};
 }
 
+FileWriteResult Stopped() {
+    return {FileWriteResult::Outcome::Stopped,
+            QCoreApplication::translate("WholeFileWriter", "the save was interrupted")};
+}
+
 QString SystemReason(int error) {
     return qt_error_string(error);
 }
@@ -60,6 +68,36 @@ QByteArray TemporaryNameBeside(const QByteArray& path) {
     return folder + name;
 }
 
+// The names of the temporary files being written, where a signal handler can reach them: a slot
+// is taken (its state 0 -> 1) to fill in the name, and read only while its state is 2.
+constexpr size_t kPendingSlots = 8;
+struct PendingName {
+    std::atomic<int> state{0};
+    char name[PATH_MAX]{};
+};
+PendingName g_pending[kPendingSlots];
+
+// The slot that now holds the name, or none when all are taken (the file is then removed on the
+// ordinary ways out only).
+PendingName* RegisterPending(const QByteArray& name) {
+    if (name.size() >= PATH_MAX)
+        return nullptr;
+    for (PendingName& slot : g_pending) {
+        int free = 0;
+        if (!slot.state.compare_exchange_strong(free, 1))
+            continue;
+        std::memcpy(slot.name, name.constData(), static_cast<size_t>(name.size()) + 1);
+        slot.state.store(2);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void Unregister(PendingName* slot) {
+    if (slot != nullptr)
+        slot->state.store(0);
+}
+
 // A temporary file, created exclusively beside the target, and removed again unless Keep() was
 // called once it took the target's name.
 class TemporaryFile {
@@ -72,21 +110,29 @@ public:
                 break;
         }
         m_error = m_fd < 0 ? errno : 0;
+        if (m_fd >= 0)
+            m_pending = RegisterPending(m_name);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (!m_kept)
             ::unlink(m_name.constData());
+        Unregister(m_pending);
     }
 
     // The descriptor, handed on to the device that closes it; -1 when none could be made.
     int TakeDescriptor() { return std::exchange(m_fd, -1); }
     int Error() const { return m_error; }
     const QByteArray& Name() const { return m_name; }
-    void Keep() { m_kept = true; }
+    // Called once the file took the target's name: a signal handler must not remove it then.
+    void Keep() {
+        Unregister(std::exchange(m_pending, nullptr));
+        m_kept = true;
+    }
 
 private:
+    PendingName* m_pending = nullptr;
     QByteArray m_name;
     int m_fd = -1;
     int m_error = 0;
@@ -123,7 +169,9 @@ void TakeOverAttributes(int fd, const struct stat& replaced) {
 FileWriteResult WriteThroughTemporary(FileContentIo& io, const QString& path,
                                       std::span<const uint8_t> bytes,
                                       WholeFileWriter::Existing existing, bool flushToDisk,
-                                      const struct stat* replaced) {
+                                      const struct stat* replaced,
+                                      const std::function<bool()>& stopRequested) {
+    const auto stopped = [&stopRequested] { return stopRequested && stopRequested(); };
     const QByteArray target = QFile::encodeName(path);
     TemporaryFile temporary(target);
     FileDescriptorDevice file;
@@ -137,10 +185,14 @@ FileWriteResult WriteThroughTemporary(FileContentIo& io, const QString& path,
     QString reason;
     if (!io.WriteAll(file, bytes, reason))
         return Failed(reason);
+    if (stopped())
+        return Stopped();
     if (flushToDisk && !file.SyncToDisk())
         return Failed(file.errorString());
     if (!file.Close())
         return Failed(file.errorString());
+    if (stopped())
+        return Stopped();
     const int error = MoveOntoName(temporary.Name(), target, existing);
     if (error != 0)
         return Failed(error == EEXIST ? NameTaken() : SystemReason(error));
@@ -190,15 +242,16 @@ FileWriteResult WholeFileWriter::ReplaceAtomically(const QString& path,
     const bool replacing = existing == Existing::Replace &&
                            ::stat(QFile::encodeName(path).constData(), &replaced) == 0 &&
                            S_ISREG(replaced.st_mode);
-    return WriteThroughTemporary(m_io, path, bytes, existing, true,
-                                 replacing ? &replaced : nullptr);
+    return WriteThroughTemporary(m_io, path, bytes, existing, true, replacing ? &replaced : nullptr,
+                                 m_stopRequested);
 }
 
 FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                               const FileIdentity& neverOver) const {
     if (!MayTakeName(path, neverOver))
         return NotCreated(KeptFile());
-    return WriteThroughTemporary(m_io, path, bytes, Existing::Replace, false, nullptr);
+    return WriteThroughTemporary(m_io, path, bytes, Existing::Replace, false, nullptr,
+                                 m_stopRequested);
 }
 
 FileWriteResult WholeFileWriter::WriteIntoDevice(const QString& path,
@@ -227,4 +280,11 @@ FileWriteResult WholeFileWriter::WriteIntoSameDevice(const QString& path,
     if (!m_io.WriteAll(device, bytes, reason))
         return Failed(reason);
     return {FileWriteResult::Outcome::Written, {}};
+}
+
+void RemovePendingTemporaryFiles() noexcept {
+    for (PendingName& slot : g_pending) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.name);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // How writing a whole file ended.
@@ -18,6 +19,7 @@ struct FileWriteResult {
         Written,    // every byte is in the file
         NotCreated, // the file could not be created or opened for writing: nothing was written
         Failed,     // it was opened, but not every byte could be written
+        Stopped,    // given up at the writer's stopRequested: nothing was written
     };
     Outcome outcome = Outcome::NotCreated;
     QString reason; // the system's words for what went wrong
@@ -34,6 +36,11 @@ public:
     };
 
     explicit WholeFileWriter(FileContentIo& io) : m_io(io) {}
+    // stopRequested is asked once the bytes are written and once they are flushed: when it says
+    // yes (Ctrl+C came during the save), the temporary file is removed and the target is left as
+    // it was.
+    WholeFileWriter(FileContentIo& io, std::function<bool()> stopRequested)
+        : m_io(io), m_stopRequested(std::move(stopRequested)) {}
 
     // For a regular file or a name not yet taken: the bytes go to a temporary file beside it,
     // flushed to the disk, which takes the name only when every byte is there. The temporary
@@ -58,4 +65,9 @@ public:
 
 private:
     FileContentIo& m_io;
+    std::function<bool()> m_stopRequested;
 };
+
+// Removes the temporary files of the saves under way, for a signal handler that ends the program
+// before they could finish: it calls only unlink. Such a save leaves the target as it was.
+void RemovePendingTemporaryFiles() noexcept;

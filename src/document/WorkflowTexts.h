@@ -36,8 +36,10 @@ public:
 
     static QString ParsingFolder() { return tr("Parsing folder and subfolders\nPlease wait..."); }
 
+    // A numerus form: the English one preset comes from the English translation.
     static QString PresetCount(qsizetype count) {
-        return tr("The folder and its subfolders contain %1 presets").arg(count);
+        return tr("The folder and its subfolders contain %n presets", nullptr,
+                  static_cast<int>(count));
     }
 
     static QString AskFirst128(const QString& countText) {
@@ -121,6 +123,20 @@ public:
         return text;
     }
 
+    // The preset's data blocks do not fit the bank's: the reason of NotAWholePreset.
+    static QString OtherBlockCount(int blocks, int belonging) {
+        //: %1 and %2 count data blocks.
+        return tr("it has %1 data blocks where %2 belong")
+            .arg(QString::number(blocks), QString::number(belonging));
+    }
+
+    // Warning (Tell) for a build that would hold no preset: no preset was taken and the free
+    // slots are not filled.
+    static QString NoPresetToBuild() {
+        return tr("No bank was written: it would hold no preset, since none was taken and the "
+                  "free slots are not filled with empty presets.");
+    }
+
     static QString ExtractFolderTitle() {
         return tr("Choose the folder you want the presets extracted to");
     }
@@ -157,6 +173,8 @@ public:
             return tr("it is cut short: its footer message is missing");
         case sysex::PresetFault::TooLarge:
             return tr("it is larger than any preset");
+        case sysex::PresetFault::OtherBlockCount:
+            return tr("it has another number of data blocks than the bank's presets");
         case sysex::PresetFault::None:
             break;
         }

@@ -2,8 +2,8 @@
 
 #include "DumpFormat.h"
 
+#include <algorithm>
 #include <cstring>
-
 
 namespace sysex {
 
@@ -58,6 +58,38 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
         start = end + 1;
     }
     return lastFunction == kFunctionFooter ? PresetFault::None : PresetFault::NoFooterLast;
+}
+
+std::optional<int> KnownDataBlockCount(uint8_t modelByte) {
+    if (modelByte == kModelAxeFx2)
+        return 32;
+    return std::nullopt;
+}
+
+std::optional<int> BankDataBlockCount(uint8_t modelByte, std::optional<int> blocksOfFirst) {
+    if (const std::optional<int> known = KnownDataBlockCount(modelByte))
+        return known;
+    return blocksOfFirst;
+}
+
+bool HasBankDataBlockCount(int blocks, uint8_t modelByte, std::optional<int> blocksOfFirst) {
+    return blocks >= 1 && blocks == BankDataBlockCount(modelByte, blocksOfFirst).value_or(blocks);
+}
+
+int DataBlockCount(std::span<const uint8_t> wholePreset) {
+    // Inside a whole preset F7 ends a message and stands nowhere else.
+    const auto messages = std::count(wholePreset.begin(), wholePreset.end(), kMessageEnd);
+    return static_cast<int>(messages) - 2;
+}
+
+PresetFault CheckBankPreset(std::span<const uint8_t> bytes, uint8_t modelByte,
+                            std::optional<int> blocksOfFirst) {
+    const PresetFault fault = CheckWholePreset(bytes, modelByte);
+    if (fault != PresetFault::None)
+        return fault;
+    if (!HasBankDataBlockCount(DataBlockCount(bytes), modelByte, blocksOfFirst))
+        return PresetFault::OtherBlockCount;
+    return PresetFault::None;
 }
 
 } // namespace sysex

@@ -3,6 +3,7 @@
 #include "cli/CliMain.h"
 #include "support/CliRun.h"
 #include "support/Fixtures.h"
+#include "sysex/DumpFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,7 @@ TEST_F(WorkflowCommandsTest, MoreThan128PresetsNeedFirst128) {
     EXPECT_TRUE(declined.out.ends_with(
         "The folder and its subfolders contain 129 presets\n"
         "The folder and its subfolders contain 129 presets\n"
-        "Would you like to create the bank with the first 128 presets only ? No\n"
-        "Drag & drop a folder containing your presets here !\n"))
+        "Would you like to create the bank with the first 128 presets only ? No\n"))
         << declined.out;
     EXPECT_EQ(declined.err, "kestrune-cli: more than 128 presets found; add --first-128 to build "
                             "the bank from the first 128\n");
@@ -160,6 +160,10 @@ TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
         {"FolderMissing",   {"-o", At("missing/bank.syx")},  "Could not write to file " + At("missing/bank.syx") + "\nNo such file or directory\n"},
         {"TargetIsAFolder", {"-o", At("in"), "--force"},   "kestrune-cli: could not create the bank file " + At("in") + ": it is a folder\n"},
         {"DiskFull",        {"-o", "/dev/full", "--force"},  "Could not write to file /dev/full\nNo space left on device\n"},
+        // A trailing slash names a folder: never a file of that name, with or without .syx.
+        {"NewFolderSlash",  {"-o", At("newdir") + "/"},      "kestrune-cli: " + At("newdir") + "/ names a folder, and there is no such folder; nothing was written\n"},
+        {"NewFolderSlashForced", {"-o", At("newdir") + "/", "--force"}, "kestrune-cli: " + At("newdir") + "/ names a folder, and there is no such folder; nothing was written\n"},
+        {"FolderSlash",     {"-o", At("in") + "/", "--force"}, "kestrune-cli: could not create the bank file " + At("in") + ": it is a folder\n"},
     };
     // clang-format on
     for (const auto& row : kCases) {
@@ -173,6 +177,94 @@ TEST_F(WorkflowCommandsTest, ABankThatCannotBeSavedIsAFailureWithItsReason) {
         EXPECT_EQ(run.out.find("successfully written"), std::string::npos) << row.name;
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(At("newdir"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(At("newdir.syx"))));
+    EXPECT_EQ(std::distance(fs::directory_iterator(At("in")), fs::directory_iterator()), 0);
+}
+
+TEST_F(WorkflowCommandsTest, ABankOfNoPresetIsRefusedAndAnOldBankKept) {
+    MakeFolder("empty");
+    Put("xl/broken.syx",
+        fixtures::StartingWith(fixtures::MakePreset(fixtures::XlPreset("Cut")), 500));
+    const Bytes old = fixtures::BuiltBank({PresetNamed("Old")});
+    const std::string refused =
+        "No bank was written: it would hold no preset, since none was taken "
+        "and the free slots are not filled with empty presets.\n";
+    // clang-format off
+    const struct { const char* name; std::vector<std::string> args; } kCases[] = {
+        {"EmptyNoFill",       {"build", At("empty"), "--no-fill", "-o", At("new.syx")}},
+        {"EmptyNoFillForced", {"build", At("empty"), "--no-fill", "-o", At("old.syx"), "--force"}},
+        // The XL has no empty preset: a folder of nothing it can take is no bank either.
+        {"XlNothingTaken",    {"build", At("xl"), "-o", At("old.syx"), "--force"}},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        Put("old.syx", old);
+
+        const CliRun run = RunCommand(row.args);
+
+        EXPECT_EQ(run.code, ExitCode::Failure);
+        EXPECT_TRUE(run.err.ends_with(refused)) << run.err;
+        EXPECT_EQ(run.out.find("Bank saved"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(At("new.syx")));
+        EXPECT_EQ(Read("old.syx"), old);
+    }
+}
+
+TEST_F(WorkflowCommandsTest, PresetsOfAnotherBlockCountThanTheBanksAreLeftOut) {
+    const Bytes first = fixtures::MakePreset(fixtures::XlPreset("First"));
+    fixtures::PresetSpec shorter = fixtures::XlPreset("Shorter");
+    shorter.dataBlocks = fixtures::kXlDataBlocks - 1;
+    Put("xl/1.syx", first);
+    const std::string shorterPath = Put("xl/2.syx", fixtures::MakePreset(shorter));
+    Put("ii/1.syx", PresetNamed("Whole"));
+    const std::string longerPath =
+        Put("ii/2.syx", fixtures::MakePreset({.name = "Longer", .dataBlocks = 33}));
+    // clang-format off
+    const struct { const char* name; std::string folder; std::string skipped; std::string told; size_t bankSize; } kCases[] = {
+        {"XlTakesTheFirstsCount", "xl", shorterPath, "it has 63 data blocks where 64 belong", 12951},
+        {"AxeFx2TakesThirtyTwo",  "ii", longerPath,  "it has 33 data blocks where 32 belong", 128 * 6487},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        const std::string bank = At(row.folder + ".syx");
+
+        const CliRun run = RunCommand({"build", At(row.folder), "-o", bank});
+
+        EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+        EXPECT_EQ(run.err, "File " + row.skipped + " is not a whole preset: " + row.told + "\n");
+        EXPECT_EQ(fs::file_size(bank), row.bankSize);
+    }
+}
+
+TEST_F(WorkflowCommandsTest, ExtractOfOneWholePresetWritesItsNumberedFile) {
+    const Bytes solo = PresetNamed("Solo");
+    Put("in/solo.syx", solo);
+    ASSERT_EQ(RunCommand({"build", At("in"), "--no-fill", "-o", At("partial.syx")}).code,
+              ExitCode::Success);
+    Bytes renumbered = solo;
+    renumbered[7] = 0x00;
+    renumbered[10] = sysex::CheckByte(std::span(renumbered).first(10));
+    // clang-format off
+    const struct { const char* name; std::string file; Bytes written; } kCases[] = {
+        {"PartialBankOfOne", At("partial.syx"), renumbered},
+        {"ExportedPreset",   At("in/solo.syx"), solo},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = At(std::string("out-") + row.name);
+
+        const CliRun run = RunCommand({"extract", row.file, "-o", folder});
+
+        EXPECT_EQ(run.code, ExitCode::Success) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.ends_with(" to " + folder + "\n")) << run.out;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(fixtures::ReadFile(folder + "/000 - Solo.syx"), row.written);
+    }
 }
 
 TEST_F(WorkflowCommandsTest, ExtractMakesTheFolderAndWritesOneFileAPreset) {
@@ -189,17 +281,15 @@ TEST_F(WorkflowCommandsTest, ExtractMakesTheFolderAndWritesOneFileAPreset) {
 }
 
 TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
-    const std::string preset = Put("one.syx", PresetNamed("One"));
+    const Bytes preset = PresetNamed("One");
     Put("blocker", {1});
     const std::string bank =
         Put("bank.syx", fixtures::Concat({PresetNamed("A"), PresetNamed("B")}));
     MakeFolder("taken/000 - A.syx");
-    const std::string defaultPrompt = "Drag & drop a folder containing presets\n"
-                                      " or a bank file for extracting its presets !\n";
     // clang-format off
     const struct { const char* name; std::string bank; std::string folder; std::string out; std::string err; } kCases[] = {
-        {"NotABank",      Put("ir.syx", {0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0xF7}), At("out"), defaultPrompt, "kestrune-cli: " + At("ir.syx") + " is not a bank file\n"},
-        {"SinglePreset",  preset,          At("out"),       "one.syx is a single preset: drop the folder that holds it to build a bank.\n", "kestrune-cli: " + preset + " is not a bank file\n"},
+        {"NotABank",      Put("ir.syx", {0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0xF7}), At("out"), "", "kestrune-cli: " + At("ir.syx") + " is not a bank file\n"},
+        {"CutPreset",     Put("cut.syx", Bytes(preset.begin(), preset.end() - 1)), At("out"), "", "kestrune-cli: " + At("cut.syx") + " is not a bank file\n"},
         {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},
         {"FolderBlocked", bank,            At("blocker/x"), "",            "kestrune-cli: could not create the folder " + At("blocker/x") + "\n"},
         {"FileBlocked",   bank,            At("taken"),     "Could not write to file " + At("taken/000 - A.syx") + "\n",

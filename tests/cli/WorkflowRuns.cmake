@@ -27,7 +27,20 @@ function(expect_file_count folder want)
   expect_equal("entries in ${folder}" "${count}" "${want}")
 endfunction()
 
-set(default_prompt "Drag & drop a folder containing presets\n or a bank file for extracting its presets !\n")
+function(expect_missing path)
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(FATAL_ERROR "${path} was written")
+  endif()
+endfunction()
+
+# Nothing but the names given is in the folder: no hidden temporary file was left.
+function(expect_only folder)
+  file(GLOB names RELATIVE "${folder}" LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+  list(SORT names)
+  set(want ${ARGN})
+  list(SORT want)
+  expect_equal("entries in ${folder}" "${names}" "${want}")
+endfunction()
 
 # An empty folder and no -o: bank.syx of 128 empty presets in the current folder; extracting it
 # gives 128 files again.
@@ -81,7 +94,7 @@ elseif(SCENARIO STREQUAL "failures")
   file(WRITE "${WORK}/notes.syx" "not a dump")
   run_cli(extract notes.syx -o out)
   expect_equal("exit code for no bank" "${rc}" "1")
-  expect_equal("stdout for no bank" "${out}" "${default_prompt}")
+  expect_equal("stdout for no bank" "${out}" "")
   expect_equal("stderr for no bank" "${err}" "kestrune-cli: ${WORK}/notes.syx is not a bank file\n")
   if(EXISTS "${WORK}/out")
     message(FATAL_ERROR "the folder was made for a file that is no bank")
@@ -139,6 +152,73 @@ wait $first; a=$?; wait $second; b=$?; echo "$a;$b"]] "${CLI}"
     expect_equal("stderr of list as nobody" "${err}"
       "kestrune-cli: skipped ${scratch}/in/closed.syx: Permission denied\nkestrune-cli: skipped ${scratch}/in/locked: Permission denied\n")
   endif()
+
+# A write that meets a FIFO whose reader went away, or the file size limit, is the save's own
+# error: told, exit 1, and no temporary file left; never a death by SIGPIPE or SIGXFSZ.
+elseif(SCENARIO STREQUAL "write_signals")
+  file(MAKE_DIRECTORY "${WORK}/in")
+  execute_process(COMMAND mkfifo "${WORK}/sink.syx" RESULT_VARIABLE made)
+  expect_equal("mkfifo" "${made}" "0")
+  # The reader holds the FIFO open before the build starts (read and write, so its open does
+  # not wait), reads the first kilobyte and goes.
+  execute_process(COMMAND sh -c [[
+exec 3<>sink.syx
+head -c 1000 <&3 > /dev/null &
+exec 3<&-
+exec "$0" build in -o sink.syx --force]] "${CLI}"
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  expect_equal("exit code when the FIFO's reader goes" "${rc}" "1")
+  expect_equal("stderr when the FIFO's reader goes" "${err}"
+    "Could not write to file ${WORK}/sink.syx\nBroken pipe\n")
+  expect_only("${WORK}" in sink.syx)
+
+  file(WRITE "${WORK}/bank.syx" "keep")
+  execute_process(COMMAND sh -c [[ulimit -f 100 && exec "$0" build in -o bank.syx --force]] "${CLI}"
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  expect_equal("exit code under ulimit -f" "${rc}" "1")
+  expect_equal("stderr under ulimit -f" "${err}" "Could not write to file ${WORK}/bank.syx\nFile too large\n")
+  file(READ "${WORK}/bank.syx" kept)
+  expect_equal("the old bank under ulimit -f" "${kept}" "keep")
+  expect_only("${WORK}" bank.syx in sink.syx)
+
+# What build refuses, writing nothing: a bank of no presets, a folder named with a trailing slash;
+# and what extract takes: a file of one whole preset.
+elseif(SCENARIO STREQUAL "refusals")
+  file(MAKE_DIRECTORY "${WORK}/in")
+  set(no_preset "No bank was written: it would hold no preset, since none was taken and the free slots are not filled with empty presets.\n")
+  run_cli(build in --no-fill -o new.syx)
+  expect_equal("exit code of an empty --no-fill build" "${rc}" "1")
+  expect_equal("stderr of an empty --no-fill build" "${err}" "${no_preset}")
+  expect_missing("${WORK}/new.syx")
+  file(WRITE "${WORK}/old.syx" "keep")
+  run_cli(build in --no-fill -o old.syx --force)
+  expect_equal("exit code of an empty --no-fill build with --force" "${rc}" "1")
+  file(READ "${WORK}/old.syx" kept)
+  expect_equal("the old bank after an empty --no-fill build" "${kept}" "keep")
+
+  run_cli(build in -o newdir/)
+  expect_equal("exit code for -o newdir/" "${rc}" "1")
+  expect_equal("stderr for -o newdir/" "${err}"
+    "kestrune-cli: newdir/ names a folder, and there is no such folder; nothing was written\n")
+  expect_missing("${WORK}/newdir")
+  expect_missing("${WORK}/newdir.syx")
+  expect_only("${WORK}" in old.syx)
+
+  run_cli(build in -o full.syx)
+  run_cli(extract full.syx -o all)
+  file(MAKE_DIRECTORY "${WORK}/one")
+  file(COPY_FILE "${WORK}/all/005 - .syx" "${WORK}/one/five.syx")
+  run_cli(build one --no-fill -o one.syx)
+  expect_equal("exit code of a one-preset --no-fill build" "${rc}" "0")
+  expect_file_size("${WORK}/one.syx" 6487)
+  foreach(file one.syx one/five.syx)
+    file(REMOVE_RECURSE "${WORK}/x")
+    run_cli(extract ${file} -o x)
+    expect_equal("exit code of extract ${file}" "${rc}" "0")
+    expect_equal("stderr of extract ${file}" "${err}" "")
+    expect_only("${WORK}/x" "000 - .syx")
+    expect_file_size("${WORK}/x/000 - .syx" 6487)
+  endforeach()
 
 else()
   message(FATAL_ERROR "unknown scenario '${SCENARIO}'")

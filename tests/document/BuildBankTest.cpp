@@ -1,6 +1,7 @@
 // Bank assembly: 128 slots from the ordered preset list, the empty preset in the rest, and what
 // happens to files that cannot be used.
 #include "WorkflowTest.h"
+#include "document/WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
 
 namespace {
@@ -16,12 +17,14 @@ protected:
         return Bytes(bank.begin() + static_cast<std::ptrdiff_t>(offset),
                      bank.begin() + static_cast<std::ptrdiff_t>(offset + 12));
     }
-    // Presets of different lengths, so a slot in the wrong place shows.
+    // Presets of different names, so a slot in the wrong place shows. (A bank's presets all
+    // have the model's 32 data blocks, so their lengths cannot differ.)
     QStringList PutPresetsOfMixedLengths(int count) {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
             const Bytes preset = fixtures::MakePreset(
-                {.name = "P" + std::to_string(i), .dataBlocks = 30 + i % 5, .presetNumber = 9});
+                {.name = "P" + std::to_string(i) + std::string(static_cast<size_t>(i % 5), '_'),
+                 .presetNumber = 9});
             paths.append(Put("in/" + std::to_string(i) + ".syx", preset));
         }
         return paths;
@@ -118,6 +121,74 @@ TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
                 " is not a whole preset: it does not begin with a preset's header message");
     EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
     EXPECT_EQ(bank, fixtures::BuiltBank({ReadBytes(first)}));
+}
+
+// One rule for the data blocks of a bank's presets, the one the send keeps: 32 for the Axe-Fx
+// II; for the XL and XL+ as many as the first preset taken. Any other is told and left out.
+TEST_F(BuildBankTest, PresetsOfAnotherDataBlockCountAreToldAndSkipped) {
+    const auto xl = [](const std::string& name, int blocks) {
+        fixtures::PresetSpec shape = fixtures::XlPreset(name);
+        shape.dataBlocks = blocks;
+        return fixtures::MakePreset(shape);
+    };
+    // clang-format off
+    const struct { const char* name; std::vector<Bytes> presets; std::vector<size_t> taken; QStringList told; } kCases[] = {
+        {"AxeFx2Fewer",   {Preset("A"), fixtures::MakePreset({.name = "B", .dataBlocks = 31})}, {0},    {"it has 31 data blocks where 32 belong"}},
+        {"AxeFx2More",    {fixtures::MakePreset({.name = "A", .dataBlocks = 33}), Preset("B")}, {1},    {"it has 33 data blocks where 32 belong"}},
+        {"XlAfterFirst",  {xl("A", 64), xl("B", 63), xl("C", 65), xl("D", 64)},               {0, 3}, {"it has 63 data blocks where 64 belong", "it has 65 data blocks where 64 belong"}},
+        {"XlFirstCounts", {xl("A", 40), xl("B", 64), xl("C", 40)},                            {0, 2}, {"it has 64 data blocks where 40 belong"}},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        m_ui.events.clear();
+        QStringList paths;
+        for (size_t i = 0; i < row.presets.size(); ++i)
+            paths.append(
+                Put(std::string(row.name) + "/" + std::to_string(i) + ".syx", row.presets[i]));
+
+        Bytes bank;
+        ASSERT_TRUE(BuildFrom(paths, bank));
+
+        QStringList told;
+        QStringList skipped = paths;
+        for (const size_t index : row.taken)
+            skipped.removeOne(paths[static_cast<qsizetype>(index)]);
+        for (qsizetype i = 0; i < skipped.size(); ++i)
+            told.append("File " + skipped[i] + " is not a whole preset: " + row.told[i]);
+        EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
+        const std::vector<sysex::t_preset> cut = sysex::CutBank(bank);
+        ASSERT_GE(cut.size(), row.taken.size());
+        for (size_t slot = 0; slot < row.taken.size(); ++slot)
+            EXPECT_EQ(cut[slot].presetName,
+                      std::string(1, static_cast<char>('A' + row.taken[slot])));
+    }
+}
+
+// No preset taken and no slot filled is no bank: it is refused, told, and the bank given is left
+// as it was.
+TEST_F(BuildBankTest, ABankOfNoPresetIsRefusedAndTold) {
+    const QString cut = Put("in/cut.syx", fixtures::StartingWith(Preset("Cut"), 300));
+    // clang-format off
+    const struct { const char* name; QStringList paths; QStringList before; } kCases[] = {
+        {"NoPresets",     {},    {}},
+        {"NoneTaken",     {cut}, {"File " + cut + " is not a whole preset: a message in it is cut short or broken"}},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        m_ui.events.clear();
+        m_ui.reorderFill = false;
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder(row.paths));
+        Bytes bank{1, 2, 3};
+
+        EXPECT_FALSE(m_doc.BuildBank(bank));
+
+        QStringList told = row.before;
+        told.append(WorkflowTexts::NoPresetToBuild());
+        EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
+        EXPECT_EQ(bank, Bytes({1, 2, 3}));
+    }
 }
 
 TEST_F(BuildBankTest, ALongerListIsCutTo128BeforeAnyFileOpens) {

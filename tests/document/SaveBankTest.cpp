@@ -8,6 +8,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -147,6 +149,74 @@ TEST_F(SaveBankTest, ALoopOfLinksCannotBeCreatedAndSaysWhy) {
                           "\nToo many levels of symbolic links"));
     EXPECT_EQ(m_ui.LastStatusText(), "The folder and its subfolders contain 2 presets");
     EXPECT_TRUE(fs::is_symlink(ToPath(PathOf("out/a.syx"))));
+}
+
+// A name that was free when chosen is never written through nor replaced, whatever takes it
+// before the save: the save fails, saying so, and leaves the newcomer and what it leads to alone.
+TEST_F(SaveBankTest, ANameTakenAfterTheChoiceIsNeitherWrittenThroughNorReplaced) {
+    // clang-format off
+    const struct { const char* name; std::function<void(const QString&)> take; } kCases[] = {
+        {"File",              [this](const QString& path) { fixtures::WriteFile(ToPath(path), {'k', 'e', 'e', 'p'}); }},
+        {"LinkToAFreeName",   [this](const QString& path) { fs::create_symlink(ToPath(PathOf("elsewhere.syx")), ToPath(path)); }},
+        {"LinkToAFile",       [this](const QString& path) { fs::create_symlink(ToPath(Put("kept.syx", {'k'})), ToPath(path)); }},
+        {"Fifo",              [](const QString& path) { ASSERT_EQ(::mkfifo(ToPath(path).c_str(), 0600), 0); }},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        const QString target = PathOf(std::string("out-") + row.name + "/bank.syx");
+        MakeFolder(std::string("out-") + row.name);
+        m_ui.events.clear();
+        m_ui.afterSaveChoice = [&] { row.take(target); };
+
+        EXPECT_FALSE(BuildAndSaveTo(target));
+
+        const QStringList told = m_ui.Tells();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.front(),
+                  "Could not write to file " + target + "\nanother file took this name meanwhile");
+        EXPECT_EQ(NamesIn(PathOf(std::string("out-") + row.name)),
+                  std::vector<std::string>{"bank.syx"});
+    }
+    EXPECT_EQ(ReadBytes(PathOf("out-File/bank.syx")), Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ToPath(PathOf("elsewhere.syx")))));
+    EXPECT_EQ(ReadBytes(PathOf("kept.syx")), Bytes({'k'}));
+    EXPECT_TRUE(fs::is_symlink(ToPath(PathOf("out-LinkToAFile/bank.syx"))));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(ToPath(PathOf("out-Fifo/bank.syx")))));
+}
+
+// A cancel (Ctrl+C on the command line) that comes while the bank is written or flushed gives the
+// save up: no temporary file is left, and the old bank stays as it was.
+TEST_F(SaveBankTest, ACancelDuringTheSaveLeavesTheOldBankAndNoTemporaryFile) {
+    const Bytes old = fixtures::Concat({Preset("Old A"), Preset("Old B")});
+    // clang-format off
+    const struct { const char* name; int checksBeforeCancel; } kCases[] = {
+        {"WhileWriting",  0}, // the check once every byte is written
+        {"WhileFlushing", 1}, // the check once they are flushed to the disk
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = std::string("out-") + row.name;
+        const QString target = Put(folder + "/bank.syx", old);
+        m_ui.events.clear();
+        m_ui.afterSaveChoice = [&] {
+            m_ui.cancelAtCheck = m_ui.cancelChecks + row.checksBeforeCancel;
+        };
+        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
+        m_ui.saveAnswers.push_back(target);
+
+        const WorkflowOutcome outcome = m_doc.OpenPath(PathOf("in"));
+
+        EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::Cancelled);
+        EXPECT_EQ(m_ui.Count(Shown::Warning), 0);
+        EXPECT_EQ(m_ui.Count(Shown::Question), 0);
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(NamesIn(PathOf(folder)), std::vector<std::string>{"bank.syx"});
+        EXPECT_EQ(m_ui.cancelChecks - m_ui.cancelAtCheck, 1)
+            << "the save asked once after the cancel";
+        m_ui.cancelAtCheck = -1;
+    }
 }
 
 } // namespace

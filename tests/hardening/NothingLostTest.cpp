@@ -5,8 +5,11 @@
 // already, and an order list that could not be written is not taken for a whole one.
 #include "HostileFiles.h"
 #include "cli/CliMain.h"
+#include "cli/CliServices.h"
+#include "cli/InterruptFlag.h"
 #include "document/CKestruneDoc.h"
 #include "document/FaultyContentIo.h"
+#include "document/SaveSignals.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -341,6 +345,81 @@ TEST(FailedBankSave, ToAFifoThatNobodyReadsFailsWithoutWaiting) {
     }
     EXPECT_FALSE(save.get());
     EXPECT_TRUE(finished) << "the save waited for a reader of the FIFO";
+}
+
+// Signals that come while the bank is written: raised inside the write, once its bytes are in
+// the temporary file.
+class SignalledContentIo : public FileContentIo {
+public:
+    explicit SignalledContentIo(std::vector<int> raised) : m_signals(std::move(raised)) {}
+    bool WriteAll(QIODevice& device, std::span<const uint8_t> bytes, QString& reason) override {
+        const bool written = FileContentIo::WriteAll(device, bytes, reason);
+        for (const int signal : m_signals)
+            std::raise(signal);
+        return written;
+    }
+
+private:
+    std::vector<int> m_signals;
+};
+
+// A signal that ends the program in the middle of a save (a second Ctrl+C, SIGTERM, SIGHUP)
+// first removes the save's temporary file: the old bank stays and nothing else is left. The
+// first Ctrl+C alone gives the save up.
+TEST(EndedSave, LeavesTheOldBankAndNoTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // clang-format off
+    const struct { const char* name; std::vector<int> raised; bool interruptFlag; } kCases[] = {
+        {"SecondCtrlC", {SIGINT, SIGINT}, true},
+        {"CtrlC",       {SIGINT},         false},
+        {"Terminate",   {SIGTERM},        false},
+        {"HangUp",      {SIGHUP},         false},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        BankOverwrite scene;
+        const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+        const auto save = [&] {
+            for (const int signal : row.raised)
+                std::signal(signal, SIG_DFL);
+            SetUpSaveSignals();
+            std::optional<InterruptFlag> interrupt;
+            if (row.interruptFlag)
+                interrupt.emplace();
+            SignalledContentIo io(row.raised);
+            ScriptedUiServices services(
+                {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true},
+                Replace::Always);
+            CKestruneDoc document(services, io);
+            document.OpenPath(fixtures::ToQString(scene.folder));
+        };
+
+        EXPECT_EXIT(save(), ::testing::KilledBySignal(row.raised.back()), "");
+
+        EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before)
+            << "the old bank changed or a temporary file was left";
+    }
+}
+
+TEST(EndedSave, TheFirstCtrlCGivesTheSaveUp) {
+    BankOverwrite scene;
+    const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
+    const InterruptFlag interrupt;
+    SignalledContentIo io({SIGINT});
+    CliAnswers answers;
+    answers.bankPath = fixtures::ToQString(scene.bank);
+    answers.replaceExistingBank = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliServices services(answers, out, err);
+    CKestruneDoc document(services, io);
+
+    const WorkflowOutcome outcome = document.OpenPath(fixtures::ToQString(scene.folder));
+
+    EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::Cancelled);
+    EXPECT_EQ(hostile::RecordTree(scene.dir.Path()), before);
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

@@ -170,7 +170,10 @@ std::optional<SaveFileChoice> ScriptedUiServices::ChooseSaveFile(const SaveFileR
         chosen = standing.saveFile;
     if (!chosen)
         return std::nullopt;
-    return SaveFileChoice{*chosen, ReplaceConfirmed(*chosen)};
+    SaveFileChoice choice{*chosen, ReplaceConfirmed(*chosen)};
+    if (afterSaveChoice)
+        afterSaveChoice();
+    return choice;
 }
 
 std::optional<QString> ScriptedUiServices::BrowseForFolder(const QString& title) {

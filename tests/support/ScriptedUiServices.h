@@ -85,6 +85,9 @@ public:
     bool reorderFill = true;
     // Runs inside the Reorder dialog's call, before it ends.
     std::function<void()> duringReorder;
+    // Runs once the save dialog's choice is made, before it is handed back: what happens between
+    // the choice and the save.
+    std::function<void()> afterSaveChoice;
     // Answers CancelRequested with true from this check on (counted from 0); never when negative.
     int cancelAtCheck = -1;
     // The desktop's program for saved banks; none for no association.

@@ -98,4 +98,41 @@ TEST(CheckWholePreset, TakesEveryRealPresetAndEveryPresetOfARealBank) {
     }
 }
 
+// The one rule for the data blocks of a bank's presets, which the build and the send keep: 32 for
+// the Axe-Fx II, known for sure; for the XL and XL+ as many as the bank's first preset.
+TEST(CheckBankPreset, TakesOnlyTheDataBlocksThatBelongInTheBank) {
+    const auto preset = [](uint8_t model, int blocks) {
+        return fixtures::MakePreset({.name = "P", .modelByte = model, .dataBlocks = blocks});
+    };
+    // clang-format off
+    const struct { const char* name; Bytes bytes; uint8_t model; std::optional<int> blocksOfFirst; PresetFault fault; } kCases[] = {
+        {"AxeFx2Whole",         preset(3, 32),  3, std::nullopt, PresetFault::None},
+        {"AxeFx2AfterAnother",  preset(3, 32),  3, 31,           PresetFault::None},
+        {"AxeFx2Fewer",         preset(3, 31),  3, std::nullopt, PresetFault::OtherBlockCount},
+        {"AxeFx2More",          preset(3, 33),  3, 33,           PresetFault::OtherBlockCount},
+        {"EmptyPreset",         Empty(),        3, std::nullopt, PresetFault::None},
+        {"XlFirst",             preset(6, 64),  6, std::nullopt, PresetFault::None},
+        {"XlFirstOfAnyCount",   preset(6, 40),  6, std::nullopt, PresetFault::None},
+        {"XlAsTheFirst",        preset(6, 64),  6, 64,           PresetFault::None},
+        {"XlFewerThanTheFirst", preset(6, 63),  6, 64,           PresetFault::OtherBlockCount},
+        {"XlPlusMore",          preset(7, 65),  7, 64,           PresetFault::OtherBlockCount},
+        {"XlNoDataBlock",       preset(6, 0),   6, std::nullopt, PresetFault::OtherBlockCount},
+        {"BrokenBeforeCounted", Bytes(12, 0),   3, std::nullopt, PresetFault::NoHeaderFirst},
+    };
+    // clang-format on
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sysex::CheckBankPreset(row.bytes, row.model, row.blocksOfFirst), row.fault);
+    }
+}
+
+TEST(CheckBankPreset, CountsTheDataBlocksOfAWholePreset) {
+    for (const int blocks : {0, 1, 32, 64}) {
+        SCOPED_TRACE(blocks);
+        EXPECT_EQ(sysex::DataBlockCount(fixtures::MakePreset({.name = "P", .dataBlocks = blocks})),
+                  blocks);
+    }
+    EXPECT_EQ(sysex::DataBlockCount(Empty()), 32);
+}
+
 } // namespace

@@ -47,4 +47,20 @@ TEST_F(UserLanguageTest, ALanguageWithoutOneStaysEnglish) {
               "There is no MIDI port at %1.");
 }
 
+// The English translation the build makes gives the texts written with %n their English plural.
+TEST_F(UserLanguageTest, EnglishCountsOnePresetAsOne) {
+    ASSERT_TRUE(LoadKestruneTranslation(m_application, QLocale(QLocale::English),
+                                        QStringLiteral(KESTRUNE_BUILT_TRANSLATIONS)));
+    // clang-format off
+    const struct { qsizetype count; const char* text; } kCases[] = {
+        {0, "The folder and its subfolders contain 0 presets"},
+        {1, "The folder and its subfolders contain 1 preset"},
+        {2, "The folder and its subfolders contain 2 presets"},
+        {129, "The folder and its subfolders contain 129 presets"},
+    };
+    // clang-format on
+    for (const auto& row : kCases)
+        EXPECT_EQ(WorkflowTexts::PresetCount(row.count), QString::fromUtf8(row.text)) << row.count;
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/WorkflowTexts.h"
 
 #include "reorder/ReorderItemDelegate.h"
+#include "reorder/SlotSummary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -37,60 +38,16 @@ constexpr int kWidestNameChars = 40;
 // Milliseconds between two auto-scroll steps.
 constexpr int kAutoScrollInterval = 30;
 
-std::vector<reorder::ReorderItem> ReadItems(const QListWidget& list) {
-    std::vector<reorder::ReorderItem> items;
-    items.reserve(static_cast<size_t>(list.count()));
-    for (int row = 0; row < list.count(); ++row) {
-        const QListWidgetItem& item = *list.item(row);
-        items.push_back({item.text(), item.data(CBankReorderDlg::kPathRole).toString(),
-                         item.isSelected(), item.data(Qt::ToolTipRole).toString()});
-    }
-    return items;
-}
-
-// The list keeps its items and takes the sequence's texts, paths, tooltips and selection.
-void WriteItems(QListWidget& list, const std::vector<reorder::ReorderItem>& items) {
-    for (int row = 0; row < list.count(); ++row) {
-        const reorder::ReorderItem& from = items[static_cast<size_t>(row)];
-        QListWidgetItem& item = *list.item(row);
-        item.setText(from.text);
-        item.setData(CBankReorderDlg::kPathRole, from.data);
-        item.setData(Qt::ToolTipRole, from.toolTip);
-        item.setSelected(from.selected);
-    }
-    // Columns are as wide as their longest name, and the names have changed columns.
-    list.doItemsLayout();
-}
-
-std::vector<int> SelectedRows(const QListWidget& list) {
-    std::vector<int> rows;
-    for (int row = 0; row < list.count(); ++row) {
-        if (list.item(row)->isSelected()) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
-// Which of the selected items is the current one, counted in the selection; 0 when the
-// current item is not selected.
-size_t CurrentOrdinal(const QListWidget& list, const std::vector<int>& selectedRows) {
-    const auto current = std::find(selectedRows.begin(), selectedRows.end(), list.currentRow());
+// Which of the selected rows is the current one, counted in the selection; 0 when the
+// current row is not selected.
+size_t CurrentOrdinal(const QListView& list, const std::vector<int>& selectedRows) {
+    const auto current =
+        std::find(selectedRows.begin(), selectedRows.end(), list.currentIndex().row());
     return current == selectedRows.end() ? 0 : static_cast<size_t>(current - selectedRows.begin());
 }
 
-// A tooltip in rich text that shows `lines` as they are: a path may hold '<' or '&'.
-QString PlainLinesTip(const QStringList& lines) {
-    QStringList escaped;
-    for (const QString& line : lines) {
-        escaped.append(line.toHtmlEscaped());
-    }
-    return QStringLiteral("<p style='white-space:pre'>") + escaped.join(QStringLiteral("<br>")) +
-           QStringLiteral("</p>");
-}
-
 // How the list draws a selected item in its column, without focus or hover marks.
-QStyleOptionViewItem DragItemOption(const QListWidget& list, const QRect& rect) {
+QStyleOptionViewItem DragItemOption(const QListView& list, const QRect& rect) {
     QStyleOptionViewItem option;
     option.initFrom(&list);
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
@@ -107,14 +64,13 @@ QStyleOptionViewItem DragItemOption(const QListWidget& list, const QRect& rect) 
 }
 
 // The rectangles of `rows` without the divider, in viewport coordinates.
-std::vector<QRect> RowRects(const QListWidget& list, const ReorderItemDelegate& delegate,
-                            const std::vector<int>& rows) {
+std::vector<QRect> RowRects(const QListView& list, const std::vector<int>& rows) {
     std::vector<QRect> rects;
     rects.reserve(rows.size());
     for (const int row : rows) {
-        QRect rect = list.visualItemRect(list.item(row));
-        rect.setTop(rect.top() +
-                    delegate.DividerHeight(list.model()->index(row, 0), list.fontMetrics()));
+        const QModelIndex index = list.model()->index(row, 0);
+        QRect rect = list.visualRect(index);
+        rect.setTop(rect.top() + ReorderItemDelegate::DividerHeight(index, list.fontMetrics()));
         rects.push_back(rect);
     }
     return rects;
@@ -123,7 +79,7 @@ std::vector<QRect> RowRects(const QListWidget& list, const ReorderItemDelegate& 
 // The names of `rows` as the list draws them, each at its place within `bounds`, on a
 // transparent ground; a null pixmap when none can be made. Items outside the viewport are
 // drawn too. The slots are left out: they are the places the presets leave.
-QPixmap PaintItems(const QListWidget& list, const std::vector<int>& rows,
+QPixmap PaintItems(const QListView& list, const std::vector<int>& rows,
                    const std::vector<QRect>& rects, const QRect& bounds) {
     const qreal ratio = list.devicePixelRatioF();
     QPixmap pixmap((QSizeF(bounds.size()) * ratio).toSize());
@@ -150,9 +106,12 @@ CBankReorderDlg::CBankReorderDlg(std::vector<ReorderEntry> entries, ReorderSetup
     m_setup.bankIndex = std::clamp(m_setup.bankIndex, 0, m_setup.bankCount - 1);
     m_setup.slotCount = std::max(m_setup.slotCount, 0);
     m_setup.fill = m_setup.fill && m_setup.fillAvailable;
+    m_model = new ReorderListModel(std::move(entries), m_setup.slotCount, m_setup.bankIndex, this);
     CreateControls();
     BindControls();
-    FillPresetList(entries);
+    if (m_model->rowCount() > 0) {
+        SelectBlock(0, 0, 0);
+    }
     UpdateSummary();
 }
 
@@ -163,21 +122,15 @@ CBankReorderDlg::~CBankReorderDlg() {
 }
 
 QString CBankReorderDlg::ItemText(const QString& path) {
-    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
-    return fileName.size() <= 4 ? QString() : fileName.chopped(4);
+    return ReorderListModel::NameOf(path);
 }
 
 QString CBankReorderDlg::SlotLabel(int row) const {
-    return m_delegate->SlotLabel(row);
+    return m_model->SlotLabel(row);
 }
 
 QStringList CBankReorderDlg::Order() const {
-    QStringList ordered;
-    ordered.reserve(m_listPresets->count());
-    for (int i = 0; i < m_listPresets->count(); ++i) {
-        ordered.append(m_listPresets->item(i)->data(kPathRole).toString());
-    }
-    return ordered;
+    return m_model->Paths();
 }
 
 int CBankReorderDlg::BankIndex() const {
@@ -196,7 +149,7 @@ void CBankReorderDlg::CreateControls() {
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summaryLabel"));
-    m_listPresets = new QListWidget(this);
+    m_listPresets = new QListView(this);
     m_listPresets->setObjectName(QStringLiteral("listPresets"));
     m_fillBox = new QCheckBox(tr("Fill the other slots with empty presets"), this);
     m_fillBox->setObjectName(QStringLiteral("fillBox"));
@@ -236,15 +189,14 @@ void CBankReorderDlg::BindControls() {
     m_listPresets->setWordWrap(false);
     m_listPresets->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listPresets->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listPresets->setSortingEnabled(false);
     m_listPresets->setMovement(QListView::Static);
     m_listPresets->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_listPresets->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // By the pixel, so that scrolling during a drag runs smoothly.
     m_listPresets->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listPresets->setFocus();
-    m_delegate = new ReorderItemDelegate(kDropMarkRole, m_setup.slotCount, m_listPresets);
-    m_delegate->SetBankIndex(m_setup.bankIndex);
+    m_listPresets->setModel(m_model);
+    m_delegate = new ReorderItemDelegate(m_listPresets);
     m_listPresets->setItemDelegate(m_delegate);
     // Dragging and the keyboard moves are ours: Qt's item drag would move single items, and its
     // Ctrl+arrows move the current item without the selection.
@@ -258,10 +210,7 @@ void CBankReorderDlg::BindControls() {
         m_bankBox->addItem(QString(WorkflowTexts::BankLetter(bank)));
     }
     m_bankBox->setCurrentIndex(m_setup.bankIndex);
-    connect(m_bankBox, &QComboBox::currentIndexChanged, this, [this](int bank) {
-        m_delegate->SetBankIndex(bank);
-        m_listPresets->viewport()->update();
-    });
+    connect(m_bankBox, &QComboBox::currentIndexChanged, m_model, &ReorderListModel::SetBankIndex);
 
     m_fillBox->setChecked(m_setup.fill);
     m_fillBox->setEnabled(m_setup.fillAvailable);
@@ -274,51 +223,24 @@ void CBankReorderDlg::BindControls() {
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CBankReorderDlg::AutoScroll);
 }
 
-void CBankReorderDlg::FillPresetList(const std::vector<ReorderEntry>& entries) {
-    for (const ReorderEntry& entry : entries) {
-        auto* item = new QListWidgetItem(ItemText(entry.path), m_listPresets);
-        item->setData(kPathRole, entry.path);
-        QStringList lines;
-        if (!entry.storedName.isEmpty()) {
-            lines.append(tr("Name in the preset: %1").arg(entry.storedName));
+std::vector<int> CBankReorderDlg::SelectedRows() const {
+    const QItemSelectionModel& selection = *m_listPresets->selectionModel();
+    std::vector<int> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (selection.isSelected(m_model->index(row))) {
+            rows.push_back(row);
         }
-        if (!entry.modelName.isEmpty()) {
-            lines.append(tr("Model: %1").arg(entry.modelName));
-        }
-        lines.append(tr("File: %1").arg(entry.path));
-        item->setData(Qt::ToolTipRole, PlainLinesTip(lines));
     }
-    if (m_listPresets->count() > 0) {
-        SelectBlock({0}, 0);
-    }
+    return rows;
 }
 
 void CBankReorderDlg::UpdateSummary() {
-    const reorder::SlotUse use = reorder::SlotUseOf(m_listPresets->count(), m_setup.slotCount);
-    QString text = tr("%1 of %2 slots").arg(use.taken).arg(m_setup.slotCount);
-    if (use.leftOut == 1) {
-        text += tr("; 1 more is not in the bank");
-    } else if (use.leftOut > 1) {
-        text += tr("; %1 more are not in the bank").arg(use.leftOut);
-    } else if (use.free > 0) {
-        const bool fill = Fill();
-        if (use.taken == 0) {
-            text += fill ? tr("; all %1 get the empty preset").arg(use.free)
-                         : tr("; all %1 are left as they are on the unit").arg(use.free);
-        } else if (use.free == 1) {
-            text += fill ? tr("; the other 1 gets the empty preset")
-                         : tr("; the other 1 is left as it is on the unit");
-        } else {
-            text += fill ? tr("; the other %1 get the empty preset").arg(use.free)
-                         : tr("; the other %1 are left as they are on the unit").arg(use.free);
-        }
-    }
-    m_summary->setText(text);
+    m_summary->setText(reorder::SlotSummary(m_model->rowCount(), m_setup.slotCount, Fill()));
 }
 
 QSize CBankReorderDlg::PreferredSize() const {
     const QFontMetrics metrics = m_listPresets->fontMetrics();
-    const int count = m_listPresets->count();
+    const int count = m_model->rowCount();
     const int rowHeight = count > 0 ? m_listPresets->sizeHintForRow(0) : metrics.height() + 4;
     const int columns =
         std::clamp((count + kPreferredRows - 1) / kPreferredRows, 1, kPreferredColumns);
@@ -468,7 +390,7 @@ bool CBankReorderDlg::FilterListKey(const QKeyEvent& event) {
 
 void CBankReorderDlg::NotePress(const QMouseEvent& event) {
     const QPoint pos = event.position().toPoint();
-    if (event.button() == Qt::LeftButton && m_listPresets->itemAt(pos) != nullptr) {
+    if (event.button() == Qt::LeftButton && m_listPresets->indexAt(pos).isValid()) {
         m_pendingDragStart = pos;
     } else {
         m_pendingDragStart.reset();
@@ -517,12 +439,12 @@ void CBankReorderDlg::TrackDrag(QPoint globalPos) {
     m_lastDragPos = globalPos;
     m_pDragImage->FollowCursor(globalPos);
     if (!IsOverList(globalPos)) {
-        SetDropMark(-1, DropMark::None); // a release here drops nothing
+        m_model->SetDropMark(-1, DropMark::None); // a release here drops nothing
         return;
     }
     const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
     m_nDropTarget = drop.hitRow;
-    SetDropMark(drop.markRow, drop.mark);
+    m_model->SetDropMark(drop.markRow, drop.mark);
 }
 
 void CBankReorderDlg::AutoScroll() {
@@ -560,7 +482,7 @@ void CBankReorderDlg::EndDrag() {
     m_autoScrollTimer.stop();
     m_listPresets->viewport()->releaseMouse();
     m_pDragImage.reset();
-    SetDropMark(-1, DropMark::None);
+    m_model->SetDropMark(-1, DropMark::None);
 }
 
 void CBankReorderDlg::CancelDrag() {
@@ -571,8 +493,8 @@ void CBankReorderDlg::CancelDrag() {
 }
 
 DragPicture CBankReorderDlg::CreateSelectionDragImage() const {
-    const std::vector<int> rows = SelectedRows(*m_listPresets);
-    const std::vector<QRect> rects = RowRects(*m_listPresets, *m_delegate, rows);
+    const std::vector<int> rows = SelectedRows();
+    const std::vector<QRect> rects = RowRects(*m_listPresets, rows);
     QRect bounds;
     QRegion shape;
     for (const QRect& rect : rects) {
@@ -595,18 +517,17 @@ DragPicture CBankReorderDlg::CreateSelectionDragImage() const {
 
 CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const {
     PlannedDrop drop;
-    const QListWidgetItem* item = m_listPresets->itemAt(viewportPos);
-    if (item == nullptr) {
+    const QModelIndex index = m_listPresets->indexAt(viewportPos);
+    if (!index.isValid()) {
         // The end of the list.
-        drop.markRow = m_listPresets->count() - 1;
+        drop.markRow = m_model->rowCount() - 1;
         drop.mark = DropMark::After;
         return drop;
     }
-    const int row = m_listPresets->row(item);
-    const int dividerRow = reorder::DividerRow(m_listPresets->count(), m_setup.slotCount);
-    const QRect rect = m_listPresets->visualItemRect(item);
-    const int divider = m_delegate->DividerHeight(m_listPresets->model()->index(row, 0),
-                                                  m_listPresets->fontMetrics());
+    const int row = index.row();
+    const int dividerRow = reorder::DividerRow(m_model->rowCount(), m_setup.slotCount);
+    const QRect rect = m_listPresets->visualRect(index);
+    const int divider = ReorderItemDelegate::DividerHeight(index, m_listPresets->fontMetrics());
     drop.hitRow = row;
     drop.at = reorder::DropPositionAt(row, viewportPos.y(), rect.top() + divider,
                                       rect.top() + rect.height());
@@ -629,14 +550,15 @@ CBankReorderDlg::PlannedDrop CBankReorderDlg::PlanDrop(QPoint viewportPos) const
 void CBankReorderDlg::DropSelectionAt(QPoint globalPos) {
     const PlannedDrop drop = PlanDrop(m_listPresets->viewport()->mapFromGlobal(globalPos));
     const reorder::DropPosition at =
-        drop.endOfBank ? reorder::EndOfBankTarget(ReadItems(*m_listPresets), m_setup.slotCount)
-                       : drop.at;
+        drop.endOfBank
+            ? reorder::EndOfBankTarget(m_model->rowCount(), SelectedRows(), m_setup.slotCount)
+            : drop.at;
     m_nDropTarget = ApplyMove(at);
 }
 
 void CBankReorderDlg::MoveSelectionFromKeyboard(reorder::BlockMove move) {
-    ApplyMove(reorder::BlockMoveTarget(ReadItems(*m_listPresets), move));
-    const std::vector<int> rows = SelectedRows(*m_listPresets);
+    ApplyMove(reorder::BlockMoveTarget(m_model->rowCount(), SelectedRows(), move));
+    const std::vector<int> rows = SelectedRows();
     if (!rows.empty()) {
         // The whole block when it fits, its first item in any case.
         RevealRow(rows.back());
@@ -646,7 +568,7 @@ void CBankReorderDlg::MoveSelectionFromKeyboard(reorder::BlockMove move) {
 
 // Qt's own scrollTo may leave a column one pixel short of the edge when scrolling by pixels.
 void CBankReorderDlg::RevealRow(int row) {
-    const QRect rect = m_listPresets->visualItemRect(m_listPresets->item(row));
+    const QRect rect = m_listPresets->visualRect(m_model->index(row));
     const QRect area = m_listPresets->viewport()->rect();
     QScrollBar& bar = *m_listPresets->horizontalScrollBar();
     if (rect.left() < area.left()) {
@@ -658,50 +580,36 @@ void CBankReorderDlg::RevealRow(int row) {
 }
 
 int CBankReorderDlg::ApplyMove(reorder::DropPosition at) {
-    const std::vector<int> selectedBefore = SelectedRows(*m_listPresets);
-    if (selectedBefore.empty()) {
+    const std::vector<int> selected = SelectedRows();
+    if (selected.empty()) {
         return at.target;
     }
-    const size_t current = CurrentOrdinal(*m_listPresets, selectedBefore);
-    std::vector<reorder::ReorderItem> items = ReadItems(*m_listPresets);
-    const int target = reorder::MoveSelection(items, at);
-    WriteItems(*m_listPresets, items);
-    // The current item moves with the block, so the focus mark stays with it, and the block
-    // is where Shift+click and Shift+arrow extend from.
-    const std::vector<int> selectedAfter = SelectedRows(*m_listPresets);
-    SelectBlock(selectedAfter, selectedAfter[current]);
-    return target;
+    const size_t current = CurrentOrdinal(*m_listPresets, selected);
+    const reorder::BlockPlacement placement = m_model->MoveBlock(selected, at);
+    // Columns are as wide as their longest name, and the names have changed columns.
+    m_listPresets->doItemsLayout();
+    // The current row moves with the block, so the focus mark stays with it, and the block is
+    // where Shift+click and Shift+arrow extend from.
+    const int first = placement.firstRow;
+    SelectBlock(first, first + static_cast<int>(selected.size()) - 1,
+                first + static_cast<int>(current));
+    return placement.target;
 }
 
-void CBankReorderDlg::SelectBlock(const std::vector<int>& rows, int currentRow) {
-    QAbstractItemModel& model = *m_listPresets->model();
+void CBankReorderDlg::SelectBlock(int first, int last, int currentRow) {
     QItemSelectionModel& selection = *m_listPresets->selectionModel();
     // The view keeps the anchor to itself and sets it in setCurrentIndex when the selection
     // command holds no Current flag, which single selection makes sure of whatever keys are
     // down.
     m_listPresets->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listPresets->setCurrentIndex(model.index(rows.front(), 0));
+    m_listPresets->setCurrentIndex(m_model->index(first));
     m_listPresets->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QItemSelection block;
-    for (const int row : rows) {
-        block.select(model.index(row, 0), model.index(row, 0));
-    }
-    selection.select(block, QItemSelectionModel::ClearAndSelect);
-    selection.setCurrentIndex(model.index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    selection.select(QItemSelection(m_model->index(first), m_model->index(last)),
+                     QItemSelectionModel::ClearAndSelect);
+    selection.setCurrentIndex(m_model->index(currentRow), QItemSelectionModel::NoUpdate);
 }
 
 bool CBankReorderDlg::IsOverList(QPoint globalPos) const {
     const QWidget& viewport = *m_listPresets->viewport();
     return viewport.rect().contains(viewport.mapFromGlobal(globalPos));
-}
-
-void CBankReorderDlg::SetDropMark(int row, DropMark mark) {
-    if (m_nMarkedRow != row && m_nMarkedRow >= 0 && m_nMarkedRow < m_listPresets->count()) {
-        m_listPresets->item(m_nMarkedRow)->setData(kDropMarkRole, static_cast<int>(DropMark::None));
-    }
-    m_nMarkedRow = row;
-    if (row >= 0) {
-        // Setting the same value again repaints nothing.
-        m_listPresets->item(row)->setData(kDropMarkRole, static_cast<int>(mark));
-    }
 }

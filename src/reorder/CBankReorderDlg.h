@@ -8,12 +8,16 @@
 // up over the list; near the list's left or right edge the list scrolls. Ctrl+Up/Down move the
 // selection one place, Ctrl+Home/End to either end. After a move the block stays selected and
 // Shift+click and Shift+arrow extend from it.
+//
+// The presets and what each row shows are a ReorderListModel under a QListView; the dialog holds
+// the controls and the drag.
 #pragma once
 
 #include "reorder/DragImageWindow.h"
 #include "reorder/ReorderArithmetic.h"
 #include "reorder/ReorderEntry.h"
 #include "reorder/ReorderItemDelegate.h"
+#include "reorder/ReorderListModel.h"
 #include "reorder/ReorderSetup.h"
 
 #include <QDialog>
@@ -29,17 +33,17 @@ class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMouseEvent;
 class QPushButton;
 
 class CBankReorderDlg : public QDialog {
     Q_OBJECT
 public:
-    // The list item's data role that holds the preset path.
-    static constexpr int kPathRole = Qt::UserRole;
-    // The list item's data role that holds its DropMark (ReorderItemDelegate.h) as an int.
-    static constexpr int kDropMarkRole = Qt::UserRole + 1;
+    // The list model's data role that holds the preset path.
+    static constexpr int kPathRole = ReorderListModel::PathRole;
+    // The list model's data role that holds a row's DropMark (DropMark.h) as an int.
+    static constexpr int kDropMarkRole = ReorderListModel::DropMarkRole;
 
     CBankReorderDlg(std::vector<ReorderEntry> entries, ReorderSetup setup,
                     QWidget* parent = nullptr);
@@ -58,7 +62,7 @@ public:
     // The slot that row `row` shows before its name, "A000", "B017"; empty past the last slot.
     QString SlotLabel(int row) const;
 
-    QListWidget& PresetList() const { return *m_listPresets; }
+    QListView& PresetList() const { return *m_listPresets; }
     // The row last under the cursor during a drag, -1 for list area without a row. It is kept
     // when a drag ends; after a drop it is the target's row as it stood once the moved items
     // were taken out.
@@ -86,7 +90,8 @@ private:
 
     void CreateControls();
     void BindControls();
-    void FillPresetList(const std::vector<ReorderEntry>& entries);
+    // The selected rows, in ascending order.
+    std::vector<int> SelectedRows() const;
     void UpdateSummary();
     QSize PreferredSize() const;
     void FitToScreen();
@@ -112,17 +117,14 @@ private:
     void RevealRow(int row);
     // Moves the selection as the arithmetic says; gives back the target it leaves.
     int ApplyMove(reorder::DropPosition at);
-    // Selects `rows`, makes `currentRow` current and the first of `rows` the anchor that
+    // Selects the rows `first` to `last`, makes `currentRow` current and `first` the anchor that
     // Shift+click and Shift+arrow extend from.
-    void SelectBlock(const std::vector<int>& rows, int currentRow);
+    void SelectBlock(int first, int last, int currentRow);
     bool IsOverList(QPoint globalPos) const;
-    // Marks `row`; row -1 clears the mark.
-    void SetDropMark(int row, DropMark mark);
 
     ReorderSetup m_setup;
     std::unique_ptr<DragImageWindow> m_pDragImage;
     int m_nDropTarget = -1;
-    int m_nMarkedRow = -1;
     // Where the left button went down on an item while no drag was under way (viewport
     // coordinates); a move far enough from it begins a drag.
     std::optional<QPoint> m_pendingDragStart;
@@ -134,7 +136,8 @@ private:
     bool m_bPlaced = false;
     bool m_bRefitted = false;
     QLabel* m_summary = nullptr;
-    QListWidget* m_listPresets = nullptr;
+    ReorderListModel* m_model = nullptr;
+    QListView* m_listPresets = nullptr;
     ReorderItemDelegate* m_delegate = nullptr;
     QCheckBox* m_fillBox = nullptr;
     QComboBox* m_bankBox = nullptr;

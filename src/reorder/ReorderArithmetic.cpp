@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace reorder {
@@ -20,10 +21,8 @@ std::vector<int> SelectedIndices(std::span<const ReorderItem> items) {
     return indices;
 }
 
-// Removes the picked items, highest index first, and gives them back in ascending order. The
-// target keeps pointing at the same item (or at the one that took its place when it was picked).
-std::vector<ReorderItem> TakeOut(std::vector<ReorderItem>& items, const std::vector<int>& picked,
-                                 int& target) {
+// The selected items out of `items`, in their order; `items` keeps the others.
+std::vector<ReorderItem> TakeOut(std::vector<ReorderItem>& items, const std::vector<int>& picked) {
     std::vector<ReorderItem> block;
     block.reserve(picked.size());
     for (int index : picked) {
@@ -31,22 +30,8 @@ std::vector<ReorderItem> TakeOut(std::vector<ReorderItem>& items, const std::vec
     }
     for (auto it = picked.rbegin(); it != picked.rend(); ++it) {
         items.erase(items.begin() + *it);
-        if (*it < target) {
-            --target;
-        }
     }
     return block;
-}
-
-void PutBack(std::vector<ReorderItem>& items, std::vector<ReorderItem>& block, DropPosition at) {
-    for (size_t k = 0; k < block.size(); ++k) {
-        size_t slot = items.size();
-        if (at.target >= 0) {
-            const size_t wanted = static_cast<size_t>(at.target) + (at.insertAfter ? 1 : 0) + k;
-            slot = std::min(wanted, items.size());
-        }
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block[k]));
-    }
 }
 
 } // namespace
@@ -64,23 +49,43 @@ int MoveSelection(std::vector<ReorderItem>& items, DropPosition at) {
     if (picked.empty()) {
         return at.target;
     }
-    std::vector<ReorderItem> block = TakeOut(items, picked, at.target);
-    PutBack(items, block, at);
-    return at.target;
+    const BlockPlacement placement = PlaceBlock(static_cast<int>(items.size()), picked, at);
+    std::vector<ReorderItem> block = TakeOut(items, picked);
+    items.insert(items.begin() + placement.firstRow, std::make_move_iterator(block.begin()),
+                 std::make_move_iterator(block.end()));
+    return placement.target;
+}
+
+BlockPlacement PlaceBlock(int count, std::span<const int> selectedRows, DropPosition at) {
+    if (selectedRows.empty()) {
+        return {0, at.target};
+    }
+    const int staying = count - static_cast<int>(selectedRows.size());
+    if (at.target < 0) {
+        return {staying, at.target};
+    }
+    // The target keeps pointing at the same item, or at the one that takes its place when it
+    // is in the block itself.
+    const auto before = std::lower_bound(selectedRows.begin(), selectedRows.end(), at.target);
+    const int target = at.target - static_cast<int>(before - selectedRows.begin());
+    const long long wanted = static_cast<long long>(target) + (at.insertAfter ? 1 : 0);
+    return {static_cast<int>(std::min<long long>(wanted, staying)), target};
 }
 
 DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move) {
-    const std::vector<int> picked = SelectedIndices(items);
-    if (picked.empty()) {
+    return BlockMoveTarget(static_cast<int>(items.size()), SelectedIndices(items), move);
+}
+
+DropPosition BlockMoveTarget(int count, std::span<const int> selectedRows, BlockMove move) {
+    if (selectedRows.empty()) {
         return {-1, false};
     }
-    const int count = static_cast<int>(items.size());
     switch (move) {
     case BlockMove::Up:
-        return {std::max(picked.front() - 1, 0), false};
+        return {std::max(selectedRows.front() - 1, 0), false};
     case BlockMove::Down:
-        return picked.back() + 1 < count ? DropPosition{picked.back() + 1, true}
-                                         : DropPosition{-1, false};
+        return selectedRows.back() + 1 < count ? DropPosition{selectedRows.back() + 1, true}
+                                               : DropPosition{-1, false};
     case BlockMove::ToTop:
         return {0, false};
     case BlockMove::ToBottom:
@@ -90,13 +95,17 @@ DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move)
 }
 
 DropPosition EndOfBankTarget(std::span<const ReorderItem> items, int slotCount) {
+    return EndOfBankTarget(static_cast<int>(items.size()), SelectedIndices(items), slotCount);
+}
+
+DropPosition EndOfBankTarget(int count, std::span<const int> selectedRows, int slotCount) {
     std::vector<int> others;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].selected) {
-            others.push_back(static_cast<int>(i));
+    for (int row = 0; row < count; ++row) {
+        if (!std::binary_search(selectedRows.begin(), selectedRows.end(), row)) {
+            others.push_back(row);
         }
     }
-    const int blockSize = static_cast<int>(items.size() - others.size());
+    const int blockSize = count - static_cast<int>(others.size());
     if (blockSize == 0) {
         return {-1, false};
     }

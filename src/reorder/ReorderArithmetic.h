@@ -1,8 +1,9 @@
-// How the Reorder dialog moves its selected presets, worked on a plain copy of the list items,
-// and the numbers behind what it shows: slots, the divider, scrolling during a drag, its size.
+// How the Reorder dialog moves its selected presets, and the numbers behind what it shows:
+// slots, the divider, scrolling during a drag, its size.
 //
-// The dialog reads its items into a sequence in display order, lets these functions move the
-// selection, and writes the sequence back. Nothing here knows about widgets or the mouse.
+// The moves are worked out on rows: the list model asks PlaceBlock where the selected rows go and
+// moves them there; MoveSelection does the same on a plain sequence of items. Nothing here knows
+// about widgets or the mouse.
 #pragma once
 
 #include <QMargins>
@@ -45,6 +46,16 @@ DropPosition DropPositionAt(int hitIndex, int y, int top, int bottom);
 // changes and `at.target` comes back as it was.
 int MoveSelection(std::vector<ReorderItem>& items, DropPosition at);
 
+// Where MoveSelection puts the block of `selectedRows` (ascending, each below `count`) out of a
+// list of `count` rows: `firstRow` is the row its first item lands on, the block's items follow
+// it, and the rows that stay keep their order around it; `target` is what MoveSelection gives
+// back. With nothing selected the block is empty at row 0 and `at.target` comes back as it was.
+struct BlockPlacement {
+    int firstRow = 0;
+    int target = -1;
+};
+BlockPlacement PlaceBlock(int count, std::span<const int> selectedRows, DropPosition at);
+
 // Moves of the selection from the keyboard. A selection with gaps closes up into one block.
 enum class BlockMove {
     Up,       // before the item that precedes the first selected one
@@ -56,11 +67,15 @@ enum class BlockMove {
 // The drop position that makes `move` with MoveSelection. Nothing goes past either end: a move
 // up from the top (or down from the bottom) only closes the block up against that end.
 DropPosition BlockMoveTarget(std::span<const ReorderItem> items, BlockMove move);
+// The same for a list of `count` rows of which `selectedRows` (ascending) are selected.
+DropPosition BlockMoveTarget(int count, std::span<const int> selectedRows, BlockMove move);
 
 // The drop position that makes the selection, as one block, the end of a bank of `slotCount`
 // slots: its last item lands in the last slot, wherever the block came from. A block from past
 // the slots pushes as many presets out of the bank; a block longer than the bank starts at 0.
 DropPosition EndOfBankTarget(std::span<const ReorderItem> items, int slotCount);
+// The same for a list of `count` rows of which `selectedRows` (ascending) are selected.
+DropPosition EndOfBankTarget(int count, std::span<const int> selectedRows, int slotCount);
 
 // What row `row` of the list is called in bank `bankIndex` (0 for A): the bank letter and the
 // slot in three digits, "A000", "B127"; empty for a row at or past `slotCount`, which is not in

@@ -1,6 +1,6 @@
 #include "reorder/ReorderItemDelegate.h"
 
-#include "reorder/ReorderArithmetic.h"
+#include "reorder/ReorderListModel.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -54,27 +54,20 @@ void PaintDropMark(QPainter& painter, const QRect& rect, DropMark mark,
 
 } // namespace
 
-ReorderItemDelegate::ReorderItemDelegate(int dropMarkRole, int slotCount, QObject* parent)
-    : QStyledItemDelegate(parent), m_dropMarkRole(dropMarkRole), m_slots(slotCount) {}
-
-QString ReorderItemDelegate::SlotLabel(int row) const {
-    return reorder::SlotLabel(m_bankIndex, row, m_slots);
-}
+ReorderItemDelegate::ReorderItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QString ReorderItemDelegate::DividerText() {
     return tr("not in the bank");
 }
 
-int ReorderItemDelegate::DividerHeight(const QModelIndex& index,
-                                       const QFontMetrics& metrics) const {
-    if (!index.isValid() ||
-        index.row() != reorder::DividerRow(index.model()->rowCount(), m_slots)) {
+int ReorderItemDelegate::DividerHeight(const QModelIndex& index, const QFontMetrics& metrics) {
+    if (!index.isValid() || !ReorderListModel::IsFirstPastTheBank(index)) {
         return 0;
     }
     return metrics.height() + 2 * kMarkThickness;
 }
 
-int ReorderItemDelegate::LabelWidth(const QFontMetrics& metrics) const {
+int ReorderItemDelegate::LabelWidth(const QFontMetrics& metrics) {
     // The widest letter, so that every bank lines its names up at the same place.
     return metrics.horizontalAdvance(QStringLiteral("W000")) +
            kLabelGapSpaces * metrics.horizontalAdvance(u' ');
@@ -106,7 +99,7 @@ void ReorderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QStyle& style = StyleOf(opt);
     style.drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    const bool inBank = index.row() < m_slots;
+    const bool inBank = index.data(ReorderListModel::InBankRole).toBool();
     const bool selected = opt.state.testFlag(QStyle::State_Selected);
     QColor colour =
         opt.palette.color(GroupOf(opt), selected ? QPalette::HighlightedText : QPalette::Text);
@@ -118,12 +111,13 @@ void ReorderItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int labelWidth = LabelWidth(opt.fontMetrics);
     painter->setFont(opt.font);
     painter->setPen(colour);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, SlotLabel(index.row()));
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(ReorderListModel::SlotLabelRole).toString());
     const QRect nameRect = text.adjusted(labelWidth, 0, 0, 0);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                       opt.fontMetrics.elidedText(name, opt.textElideMode, nameRect.width()));
 
-    const auto mark = static_cast<DropMark>(index.data(m_dropMarkRole).toInt());
+    const auto mark = static_cast<DropMark>(index.data(ReorderListModel::DropMarkRole).toInt());
     if (mark != DropMark::None) {
         PaintDropMark(*painter, mark == DropMark::Before ? whole : opt.rect, mark, opt);
     }

@@ -12,16 +12,16 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QElapsedTimer>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -214,8 +214,7 @@ TEST_F(QtServicesTest, ReorderDialogRunsOnTheListAndRewritesItOnOk) {
             ASSERT_NE(reorder, nullptr);
             EXPECT_EQ(reorder->parentWidget(), app.MainFrame());
             // The user moves the last item to the top, as a drag would.
-            QListWidget& list = reorder->PresetList();
-            list.insertItem(0, list.takeItem(2));
+            reorder->PresetList().model()->moveRow({}, 2, {}, 0);
             QTest::keyClick(&dialog, Qt::Key_Return);
         },
         [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },

@@ -14,7 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -74,10 +74,11 @@ int main(int argc, char** argv) {
         [&](QWidget& dialog) {
             auto* reorder = qobject_cast<CBankReorderDlg*>(&dialog);
             if (reorder != nullptr) {
-                QListWidget& list = reorder->PresetList();
-                list.item(3)->setSelected(true);
-                list.item(7)->setSelected(true);
-                list.item(8)->setSelected(true);
+                const QListView& list = reorder->PresetList();
+                for (const int row : {3, 7, 8}) {
+                    list.selectionModel()->select(list.model()->index(row, 0),
+                                                  QItemSelectionModel::Select);
+                }
                 ok = photograph::Window(dialog, out + "/reorder-dialog.png") && ok;
             }
             dialog.close();

@@ -24,7 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -52,9 +52,11 @@ QStringList VisibleTexts(const QWidget& window) {
         for (int i = 0; i < box->count(); ++i)
             texts << box->itemText(i);
     }
-    for (const QListWidget* list : window.findChildren<QListWidget*>()) {
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text() << PlainOf(list->item(i)->toolTip());
+    for (const QListView* list : window.findChildren<QListView*>()) {
+        const QAbstractItemModel& model = *list->model();
+        for (int i = 0; i < model.rowCount(); ++i)
+            texts << model.index(i, 0).data().toString()
+                  << PlainOf(model.index(i, 0).data(Qt::ToolTipRole).toString());
     }
     for (const QMenu* menu : window.findChildren<QMenu*>()) {
         texts << menu->title();

@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -90,12 +90,12 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     steps.push_front([&](QWidget& dialog) {
         auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
         ASSERT_NE(reorder, nullptr);
-        QListWidget& list = reorder->PresetList();
-        for (int i = 0; i < list.count(); ++i) {
-            shown.push_back(list.item(i)->text().toStdString());
+        QAbstractItemModel& list = *reorder->PresetList().model();
+        for (int i = 0; i < list.rowCount(); ++i) {
+            shown.push_back(list.index(i, 0).data().toString().toStdString());
         }
         // The last item to the top, as a drag would put it; then OK.
-        list.insertItem(0, list.takeItem(list.count() - 1));
+        list.moveRow({}, list.rowCount() - 1, {}, 0);
         reorder->findChild<QPushButton*>("okButton")->click();
     });
     ModalAnswerer answerer(std::move(steps));
@@ -168,7 +168,7 @@ TEST_F(WholeRoadTest, EmptyFolderGivesABankOfEmptyPresets) {
     steps.push_front([](QWidget& dialog) {
         auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
         ASSERT_NE(reorder, nullptr);
-        EXPECT_EQ(reorder->PresetList().count(), 0);
+        EXPECT_EQ(reorder->PresetList().model()->rowCount(), 0);
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
     steps.push_front([](QWidget& dialog) {

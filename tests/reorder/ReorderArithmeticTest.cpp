@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -347,5 +348,36 @@ INSTANTIATE_TEST_SUITE_P(Rows, FitWindowTest, testing::Values(
             {150, 100}, QRect(4, 30, 400, 300)}),
     RowName<FitCase>);
 // clang-format on
+
+// Where a block of rows lands among five, before anything moves: the row of its first item, and
+// the target as it stands once the block is out.
+TEST(PlaceBlockTest, GivesTheBlocksFirstRowAndTheTargetLeft) {
+    struct Row {
+        const char* name;
+        std::vector<int> rows;
+        DropPosition at;
+        int firstRow;
+        int target;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"before the first",          {1, 3},    {0, false},       0, 0},
+        {"after the first",           {1, 3},    {0, true},        1, 0},
+        {"after the last",            {1, 3},    {4, true},        3, 2},
+        {"to the end",                {1, 3},    {-1, false},      3, -1},
+        {"any negative is the end",   {0},       {-7, true},       4, -7},
+        {"onto itself, after",        {1, 2},    {2, true},        2, 1},
+        {"the last after itself",     {4},       {4, true},        4, 4},
+        {"far past the end",          {0},       {INT_MAX, true},  4, INT_MAX - 1},
+        {"all of them",               {0, 1, 2, 3, 4}, {3, true},  0, 0},
+        {"nothing selected",          {},        {3, true},        0, 3},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        const reorder::BlockPlacement placement = reorder::PlaceBlock(5, row.rows, row.at);
+        EXPECT_EQ(placement.firstRow, row.firstRow) << row.name;
+        EXPECT_EQ(placement.target, row.target) << row.name;
+    }
+}
 
 } // namespace

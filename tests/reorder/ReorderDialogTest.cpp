@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -37,18 +37,27 @@ std::vector<ReorderEntry> EntriesOf(const QStringList& paths) {
     return entries;
 }
 
-QStringList ItemTexts(const QListWidget& list) {
+// Row `row` of the list's model.
+QModelIndex Row(const QListView& list, int row) {
+    return list.model()->index(row, 0);
+}
+
+int RowCount(const QListView& list) {
+    return list.model()->rowCount();
+}
+
+QStringList ItemTexts(const QListView& list) {
     QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.item(i)->text());
+    for (int i = 0; i < RowCount(list); ++i) {
+        texts.append(Row(list, i).data().toString());
     }
     return texts;
 }
 
-QStringList ItemPaths(const QListWidget& list) {
+QStringList ItemPaths(const QListView& list) {
     QStringList paths;
-    for (int i = 0; i < list.count(); ++i) {
-        paths.append(list.item(i)->data(CBankReorderDlg::kPathRole).toString());
+    for (int i = 0; i < RowCount(list); ++i) {
+        paths.append(Row(list, i).data(CBankReorderDlg::kPathRole).toString());
     }
     return paths;
 }
@@ -76,7 +85,7 @@ int RunAndAnswer(CBankReorderDlg& dialog, const std::function<void(CBankReorderD
 }
 
 // The pixels of `part` (viewport coordinates) as the list draws them.
-QImage Pixels(const QListWidget& list, const QRect& part) {
+QImage Pixels(const QListView& list, const QRect& part) {
     return list.viewport()->grab(part).toImage();
 }
 
@@ -119,28 +128,29 @@ TEST(ReorderDialogTest, ItemTextIsTheFileNameWithoutItsLastFourCharacters) {
 TEST(ReorderDialogTest, ListsTheEntriesInOrderWithTheirPathsAndOpensWithTheFirstSelected) {
     const QStringList paths{"/a/Zeta.syx", "/b/Alpha.syx", "/c/.syx", "Bare.syx", "/d/Alpha.syx"};
     CBankReorderDlg dialog(EntriesOf(paths), {});
-    const QListWidget& list = dialog.PresetList();
+    const QListView& list = dialog.PresetList();
     // Nothing sorted; same names in different folders stay two items.
     EXPECT_EQ(ItemTexts(list), QStringList({"Zeta", "Alpha", "", "Bare", "Alpha"}));
     EXPECT_EQ(ItemPaths(list), paths);
     EXPECT_EQ(dialog.Order(), paths);
     EXPECT_EQ(dialog.DropTarget(), -1);
     // Selected, not only current, so that Ctrl+Down moves it at once.
-    ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(list.selectedItems().front(), list.item(0));
-    EXPECT_EQ(list.currentRow(), 0);
+    ASSERT_EQ(list.selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(list.selectionModel()->selectedIndexes().front(), Row(list, 0));
+    EXPECT_EQ(list.currentIndex().row(), 0);
 }
 
 TEST(ReorderDialogTest, ListIsAColumnListWithMultipleSelectionAndNoEditing) {
     CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), {});
-    const QListWidget& list = dialog.PresetList();
+    const QListView& list = dialog.PresetList();
     EXPECT_EQ(dialog.windowTitle(), "Reorder your presets");
     EXPECT_EQ(list.viewMode(), QListView::ListMode);
     EXPECT_EQ(list.flow(), QListView::TopToBottom);
     EXPECT_TRUE(list.isWrapping());
     EXPECT_EQ(list.selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(list.isSortingEnabled());
+    // The view shows the model's order as it is: no sorting proxy between them.
+    EXPECT_NE(qobject_cast<const ReorderListModel*>(list.model()), nullptr);
     EXPECT_EQ(list.dragDropMode(), QAbstractItemView::NoDragDrop);
     EXPECT_TRUE(Button(dialog, "okButton").isDefault());
 }
@@ -160,7 +170,7 @@ TEST(ReorderDialogTest, OpensInsideTheScreenAndTheListTakesTheRoomWhenResized) {
     // Resizable, with a grip; the list takes what is added.
     EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_TRUE(dialog.isSizeGripEnabled());
-    const QListWidget& list = dialog.PresetList();
+    const QListView& list = dialog.PresetList();
     const QSize listBefore = list.size();
     const QSize dialogBefore = dialog.size();
     dialog.resize(dialogBefore - QSize(100, 100));
@@ -173,11 +183,11 @@ TEST(ReorderDialogTest, ColumnsRunTopToBottomThenLeftToRightAndFollowTheHeight) 
     CBankReorderDlg dialog(EntriesOf(NumberedPaths(128)), {});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const QListWidget& list = dialog.PresetList();
+    const QListView& list = dialog.PresetList();
     const auto rowsPerColumn = [&] {
         int rows = 1;
-        while (rows < list.count() && list.visualItemRect(list.item(rows)).left() ==
-                                          list.visualItemRect(list.item(0)).left()) {
+        while (rows < RowCount(list) &&
+               list.visualRect(Row(list, rows)).left() == list.visualRect(Row(list, 0)).left()) {
             ++rows;
         }
         return rows;
@@ -186,14 +196,13 @@ TEST(ReorderDialogTest, ColumnsRunTopToBottomThenLeftToRightAndFollowTheHeight) 
     ASSERT_GT(rows, 1);
     ASSERT_LT(rows, 128);
     for (int row = 1; row < rows; ++row) {
-        EXPECT_GT(list.visualItemRect(list.item(row)).top(),
-                  list.visualItemRect(list.item(row - 1)).top());
+        EXPECT_GT(list.visualRect(Row(list, row)).top(), list.visualRect(Row(list, row - 1)).top());
     }
-    const QRect nextColumn = list.visualItemRect(list.item(rows));
-    EXPECT_GT(nextColumn.left(), list.visualItemRect(list.item(0)).left());
-    EXPECT_EQ(nextColumn.top(), list.visualItemRect(list.item(0)).top());
+    const QRect nextColumn = list.visualRect(Row(list, rows));
+    EXPECT_GT(nextColumn.left(), list.visualRect(Row(list, 0)).left());
+    EXPECT_EQ(nextColumn.top(), list.visualRect(Row(list, 0)).top());
 
-    const int rowHeight = list.visualItemRect(list.item(0)).height();
+    const int rowHeight = list.visualRect(Row(list, 0)).height();
     dialog.resize(dialog.width(), dialog.height() - 5 * rowHeight);
     QTRY_VERIFY(rowsPerColumn() < rows);
 }
@@ -201,14 +210,14 @@ TEST(ReorderDialogTest, ColumnsRunTopToBottomThenLeftToRightAndFollowTheHeight) 
 TEST(ReorderDialogTest, ShowsAllEntriesAndOrderGivesAllInItemOrder) {
     const QStringList original = NumberedPaths(130);
     CBankReorderDlg dialog(EntriesOf(original), {});
-    ASSERT_EQ(dialog.PresetList().count(), 130);
+    ASSERT_EQ(RowCount(dialog.PresetList()), 130);
     EXPECT_EQ(ItemPaths(dialog.PresetList()), original);
 
     const int result = RunAndAnswer(dialog, [](CBankReorderDlg& shown) {
         // Item order as a drag leaves it: the last item first, the first one last.
-        QListWidget& list = shown.PresetList();
-        list.insertItem(0, list.takeItem(129));
-        list.addItem(list.takeItem(1));
+        QListView& list = shown.PresetList();
+        list.model()->moveRow({}, 129, {}, 0);
+        list.model()->moveRow({}, 1, {}, 130);
         Button(shown, "okButton").click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
@@ -244,8 +253,8 @@ TEST(ReorderDialogTest, CancelEscapeAndTheCloseBoxReject) {
     for (const Way& way : ways) {
         CBankReorderDlg dialog(EntriesOf(NumberedPaths(130)), {});
         const int result = RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
-            QListWidget& list = shown.PresetList();
-            list.insertItem(0, list.takeItem(5));
+            QListView& list = shown.PresetList();
+            list.model()->moveRow({}, 5, {}, 0);
             way.close(shown);
         });
         EXPECT_EQ(result, QDialog::Rejected) << way.name;
@@ -366,12 +375,12 @@ TEST(ReorderDialogTest, RowsShowTheirSlotThatTheBankChoiceChangesWhileTheNameSta
     CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), {});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    const QListWidget& list = dialog.PresetList();
-    const QRect row = list.visualItemRect(list.item(1));
+    const QListView& list = dialog.PresetList();
+    const QRect row = list.visualRect(Row(list, 1));
     const QFontMetrics metrics = list.fontMetrics();
     // The slot is part of the row and comes first: the row is wider than the name alone.
-    EXPECT_GT(row.width(),
-              metrics.horizontalAdvance(list.item(1)->text()) + metrics.horizontalAdvance("A000"));
+    EXPECT_GT(row.width(), metrics.horizontalAdvance(Row(list, 1).data().toString()) +
+                               metrics.horizontalAdvance("A000"));
     const int labelWidth = metrics.horizontalAdvance("W000");
     const QRect slotPart(row.left(), row.top(), labelWidth, row.height());
     const QRect namePart = row.adjusted(labelWidth + 2 * metrics.horizontalAdvance(' '), 0, 0, 0);
@@ -388,12 +397,12 @@ TEST(ReorderDialogTest, RowsPastTheSlotsAreGreyedBelowTheDivider) {
     CBankReorderDlg dialog(EntriesOf(NumberedPaths(130)), {});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QListWidget& list = dialog.PresetList();
+    QListView& list = dialog.PresetList();
     list.clearSelection();
-    list.scrollToItem(list.item(129));
-    const QRect last = list.visualItemRect(list.item(127));
-    const QRect first = list.visualItemRect(list.item(128));
-    const QRect second = list.visualItemRect(list.item(129));
+    list.scrollTo(Row(list, 129));
+    const QRect last = list.visualRect(Row(list, 127));
+    const QRect first = list.visualRect(Row(list, 128));
+    const QRect second = list.visualRect(Row(list, 129));
     const int divider = first.height() - second.height();
     ASSERT_GT(divider, 0) << "the first row past the slots carries the divider";
     EXPECT_EQ(second.height(), last.height());
@@ -418,7 +427,7 @@ TEST(ReorderDialogTest, TheTooltipGivesTheStoredNameTheModelAndTheFullPath) {
     CBankReorderDlg dialog(entries, {});
     const auto plainTip = [&](int row) {
         QTextDocument document;
-        document.setHtml(dialog.PresetList().item(row)->data(Qt::ToolTipRole).toString());
+        document.setHtml(Row(dialog.PresetList(), row).data(Qt::ToolTipRole).toString());
         return document.toPlainText();
     };
     EXPECT_EQ(plainTip(0), "Name in the preset: Bagpipe G# p cab ctl yek\nModel: Axe-Fx II\n"
@@ -426,7 +435,7 @@ TEST(ReorderDialogTest, TheTooltipGivesTheStoredNameTheModelAndTheFullPath) {
     // A path is never read as markup.
     EXPECT_EQ(plainTip(1), "Model: XL+\nFile: /p/<b>bold</b> & more.syx");
     EXPECT_EQ(plainTip(2), "File: /p/plain.syx");
-    EXPECT_EQ(dialog.PresetList().item(0)->text(), "tone_match_preset");
+    EXPECT_EQ(Row(dialog.PresetList(), 0).data().toString(), "tone_match_preset");
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "reorder/CBankReorderDlg.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,11 +17,12 @@ const char* const kDefaultNames[] = {"Amp",  "Bass", "Clean",      "Drive",     
                                      "Fuzz", "Gate", "Harmonizer", "Intro Pad", "Jazz Box"};
 
 void PrintItemPlaces(const CBankReorderDlg& dialog) {
-    const QListWidget& list = dialog.PresetList();
-    for (int row = 0; row < list.count(); ++row) {
-        const QRect rect = list.visualItemRect(list.item(row));
+    const QListView& list = dialog.PresetList();
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const QRect rect = list.visualRect(index);
         const QPoint topLeft = list.viewport()->mapToGlobal(rect.topLeft());
-        std::printf("item %d %s at %d,%d size %dx%d\n", row, qPrintable(list.item(row)->text()),
+        std::printf("item %d %s at %d,%d size %dx%d\n", row, qPrintable(index.data().toString()),
                     topLeft.x(), topLeft.y(), rect.width(), rect.height());
     }
     const QRect frame = dialog.frameGeometry();

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -68,18 +68,26 @@ public:
     }
     void SetUp() override { Open(kFivePaths); }
 
-    QListWidget& List() const { return m_dialog->PresetList(); }
+    QListView& List() const { return m_dialog->PresetList(); }
+    QModelIndex Index(int row) const { return List().model()->index(row, 0); }
+    int Count() const { return List().model()->rowCount(); }
+    bool IsSelected(int row) const { return List().selectionModel()->isSelected(Index(row)); }
+    // The current row is one of the selected.
+    void ExpectCurrentSelected() const {
+        ASSERT_TRUE(List().currentIndex().isValid());
+        EXPECT_TRUE(List().selectionModel()->isSelected(List().currentIndex()));
+    }
     QWidget& Viewport() const { return *List().viewport(); }
     QPushButton& Button(const char* name) const { return *m_dialog->findChild<QPushButton*>(name); }
 
     // A point of item `row`, `down` of the way from its top to its bottom, in the viewport.
     QPoint ItemPoint(int row, double down = 0.5) const {
-        const QRect rect = List().visualItemRect(List().item(row));
+        const QRect rect = List().visualRect(Index(row));
         return {rect.center().x(), rect.top() + static_cast<int>(down * rect.height())};
     }
     // Below the last item of the first column: list area without an item.
     QPoint EmptyListPoint() const {
-        const QRect last = List().visualItemRect(List().item(List().count() - 1));
+        const QRect last = List().visualRect(Index(Count() - 1));
         return {last.center().x(), last.bottom() + 3 * last.height()};
     }
     QPoint InWindow(const QWidget& widget, QPoint point) const {
@@ -122,16 +130,16 @@ public:
 
     std::string Order() const {
         std::string order;
-        for (int row = 0; row < List().count(); ++row) {
-            order += List().item(row)->text().front().toLatin1();
+        for (int row = 0; row < Count(); ++row) {
+            order += Index(row).data().toString().front().toLatin1();
         }
         return order;
     }
     std::string Selection() const {
         std::string selection;
-        for (int row = 0; row < List().count(); ++row) {
-            if (List().item(row)->isSelected()) {
-                selection += List().item(row)->text().front().toLatin1();
+        for (int row = 0; row < Count(); ++row) {
+            if (IsSelected(row)) {
+                selection += Index(row).data().toString().front().toLatin1();
             }
         }
         return selection;
@@ -139,8 +147,8 @@ public:
     // The rows that carry a drop mark, with the mark.
     std::vector<Mark> Marks() const {
         std::vector<Mark> marks;
-        for (int row = 0; row < List().count(); ++row) {
-            const int mark = List().item(row)->data(CBankReorderDlg::kDropMarkRole).toInt();
+        for (int row = 0; row < Count(); ++row) {
+            const int mark = Index(row).data(CBankReorderDlg::kDropMarkRole).toInt();
             if (mark != 0) {
                 marks.emplace_back(row, static_cast<DropMark>(mark));
             }
@@ -149,7 +157,7 @@ public:
     }
     // Item `row` in global coordinates.
     QRect GlobalRect(int row) const {
-        const QRect rect = List().visualItemRect(List().item(row));
+        const QRect rect = List().visualRect(Index(row));
         return {Viewport().mapToGlobal(rect.topLeft()), rect.size()};
     }
     static bool DragImageOnScreen() {
@@ -172,11 +180,12 @@ public:
 };
 
 // Paths and tooltips follow their labels: each item's path is the one its name came from.
-void ExpectPathsFollowTexts(const QListWidget& list) {
-    for (int row = 0; row < list.count(); ++row) {
-        const QString path = list.item(row)->data(CBankReorderDlg::kPathRole).toString();
-        EXPECT_EQ(CBankReorderDlg::ItemText(path), list.item(row)->text()) << row;
-        EXPECT_TRUE(list.item(row)->data(Qt::ToolTipRole).toString().contains(path)) << row;
+void ExpectPathsFollowTexts(const QListView& list) {
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const QString path = index.data(CBankReorderDlg::kPathRole).toString();
+        EXPECT_EQ(CBankReorderDlg::ItemText(path), index.data().toString()) << row;
+        EXPECT_TRUE(index.data(Qt::ToolTipRole).toString().contains(path)) << row;
     }
 }
 
@@ -211,8 +220,7 @@ TEST_P(DropTest, MovesTheWholeSelectionAsOneBlock) {
     EXPECT_EQ(Selection(), c.selectedAfter);
     EXPECT_EQ(m_dialog->DropTarget(), c.target);
     EXPECT_TRUE(Marks().empty());
-    ASSERT_NE(List().currentItem(), nullptr);
-    EXPECT_TRUE(List().currentItem()->isSelected());
+    ExpectCurrentSelected();
     ExpectPathsFollowTexts(List());
     ExpectNoDrag();
 }
@@ -270,7 +278,7 @@ TEST_F(ReorderDragTest, TheDropLineFollowsTheCursorByTheMidpointRule) {
 TEST_F(ReorderDragTest, TheDropLineIsDrawnInTheListBetweenTheRowsAndThePictureLeavesItInSight) {
     SelectByClicks("A");
     List().clearFocus(); // no focus frame in the pictures
-    const QRect clean = List().visualItemRect(List().item(RowOf('C')));
+    const QRect clean = List().visualRect(Index(RowOf('C')));
     const QRect lowEdge(clean.left(), clean.bottom() - 2, clean.width(), 3);
     const QImage before = Viewport().grab(lowEdge).toImage();
     BeginDrag(ItemPoint(RowOf('A')));
@@ -328,9 +336,9 @@ TEST_F(ReorderDragTest, ReleaseOutsideTheListChangesNothing) {
 
 TEST_F(ReorderDragTest, TheDragImageShowsTheSelectedItemsAtTheirPlacesBesideTheCursor) {
     SelectByClicks("BD");
-    const QRect bass = List().visualItemRect(List().item(RowOf('B')));
-    const QRect clean = List().visualItemRect(List().item(RowOf('C')));
-    const QRect drive = List().visualItemRect(List().item(RowOf('D')));
+    const QRect bass = List().visualRect(Index(RowOf('B')));
+    const QRect clean = List().visualRect(Index(RowOf('C')));
+    const QRect drive = List().visualRect(Index(RowOf('D')));
     const QRect bounds = bass.united(drive);
     const QPoint grab = ItemPoint(RowOf('D'), 0.3);
     BeginDrag(grab);
@@ -432,12 +440,12 @@ TEST_F(ReorderDragTest, ADragEndedOtherwiseLeavesNoGrabNoImageAndTheListAsItWas)
 TEST_F(ReorderDragTest, ItemsScrolledOutOfViewMoveWithTheRest) {
     Open(LongNamedPaths(128));
     Click(0);
-    List().scrollToItem(List().item(127));
+    List().scrollTo(Index(127));
     Click(127, Qt::ControlModifier);
-    List().scrollToItem(List().item(0));
-    const QRect last = List().visualItemRect(List().item(127));
+    List().scrollTo(Index(0));
+    const QRect last = List().visualRect(Index(127));
     ASSERT_FALSE(Viewport().rect().intersects(last)) << "item 127 should be out of view";
-    const QRect bounds = List().visualItemRect(List().item(0)).united(last);
+    const QRect bounds = List().visualRect(Index(0)).united(last);
 
     BeginDrag(ItemPoint(0));
     const DragPicture& picture = m_dialog->DragImage()->Picture();
@@ -448,9 +456,8 @@ TEST_F(ReorderDragTest, ItemsScrolledOutOfViewMoveWithTheRest) {
     expected.move(127, 3);
     expected.move(0, 2);
     for (int row = 0; row < 128; ++row) {
-        EXPECT_EQ(List().item(row)->data(CBankReorderDlg::kPathRole).toString(), expected[row])
-            << row;
-        EXPECT_EQ(List().item(row)->isSelected(), row == 2 || row == 3) << row;
+        EXPECT_EQ(Index(row).data(CBankReorderDlg::kPathRole).toString(), expected[row]) << row;
+        EXPECT_EQ(IsSelected(row), row == 2 || row == 3) << row;
     }
 }
 
@@ -475,8 +482,7 @@ TEST_P(KeyMoveTest, MovesTheSelectionAsOneBlockAndKeepsIt) {
     EXPECT_EQ(Order(), c.order);
     // Qt's own Ctrl+arrow would have moved the current item and left the selection behind.
     EXPECT_EQ(Selection(), c.selected);
-    ASSERT_NE(List().currentItem(), nullptr);
-    EXPECT_TRUE(List().currentItem()->isSelected());
+    ExpectCurrentSelected();
     ExpectPathsFollowTexts(List());
 }
 
@@ -499,17 +505,17 @@ TEST_F(ReorderDragTest, KeyMovesKeepTheMovedItemsInView) {
     Open(LongNamedPaths(128));
     Click(1);
     QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
-    ASSERT_TRUE(List().item(127)->isSelected());
-    EXPECT_TRUE(Viewport().rect().contains(List().visualItemRect(List().item(127))));
+    ASSERT_TRUE(IsSelected(127));
+    EXPECT_TRUE(Viewport().rect().contains(List().visualRect(Index(127))));
 
     QTest::keyClick(m_window, Qt::Key_Up, Qt::ControlModifier);
-    ASSERT_TRUE(List().item(126)->isSelected());
-    EXPECT_TRUE(Viewport().rect().contains(List().visualItemRect(List().item(126))));
+    ASSERT_TRUE(IsSelected(126));
+    EXPECT_TRUE(Viewport().rect().contains(List().visualRect(Index(126))));
 
     QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_TRUE(List().item(0)->isSelected());
-    EXPECT_TRUE(Viewport().rect().contains(List().visualItemRect(List().item(0))));
-    EXPECT_EQ(List().item(0)->data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(2)[1]);
+    ASSERT_TRUE(IsSelected(0));
+    EXPECT_TRUE(Viewport().rect().contains(List().visualRect(Index(0))));
+    EXPECT_EQ(Index(0).data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(2)[1]);
 }
 
 // After a move the moved block is where Shift extends from, as if the user had selected it there.
@@ -602,7 +608,7 @@ TEST_F(ReorderDragTest, HoldingTheBlockNearAnEdgeScrollsTheListThatWay) {
     // Back at the right edge until the end comes into view, then drop on the last row.
     MoveTo(Viewport(), {Viewport().width() - 2, middle});
     QTRY_COMPARE_WITH_TIMEOUT(bar.value(), bar.maximum(), 20000);
-    const QRect last = List().visualItemRect(List().item(127));
+    const QRect last = List().visualRect(Index(127));
     ASSERT_TRUE(Viewport().rect().contains(last));
     MoveTo(Viewport(), ItemPoint(127, 0.75));
     EXPECT_EQ(Marks(), MarkOn(127, DropMark::After));
@@ -610,9 +616,9 @@ TEST_F(ReorderDragTest, HoldingTheBlockNearAnEdgeScrollsTheListThatWay) {
     MoveTo(Viewport(), {1, middle});
     QTRY_VERIFY(bar.value() < bar.maximum());
     MoveTo(Viewport(), ItemPoint(127, 0.75));
-    QTRY_VERIFY(Viewport().rect().contains(List().visualItemRect(List().item(127))));
+    QTRY_VERIFY(Viewport().rect().contains(List().visualRect(Index(127))));
     Release(Viewport(), ItemPoint(127, 0.75));
-    EXPECT_EQ(List().item(127)->data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(1)[0]);
+    EXPECT_EQ(Index(127).data(CBankReorderDlg::kPathRole).toString(), LongNamedPaths(1)[0]);
     ExpectNoDrag();
 }
 
@@ -673,9 +679,9 @@ TEST_F(LeftOutTest, TheDividerTakesTheBlockToTheEndOfTheBankFromEitherSide) {
         SetUp();
         SelectByClicks(c.selected);
         const int over = Row(c.over);
-        const QRect rect = List().visualItemRect(List().item(over));
-        const QRect last = List().visualItemRect(List().item(Row('E')));
-        ASSERT_GT(List().visualItemRect(List().item(Row('F'))).height(), last.height())
+        const QRect rect = List().visualRect(Index(over));
+        const QRect last = List().visualRect(Index(Row('E')));
+        ASSERT_GT(List().visualRect(Index(Row('F'))).height(), last.height())
             << "no divider above F";
         const QPoint point =
             c.down < 0

@@ -3,7 +3,7 @@
 #include "reorder/CBankReorderDlg.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -49,8 +49,8 @@ TEST(ReorderScreenTest, OnALaptopScreenOkAndCancelLieInsideTheAvailableArea) {
             EXPECT_TRUE(button.isVisible()) << name;
         }
         // The list has the room for long columns, side by side for a bank at the usual font.
-        const QListWidget& list = dialog.PresetList();
-        const QRect row = list.visualItemRect(list.item(0));
+        const QListView& list = dialog.PresetList();
+        const QRect row = list.visualRect(list.model()->index(0, 0));
         EXPECT_GE(list.viewport()->height(), 16 * row.height()) << count;
         const int columns = font == large || count <= 32 ? 1 : 2;
         EXPECT_GE(list.viewport()->width(), columns * row.width()) << count;

@@ -283,6 +283,8 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
     outcome.presetsDone = static_cast<int>(sent.presetsSent);
     outcome.presetTotal = static_cast<int>(sent.presetTotal);
     return outcome;
+}
+
 // A name that was free gets a new file and never follows what took it meanwhile (the kernel
 // refuses the rename). What stood there, given with a replace: a link is written through and
 // stays a link, a device or FIFO is written into, a file is replaced.

@@ -9,12 +9,14 @@ file(COPY "${CLI}" DESTINATION "${WORK}/bin")
 file(COPY "${QM}" DESTINATION "${WORK}/share/kestrune/translations")
 get_filename_component(cli_name "${CLI}" NAME)
 
-# The file is read whole first; the port, which is not there, is what the message is about.
+# The file is checked before any port is opened: a file that is no dump is what the message is
+# about, in the device layer's words.
+file(WRITE "${WORK}/not-a-dump.syx" "hi")
 function(run_send language out_var)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_MESSAGES
             LC_ALL=${language} LANG=${language}
-            "${WORK}/bin/${cli_name}" send --port "${WORK}/no-port" "${WORK}/bin/${cli_name}"
+            "${WORK}/bin/${cli_name}" send --port "${WORK}/no-port" "${WORK}/not-a-dump.syx"
     RESULT_VARIABLE rc
     ERROR_VARIABLE err
     OUTPUT_QUIET)
@@ -25,10 +27,10 @@ function(run_send language out_var)
 endfunction()
 
 run_send(de_DE.UTF-8 german)
-if(NOT german MATCHES "Unter ${WORK}/no-port gibt es keinen MIDI-Anschluss\\.")
+if(NOT german MATCHES "Die Datei ist kein Preset und keine Bank für das Gerät: Byte 0 steht außerhalb jeder Nachricht\\. Es wurde nichts gesendet\\.")
   message(FATAL_ERROR "not in German under de_DE.UTF-8:\n${german}")
 endif()
 run_send(C english)
-if(NOT english MATCHES "There is no MIDI port at ${WORK}/no-port\\.")
+if(NOT english MATCHES "The file is no preset or bank the unit takes: Byte 0 stands outside any message\\. Nothing was sent\\.")
   message(FATAL_ERROR "not in English under C:\n${english}")
 endif()

@@ -15,4 +15,18 @@
         <translation>Unter %1 gibt es keinen MIDI-Anschluss.</translation>
     </message>
 </context>
+<context>
+    <name>SendSession</name>
+    <message>
+        <source>The file is no preset or bank the unit takes: %1 Nothing was sent.</source>
+        <translation>Die Datei ist kein Preset und keine Bank für das Gerät: %1 Es wurde nichts gesendet.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetLayout</name>
+    <message>
+        <source>Byte %1 stands outside any message.</source>
+        <translation>Byte %1 steht außerhalb jeder Nachricht.</translation>
+    </message>
+</context>
 </TS>

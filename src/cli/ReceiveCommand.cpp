@@ -67,7 +67,13 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
                 err, MillisecondsRefused(option->names().front(), 1, parser.value(*option)));
         *field = *value;
     }
-    request.target = AbsolutePath(parser.value(kOutput));
+    QString outputProblem;
+    const std::optional<QString> target = OutputFilePath(parser.value(kOutput), outputProblem);
+    if (!target) {
+        err << "kestrune-cli: " << outputProblem.toStdString() << '\n';
+        return ExitCode::Failure;
+    }
+    request.target = *target;
     request.replaceExisting = parser.isSet(kForce);
     request.port = parser.value(kPort);
 

@@ -79,7 +79,7 @@ class ReceiveRun {
 public:
     ReceiveRun(MidiTransport& port, const t_receive_options& options, const t_session_hooks& hooks,
                std::optional<int> bank)
-        : m_port(port), m_options(options), m_hooks(hooks), m_input(port), m_bank(bank) {}
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)), m_bank(bank) {}
 
     t_receive_outcome Run();
 
@@ -132,6 +132,19 @@ bool ReceiveRun::AskModel() {
     if (answer.status == InputStatus::PortGone)
         return Stop(ReceiveResult::PortGone,
                     UserText("ReceiveSession", "The MIDI port went away before the request."));
+    if (answer.status == InputStatus::Cancelled) {
+        Stop(ReceiveResult::Cancelled, CancelledAfter(0));
+        return false;
+    }
+    if (answer.flooded) {
+        //: %1 is a number of bytes.
+        return Stop(ReceiveResult::Timeout,
+                    FillText(UserText("ReceiveSession",
+                                      "The MIDI port gave more than %1 bytes without a pause and "
+                                      "without the answer to the model query: no unit that "
+                                      "answers is there, or it floods its output."),
+                             {Count(kWaitByteLimit)}));
+    }
     if (answer.status == InputStatus::Timeout) {
         const std::string timeout = Count(m_options.timeout);
         if (answer.writeTimedOut) {

@@ -139,7 +139,7 @@ class SendRun {
 public:
     SendRun(MidiTransport& port, const t_send_options& options, const t_session_hooks& hooks,
             const t_send_plan& plan)
-        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, hooks.cancelRequested),
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
           m_layout(plan.layout), m_numbers(plan.numbers) {}
 
     t_send_outcome Run();

@@ -17,9 +17,17 @@ struct t_session_progress {
 struct t_session_hooks {
     // Called as each preset begins (send) or ends (receive), and once when all are done.
     std::function<void(const t_session_progress&)> progress;
-    // Asked between two messages and, where the session hands it to its input, every 100 ms of
-    // a wait for the unit or for a port that takes no bytes: true stops the session there.
+    // Asked between two messages and, unless stopWaiting is given, every 100 ms of a wait for
+    // the unit or for a port that takes no bytes: true stops the session there.
     std::function<bool()> cancelRequested;
+    // Asked instead of cancelRequested while such a wait lasts, for a caller that counts the
+    // stops between messages apart from the looks of a wait.
+    std::function<bool()> stopWaiting;
 };
+
+// What a wait of the session looks at: stopWaiting when given, else cancelRequested.
+inline std::function<bool()> WaitStopOf(const t_session_hooks& hooks) {
+    return hooks.stopWaiting ? hooks.stopWaiting : hooks.cancelRequested;
+}
 
 } // namespace device

@@ -124,6 +124,18 @@ elseif(SCENARIO STREQUAL "receive-guards")
   file(SIZE "${WORK}/asked.syx" asked)
   expect_equal("bytes sent to the unit for a missing folder" "${asked}" "0")
 
+  # A trailing slash names a folder: a missing one is never made a file of that name.
+  run_with_fake(--answer-bank 0 --asked "${WORK}/asked.syx"
+    -- "${CLI}" receive --bank A -o newdir/ --port @PORT@)
+  expect_equal("missing folder named with a slash exit code" "${rc}" "1")
+  expect_equal("missing folder named with a slash stderr" "${err}"
+    "kestrune-cli: newdir/ names a folder, and there is no such folder; nothing was written\n")
+  if(EXISTS "${WORK}/newdir")
+    message(FATAL_ERROR "receive -o newdir/ made ${WORK}/newdir")
+  endif()
+  file(SIZE "${WORK}/asked.syx" asked)
+  expect_equal("bytes sent to the unit for a folder named with a slash" "${asked}" "0")
+
   find_program(SETPRIV setpriv)
   if(SETPRIV)
     file(CHMOD "${WORK}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

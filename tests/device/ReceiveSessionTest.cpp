@@ -177,6 +177,26 @@ TEST(ReceiveSession, ReportsProgressAndStopsOnRequest) {
     EXPECT_NE(cancelled.outcome.reason.find("Stopped on request after"), std::string::npos);
 }
 
+TEST(ReceiveSession, AStopAskedForEndsTheModelQueryAtOnce) {
+    fake::FakeUnitBehaviour silent;
+    silent.model.reset();
+    silent.replies = false;
+    const auto start = std::chrono::steady_clock::now();
+    const ReceiveRun run = fake::RunSession<device::t_receive_outcome>(
+        silent, 0, [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            device::t_receive_options options = Options();
+            options.timeout = std::chrono::minutes(1);
+            device::ReceiveSession session(port, options, hooks);
+            return session.ReceiveBank(0);
+        });
+    // Far below the minute the query could wait: the stop ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Cancelled) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.reason, "Stopped on request after 0 presets had come. Nothing was kept.");
+    ASSERT_EQ(run.received.size(), 1u);
+    EXPECT_EQ(run.received.front(), Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
+}
+
 TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
     const auto realData = fixtures::RealDataDir();
     if (!realData)

@@ -22,7 +22,8 @@ template <typename Outcome> struct SessionRun {
 };
 
 // Opens the fake's port and hands it to `run` with hooks that record the progress and ask to
-// cancel from the given check on (counted from 0; never without one). `settle` gives the last
+// cancel from the given check between messages on (counted from 0; never without one); a wait
+// that lasts stops once that count is reached. `settle` gives the last
 // bytes written their moment to reach the fake before it stops.
 template <typename Outcome, typename Run>
 SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
@@ -38,6 +39,9 @@ SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
         result.progress.push_back(progress);
     };
     hooks.cancelRequested = [&] { return cancelFromCheck && asked++ >= *cancelFromCheck; };
+    // A wait that lasts stops once the count has come to the check, without counting itself: a
+    // reply slowed by a loaded machine never moves where a count-based stop falls.
+    hooks.stopWaiting = [&] { return cancelFromCheck && asked >= *cancelFromCheck; };
     result.outcome = run(opened.port, hooks);
     std::this_thread::sleep_for(settle);
     unit.Stop();

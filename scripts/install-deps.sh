@@ -10,6 +10,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info libxml2-utils
   dpkg-dev file lintian mandoc man-db bash-completion
   xvfb xauth time hyperfine
+  qemu-system-x86 cpio alsa-utils clang-format
 )
 
 missing=()

@@ -15,7 +15,9 @@
 //   --cooked: the terminal left in its default (cooked) mode,
 //   --plant-link-after-ms N LINK TARGET: a link LINK -> TARGET made N ms after the program began,
 //   as another program could while the dump comes,
-//   --asked FILE: every message it took, the model query and requests included.
+//   --asked FILE: every message it took, the model query and requests included,
+//   --node PATH: the fake sits on that device node (a virtual MIDI port of the real kernel)
+//   instead of a pseudo-terminal; "@PORT@" is then not to be used.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
             plantTarget = next();
         } else if (option == "--asked")
             askedOut = next();
+        else if (option == "--node")
+            behaviour.deviceNode = next();
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;

@@ -80,6 +80,10 @@ Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error) {
 }
 
 FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviour)) {
+    if (!m_behaviour.deviceNode.empty()) {
+        OpenDeviceNode();
+        return;
+    }
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         throw std::runtime_error("no pseudo-terminal");
@@ -99,6 +103,15 @@ FakeUnit::FakeUnit(FakeUnitBehaviour behaviour) : m_behaviour(std::move(behaviou
     if (::tcgetattr(m_slave, &m_madeMode) != 0)
         throw std::runtime_error("pseudo-terminal mode unknown");
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (!Write(m_behaviour.upFront))
+        throw std::runtime_error("bytes up front not written");
+    m_thread = std::thread([this] { Run(); });
+}
+
+void FakeUnit::OpenDeviceNode() {
+    m_master = ::open(m_behaviour.deviceNode.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0)
+        throw std::runtime_error("device node " + m_behaviour.deviceNode + " not opened");
     if (!Write(m_behaviour.upFront))
         throw std::runtime_error("bytes up front not written");
     m_thread = std::thread([this] { Run(); });
@@ -149,6 +162,8 @@ Clock::duration FakeUnit::AnswerWriteTime() const {
 
 bool FakeUnit::TerminalModeAsMade() const {
     termios now{};
+    if (m_slave < 0)
+        return false;
     if (::tcgetattr(m_slave, &now) != 0)
         return false;
     return now.c_iflag == m_madeMode.c_iflag && now.c_oflag == m_madeMode.c_oflag &&

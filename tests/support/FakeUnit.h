@@ -64,6 +64,10 @@ struct FakeUnitBehaviour {
     std::chrono::milliseconds answerPiecePause{0};
     // Leave the terminal in its default (cooked) mode, as a terminal port is before it is used.
     bool cookedTerminal = false;
+    // Sit on this device node instead of a pseudo-terminal: the raw side of a virtual MIDI port
+    // of the real kernel, which the code under test reaches through another port or the
+    // sequencer. PortPath() is then empty.
+    std::string deviceNode;
 };
 
 // F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
@@ -94,6 +98,7 @@ public:
     void Stop();
 
 private:
+    void OpenDeviceNode();
     void Run();
     void BeatWhenDue();
     void WriteAnswer(const Bytes& answer);

@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 ARGS       ?=
 
-.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package test-default-generator
+.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package test-default-generator test-format format
 
 all: build
 
@@ -28,10 +28,17 @@ run: build
 deb: deps
 	scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
 
-test: test-plain test-default-generator test-asan test-fuzz test-package
+test: test-format test-plain test-default-generator test-asan test-fuzz test-package
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Every C++ file of ours as .clang-format shapes it; `make format` shapes them so.
+test-format: deps
+	scripts/check-format.sh
+
+format: deps
+	scripts/check-format.sh --fix
 
 # The README's own road, `cmake -S . -B build && cmake --build build`, with CMake's default
 # generator: a rule that only Ninja happens to satisfy (an output folder nobody makes) fails here.

@@ -58,6 +58,21 @@ Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
     }
 }
 
+// A unit dumps a bank as fast as its wire goes, and the kernel drops whatever its raw MIDI input
+// buffer (4 KiB by default) cannot hold while this process is not reading: the buffer is made
+// large enough for a whole bank where the node lets it. A node that is no raw MIDI device
+// refuses the request and is read as it is.
+void EnlargeRawMidiInput(int fd) {
+    for (const size_t size : {size_t{1} << 20, size_t{64} << 10}) {
+        snd_rawmidi_params params{};
+        params.stream = SNDRV_RAWMIDI_STREAM_INPUT;
+        params.buffer_size = size;
+        params.avail_min = 1;
+        if (::ioctl(fd, SNDRV_RAWMIDI_IOCTL_PARAMS, &params) == 0)
+            return;
+    }
+}
+
 bool IsGoneErrno(int error) {
     return error != EAGAIN && error != EWOULDBLOCK && error != EINTR;
 }
@@ -234,6 +249,7 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
         return opened;
     }
     if (::isatty(fd) != 1) {
+        EnlargeRawMidiInput(fd);
         opened.port = MidiTransport(fd);
         return opened;
     }

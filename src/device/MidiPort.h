@@ -28,7 +28,7 @@ struct t_midi_port {
     int card = -1;              // -1 when the port belongs to no sound card
     int device = -1;            // the raw device number; -1 without a raw port
     std::optional<t_sequencer_address> sequencer; // none on a system without /dev/snd/seq
-    std::string usbId;  // the card's vendor:product from /proc/asound/card<N>/usbid; "" else
+    std::string usbId;   // the card's vendor:product from /proc/asound/card<N>/usbid; "" else
     bool isUnit = false; // set by the discovery: the unit's USB vendor id, else its name
 };
 
@@ -40,13 +40,13 @@ std::filesystem::path RawMidiNode(int card, int device);
 // Which port to use, with both its addresses where they are known. A choice with neither node
 // nor sequencer is an error, and reason says why.
 struct t_port_choice {
-    std::optional<std::filesystem::path> node;       // the raw node, when the port has one
-    std::optional<t_sequencer_address> sequencer;    // its sequencer address, when known
-    std::string rawName;                             // hw:<card>,<device>, when known
-    int card = -1;                                   // the raw port's card and device, when
-    int device = -1;                                 // known (the busy message reads them)
-    std::string portName;                            // the port's own name when it is listed
-    std::string reason;                              // a sentence for the user on error
+    std::optional<std::filesystem::path> node;    // the raw node, when the port has one
+    std::optional<t_sequencer_address> sequencer; // its sequencer address, when known
+    std::string rawName;                          // hw:<card>,<device>, when known
+    int card = -1;                                // the raw port's card and device, when
+    int device = -1;                              // known (the busy message reads them)
+    std::string portName;                         // the port's own name when it is listed
+    std::string reason;                           // a sentence for the user on error
 };
 
 bool Chosen(const t_port_choice& choice);

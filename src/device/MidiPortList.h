@@ -17,7 +17,7 @@ struct t_port_list {
 
 // The listing, its ports marked by the discovery under root (UnitDiscovery.h). Without
 // /dev/snd/seq, only raw ports, with no sequencer address.
-t_port_list ListMidiPorts(const std::filesystem::path& root);
+t_port_list ListMidiPortsUnder(const std::filesystem::path& root);
 t_port_list ListMidiPorts();
 
 // A sequencer port as the sequencer reports it, before the join.

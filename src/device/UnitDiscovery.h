@@ -17,6 +17,10 @@ namespace device {
 inline constexpr const char* kUnitUsbId = "2466:8003";
 inline constexpr const char* kUnitWithoutFirmwareProductId = "0003";
 
+// Where the udev rule (res/60-kestrune-axefx2.rules) looks for the maker's firmware file; we
+// never ship it.
+inline constexpr const char* kUnitFirmwarePath = "/lib/firmware/kestrune/axefx2load.hex";
+
 // <root>/proc/asound/card<N>/usbid, trimmed ("2466:8003"); "" when the card has none.
 std::string CardUsbId(int card, const std::filesystem::path& root = "/");
 

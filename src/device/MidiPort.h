@@ -56,8 +56,8 @@ bool Chosen(const t_port_choice& choice);
 // (hw:..., or its port or client name). A listed port gives both its addresses.
 t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_port>& ports);
 
-// Without --port: the one port the discovery marked as the unit's (isUnit). None or several is
-// an error whose reason lists the ports.
+// Without --port: the one port of the unit (isUnit, or IsUnitPort for a port the discovery has
+// not marked). None or several is an error whose reason lists the ports.
 t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports);
 
 // Whether a port is the unit's: a known USB id decides by its vendor (2466); without one, a

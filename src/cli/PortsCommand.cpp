@@ -2,6 +2,7 @@
 
 #include "QStringOutput.h"
 #include "device/MidiPort.h"
+#include "device/UnitDiscovery.h"
 
 #include <ostream>
 
@@ -10,23 +11,26 @@ namespace {
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "PortsCommand",
     "Usage: kestrune-cli ports\n"
-    "Lists every raw MIDI port, one a line: its name for --port, a tab, and the names of\n"
-    "the card and the port. With none, says so (on stderr) and why that can be.\n"
+    "Lists every MIDI port, one a line: its sequencer address (CLIENT:PORT, for --port),\n"
+    "a tab, its raw port (hw:CARD,DEVICE; empty without one), a tab, and the names of the\n"
+    "client and the port; the unit's ports end in a tab and \"unit\". With none, or with\n"
+    "the unit waiting for its firmware, says so (on stderr) and what to do.\n"
     "\n"
     "Options:\n"
     "  -h, --help          show this help\n");
 
 } // namespace
 
-PortsCommand::PortsCommand(Lister lister, std::filesystem::path sysfsUsbDevices)
+PortsCommand::PortsCommand(Lister lister, std::filesystem::path root)
     : Command(QStringLiteral("ports"), tr(kHelp)), m_lister(std::move(lister)),
-      m_sysfsUsbDevices(std::move(sysfsUsbDevices)) {}
+      m_root(std::move(root)) {}
 
 ExitCode PortsCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                                std::ostream& err) {
     if (!parser.positionalArguments().isEmpty())
         return UsageError(err, tr("ports takes no operand"));
-    const device::t_port_list list = m_lister();
+    device::t_port_list list = m_lister();
+    device::MarkUnitPorts(list.ports, m_root);
     for (const device::t_midi_port& port : list.ports)
         out << device::PortLine(port) << '\n';
     out.flush();
@@ -38,12 +42,16 @@ ExitCode PortsCommand::Execute(const QCommandLineParser& parser, std::ostream& o
         err << "kestrune-cli: " << list.error << '\n';
         return ExitCode::Failure;
     }
-    if (list.ports.empty())
+    if (list.ports.empty()) {
+        const bool unitOnUsb =
+            device::UnitUsbDevicePresent(m_root / "sys" / "bus" / "usb" / "devices");
         //: %1 says why there can be none.
         err << "kestrune-cli: "
             << tr("no MIDI port found. %1")
-                   .arg(QString::fromStdString(
-                       device::NoPortNote(device::UnitUsbDevicePresent(m_sysfsUsbDevices))))
+                   .arg(QString::fromStdString(device::NoPortNote(unitOnUsb)))
             << '\n';
+    } else if (device::UnitWithoutFirmwarePresent(m_root)) {
+        err << "kestrune-cli: " << device::UnitWithoutFirmwareNote() << '\n';
+    }
     return ExitCode::Success;
 }

@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <functional>
 
-// `ports`: every raw MIDI port, one a line (its name for --port, a tab, the card's and the
-// port's names); with none, why that can be.
+// `ports`: every MIDI port, one record line (its sequencer address, a tab, its raw port, a tab,
+// the client's and the port's names; the unit's marked); with none, or with the unit still
+// waiting for its firmware, why and what to do.
 class PortsCommand : public Command {
     Q_DECLARE_TR_FUNCTIONS(PortsCommand)
 
 public:
     using Lister = std::function<device::t_port_list()>;
-    // The system's listing and USB devices; tests give their own.
-    explicit PortsCommand(Lister lister = device::ListMidiPorts,
-                          std::filesystem::path sysfsUsbDevices = "/sys/bus/usb/devices");
+    // The system's listing and the root of the /proc and /sys the discovery reads; tests give
+    // their own.
+    explicit PortsCommand(Lister lister = device::ListMidiPorts, std::filesystem::path root = "/");
 
 protected:
     ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
@@ -23,5 +24,5 @@ protected:
 
 private:
     Lister m_lister;
-    std::filesystem::path m_sysfsUsbDevices;
+    std::filesystem::path m_root;
 };

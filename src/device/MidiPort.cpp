@@ -1,5 +1,6 @@
 #include "MidiPort.h"
 
+#include "UnitDiscovery.h"
 #include "UserText.h"
 
 #include <algorithm>
@@ -46,52 +47,113 @@ std::filesystem::path RawMidiNode(int card, int device) {
     return "/dev/snd/midiC" + std::to_string(card) + "D" + std::to_string(device);
 }
 
-t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_port>& ports) {
+std::string AddressText(const t_sequencer_address& address) {
+    return std::to_string(address.client) + ":" + std::to_string(address.port);
+}
+
+bool HasRawPort(const t_midi_port& port) {
+    return !port.node.empty();
+}
+
+bool Chosen(const t_port_choice& choice) {
+    return choice.node || choice.sequencer;
+}
+
+namespace {
+
+t_port_choice ChoiceOf(const t_midi_port& port) {
     t_port_choice choice;
+    if (HasRawPort(port)) {
+        choice.node = port.node;
+        choice.rawName = port.name;
+        choice.card = port.card;
+        choice.device = port.device;
+    }
+    choice.sequencer = port.sequencer;
+    choice.portName = port.portName;
+    return choice;
+}
+
+bool Names(const t_midi_port& port, const std::string& value) {
+    return (!port.name.empty() && port.name == value) ||
+           (port.sequencer && AddressText(*port.sequencer) == value) ||
+           (!port.portName.empty() && port.portName == value) ||
+           (!port.cardName.empty() && port.cardName == value);
+}
+
+std::optional<t_sequencer_address> SequencerAddress(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto client = Number(text.substr(0, colon));
+    const auto port = Number(text.substr(colon + 1));
+    if (!client || !port)
+        return std::nullopt;
+    return t_sequencer_address{*client, *port};
+}
+
+std::optional<t_port_choice> RawAddress(std::string_view text) {
+    if (!text.starts_with("hw:"))
+        return std::nullopt;
+    const auto comma = text.find(',', 3);
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const auto card = Number(text.substr(3, comma - 3));
+    const auto deviceNumber = Number(text.substr(comma + 1));
+    if (!card || !deviceNumber)
+        return std::nullopt;
+    t_port_choice choice;
+    choice.node = RawMidiNode(*card, *deviceNumber);
+    choice.rawName = std::string(text);
+    choice.card = *card;
+    choice.device = *deviceNumber;
+    return choice;
+}
+
+} // namespace
+
+t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_port>& ports) {
     if (value.find('/') != std::string::npos) {
+        t_port_choice choice;
         choice.node = value;
         return choice;
     }
     for (const t_midi_port& port : ports) {
-        if (port.name == value) {
-            choice.node = port.node;
-            choice.portName = port.portName;
-            return choice;
-        }
+        if (Names(port, value))
+            return ChoiceOf(port);
     }
-    const std::string_view text(value);
-    if (text.starts_with("hw:")) {
-        const auto comma = text.find(',', 3);
-        if (comma != std::string_view::npos) {
-            const auto card = Number(text.substr(3, comma - 3));
-            const auto deviceNumber = Number(text.substr(comma + 1));
-            if (card && deviceNumber) {
-                choice.node = RawMidiNode(*card, *deviceNumber);
-                return choice;
-            }
-        }
+    if (const auto address = SequencerAddress(value)) {
+        t_port_choice choice;
+        choice.sequencer = address;
+        return choice;
     }
+    if (auto raw = RawAddress(value))
+        return *raw;
+    t_port_choice choice;
     //: %1 is what was given with --port.
-    choice.reason =
-        FillText(UserText("MidiPort", "\"%1\" names no MIDI port: give hw:CARD,DEVICE "
-                                      "(as `kestrune-cli ports` lists them) or the path "
-                                      "of a device node."),
-                 {value});
+    choice.reason = FillText(
+        UserText("MidiPort", "\"%1\" names no MIDI port: give CLIENT:PORT or hw:CARD,DEVICE "
+                             "(as `kestrune-cli ports` lists them), a port's name or the path "
+                             "of a device node."),
+        {value});
     return choice;
 }
 
+bool IsUnitPort(const t_midi_port& port) {
+    if (!port.usbId.empty())
+        return Upper(port.usbId).starts_with(std::string(kUnitUsbVendorId) + ":");
+    return NamesUnit(port);
+}
+
 t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports) {
-    t_port_choice choice;
     std::vector<const t_midi_port*> units;
     for (const t_midi_port& port : ports) {
-        if (NamesUnit(port))
+        if (port.isUnit || IsUnitPort(port))
             units.push_back(&port);
     }
-    if (units.size() == 1) {
-        choice.node = units.front()->node;
-        choice.portName = units.front()->portName;
-        return choice;
-    }
+    if (units.size() == 1)
+        return ChoiceOf(*units.front());
+    t_port_choice choice;
     if (ports.empty()) {
         choice.reason = UserText("MidiPort", "There is no MIDI port.");
     } else if (units.empty()) {
@@ -109,7 +171,11 @@ t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports) {
 }
 
 std::string PortLine(const t_midi_port& port) {
-    return port.name + "\t" + port.cardName + ": " + port.portName;
+    std::string line = (port.sequencer ? AddressText(*port.sequencer) : std::string()) + "\t" +
+                       port.name + "\t" + port.cardName + ": " + port.portName;
+    if (port.isUnit || IsUnitPort(port))
+        line += "\tunit"; // untranslated: a record field scripts match
+    return line;
 }
 
 bool UnitUsbDevicePresent(const std::filesystem::path& sysfsUsbDevices) {
@@ -128,11 +194,9 @@ bool UnitUsbDevicePresent(const std::filesystem::path& sysfsUsbDevices) {
 
 std::string NoPortNote(bool unitUsbDevicePresent) {
     if (unitUsbDevicePresent) {
-        return UserText("MidiPort",
-                        "A USB device of the unit's maker (vendor id 2466) is attached but has no "
-                        "MIDI port: on Linux its USB interface needs its firmware loaded when it "
-                        "is plugged in (a udev rule that runs fxload). Load the firmware, then "
-                        "plug the unit in again.");
+        return UserText("MidiPort", "A USB device of the unit's maker (vendor id 2466) is "
+                                    "attached but has no MIDI port.") +
+               " " + UnitWithoutFirmwareNote();
     }
     return UserText("MidiPort",
                     "Is the unit switched on and its USB cable plugged in? On Linux the unit's USB "

@@ -1,5 +1,6 @@
 #include "MidiTransport.h"
 
+#include "UnitDiscovery.h"
 #include "UserText.h"
 
 #include <algorithm>
@@ -207,11 +208,7 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
             break;
         case EBUSY:
             opened.error = PortOpenError::Busy;
-            //: %1 is a device node such as /dev/snd/midiC1D0.
-            opened.reason = FillText(UserText("MidiTransport",
-                                              "The MIDI port %1 is busy: another program holds "
-                                              "it. Close that program and try again."),
-                                     {name});
+            opened.reason = BusyPortMessage(node);
             break;
         case EACCES:
         case EPERM:

@@ -30,7 +30,7 @@ DeviceProgressDlg* FrontProgressDialog() {
 }
 
 device::t_midi_port Port(const std::string& name, const std::string& card, const std::string& node) {
-    return {name, card, card + " MIDI 1", node, 1, 0};
+    return {name, card, card + " MIDI 1", node, 1, 0, std::nullopt, "", false};
 }
 
 TEST(DeviceJobTest, EventLoopRunsAndProgressShowsWhileTheWorkWaits) {

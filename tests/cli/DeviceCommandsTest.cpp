@@ -5,6 +5,7 @@
 #include "cli/CliServices.h"
 #include "cli/InterruptFlag.h"
 #include "cli/PortsCommand.h"
+#include "device/UnitDiscovery.h"
 #include "support/CliRun.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
@@ -167,7 +168,7 @@ TEST(DeviceCommands, ReceiveWritesTheBankOnlyWhenWhole) {
 }
 
 TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
-    const fixtures::TempDir dir;
+    const fixtures::TempDir dir; // the root of the /proc and /sys the discovery reads
     const auto run = [&](device::t_port_list list) {
         PortsCommand ports([list] { return list; }, dir.Path());
         std::ostringstream out;
@@ -175,23 +176,48 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
         const ExitCode code = ports.Run({}, out, err);
         return CliRun{code, out.str(), err.str()};
     };
-    device::t_midi_port unit{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", "/dev/snd/midiC1D0", 1, 0};
+    const auto writeText = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        fixtures::WriteFile(path, Bytes(text.begin(), text.end()));
+    };
+    device::t_midi_port unit{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", "/dev/snd/midiC1D0",
+                             1,        0,           std::nullopt,       "",
+                             false};
+    unit.sequencer = device::t_sequencer_address{20, 0};
     const CliRun listed = run({{unit}, ""});
     EXPECT_EQ(listed.code, ExitCode::Success);
-    EXPECT_EQ(listed.out, "hw:1,0\tAXE-FX II: AXE-FX II MIDI 1\n");
+    EXPECT_EQ(listed.out, "20:0\thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n");
     EXPECT_EQ(listed.err, "");
+
+    // The unit found by its card's USB id, whatever its name; a raw port alone has an empty
+    // sequencer column.
+    device::t_midi_port odd{"hw:2,0",     "USB Device", "MIDI 1", "/dev/snd/midiC2D0", 2, 0,
+                            std::nullopt, "",           false};
+    writeText(dir.Path() / "proc/asound/card2/usbid", "2466:8003\n");
+    const CliRun byUsbId = run({{odd}, ""});
+    EXPECT_EQ(byUsbId.out, "\thw:2,0\tUSB Device: MIDI 1\tunit\n");
 
     const CliRun none = run({});
     EXPECT_EQ(none.code, ExitCode::Success);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "kestrune-cli: no MIDI port found. " + device::NoPortNote(false) + "\n");
 
-    fs::create_directories(dir.Path() / "1-1");
-    fixtures::WriteFile(dir.Path() / "1-1" / "idVendor", Bytes{'2', '4', '6', '6', '\n'});
+    writeText(dir.Path() / "sys/bus/usb/devices/1-1/idVendor", "2466\n");
+    writeText(dir.Path() / "sys/bus/usb/devices/1-1/idProduct", "0003\n");
     const CliRun withoutFirmware = run({});
     EXPECT_EQ(withoutFirmware.err,
               "kestrune-cli: no MIDI port found. " + device::NoPortNote(true) + "\n");
     EXPECT_NE(withoutFirmware.err.find("vendor id 2466"), std::string::npos);
+    EXPECT_NE(withoutFirmware.err.find("/lib/firmware/kestrune/axefx2load.hex"), std::string::npos);
+
+    // Other ports listed, the unit still waiting for its firmware: the list, and why the unit
+    // is not in it.
+    device::t_midi_port keyboard{
+        "hw:3,0", "Keystation", "Keystation 1", "/dev/snd/midiC3D0", 3, 0, std::nullopt, "", false};
+    const CliRun besideOthers = run({{keyboard}, ""});
+    EXPECT_EQ(besideOthers.code, ExitCode::Success);
+    EXPECT_EQ(besideOthers.out, "\thw:3,0\tKeystation: Keystation 1\n");
+    EXPECT_EQ(besideOthers.err, "kestrune-cli: " + device::UnitWithoutFirmwareNote() + "\n");
 
     const CliRun failed = run({{}, "ALSA could not list the sound cards."});
     EXPECT_EQ(failed.code, ExitCode::Failure);

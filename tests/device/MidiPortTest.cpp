@@ -18,7 +18,10 @@ t_midi_port Port(int card, int deviceNumber, const std::string& cardName,
             portName,
             device::RawMidiNode(card, deviceNumber),
             card,
-            deviceNumber};
+            deviceNumber,
+            std::nullopt,
+            "",
+            false};
 }
 
 const t_midi_port kUnit = Port(1, 0, "AXE-FX II", "AXE-FX II MIDI 1");
@@ -38,8 +41,8 @@ TEST(ChooseUnitPort, TakesTheOnePortThatNamesTheUnit) {
         {"the_unit_alone",   {kUnit},                           kUnit.node,          ""},
         {"unit_and_other",   {kKeyboard, kUnit},                kUnit.node,          ""},
         {"any_case",         {kKeyboard, kLowerCaseUnit},       kLowerCaseUnit.node, ""},
-        {"none_named",       {kKeyboard},                       {},                  "No MIDI port is named AXE-FX; choose one with --port:\n  hw:2,0\tKeystation: Keystation MIDI 1"},
-        {"two_named",        {kUnit, kLowerCaseUnit},           {},                  "Several MIDI ports are named AXE-FX; choose one with --port:\n  hw:1,0\tAXE-FX II: AXE-FX II MIDI 1\n  hw:3,1\t"},
+        {"none_named",       {kKeyboard},                       {},                  "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
+        {"two_named",        {kUnit, kLowerCaseUnit},           {},                  "Several MIDI ports are named AXE-FX; choose one with --port:\n  \thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n  \thw:3,1\t"},
     };
     // clang-format on
     for (const ChoiceCase& row : cases) {
@@ -108,6 +111,11 @@ TEST(ListMidiPorts, GivesHwNamesAndNodesOfWhateverIsThere) {
     EXPECT_TRUE(list.error.empty()) << list.error;
     const std::regex hw("hw:([0-9]+),([0-9]+)");
     for (const t_midi_port& port : list.ports) {
+        // A port of the sequencer alone (Midi Through, a program's port) has no raw side.
+        if (!device::HasRawPort(port)) {
+            EXPECT_TRUE(port.sequencer.has_value()) << port.portName;
+            continue;
+        }
         std::smatch match;
         ASSERT_TRUE(std::regex_match(port.name, match, hw)) << port.name;
         EXPECT_EQ(port.node, device::RawMidiNode(std::stoi(match[1]), std::stoi(match[2])));

@@ -5,6 +5,7 @@
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
+#include "device/UnitDiscovery.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/SessionRun.h"
@@ -163,6 +164,8 @@ TEST(UserText, NamesAndNotesComeOutTranslated) {
         device::NoPortNote(false),
         device::ResolvePort("nowhere", {}).reason,
         device::ChooseUnitPort({}).reason,
+        device::UnitWithoutFirmwareNote(),
+        device::BusyPortMessage("/dev/pts/3", "/nonexistent"),
     };
     for (const std::string& name : names)
         EXPECT_TRUE(WhollyMarked(name));

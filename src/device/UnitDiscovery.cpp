@@ -1,0 +1,151 @@
+#include "UnitDiscovery.h"
+
+#include "UserText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <regex>
+#include <system_error>
+
+namespace device {
+
+namespace {
+
+std::string Trimmed(std::string text) {
+    const auto notSpace = [](unsigned char c) { return std::isspace(c) == 0; };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The first line of a small kernel file, trimmed; "" when it cannot be read.
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!std::getline(in, line))
+        return "";
+    return Trimmed(line);
+}
+
+std::filesystem::path CardFolder(int card, const std::filesystem::path& root) {
+    return root / "proc" / "asound" / ("card" + std::to_string(card));
+}
+
+std::optional<int> OwnerPid(const std::string& line) {
+    constexpr std::string_view label = "Owner PID"; // untranslated: the kernel's own label
+    if (Trimmed(line).rfind(label, 0) != 0)
+        return std::nullopt;
+    const auto colon = line.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const std::string digits = Trimmed(line.substr(colon + 1));
+    int pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+std::string RawName(int card, int deviceNumber) {
+    return "hw:" + std::to_string(card) + "," + std::to_string(deviceNumber);
+}
+
+std::string HolderSentence(const std::string& port, const t_port_holder& holder) {
+    if (holder.program.empty()) {
+        //: %1 is a raw MIDI port such as hw:1,0, %2 a process id.
+        return FillText(UserText("UnitDiscovery", "%1 is in use by process %2."),
+                        {port, std::to_string(holder.pid)});
+    }
+    //: %1 is a raw MIDI port such as hw:1,0, %2 a program's name, %3 its process id.
+    return FillText(UserText("UnitDiscovery", "%1 is in use by %2 (process %3)."),
+                    {port, holder.program, std::to_string(holder.pid)});
+}
+
+} // namespace
+
+std::string CardUsbId(int card, const std::filesystem::path& root) {
+    return Lower(FirstLine(CardFolder(card, root) / "usbid"));
+}
+
+void MarkUnitPorts(std::vector<t_midi_port>& ports, const std::filesystem::path& root) {
+    for (t_midi_port& port : ports) {
+        if (port.card >= 0)
+            port.usbId = CardUsbId(port.card, root);
+        port.isUnit = IsUnitPort(port);
+    }
+}
+
+std::optional<t_port_holder> RawPortHolder(int card, int device,
+                                           const std::filesystem::path& root) {
+    std::ifstream in(CardFolder(card, root) / ("midi" + std::to_string(device)));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (const auto pid = OwnerPid(line)) {
+            t_port_holder holder;
+            holder.pid = *pid;
+            holder.program = FirstLine(root / "proc" / std::to_string(*pid) / "comm");
+            return holder;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node) {
+    static const std::regex pattern("midiC([0-9]{1,4})D([0-9]{1,4})");
+    std::smatch match;
+    const std::string name = node.filename().string();
+    if (node.parent_path() != "/dev/snd" || !std::regex_match(name, match, pattern))
+        return std::nullopt;
+    return std::pair{std::stoi(match[1].str()), std::stoi(match[2].str())};
+}
+
+std::string BusyPortMessage(const std::filesystem::path& node, const std::filesystem::path& root) {
+    //: Follows the sentence that says who holds a raw port.
+    const std::string sequencer = UserText(
+        "UnitDiscovery", "The sequencer road (the default) works beside it: leave out --port, "
+                         "or give the port's sequencer address (CLIENT:PORT, as `kestrune-cli "
+                         "ports` lists it).");
+    if (const auto numbers = RawNodeNumbers(node)) {
+        if (const auto holder = RawPortHolder(numbers->first, numbers->second, root))
+            return HolderSentence(RawName(numbers->first, numbers->second), *holder) + " " +
+                   sequencer;
+    }
+    //: %1 is a device node such as /dev/snd/midiC1D0.
+    return FillText(
+               UserText("UnitDiscovery", "The MIDI port %1 is busy: another program holds it."),
+               {node.string()}) +
+           " " + sequencer;
+}
+
+bool UnitWithoutFirmwarePresent(const std::filesystem::path& root) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(root / "sys" / "bus" / "usb" / "devices", error);
+    if (error)
+        return false;
+    for (const auto& entry : entries) {
+        if (Lower(FirstLine(entry.path() / "idVendor")) == kUnitUsbVendorId &&
+            Lower(FirstLine(entry.path() / "idProduct")) == kUnitWithoutFirmwareProductId)
+            return true;
+    }
+    return false;
+}
+
+std::string UnitWithoutFirmwareNote() {
+    //: %1 is the path where the firmware file belongs; fxload is a program's name.
+    return FillText(
+        UserText("UnitDiscovery",
+                 "The unit's USB interface (2466:0003) has no firmware yet, so the unit has no "
+                 "MIDI port. Take the firmware file from the maker's driver package, put it at %1, "
+                 "install fxload, then plug the unit in again: Kestrune's udev rule loads it."),
+        {kUnitFirmwarePath});
+}
+
+} // namespace device

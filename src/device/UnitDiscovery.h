@@ -1,0 +1,56 @@
+// Finding the unit and who holds a port, from the files the kernel gives: /proc/asound (a USB
+// card's id, a raw device's owners), /proc/<pid>/comm and /sys/bus/usb/devices. Every function
+// reads below a root given by the caller ("/" on a running system), so tests build a tree.
+#pragma once
+
+#include "MidiPort.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace device {
+
+// The unit's USB ids as the kernel spells them: the vendor, its sound device once the firmware
+// is loaded, and the bare interface that still waits for its firmware.
+inline constexpr const char* kUnitUsbId = "2466:8003";
+inline constexpr const char* kUnitWithoutFirmwareProductId = "0003";
+
+// Where the udev rule (res/60-kestrune-axefx2.rules) looks for the maker's firmware file; we
+// never ship it.
+inline constexpr const char* kUnitFirmwarePath = "/lib/firmware/kestrune/axefx2load.hex";
+
+// <root>/proc/asound/card<N>/usbid, trimmed ("2466:8003"); "" when the card has none.
+std::string CardUsbId(int card, const std::filesystem::path& root = "/");
+
+// Fills each port's usbId from its card and marks the unit's ports (IsUnitPort).
+void MarkUnitPorts(std::vector<t_midi_port>& ports, const std::filesystem::path& root = "/");
+
+// A process that holds a raw MIDI device open.
+struct t_port_holder {
+    int pid = 0;
+    std::string program; // /proc/<pid>/comm; "" when it could not be read
+};
+
+// The first "Owner PID" of <root>/proc/asound/card<N>/midi<D>; none when no owner is listed or
+// the file cannot be read.
+std::optional<t_port_holder> RawPortHolder(int card, int device,
+                                           const std::filesystem::path& root = "/");
+
+// The card and device of a raw node /dev/snd/midiC<card>D<device>; none for another path.
+std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node);
+
+// The sentence for a raw open refused as busy: who holds the port, when that can be found,
+// and that the sequencer road (the default) works beside it.
+std::string BusyPortMessage(const std::filesystem::path& node,
+                            const std::filesystem::path& root = "/");
+
+// Whether the unit is on USB still waiting for its firmware: some
+// <root>/sys/bus/usb/devices/*/ with idVendor 2466 and idProduct 0003.
+bool UnitWithoutFirmwarePresent(const std::filesystem::path& root = "/");
+
+// What to tell a user whose unit waits for its firmware: that, and how to get it loaded.
+std::string UnitWithoutFirmwareNote();
+
+} // namespace device

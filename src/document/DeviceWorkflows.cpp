@@ -143,6 +143,8 @@ Kind KindOf(device::SendResult result) {
         return Kind::UnitError;
     case R::Timeout:
         return Kind::Timeout;
+    case R::InputLost: // the message says its reply may have been lost; to the caller, no reply
+        return Kind::Timeout;
     case R::PortGone:
         return Kind::PortGone;
     case R::Cancelled:
@@ -169,6 +171,8 @@ Kind KindOf(device::ReceiveResult result) {
         return Kind::ShortDump;
     case R::Timeout:
         return Kind::Timeout;
+    case R::InputLost: // a hole in the dump
+        return Kind::BrokenDump;
     case R::PortGone:
         return Kind::PortGone;
     case R::Cancelled:

@@ -28,11 +28,11 @@ public:
         return snd_seq_set_client_name(m_seq, clientName.c_str());
     }
     int CreatePort(const std::string& portName) override {
-        return snd_seq_create_simple_port(
-            m_seq, portName.c_str(),
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
-                SND_SEQ_PORT_CAP_SUBS_WRITE,
-            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        return snd_seq_create_simple_port(m_seq, portName.c_str(),
+                                          SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC |
+                                              SND_SEQ_PORT_TYPE_APPLICATION);
     }
     int SetInputPool(size_t events) override {
         return snd_seq_set_client_pool_input(m_seq, events);
@@ -56,8 +56,8 @@ public:
         if (count <= 0)
             return -EINVAL;
         std::vector<pollfd> fds(static_cast<size_t>(count));
-        const int filled = snd_seq_poll_descriptors(m_seq, fds.data(),
-                                                    static_cast<unsigned int>(count), events);
+        const int filled =
+            snd_seq_poll_descriptors(m_seq, fds.data(), static_cast<unsigned int>(count), events);
         for (;;) {
             const int ready = ::poll(fds.data(), static_cast<nfds_t>(filled), timeoutMs);
             if (ready < 0 && errno == EINTR)

@@ -476,8 +476,7 @@ bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {
 
 } // namespace
 
-ReceiveSession::ReceiveSession(Transport& port, t_receive_options options,
-                               t_session_hooks hooks)
+ReceiveSession::ReceiveSession(Transport& port, t_receive_options options, t_session_hooks hooks)
     : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
 t_receive_outcome ReceiveSession::ReceiveBank(int bank) {

@@ -38,6 +38,17 @@ bool IsRealTime(snd_seq_event_type_t type) {
     }
 }
 
+// snd_seq_ev_set_sysex, without its conversions of int to the flags byte. alsa-lib takes the
+// bytes as they are and does not write them.
+void SetSysex(snd_seq_event_t& event, std::span<const uint8_t> bytes) {
+    event.type = SND_SEQ_EVENT_SYSEX;
+    event.flags = static_cast<unsigned char>(
+        (event.flags & ~static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_MASK)) |
+        static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_VARIABLE));
+    event.data.ext.len = static_cast<unsigned int>(bytes.size());
+    event.data.ext.ptr = const_cast<uint8_t*>(bytes.data());
+}
+
 std::string SystemWords(int negativeErrno) {
     return std::strerror(-negativeErrno);
 }
@@ -64,9 +75,7 @@ IoStatus SequencerTransport::WriteAll(std::span<const uint8_t> bytes, Millisecon
     snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
     snd_seq_ev_set_subs(&event);
     snd_seq_ev_set_direct(&event);
-    // alsa-lib takes the bytes as they are and does not write them.
-    snd_seq_ev_set_sysex(&event, static_cast<unsigned int>(bytes.size()),
-                         const_cast<uint8_t*>(bytes.data()));
+    SetSysex(event, bytes);
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const int sent = m_calls->OutputDirect(event);
@@ -93,9 +102,8 @@ void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
                                                    : size_t{0});
     const size_t before = m_pending.size();
     m_pending.resize(before + room);
-    const long decoded =
-        snd_midi_event_decode(m_decoder.get(), m_pending.data() + before, static_cast<long>(room),
-                              &event);
+    const long decoded = snd_midi_event_decode(m_decoder.get(), m_pending.data() + before,
+                                               static_cast<long>(room), &event);
     // Announcements and other events that carry no MIDI bytes decode to nothing.
     m_pending.resize(before + (decoded > 0 ? static_cast<size_t>(decoded) : 0));
 }
@@ -185,11 +193,12 @@ t_sequencer_open RefusedSubscription(const std::string& address, int result) {
 t_sequencer_open OpenSequencerPort(const std::string& address,
                                    std::unique_ptr<SequencerCalls> calls) {
     if (const int opened = calls->Open("Kestrune"); opened < 0) {
-        //: %1 is the system's description of the error.
+        //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
         return Refused(opened == -ENOENT ? PortOpenError::NotFound : PortOpenError::Other,
                        FillText(UserText("SequencerTransport",
-                                         "The ALSA sequencer could not be opened: %1."),
-                                {SystemWords(opened)}));
+                                         "The ALSA sequencer could not be opened to reach %1: "
+                                         "%2."),
+                                {address, SystemWords(opened)}));
     }
     const int port = calls->CreatePort("Kestrune");
     if (port < 0) {
@@ -204,9 +213,9 @@ t_sequencer_open OpenSequencerPort(const std::string& address,
     snd_seq_addr_t unit{};
     if (calls->ParseAddress(address, unit) < 0) {
         //: %1 is what was given as the port, e.g. 16:0.
-        return Refused(PortOpenError::NotFound,
-                       FillText(UserText("SequencerTransport", "There is no sequencer port %1."),
-                                {address}));
+        return Refused(
+            PortOpenError::NotFound,
+            FillText(UserText("SequencerTransport", "There is no sequencer port %1."), {address}));
     }
     const std::string named = std::to_string(unit.client) + ":" + std::to_string(unit.port);
     if (const int to = calls->ConnectTo(port, unit); to < 0)

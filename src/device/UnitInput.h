@@ -63,8 +63,8 @@ public:
     // already read come first, and the deadline is looked at after every read.
     t_unit_message Next(Clock::time_point deadline);
     // The next whole message of the wait, or what ended it: Cancelled (looked at first), then
-    // a message already read, then Timeout, Flooded, PortGone or InputLost. No read is made once the
-    // deadline has passed.
+    // a message already read, then Timeout, Flooded, PortGone or InputLost. No read is made once
+    // the deadline has passed.
     t_unit_message Next(t_answer_wait& wait);
     // Reads what has already arrived, without waiting, at most kWaitByteLimit bytes; false when
     // the port is gone or its input was lost (InputLost() tells which).

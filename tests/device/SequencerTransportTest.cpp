@@ -1,8 +1,8 @@
 // The sequencer road through a fake of the libasound calls (these machines have no sequencer),
 // with alsa-lib's real MIDI event coder turning the events back into bytes.
+#include "device/SequencerTransport.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
-#include "device/SequencerTransport.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +112,11 @@ public:
             return m_current.error;
         snd_seq_ev_clear(&m_event);
         m_event.type = m_current.type;
-        if (m_current.type == SND_SEQ_EVENT_SYSEX)
-            snd_seq_ev_set_sysex(&m_event, static_cast<unsigned int>(m_current.bytes.size()),
-                                 m_current.bytes.data());
+        if (m_current.type == SND_SEQ_EVENT_SYSEX) {
+            m_event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
+            m_event.data.ext.len = static_cast<unsigned int>(m_current.bytes.size());
+            m_event.data.ext.ptr = m_current.bytes.data();
+        }
         event = &m_event;
         return 0;
     }
@@ -178,7 +180,7 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
     };
     // clang-format off
     const t_case cases[] = {
-        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         "The ALSA sequencer could not be opened"},
+        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         "The ALSA sequencer could not be opened to reach 16:0: "},
         {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         "There is no sequencer port 99:9."},
         {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             "The sequencer port 16:0 is busy"},
         {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, "16:0 does not let Kestrune connect"},
@@ -347,11 +349,13 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         Bytes presetSent;
         for (size_t i = 1; i < record.sent.size(); ++i)
             presetSent.insert(presetSent.end(), record.sent[i].begin(), record.sent[i].end());
-        EXPECT_EQ(presetSent, Bytes(preset.begin(), preset.begin() + static_cast<long>(
-                                                                         presetSent.size())));
-        if (c.lostAt != 0)
-            EXPECT_NE(outcome.reason.find("The MIDI port's input overflowed after"), std::string::npos)
+        EXPECT_EQ(presetSent,
+                  Bytes(preset.begin(), preset.begin() + static_cast<long>(presetSent.size())));
+        if (c.lostAt != 0) {
+            EXPECT_NE(outcome.reason.find("The MIDI port's input overflowed after"),
+                      std::string::npos)
                 << outcome.reason;
+        }
     }
 }
 

@@ -9,6 +9,10 @@ namespace device {
 
 namespace {
 
+// alsa-lib prints its own line for a failed open on standard error; the failure is told once, in
+// Kestrune's words, by the caller.
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 class AlsaSequencerCalls final : public SequencerCalls {
 public:
     AlsaSequencerCalls() = default;
@@ -20,6 +24,7 @@ public:
     }
 
     int Open(const std::string& clientName) override {
+        snd_lib_error_set_handler(QuietAlsaError);
         const int opened = snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
         if (opened < 0) {
             m_seq = nullptr;

@@ -55,8 +55,9 @@ std::string SystemWords(int negativeErrno) {
 
 } // namespace
 
-SequencerTransport::SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port)
-    : m_calls(std::move(calls)), m_port(port) {
+SequencerTransport::SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port,
+                                       snd_seq_addr_t unit)
+    : m_calls(std::move(calls)), m_port(port), m_unit(unit) {
     snd_midi_event_t* decoder = nullptr;
     if (snd_midi_event_new(kCoderBuffer, &decoder) == 0) {
         m_decoder.reset(decoder);
@@ -87,15 +88,18 @@ IoStatus SequencerTransport::WriteAll(std::span<const uint8_t> bytes, Millisecon
             return IoStatus::Timeout;
         const int slice = stopRequested ? std::min(WaitMs(deadline), static_cast<int>(look.count()))
                                         : WaitMs(deadline);
-        if (m_calls->Wait(POLLOUT, slice) < 0)
+        const int ready = m_calls->Wait(POLLOUT, slice);
+        if (ready < 0)
             return IoStatus::PortGone;
-        if (stopRequested && Clock::now() < deadline && stopRequested())
+        if (ready == 0 && stopRequested && Clock::now() < deadline && stopRequested())
             return IoStatus::Cancelled;
     }
 }
 
 void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
-    if (IsRealTime(event.type) || !m_decoder)
+    // Only the unit's own events: the port is open to any program that connects to it.
+    const bool fromUnit = event.source.client == m_unit.client && event.source.port == m_unit.port;
+    if (!fromUnit || IsRealTime(event.type) || !m_decoder)
         return;
     const size_t room = std::max(kCoderBuffer, snd_seq_ev_is_variable(&event)
                                                    ? static_cast<size_t>(event.data.ext.len)
@@ -223,7 +227,7 @@ t_sequencer_open OpenSequencerPort(const std::string& address,
     if (const int from = calls->ConnectFrom(port, unit); from < 0)
         return RefusedSubscription(named, from);
     t_sequencer_open opened;
-    opened.port = std::make_unique<SequencerTransport>(std::move(calls), port);
+    opened.port = std::make_unique<SequencerTransport>(std::move(calls), port, unit);
     return opened;
 }
 

@@ -23,8 +23,8 @@ inline constexpr size_t kSequencerInputPool = 2000;
 
 class SequencerTransport final : public Transport {
 public:
-    // Takes over an open client whose port `port` is subscribed to and from the unit.
-    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port);
+    // Takes over an open client whose port `port` is subscribed to and from the unit's port.
+    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit);
     SequencerTransport(SequencerTransport&&) noexcept = default;
     SequencerTransport& operator=(SequencerTransport&&) noexcept = default;
     ~SequencerTransport() override = default;
@@ -50,6 +50,7 @@ private:
     std::unique_ptr<SequencerCalls> m_calls;
     std::unique_ptr<snd_midi_event_t, CoderDeleter> m_decoder;
     int m_port = 0;
+    snd_seq_addr_t m_unit{};
     std::vector<uint8_t> m_pending; // decoded bytes not yet handed out
     size_t m_pendingFrom = 0;
 };

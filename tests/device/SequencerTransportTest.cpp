@@ -28,6 +28,7 @@ struct t_input_step {
     snd_seq_event_type_t type = SND_SEQ_EVENT_SYSEX;
     Bytes bytes; // a SysEx chunk's bytes
     int error = 0;
+    unsigned char sourceClient = 16; // the unit's port is 16:0
 };
 
 t_input_step SysexChunk(Bytes bytes) {
@@ -38,6 +39,10 @@ t_input_step Event(snd_seq_event_type_t type) {
 }
 t_input_step Failure(int error) {
     return {SND_SEQ_EVENT_NONE, {}, error};
+}
+// A SysEx event another program sends to Kestrune's port.
+t_input_step FromAnotherClient(Bytes bytes) {
+    return {SND_SEQ_EVENT_SYSEX, std::move(bytes), 0, 20};
 }
 
 // What the fake was asked and what it holds at the end lives here, outside the transport that
@@ -112,6 +117,8 @@ public:
             return m_current.error;
         snd_seq_ev_clear(&m_event);
         m_event.type = m_current.type;
+        m_event.source.client = m_current.sourceClient;
+        m_event.source.port = 0;
         if (m_current.type == SND_SEQ_EVENT_SYSEX) {
             m_event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
             m_event.data.ext.len = static_cast<unsigned int>(m_current.bytes.size());
@@ -214,7 +221,7 @@ TEST(SequencerTransport, EachMessageGoesAsOneDirectSysexEventAndIsDrained) {
     EXPECT_GE(record.drains, 2);
 }
 
-TEST(SequencerTransport, InputComesBackWholeWithoutRealTimeEvents) {
+TEST(SequencerTransport, TheUnitsInputComesBackWholeWithoutRealTimeEvents) {
     struct t_case {
         const char* name;
         size_t bufferSize;
@@ -233,6 +240,7 @@ TEST(SequencerTransport, InputComesBackWholeWithoutRealTimeEvents) {
         record.input.insert(record.input.begin() + 3, Event(SND_SEQ_EVENT_SENSING));
         record.input.insert(record.input.begin() + 5, Event(SND_SEQ_EVENT_START));
         record.input.push_back(Event(SND_SEQ_EVENT_PORT_SUBSCRIBED));
+        record.input.push_back(FromAnotherClient({0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0xF7}));
         EXPECT_EQ(ReadAll(*opened.port, c.bufferSize), preset);
         EXPECT_TRUE(record.input.empty());
     }

@@ -106,10 +106,6 @@ void MidiTransport::Close() {
     m_fd = -1;
 }
 
-IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
-    return WriteAll(bytes, timeout, {});
-}
-
 IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
                                  const std::function<bool()>& stopRequested, Milliseconds look) {
     using Clock = std::chrono::steady_clock;

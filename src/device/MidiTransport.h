@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RawTerminalMode.h"
+#include "Transport.h"
 
 #include <chrono>
 #include <cstddef>
@@ -17,21 +18,7 @@
 
 namespace device {
 
-using Milliseconds = std::chrono::milliseconds;
-
-enum class IoStatus {
-    Done,
-    Timeout,   // the port took or gave nothing within the time allowed
-    PortGone,  // an error or a hang-up on the descriptor
-    Cancelled, // the stop check said yes while the port took no bytes
-};
-
-struct t_read_result {
-    IoStatus status = IoStatus::Done;
-    size_t count = 0; // bytes read; at least 1 when status is Done
-};
-
-class MidiTransport {
+class MidiTransport final : public Transport {
 public:
     MidiTransport() = default;
     // Takes over a descriptor opened non-blocking for reading and writing.
@@ -43,24 +30,26 @@ public:
     MidiTransport& operator=(MidiTransport&& other) noexcept;
     MidiTransport(const MidiTransport&) = delete;
     MidiTransport& operator=(const MidiTransport&) = delete;
-    ~MidiTransport();
+    ~MidiTransport() override;
 
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
 
     // Writes every byte, waiting while the port's buffer is full (the port takes bytes at the
     // pace of its wire). Timeout when no byte is taken for that long.
-    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout);
+    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
+        return Transport::WriteAll(bytes, timeout);
+    }
     // The same, looking at `stopRequested` (when given) every `look` while the port takes no
     // bytes: Cancelled when it says yes.
     IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
                       const std::function<bool()>& stopRequested,
-                      Milliseconds look = Milliseconds(100));
+                      Milliseconds look = Milliseconds(100)) override;
     // Waits up to the timeout for bytes, then reads what is there, at most buffer.size().
-    t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout);
+    t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
     // Waits until the bytes written have left for the wire, where the port can tell (a terminal
     // or a raw MIDI node); returns false when the port is gone.
-    bool Drain();
+    bool Drain() override;
     // errno of the last failed call, 0 for a hang-up or a timeout.
     int LastErrno() const { return m_lastErrno; }
 

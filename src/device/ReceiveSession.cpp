@@ -65,6 +65,19 @@ std::string GoneAfter(size_t presets) {
         {Count(presets)});
 }
 
+// Kestrune read the port too slowly for the dump: the bytes lost would leave a hole in it.
+std::string LostAfter(size_t presets) {
+    if (presets == 1)
+        return UserText("ReceiveSession", "The MIDI port's input overflowed after 1 preset had "
+                                          "come: some of the dump's bytes were lost. Nothing "
+                                          "was kept.");
+    //: %1 is the number of presets received.
+    return FillText(UserText("ReceiveSession",
+                             "The MIDI port's input overflowed after %1 presets had come: some "
+                             "of the dump's bytes were lost. Nothing was kept."),
+                    {Count(presets)});
+}
+
 std::string CancelledAfter(size_t presets) {
     if (presets == 1)
         return UserText("ReceiveSession",
@@ -77,7 +90,7 @@ std::string CancelledAfter(size_t presets) {
 
 class ReceiveRun {
 public:
-    ReceiveRun(MidiTransport& port, const t_receive_options& options, const t_session_hooks& hooks,
+    ReceiveRun(Transport& port, const t_receive_options& options, const t_session_hooks& hooks,
                std::optional<int> bank)
         : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)), m_bank(bank) {}
 
@@ -99,7 +112,7 @@ private:
     bool Cancelled();
     bool Stop(ReceiveResult kind, const std::string& reason);
 
-    MidiTransport& m_port;
+    Transport& m_port;
     const t_receive_options& m_options;
     const t_session_hooks& m_hooks;
     UnitInput m_input;
@@ -145,6 +158,10 @@ bool ReceiveRun::AskModel() {
                                       "answers is there, or it floods its output."),
                              {Count(kWaitByteLimit)}));
     }
+    if (answer.status == InputStatus::InputLost)
+        return Stop(ReceiveResult::InputLost,
+                    UserText("ReceiveSession", "The MIDI port's input overflowed, so the unit's "
+                                               "answer to the model query may have been lost."));
     if (answer.status == InputStatus::Timeout) {
         const std::string timeout = Count(m_options.timeout);
         if (answer.writeTimedOut) {
@@ -218,6 +235,8 @@ bool ReceiveRun::Collect() {
         if (message.status == InputStatus::PortGone) {
             return Stop(ReceiveResult::PortGone, GoneAfter(m_outcome.presetsReceived));
         }
+        if (message.status == InputStatus::InputLost)
+            return Stop(ReceiveResult::InputLost, LostAfter(m_outcome.presetsReceived));
         // Only the dump's own bytes hold the end off, those of a message still flowing too.
         if (DumpBytesFlowed() || (message.status == InputStatus::Message && Keeps(message)))
             end = Clock::now() + m_options.silence;
@@ -470,8 +489,7 @@ bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {
 
 } // namespace
 
-ReceiveSession::ReceiveSession(MidiTransport& port, t_receive_options options,
-                               t_session_hooks hooks)
+ReceiveSession::ReceiveSession(Transport& port, t_receive_options options, t_session_hooks hooks)
     : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
 t_receive_outcome ReceiveSession::ReceiveBank(int bank) {

@@ -33,6 +33,7 @@ enum class ReceiveResult {
     ShortDump,      // sound presets in place, but not 128 of them
     Timeout,        // the port did not take the request
     PortGone,       // a read or write error or a hang-up
+    InputLost,      // the port's input overflowed: some of the dump's bytes were lost
     Cancelled,      // stopped on request between two messages
     UnknownModel,   // the unit answered the model query with a model Kestrune does not know
     ModelMismatch,  // the dump's messages carry another model than the unit said it is
@@ -53,7 +54,7 @@ struct t_receive_outcome {
 
 class ReceiveSession {
 public:
-    ReceiveSession(MidiTransport& port, t_receive_options options, t_session_hooks hooks = {});
+    ReceiveSession(Transport& port, t_receive_options options, t_session_hooks hooks = {});
 
     // Bank 0 (A) to 5 (F): exactly 128 whole presets numbered for the bank's slots, in order.
     t_receive_outcome ReceiveBank(int bank);
@@ -67,7 +68,7 @@ public:
 private:
     t_receive_outcome Receive(std::optional<int> bank);
 
-    MidiTransport& m_port;
+    Transport& m_port;
     t_receive_options m_options;
     t_session_hooks m_hooks;
 };

@@ -137,7 +137,7 @@ t_send_outcome Refusal(SendResult kind, const t_preset_layout& layout, std::stri
 // One run of a send: the file laid out, the unit's input, and where the run stands.
 class SendRun {
 public:
-    SendRun(MidiTransport& port, const t_send_options& options, const t_session_hooks& hooks,
+    SendRun(Transport& port, const t_send_options& options, const t_session_hooks& hooks,
             const t_send_plan& plan)
         : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
           m_layout(plan.layout), m_numbers(plan.numbers) {}
@@ -153,10 +153,11 @@ private:
     bool StopAtError(uint8_t errorCode);
     bool StopFlooded();
     bool StopGoneAfter();
+    bool StopInputLost();
     bool Stop(SendResult kind, const std::string& reason);
     std::string Here() const;
 
-    MidiTransport& m_port;
+    Transport& m_port;
     const t_send_options& m_options;
     const t_session_hooks& m_hooks;
     UnitInput m_input;
@@ -205,6 +206,11 @@ bool SendRun::CheckModel() {
     if (answer.status == InputStatus::PortGone)
         return Stop(SendResult::PortGone,
                     UserText("SendSession", "The MIDI port went away before anything was sent."));
+    if (answer.status == InputStatus::InputLost)
+        return Stop(SendResult::InputLost,
+                    UserText("SendSession", "The MIDI port's input overflowed, so the unit's "
+                                            "answer to the model query may have been lost. "
+                                            "Nothing was sent."));
     if (answer.status == InputStatus::Cancelled)
         return Stop(SendResult::Cancelled, StoppedOnRequest(0, m_outcome.presetTotal));
     if (answer.flooded) {
@@ -287,6 +293,8 @@ bool SendRun::SendPreset(size_t presetIndex) {
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
     // What came before the message cannot be its reply; a paced send keeps it, for the errors.
     if (!m_options.pace && !m_input.DropWaiting()) {
+        if (m_input.InputLost())
+            return StopInputLost();
         //: %1 is a message of a preset, e.g. "the header of preset A001".
         return Stop(SendResult::PortGone,
                     Stopped(FillText(UserText("SendSession",
@@ -345,6 +353,8 @@ bool SendRun::AwaitReply(uint8_t function) {
                                                              "to %1 was awaited."),
                                      {Here()}));
         }
+        if (message.status == InputStatus::InputLost)
+            return StopInputLost();
         if (message.status == InputStatus::Flooded)
             return StopFlooded();
         if (message.status == InputStatus::Timeout) {
@@ -379,11 +389,13 @@ bool SendRun::KeepPace(uint8_t function) {
     // read even at a pace of 0.
     t_answer_wait wait(m_input, *m_options.pace);
     if (!m_input.Poll())
-        return StopGoneAfter();
+        return m_input.InputLost() ? StopInputLost() : StopGoneAfter();
     for (;;) {
         const t_unit_message message = m_input.Next(wait);
         if (message.status == InputStatus::PortGone)
             return StopGoneAfter();
+        if (message.status == InputStatus::InputLost)
+            return StopInputLost();
         if (message.status == InputStatus::Cancelled)
             return Stop(SendResult::Cancelled,
                         StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal));
@@ -407,6 +419,16 @@ bool SendRun::StopGoneAfter() {
         Stopped(FillText(UserText("SendSession", "The MIDI port went away after %1 was sent."),
                          {Here()}),
                 m_outcome.presetsSent, m_outcome.presetTotal));
+}
+
+bool SendRun::StopInputLost() {
+    //: %1 is a message of a preset, e.g. "the header of preset A001".
+    return Stop(SendResult::InputLost,
+                Stopped(FillText(UserText("SendSession",
+                                          "The MIDI port's input overflowed after %1 was sent, "
+                                          "so the unit's reply to it may have been lost."),
+                                 {Here()}),
+                        m_outcome.presetsSent, m_outcome.presetTotal));
 }
 
 bool SendRun::StopFlooded() {
@@ -471,7 +493,7 @@ t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBan
     return plan;
 }
 
-SendSession::SendSession(MidiTransport& port, t_send_options options, t_session_hooks hooks)
+SendSession::SendSession(Transport& port, t_send_options options, t_session_hooks hooks)
     : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
 t_send_outcome SendSession::Send(std::span<const uint8_t> file) {

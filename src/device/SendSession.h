@@ -37,6 +37,7 @@ enum class SendResult {
     UnitError,       // the unit answered a message with an error code
     Timeout,         // no reply within the timeout, or the port took no bytes
     PortGone,        // a read or write error or a hang-up
+    InputLost,       // the port's input overflowed, so a reply may have been lost
     Cancelled,       // stopped on request between two messages, or while a wait went on
 };
 
@@ -68,7 +69,7 @@ t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBan
 
 class SendSession {
 public:
-    SendSession(MidiTransport& port, t_send_options options, t_session_hooks hooks = {});
+    SendSession(Transport& port, t_send_options options, t_session_hooks hooks = {});
 
     // The file's bytes: a single preset, or presets back to back.
     t_send_outcome Send(std::span<const uint8_t> file);
@@ -76,7 +77,7 @@ public:
     t_send_outcome Send(const t_send_plan& plan);
 
 private:
-    MidiTransport& m_port;
+    Transport& m_port;
     t_send_options m_options;
     t_session_hooks m_hooks;
 };

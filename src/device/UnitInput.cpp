@@ -34,6 +34,11 @@ t_unit_message UnitInput::Ready() {
     return message;
 }
 
+t_unit_message UnitInput::Lost() {
+    m_inputLost = true;
+    return Ended(InputStatus::InputLost);
+}
+
 void UnitInput::Take(size_t count) {
     m_bytesTaken += count;
     m_reassembler.Push(std::span<const uint8_t>(m_buffer).first(count));
@@ -48,6 +53,8 @@ t_unit_message UnitInput::Next(Clock::time_point deadline) {
         const t_read_result read = m_port.ReadSome(m_buffer, Left(deadline));
         if (read.status == IoStatus::PortGone)
             return Ended(InputStatus::PortGone);
+        if (read.status == IoStatus::InputLost)
+            return Lost();
         if (read.status == IoStatus::Done)
             Take(read.count);
     }
@@ -77,6 +84,8 @@ t_unit_message UnitInput::Next(t_answer_wait& wait) {
         const t_read_result read = m_port.ReadSome(m_buffer, Left(until));
         if (read.status == IoStatus::PortGone)
             return Ended(InputStatus::PortGone);
+        if (read.status == IoStatus::InputLost)
+            return Lost();
         if (read.status == IoStatus::Done)
             Take(read.count);
     }
@@ -88,6 +97,10 @@ bool UnitInput::Poll() {
         const t_read_result read = m_port.ReadSome(m_buffer, Milliseconds(0));
         if (read.status == IoStatus::PortGone)
             return false;
+        if (read.status == IoStatus::InputLost) {
+            m_inputLost = true;
+            return false;
+        }
         if (read.status == IoStatus::Timeout)
             break;
         Take(read.count);
@@ -112,10 +125,10 @@ bool IsReplyTo(const t_incoming& incoming, uint8_t function) {
            incoming.answeredFunction == function;
 }
 
-t_model_answer QueryModel(MidiTransport& /*port*/, UnitInput& input, Milliseconds timeout) {
+t_model_answer QueryModel(Transport& /*port*/, UnitInput& input, Milliseconds timeout) {
     t_model_answer answer;
     if (!input.DropWaiting()) {
-        answer.status = InputStatus::PortGone;
+        answer.status = input.InputLost() ? InputStatus::InputLost : InputStatus::PortGone;
         return answer;
     }
     const IoStatus written = input.Write(kModelQuery, timeout);

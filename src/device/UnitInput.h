@@ -23,6 +23,7 @@ enum class InputStatus {
     PortGone,
     Cancelled, // the cancel check said yes during the wait
     Flooded,   // the wait took its limit of bytes without an end: the port never falls quiet
+    InputLost, // the port's input overflowed: some of the unit's bytes never came
 };
 
 // The bytes one wait for an answer may take: far above anything a sane unit sends between two
@@ -55,24 +56,24 @@ struct t_answer_wait {
 class UnitInput {
 public:
     // `cancelRequested`, when given, ends the waits of Next(t_answer_wait&) and of Write.
-    explicit UnitInput(MidiTransport& port, std::function<bool()> cancelRequested = {})
+    explicit UnitInput(Transport& port, std::function<bool()> cancelRequested = {})
         : m_port(port), m_cancelRequested(std::move(cancelRequested)) {}
 
     // The next whole message, or Timeout once the deadline has passed without one; messages
     // already read come first, and the deadline is looked at after every read.
     t_unit_message Next(Clock::time_point deadline);
     // The next whole message of the wait, or what ended it: Cancelled (looked at first), then
-    // a message already read, then Timeout, Flooded, or PortGone. No read is made once the
-    // deadline has passed.
+    // a message already read, then Timeout, Flooded, PortGone or InputLost. No read is made once
+    // the deadline has passed.
     t_unit_message Next(t_answer_wait& wait);
     // Reads what has already arrived, without waiting, at most kWaitByteLimit bytes; false when
-    // the port is gone.
+    // the port is gone or its input was lost (InputLost() tells which).
     bool Poll();
     // Reads and drops what has come so far, whole messages and the one begun: none of it can
     // answer a message not yet written. Takes at most kWaitByteLimit bytes (the wait that
-    // follows finds a flood); false when the port is gone.
+    // follows finds a flood); false when the port is gone or its input was lost.
     bool DropWaiting();
-    // Writes a message, as MidiTransport::WriteAll does; while the port takes no bytes, looks at
+    // Writes a message, as Transport::WriteAll does; while the port takes no bytes, looks at
     // the cancel check every kCancelLookEvery (Cancelled when it says yes).
     IoStatus Write(std::span<const uint8_t> message, Milliseconds timeout);
 
@@ -81,23 +82,27 @@ public:
     bool HeartbeatSeen() const { return m_heartbeatSeen; }
     // Every byte read from the port so far.
     size_t BytesTaken() const { return m_bytesTaken; }
+    // A read found that the port's input had overflowed: what came since cannot be trusted whole.
+    bool InputLost() const { return m_inputLost; }
 
 private:
     t_unit_message Ready();
+    t_unit_message Lost();
     bool LookedAtCancel(t_answer_wait& wait);
     void Take(size_t count);
 
-    MidiTransport& m_port;
+    Transport& m_port;
     std::function<bool()> m_cancelRequested;
     MessageReassembler m_reassembler;
     std::array<uint8_t, 16384> m_buffer{};
     bool m_heartbeatSeen = false;
+    bool m_inputLost = false;
     size_t m_bytesTaken = 0;
 };
 
 struct t_model_answer {
     // Message: the unit answered; Timeout: it did not; Cancelled: the cancel check said yes
-    // (only where the input has one); PortGone.
+    // (only where the input has one); PortGone; InputLost.
     InputStatus status = InputStatus::Timeout;
     uint8_t model = 0;
     bool heartbeatSeen = false; // the unit is there although it did not answer
@@ -109,7 +114,7 @@ struct t_model_answer {
 // whole reply (function 64) with a right check byte to function 00, read after the query was
 // written, whose byte 4 is the unit's model. Everything else that comes is skipped. `port` is
 // the one the input reads; the query goes through the input, which looks at its cancel check.
-t_model_answer QueryModel(MidiTransport& port, UnitInput& input, Milliseconds timeout);
+t_model_answer QueryModel(Transport& port, UnitInput& input, Milliseconds timeout);
 
 // A reply that answers `function`: whole, of the reply's size, with a right check byte.
 bool IsReplyTo(const t_incoming& incoming, uint8_t function);

@@ -9,15 +9,19 @@
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
 #include "device/MidiTransport.h"
+#include "device/PortRoad.h"
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
+#include "device/SequencerTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -91,37 +95,73 @@ QString ReadFailure(const dumpfile::DumpFileContent& content) {
 
 // The port opened, or why not: the unit rule without a name, else the name given.
 struct OpenedPort {
-    device::MidiTransport transport;
+    std::unique_ptr<device::Transport> transport;
     std::optional<DeviceOutcome> failure;
 };
 
-OpenedPort OpenPort(const QString& value, const QString& path) {
+// The chosen port's sequencer address, where the listing knows one. Written against the shape
+// of the choice so that it reads the address as soon as the listing gives it.
+template <typename Choice> std::optional<std::string> SequencerAddressOf(const Choice& choice) {
+    if constexpr (requires { choice.sequencer; }) {
+        if (choice.sequencer)
+            return AddressText(*choice.sequencer);
+    }
+    return std::nullopt;
+}
+
+std::optional<device::t_road> RoadOf(const std::string& name, const device::t_port_choice& choice) {
+    return device::ChooseRoad(name, choice.node, SequencerAddressOf(choice),
+                              std::filesystem::exists(device::kSequencerNode));
+}
+
+OpenedPort Refused(Kind kind, const QString& path, const std::string& reason) {
     OpenedPort opened;
+    opened.failure = Outcome(kind, path, FromStd(reason));
+    return opened;
+}
+
+OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
+    device::t_port_open open = device::OpenMidiPort(node);
+    if (open.error != device::PortOpenError::None)
+        return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
+                       path, open.reason);
+    OpenedPort opened;
+    opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
+    return opened;
+}
+
+OpenedPort OpenSequencer(const std::string& address, const QString& path) {
+    device::t_sequencer_open open = device::OpenSequencerPort(address);
+    if (open.error != device::PortOpenError::None)
+        return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
+                       path, open.reason);
+    OpenedPort opened;
+    opened.transport = std::move(open.port);
+    return opened;
+}
+
+OpenedPort OpenPort(const QString& value, const QString& path) {
     const std::string name = value.toStdString();
+    // A sequencer address needs no listing: the sequencer itself resolves it.
+    if (device::IsSequencerAddress(name))
+        return OpenSequencer(name, path);
     // A node path is taken as it is; only names need the system's listing.
     std::vector<device::t_midi_port> ports;
     if (name.find('/') == std::string::npos)
         ports = device::ListMidiPorts().ports;
     const device::t_port_choice choice =
         name.empty() ? device::ChooseUnitPort(ports) : device::ResolvePort(name, ports);
-    if (!choice.node) {
+    const std::optional<device::t_road> road = RoadOf(name, choice);
+    if (!road) {
         QString message = FromStd(choice.reason);
         if (ports.empty())
             message += u' ' + FromStd(device::NoPortNote(device::UnitUsbDevicePresent()));
+        OpenedPort opened;
         opened.failure = Outcome(Kind::NoPort, path, message.trimmed());
         return opened;
     }
-    device::t_port_open open = device::OpenMidiPort(*choice.node);
-    if (open.error == device::PortOpenError::Busy) {
-        opened.failure = Outcome(Kind::PortBusy, path, FromStd(open.reason));
-        return opened;
-    }
-    if (open.error != device::PortOpenError::None) {
-        opened.failure = Outcome(Kind::NoPort, path, FromStd(open.reason));
-        return opened;
-    }
-    opened.transport = std::move(open.port);
-    return opened;
+    return road->road == device::Road::Sequencer ? OpenSequencer(road->sequencerAddress, path)
+                                                 : OpenRaw(road->node, path);
 }
 
 Kind KindOf(device::SendResult result) {
@@ -142,6 +182,8 @@ Kind KindOf(device::SendResult result) {
     case R::UnitError:
         return Kind::UnitError;
     case R::Timeout:
+        return Kind::Timeout;
+    case R::InputLost: // the message says its reply may have been lost; to the caller, no reply
         return Kind::Timeout;
     case R::PortGone:
         return Kind::PortGone;
@@ -169,6 +211,8 @@ Kind KindOf(device::ReceiveResult result) {
         return Kind::ShortDump;
     case R::Timeout:
         return Kind::Timeout;
+    case R::InputLost: // a hole in the dump
+        return Kind::BrokenDump;
     case R::PortGone:
         return Kind::PortGone;
     case R::Cancelled:
@@ -326,7 +370,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
-    device::SendSession session(opened.transport, options, HooksOf(m_services));
+    device::SendSession session(*opened.transport, options, HooksOf(m_services));
     return SendOutcome(session.Send(plan), request.file);
 }
 
@@ -359,7 +403,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     device::t_receive_options options;
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
-    device::ReceiveSession session(opened.transport, options, HooksOf(m_services));
+    device::ReceiveSession session(*opened.transport, options, HooksOf(m_services));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});

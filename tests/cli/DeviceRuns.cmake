@@ -299,6 +299,30 @@ elseif(SCENARIO STREQUAL "send_waits")
     expect_equal("/dev/zero stderr" "${err}" "${flooded}")
   endif()
 
+# A sequencer address takes the sequencer road: on a machine without the sequencer both commands
+# say which address they could not reach and why, and write nothing; the raw road named by its
+# node still works beside it. Where the sequencer exists, the kernel tests drive this road.
+elseif(SCENARIO STREQUAL "sequencer-road")
+  if(EXISTS /dev/snd/seq)
+    message("SKIP: this machine has an ALSA sequencer")
+    return()
+  endif()
+  make_send_file()
+  run_in_work(60 "${CLI}" send two.syx --port 16:0)
+  expect_equal("send by address exit code" "${rc}" "1")
+  expect_equal("send by address stderr" "${err}"
+    "kestrune-cli: The ALSA sequencer could not be opened to reach 16:0: No such file or directory.\n")
+  run_in_work(60 "${CLI}" receive --bank A -o seq.syx --port 128:3)
+  expect_equal("receive by address exit code" "${rc}" "1")
+  expect_match("receive by address stderr" "${err}"
+    "^kestrune-cli: The ALSA sequencer could not be opened to reach 128:3: ")
+  if(EXISTS "${WORK}/seq.syx")
+    message(FATAL_ERROR "a backup that reached no port wrote seq.syx")
+  endif()
+  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("raw road by node exit code" "${rc}" "0")
+  expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
+
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()

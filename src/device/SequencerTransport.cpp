@@ -1,0 +1,238 @@
+#include "SequencerTransport.h"
+
+#include "UserText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <poll.h>
+
+namespace device {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The coder's buffer: one input event's bytes at most (the kernel cuts SysEx into 256).
+constexpr size_t kCoderBuffer = 256;
+
+int WaitMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1'000'000'000));
+}
+
+bool IsRealTime(snd_seq_event_type_t type) {
+    switch (type) {
+    case SND_SEQ_EVENT_CLOCK:
+    case SND_SEQ_EVENT_TICK:
+    case SND_SEQ_EVENT_START:
+    case SND_SEQ_EVENT_CONTINUE:
+    case SND_SEQ_EVENT_STOP:
+    case SND_SEQ_EVENT_SENSING:
+    case SND_SEQ_EVENT_RESET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// snd_seq_ev_set_sysex, without its conversions of int to the flags byte. alsa-lib takes the
+// bytes as they are and does not write them.
+void SetSysex(snd_seq_event_t& event, std::span<const uint8_t> bytes) {
+    event.type = SND_SEQ_EVENT_SYSEX;
+    event.flags = static_cast<unsigned char>(
+        (event.flags & ~static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_MASK)) |
+        static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_VARIABLE));
+    event.data.ext.len = static_cast<unsigned int>(bytes.size());
+    event.data.ext.ptr = const_cast<uint8_t*>(bytes.data());
+}
+
+std::string SystemWords(int negativeErrno) {
+    return std::strerror(-negativeErrno);
+}
+
+} // namespace
+
+SequencerTransport::SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port,
+                                       snd_seq_addr_t unit)
+    : m_calls(std::move(calls)), m_port(port), m_unit(unit) {
+    snd_midi_event_t* decoder = nullptr;
+    if (snd_midi_event_new(kCoderBuffer, &decoder) == 0) {
+        m_decoder.reset(decoder);
+        // Every message with its status byte: the reassembler knows no running status.
+        snd_midi_event_no_status(decoder, 1);
+    }
+}
+
+IoStatus SequencerTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
+                                      const std::function<bool()>& stopRequested,
+                                      Milliseconds look) {
+    if (bytes.empty())
+        return IoStatus::Done;
+    snd_seq_event_t event{};
+    snd_seq_ev_clear(&event);
+    snd_seq_ev_set_source(&event, static_cast<unsigned char>(m_port));
+    snd_seq_ev_set_subs(&event);
+    snd_seq_ev_set_direct(&event);
+    SetSysex(event, bytes);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const int sent = m_calls->OutputDirect(event);
+        if (sent >= 0)
+            return Drain() ? IoStatus::Done : IoStatus::PortGone;
+        if (sent != -EAGAIN && sent != -EINTR)
+            return IoStatus::PortGone;
+        if (Clock::now() >= deadline)
+            return IoStatus::Timeout;
+        const int slice = stopRequested ? std::min(WaitMs(deadline), static_cast<int>(look.count()))
+                                        : WaitMs(deadline);
+        const int ready = m_calls->Wait(POLLOUT, slice);
+        if (ready < 0)
+            return IoStatus::PortGone;
+        if (ready == 0 && stopRequested && Clock::now() < deadline && stopRequested())
+            return IoStatus::Cancelled;
+    }
+}
+
+void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
+    // Only the unit's own events: the port is open to any program that connects to it.
+    const bool fromUnit = event.source.client == m_unit.client && event.source.port == m_unit.port;
+    if (!fromUnit || IsRealTime(event.type) || !m_decoder)
+        return;
+    const size_t room = std::max(kCoderBuffer, snd_seq_ev_is_variable(&event)
+                                                   ? static_cast<size_t>(event.data.ext.len)
+                                                   : size_t{0});
+    const size_t before = m_pending.size();
+    m_pending.resize(before + room);
+    const long decoded = snd_midi_event_decode(m_decoder.get(), m_pending.data() + before,
+                                               static_cast<long>(room), &event);
+    // Announcements and other events that carry no MIDI bytes decode to nothing.
+    m_pending.resize(before + (decoded > 0 ? static_cast<size_t>(decoded) : 0));
+}
+
+t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (m_pendingFrom < m_pending.size()) {
+            const size_t count = std::min(buffer.size(), m_pending.size() - m_pendingFrom);
+            std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingFrom), count,
+                        buffer.begin());
+            m_pendingFrom += count;
+            if (m_pendingFrom == m_pending.size()) {
+                m_pending.clear();
+                m_pendingFrom = 0;
+            }
+            return {IoStatus::Done, count};
+        }
+        snd_seq_event_t* event = nullptr;
+        const int got = m_calls->Input(event);
+        if (got >= 0 && event != nullptr) {
+            TakeEvent(*event);
+            continue;
+        }
+        if (got == -ENOSPC)
+            return {IoStatus::InputLost, 0};
+        if (got != -EAGAIN && got != -EINTR && got < 0)
+            return {IoStatus::PortGone, 0};
+        if (Clock::now() >= deadline)
+            return {IoStatus::Timeout, 0};
+        const int ready = m_calls->Wait(POLLIN, WaitMs(deadline));
+        if (ready < 0)
+            return {IoStatus::PortGone, 0};
+    }
+}
+
+bool SequencerTransport::Drain() {
+    for (;;) {
+        const int left = m_calls->DrainOutput();
+        if (left >= 0)
+            return true;
+        if (left != -EAGAIN && left != -EINTR)
+            return false;
+        if (m_calls->Wait(POLLOUT, 100) < 0)
+            return false;
+    }
+}
+
+namespace {
+
+t_sequencer_open Refused(PortOpenError error, std::string reason) {
+    t_sequencer_open opened;
+    opened.error = error;
+    opened.reason = std::move(reason);
+    return opened;
+}
+
+// A subscription the kernel refused, in words: it opens the raw port underneath, so a raw user
+// of the port shows as busy.
+t_sequencer_open RefusedSubscription(const std::string& address, int result) {
+    if (result == -EBUSY) {
+        //: %1 is a sequencer address such as 16:0.
+        return Refused(PortOpenError::Busy,
+                       FillText(UserText("SequencerTransport",
+                                         "The sequencer port %1 is busy: another program holds "
+                                         "the unit's raw MIDI port. Close that program and try "
+                                         "again."),
+                                {address}));
+    }
+    if (result == -EPERM || result == -EACCES) {
+        //: %1 is a sequencer address such as 16:0.
+        return Refused(PortOpenError::PermissionDenied,
+                       FillText(UserText("SequencerTransport",
+                                         "The sequencer port %1 does not let Kestrune connect "
+                                         "to it."),
+                                {address}));
+    }
+    //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
+    return Refused(PortOpenError::Other,
+                   FillText(UserText("SequencerTransport",
+                                     "Kestrune could not connect to the sequencer port %1: %2."),
+                            {address, SystemWords(result)}));
+}
+
+} // namespace
+
+t_sequencer_open OpenSequencerPort(const std::string& address,
+                                   std::unique_ptr<SequencerCalls> calls) {
+    if (const int opened = calls->Open("Kestrune"); opened < 0) {
+        //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
+        return Refused(opened == -ENOENT ? PortOpenError::NotFound : PortOpenError::Other,
+                       FillText(UserText("SequencerTransport",
+                                         "The ALSA sequencer could not be opened to reach %1: "
+                                         "%2."),
+                                {address, SystemWords(opened)}));
+    }
+    const int port = calls->CreatePort("Kestrune");
+    if (port < 0) {
+        //: %1 is the system's description of the error.
+        return Refused(PortOpenError::Other,
+                       FillText(UserText("SequencerTransport",
+                                         "Kestrune could not make its sequencer port: %1."),
+                                {SystemWords(port)}));
+    }
+    // A smaller pool only makes lost input likelier, which reading reports: not worth refusing.
+    (void)calls->SetInputPool(kSequencerInputPool);
+    snd_seq_addr_t unit{};
+    if (calls->ParseAddress(address, unit) < 0) {
+        //: %1 is what was given as the port, e.g. 16:0.
+        return Refused(
+            PortOpenError::NotFound,
+            FillText(UserText("SequencerTransport", "There is no sequencer port %1."), {address}));
+    }
+    const std::string named = std::to_string(unit.client) + ":" + std::to_string(unit.port);
+    if (const int to = calls->ConnectTo(port, unit); to < 0)
+        return RefusedSubscription(named, to);
+    if (const int from = calls->ConnectFrom(port, unit); from < 0)
+        return RefusedSubscription(named, from);
+    t_sequencer_open opened;
+    opened.port = std::make_unique<SequencerTransport>(std::move(calls), port, unit);
+    return opened;
+}
+
+t_sequencer_open OpenSequencerPort(const std::string& address) {
+    return OpenSequencerPort(address, MakeAlsaSequencerCalls());
+}
+
+} // namespace device

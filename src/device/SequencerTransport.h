@@ -1,0 +1,72 @@
+// The sequencer road to the unit: a client named "Kestrune" with one port, subscribed to and
+// from the unit's sequencer port. The kernel shares the sequencer between programs, so this road
+// works while a sound server holds the unit's raw port. Each message goes as one direct SysEx
+// event and is drained; input comes as events of up to 256 bytes, turned back into bytes by
+// alsa-lib's MIDI event coder, real-time events dropped.
+#pragma once
+
+#include "MidiTransport.h"
+#include "SequencerCalls.h"
+#include "Transport.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace device {
+
+// The largest input pool the kernel grants a client, in events (the default is 200): a bank
+// dump comes faster than a busy desktop may read it.
+inline constexpr size_t kSequencerInputPool = 2000;
+
+class SequencerTransport final : public Transport {
+public:
+    // Takes over an open client whose port `port` is subscribed to and from the unit's port.
+    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit);
+    SequencerTransport(SequencerTransport&&) noexcept = default;
+    SequencerTransport& operator=(SequencerTransport&&) noexcept = default;
+    ~SequencerTransport() override = default;
+
+    // One event per call: `bytes` is one whole message. Timeout when the kernel takes no event
+    // for that long.
+    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
+                      const std::function<bool()>& stopRequested,
+                      Milliseconds look = Milliseconds(100)) override;
+    using Transport::WriteAll;
+    // InputLost when the input pool overflowed since the last read (the kernel dropped events).
+    t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
+    bool Drain() override;
+
+private:
+    struct CoderDeleter {
+        void operator()(snd_midi_event_t* coder) const { snd_midi_event_free(coder); }
+    };
+
+    // The bytes of one input event, appended to m_pending; nothing for a real-time event.
+    void TakeEvent(const snd_seq_event_t& event);
+
+    std::unique_ptr<SequencerCalls> m_calls;
+    std::unique_ptr<snd_midi_event_t, CoderDeleter> m_decoder;
+    int m_port = 0;
+    snd_seq_addr_t m_unit{};
+    std::vector<uint8_t> m_pending; // decoded bytes not yet handed out
+    size_t m_pendingFrom = 0;
+};
+
+struct t_sequencer_open {
+    std::unique_ptr<SequencerTransport> port; // null when error is not None
+    PortOpenError error = PortOpenError::None;
+    // A sentence for the user when error is not None, naming the address.
+    std::string reason;
+};
+
+// Opens a client, makes its port, raises its input pool and subscribes to and from `address`
+// (CLIENT:PORT or a client's name). No call waits: a port another program holds raw is Busy at
+// once.
+t_sequencer_open OpenSequencerPort(const std::string& address,
+                                   std::unique_ptr<SequencerCalls> calls);
+t_sequencer_open OpenSequencerPort(const std::string& address);
+
+} // namespace device

@@ -1,0 +1,56 @@
+// What the send and receive sessions ask of a road to the unit: whole messages written and bytes
+// read, each wait bounded by a timeout. The raw road (MidiTransport) and the sequencer road
+// (SequencerTransport) both offer it, so the sessions run unchanged over either.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace device {
+
+using Milliseconds = std::chrono::milliseconds;
+
+enum class IoStatus {
+    Done,
+    Timeout,   // the port took or gave nothing within the time allowed
+    PortGone,  // an error or a hang-up on the port
+    Cancelled, // the stop check said yes while the port took no bytes
+    InputLost, // the port's input overflowed before it was read: some of the unit's bytes are lost
+};
+
+struct t_read_result {
+    IoStatus status = IoStatus::Done;
+    size_t count = 0; // bytes read; at least 1 when status is Done
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Writes every byte of `bytes`. Timeout when no byte is taken for `timeout`; while the port
+    // takes no bytes, looks at `stopRequested` (when given) every `look`: Cancelled when it says
+    // yes.
+    virtual IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
+                              const std::function<bool()>& stopRequested,
+                              Milliseconds look = Milliseconds(100)) = 0;
+    IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
+        return WriteAll(bytes, timeout, {});
+    }
+    // Waits up to the timeout for bytes, then reads what is there, at most buffer.size().
+    virtual t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) = 0;
+    // Waits until the bytes written have left for the unit, where the port can tell; false when
+    // the port is gone.
+    virtual bool Drain() = 0;
+
+protected:
+    Transport() = default;
+    Transport(const Transport&) = default;
+    Transport& operator=(const Transport&) = default;
+    Transport(Transport&&) = default;
+    Transport& operator=(Transport&&) = default;
+};
+
+} // namespace device

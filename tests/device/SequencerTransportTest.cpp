@@ -1,0 +1,370 @@
+// The sequencer road through a fake of the libasound calls (these machines have no sequencer),
+// with alsa-lib's real MIDI event coder turning the events back into bytes.
+#include "device/SequencerTransport.h"
+#include "device/ReceiveSession.h"
+#include "device/SendSession.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::Bytes;
+using namespace std::chrono_literals;
+
+// The model query's answer of an Axe-Fx II: function 64 to function 00, done.
+const Bytes kModelAnswer{0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x00, 0x00, 0x62, 0xF7};
+
+// One step of the kernel's input as the fake gives it: an event, or a call's failure.
+struct t_input_step {
+    snd_seq_event_type_t type = SND_SEQ_EVENT_SYSEX;
+    Bytes bytes; // a SysEx chunk's bytes
+    int error = 0;
+    unsigned char sourceClient = 16; // the unit's port is 16:0
+};
+
+t_input_step SysexChunk(Bytes bytes) {
+    return {SND_SEQ_EVENT_SYSEX, std::move(bytes), 0};
+}
+t_input_step Event(snd_seq_event_type_t type) {
+    return {type, {}, 0};
+}
+t_input_step Failure(int error) {
+    return {SND_SEQ_EVENT_NONE, {}, error};
+}
+// A SysEx event another program sends to Kestrune's port.
+t_input_step FromAnotherClient(Bytes bytes) {
+    return {SND_SEQ_EVENT_SYSEX, std::move(bytes), 0, 20};
+}
+
+// What the fake was asked and what it holds at the end lives here, outside the transport that
+// owns the fake.
+struct t_sequencer_record {
+    std::string clientName;
+    size_t inputPool = 0;
+    std::vector<std::string> connectedTo, connectedFrom;
+    std::vector<Bytes> sent; // one entry per SysEx event output
+    int drains = 0;
+    std::deque<t_input_step> input;
+    // Called on every event sent, to queue the unit's answer.
+    std::function<void(const Bytes&, std::deque<t_input_step>&)> unit;
+    int openError = 0;
+    int connectToError = 0;
+    int connectFromError = 0;
+    int outputBusyTimes = 0; // -EAGAIN this many times before the first event is taken
+};
+
+class FakeSequencerCalls final : public device::SequencerCalls {
+public:
+    explicit FakeSequencerCalls(t_sequencer_record& record) : m_record(record) {}
+
+    int Open(const std::string& clientName) override {
+        m_record.clientName = clientName;
+        return m_record.openError;
+    }
+    int CreatePort(const std::string&) override { return 0; }
+    int SetInputPool(size_t events) override {
+        m_record.inputPool = events;
+        return 0;
+    }
+    int ParseAddress(const std::string& text, snd_seq_addr_t& address) override {
+        if (text != "16:0" && text != "AXE-FX II")
+            return -EINVAL;
+        address.client = 16;
+        address.port = 0;
+        return 0;
+    }
+    int ConnectTo(int, const snd_seq_addr_t& address) override {
+        m_record.connectedTo.push_back(Name(address));
+        return m_record.connectToError;
+    }
+    int ConnectFrom(int, const snd_seq_addr_t& address) override {
+        m_record.connectedFrom.push_back(Name(address));
+        return m_record.connectFromError;
+    }
+    int OutputDirect(snd_seq_event_t& event) override {
+        if (m_record.outputBusyTimes > 0) {
+            --m_record.outputBusyTimes;
+            return -EAGAIN;
+        }
+        EXPECT_EQ(event.type, SND_SEQ_EVENT_SYSEX);
+        EXPECT_EQ(event.queue, SND_SEQ_QUEUE_DIRECT);
+        EXPECT_EQ(event.dest.client, SND_SEQ_ADDRESS_SUBSCRIBERS);
+        const auto* data = static_cast<const uint8_t*>(event.data.ext.ptr);
+        m_record.sent.emplace_back(data, data + event.data.ext.len);
+        if (m_record.unit)
+            m_record.unit(m_record.sent.back(), m_record.input);
+        return static_cast<int>(event.data.ext.len);
+    }
+    int DrainOutput() override {
+        ++m_record.drains;
+        return 0;
+    }
+    int Input(snd_seq_event_t*& event) override {
+        if (m_record.input.empty())
+            return -EAGAIN;
+        m_current = std::move(m_record.input.front());
+        m_record.input.pop_front();
+        if (m_current.error != 0)
+            return m_current.error;
+        snd_seq_ev_clear(&m_event);
+        m_event.type = m_current.type;
+        m_event.source.client = m_current.sourceClient;
+        m_event.source.port = 0;
+        if (m_current.type == SND_SEQ_EVENT_SYSEX) {
+            m_event.flags = SND_SEQ_EVENT_LENGTH_VARIABLE;
+            m_event.data.ext.len = static_cast<unsigned int>(m_current.bytes.size());
+            m_event.data.ext.ptr = m_current.bytes.data();
+        }
+        event = &m_event;
+        return 0;
+    }
+    int Wait(short events, int) override {
+        // Input is ready whenever a step is queued; output always is.
+        return (events & POLLOUT) != 0 || !m_record.input.empty() ? 1 : 0;
+    }
+
+private:
+    static std::string Name(const snd_seq_addr_t& address) {
+        return std::to_string(address.client) + ":" + std::to_string(address.port);
+    }
+
+    t_sequencer_record& m_record;
+    t_input_step m_current;
+    snd_seq_event_t m_event{};
+};
+
+device::t_sequencer_open Open(t_sequencer_record& record, const std::string& address = "16:0") {
+    return device::OpenSequencerPort(address, std::make_unique<FakeSequencerCalls>(record));
+}
+
+// Everything the transport hands out until it has nothing more.
+Bytes ReadAll(device::Transport& port, size_t bufferSize) {
+    Bytes all;
+    Bytes buffer(bufferSize);
+    for (;;) {
+        const device::t_read_result read = port.ReadSome(buffer, 0ms);
+        if (read.status != device::IoStatus::Done)
+            return all;
+        all.insert(all.end(), buffer.begin(), buffer.begin() + static_cast<long>(read.count));
+    }
+}
+
+// The kernel's way: the first chunk starts with F0, the last ends with F7, 256 bytes at most.
+void QueueInChunks(std::deque<t_input_step>& input, const Bytes& message) {
+    for (size_t at = 0; at < message.size(); at += 256) {
+        const size_t end = std::min(message.size(), at + 256);
+        input.push_back(SysexChunk(Bytes(message.begin() + static_cast<long>(at),
+                                         message.begin() + static_cast<long>(end))));
+    }
+}
+
+TEST(SequencerTransport, OpensAKestruneClientSubscribedBothWays) {
+    t_sequencer_record record;
+    const device::t_sequencer_open opened = Open(record, "AXE-FX II");
+    ASSERT_NE(opened.port, nullptr) << opened.reason;
+    EXPECT_EQ(record.clientName, "Kestrune");
+    EXPECT_EQ(record.inputPool, 2000U);
+    EXPECT_EQ(record.connectedTo, std::vector<std::string>{"16:0"});
+    EXPECT_EQ(record.connectedFrom, std::vector<std::string>{"16:0"});
+}
+
+TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
+    struct t_case {
+        const char* name;
+        std::string address;
+        int openError, toError, fromError;
+        device::PortOpenError error;
+        const char* says;
+    };
+    // clang-format off
+    const t_case cases[] = {
+        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         "The ALSA sequencer could not be opened to reach 16:0: "},
+        {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         "There is no sequencer port 99:9."},
+        {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             "The sequencer port 16:0 is busy"},
+        {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, "16:0 does not let Kestrune connect"},
+        {"other_refusal",       "16:0",  0,       -ENXIO,  0,      device::PortOpenError::Other,            "could not connect to the sequencer port 16:0: "},
+    };
+    // clang-format on
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sequencer_record record;
+        record.openError = c.openError;
+        record.connectToError = c.toError;
+        record.connectFromError = c.fromError;
+        const device::t_sequencer_open opened = Open(record, c.address);
+        EXPECT_EQ(opened.port, nullptr);
+        EXPECT_EQ(opened.error, c.error);
+        EXPECT_NE(opened.reason.find(c.says), std::string::npos) << opened.reason;
+    }
+}
+
+TEST(SequencerTransport, EachMessageGoesAsOneDirectSysexEventAndIsDrained) {
+    t_sequencer_record record;
+    record.outputBusyTimes = 2;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    const Bytes block = fake::NumberedPreset("Lead", 5);
+    const Bytes first(block.begin(), block.begin() + 12);
+    const Bytes second(block.begin() + 12, block.begin() + 214);
+    EXPECT_EQ(opened.port->WriteAll(first, 200ms), device::IoStatus::Done);
+    EXPECT_EQ(opened.port->WriteAll(second, 200ms), device::IoStatus::Done);
+    EXPECT_EQ(record.sent, (std::vector<Bytes>{first, second}));
+    EXPECT_GE(record.drains, 2);
+}
+
+TEST(SequencerTransport, TheUnitsInputComesBackWholeWithoutRealTimeEvents) {
+    struct t_case {
+        const char* name;
+        size_t bufferSize;
+    };
+    // A buffer smaller than an event hands its bytes out over several reads.
+    const t_case cases[] = {{"large_buffer", 16384}, {"small_buffer", 7}};
+    const Bytes preset = fake::NumberedPreset("Clean", 3);
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sequencer_record record;
+        device::t_sequencer_open opened = Open(record);
+        ASSERT_NE(opened.port, nullptr);
+        record.input.push_back(Event(SND_SEQ_EVENT_CLOCK));
+        QueueInChunks(record.input, preset);
+        // Real-time events come between the chunks of a message.
+        record.input.insert(record.input.begin() + 3, Event(SND_SEQ_EVENT_SENSING));
+        record.input.insert(record.input.begin() + 5, Event(SND_SEQ_EVENT_START));
+        record.input.push_back(Event(SND_SEQ_EVENT_PORT_SUBSCRIBED));
+        record.input.push_back(FromAnotherClient({0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0xF7}));
+        EXPECT_EQ(ReadAll(*opened.port, c.bufferSize), preset);
+        EXPECT_TRUE(record.input.empty());
+    }
+}
+
+TEST(SequencerTransport, AnOverflowedInputIsLostInputAndSilenceATimeout) {
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    record.input.push_back(Failure(-ENOSPC));
+    Bytes buffer(64);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::InputLost);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::Timeout);
+    record.input.push_back(Failure(-ENODEV));
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::PortGone);
+}
+
+// A unit behind the fake: answers the model query, and the bank request with the bank in
+// kernel-sized chunks, an overflow after `lostAfterPresets` presets when given.
+std::function<void(const Bytes&, std::deque<t_input_step>&)>
+UnitAnswering(const Bytes& bank, std::optional<size_t> lostAfterPresets = {}) {
+    return [bank, lostAfterPresets](const Bytes& sent, std::deque<t_input_step>& input) {
+        if (sent.size() > 5 && sent[4] == 0x7F) {
+            input.push_back(Event(SND_SEQ_EVENT_CLOCK));
+            QueueInChunks(input, kModelAnswer);
+            return;
+        }
+        if (sent.size() > 5 && sent[5] == 0x1C) {
+            const size_t end =
+                lostAfterPresets ? *lostAfterPresets * bank.size() / 128 : bank.size();
+            QueueInChunks(input, Bytes(bank.begin(), bank.begin() + static_cast<long>(end)));
+            if (lostAfterPresets)
+                input.push_back(Failure(-ENOSPC));
+        }
+    };
+}
+
+device::t_receive_outcome ReceiveBankA(t_sequencer_record& record) {
+    device::t_sequencer_open opened = Open(record);
+    EXPECT_NE(opened.port, nullptr);
+    device::t_receive_options options;
+    options.timeout = 300ms;
+    options.silence = 300ms;
+    device::ReceiveSession session(*opened.port, options);
+    return session.ReceiveBank(0);
+}
+
+TEST(SequencerTransport, ABankBackedUpOverTheSequencerComesByteExact) {
+    const Bytes bank = fake::NumberedBank(0);
+    t_sequencer_record record;
+    record.unit = UnitAnswering(bank);
+    const device::t_receive_outcome outcome = ReceiveBankA(record);
+    EXPECT_EQ(outcome.kind, device::ReceiveResult::Received) << outcome.reason;
+    EXPECT_EQ(outcome.bytes, bank);
+}
+
+TEST(SequencerTransport, ABackupThatMeetsLostInputFailsAndSaysSo) {
+    t_sequencer_record record;
+    record.unit = UnitAnswering(fake::NumberedBank(0), 10);
+    const device::t_receive_outcome outcome = ReceiveBankA(record);
+    EXPECT_EQ(outcome.kind, device::ReceiveResult::InputLost);
+    EXPECT_TRUE(outcome.bytes.empty());
+    EXPECT_EQ(outcome.reason, "The MIDI port's input overflowed after 10 presets had come: some "
+                              "of the dump's bytes were lost. Nothing was kept.");
+}
+
+// Replies to each preset message; lost input instead of the reply to message `lostAt`.
+std::function<void(const Bytes&, std::deque<t_input_step>&)> UnitReplying(size_t lostAt) {
+    auto count = std::make_shared<size_t>(0);
+    return [count, lostAt](const Bytes& sent, std::deque<t_input_step>& input) {
+        if (sent.size() > 5 && sent[4] == 0x7F) {
+            QueueInChunks(input, kModelAnswer);
+            return;
+        }
+        if (++*count == lostAt) {
+            input.push_back(Failure(-ENOSPC));
+            return;
+        }
+        Bytes reply{0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, sent[5], 0x00, 0x00, 0xF7};
+        uint8_t check = 0;
+        for (size_t i = 0; i < 8; ++i)
+            check = static_cast<uint8_t>(check ^ reply[i]);
+        reply[8] = static_cast<uint8_t>(check & 0x7F);
+        QueueInChunks(input, reply);
+    };
+}
+
+TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere) {
+    const Bytes preset = fake::NumberedPreset("Crunch", 7);
+    struct t_case {
+        const char* name;
+        size_t lostAt; // 0: never
+        device::SendResult result;
+        size_t eventsSent; // the model query and the preset's messages
+    };
+    // clang-format off
+    const t_case cases[] = {
+        {"whole",           0, device::SendResult::Sent,      1 + 34},
+        {"lost_at_block_3", 4, device::SendResult::InputLost, 1 + 4},
+    };
+    // clang-format on
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sequencer_record record;
+        record.unit = UnitReplying(c.lostAt);
+        device::t_sequencer_open opened = Open(record);
+        ASSERT_NE(opened.port, nullptr);
+        device::t_send_options options;
+        options.timeout = 300ms;
+        device::SendSession session(*opened.port, options);
+        const device::t_send_outcome outcome = session.Send(preset);
+        EXPECT_EQ(outcome.kind, c.result) << outcome.reason;
+        ASSERT_EQ(record.sent.size(), c.eventsSent);
+        Bytes presetSent;
+        for (size_t i = 1; i < record.sent.size(); ++i)
+            presetSent.insert(presetSent.end(), record.sent[i].begin(), record.sent[i].end());
+        EXPECT_EQ(presetSent,
+                  Bytes(preset.begin(), preset.begin() + static_cast<long>(presetSent.size())));
+        if (c.lostAt != 0) {
+            EXPECT_NE(outcome.reason.find("The MIDI port's input overflowed after"),
+                      std::string::npos)
+                << outcome.reason;
+        }
+    }
+}
+
+} // namespace

@@ -99,14 +99,11 @@ struct OpenedPort {
     std::optional<DeviceOutcome> failure;
 };
 
-// The chosen port's sequencer address, where the listing knows one. Written against the shape
-// of the choice so that it reads the address as soon as the listing gives it.
-template <typename Choice> std::optional<std::string> SequencerAddressOf(const Choice& choice) {
-    if constexpr (requires { choice.sequencer; }) {
-        if (choice.sequencer)
-            return AddressText(*choice.sequencer);
-    }
-    return std::nullopt;
+// The chosen port's sequencer address, where the listing knows one.
+std::optional<std::string> SequencerAddressOf(const device::t_port_choice& choice) {
+    if (!choice.sequencer)
+        return std::nullopt;
+    return device::AddressText(*choice.sequencer);
 }
 
 std::optional<device::t_road> RoadOf(const std::string& name, const device::t_port_choice& choice) {

@@ -215,6 +215,35 @@ TEST(Models, NamesBanksAndEmptyPresets) {
     }
 }
 
+TEST(RenumberPreset, ByPresetNumberWritesTheSameBytesAsByBankAndSlot) {
+    struct NumberCase {
+        const char* name;
+        int presetNumber;
+        std::array<uint8_t, 3> bytes6_7_10; // as the bank-and-slot rows above
+    };
+    // clang-format off
+    const NumberCase cases[] = {
+        {"A000",        0,      {0x00, 0x00, 0x61}},
+        {"B000",        128,    {0x01, 0x00, 0x60}},
+        {"C127",        383,    {0x02, 0x7F, 0x1C}},
+        {"edit_buffer", 0x3F80, {0x7F, 0x00, 0x1E}},
+    };
+    // clang-format on
+    for (const NumberCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        fixtures::PresetSpec shape{.name = "X"};
+        shape.bankIndex = 0x7F;
+        const Bytes original = MakePreset(shape);
+        Bytes renumbered = original;
+        sysex::RenumberPresetTo(renumbered, row.presetNumber);
+        EXPECT_EQ((std::array{renumbered[6], renumbered[7], renumbered[10]}), row.bytes6_7_10);
+        renumbered[6] = original[6];
+        renumbered[7] = original[7];
+        renumbered[10] = original[10];
+        EXPECT_EQ(renumbered, original) << "a byte other than 6, 7 and 10 changed";
+    }
+}
+
 TEST(RenumberPreset, NeedsElevenBytes) {
     const Bytes ten = {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x7F, 0x00, 0x00, 0x10};
     Bytes shortRange = ten;

@@ -1,12 +1,13 @@
 #include "DumpFormat.h"
 
+#include "SysexMessages.h"
+
 #include <algorithm>
 
 namespace sysex {
 
 namespace {
 
-constexpr uint8_t kMessageStart = 0xF0;
 constexpr uint8_t kManufacturerFirstByte = 0x00;
 
 constexpr uint8_t kFunctionOther7A = 0x7A;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -213,6 +214,24 @@ TEST(Models, NamesBanksAndEmptyPresets) {
         EXPECT_EQ(sysex::CarriesEmptyPreset(row.model), row.emptyPreset);
         EXPECT_EQ(sysex::IsHandledModel(row.model), row.banks > 0);
     }
+}
+
+TEST(Banks, LettersAToFAreTheBanksOfEveryModel) {
+    struct LetterCase {
+        char letter;
+        std::optional<int> index;
+    };
+    // clang-format off
+    const LetterCase cases[] = {
+        {'A', 0}, {'C', 2}, {'F', 5},
+        {'G', std::nullopt}, {'@', std::nullopt}, {'a', std::nullopt}, {'0', std::nullopt},
+    };
+    // clang-format on
+    for (const LetterCase& row : cases) {
+        SCOPED_TRACE(row.letter);
+        EXPECT_EQ(sysex::BankIndexOfLetter(row.letter), row.index);
+    }
+    EXPECT_EQ(sysex::SlotLabel(5, 127), "F127");
 }
 
 TEST(RenumberPreset, ByPresetNumberWritesTheSameBytesAsByBankAndSlot) {

@@ -10,5 +10,74 @@
             <numerusform>The folder and its subfolders contain %n presets</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>No empty preset is carried for the %1: the bank holds just its %n presets.</source>
+        <translation>
+            <numerusform>No empty preset is carried for the %1: the bank holds just its %n preset.</numerusform>
+            <numerusform>No empty preset is carried for the %1: the bank holds just its %n presets.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Successfully wrote %n presets to %1</source>
+        <translation>
+            <numerusform>Successfully wrote %n preset to %1</numerusform>
+            <numerusform>Successfully wrote %n presets to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n %1 presets, such as %2</source>
+        <translation>
+            <numerusform>%n %1 preset, such as %2</numerusform>
+            <numerusform>%n %1 presets, such as %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>it has %n data blocks where %1 belong</source>
+        <translation>
+            <numerusform>it has %n data block where %1 belong</numerusform>
+            <numerusform>it has %n data blocks where %1 belong</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceOutcomeTexts</name>
+    <message numerus="yes">
+        <source>Sending stopped: %1 of %n presets went to the unit.</source>
+        <translation>
+            <numerusform>Sending stopped: %1 of %n preset went to the unit.</numerusform>
+            <numerusform>Sending stopped: %1 of %n presets went to the unit.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Backup stopped after %n presets; nothing was written.</source>
+        <translation>
+            <numerusform>Backup stopped after %n preset; nothing was written.</numerusform>
+            <numerusform>Backup stopped after %n presets; nothing was written.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CBankReorderDlg</name>
+    <message numerus="yes">
+        <source>; %n more are not in the bank</source>
+        <translation>
+            <numerusform>; %n more is not in the bank</numerusform>
+            <numerusform>; %n more are not in the bank</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; the other %n get the empty preset</source>
+        <translation>
+            <numerusform>; the other %n gets the empty preset</numerusform>
+            <numerusform>; the other %n get the empty preset</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; the other %n are left as they are on the unit</source>
+        <translation>
+            <numerusform>; the other %n is left as it is on the unit</numerusform>
+            <numerusform>; the other %n are left as they are on the unit</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

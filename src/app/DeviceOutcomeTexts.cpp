@@ -77,23 +77,16 @@ QString Warning(const DeviceOutcome& outcome) {
 
 QString Cancelled(const DeviceOutcome& outcome, bool sending) {
     if (sending) {
-        //: %1 presets sent of %2.
-        return (outcome.presetTotal == 1
-                    ? QCoreApplication::translate(
-                          "DeviceOutcomeTexts",
-                          "Sending stopped: %1 of %2 preset went to the unit.")
-                    : QCoreApplication::translate(
-                          "DeviceOutcomeTexts",
-                          "Sending stopped: %1 of %2 presets went to the unit."))
-            .arg(outcome.presetsDone)
-            .arg(outcome.presetTotal);
+        //: %1 presets sent of %n.
+        return QCoreApplication::translate("DeviceOutcomeTexts",
+                                           "Sending stopped: %1 of %n presets went to the unit.",
+                                           nullptr, outcome.presetTotal)
+            .arg(outcome.presetsDone);
     }
-    return outcome.presetsDone == 1
-               ? QCoreApplication::translate("DeviceOutcomeTexts",
-                                             "Backup stopped after 1 preset; nothing was written.")
-               : QCoreApplication::translate(
-                     "DeviceOutcomeTexts", "Backup stopped after %1 presets; nothing was written.")
-                     .arg(outcome.presetsDone);
+    //: %n counts the presets received.
+    return QCoreApplication::translate("DeviceOutcomeTexts",
+                                       "Backup stopped after %n presets; nothing was written.",
+                                       nullptr, outcome.presetsDone);
 }
 
 } // namespace DeviceOutcomeTexts

@@ -1,6 +1,7 @@
 #include "CliPaths.h"
 
 #include "document/ResolvedPath.h"
+#include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,8 +48,5 @@ std::optional<QString> FolderOperand(const QStringList& operands, QString& probl
 std::optional<int> BankLetterIndex(const QString& letter) {
     if (letter.size() != 1)
         return std::nullopt;
-    const char16_t character = letter.front().toUpper().unicode();
-    if (character < u'A' || character > u'F')
-        return std::nullopt;
-    return static_cast<int>(character - u'A');
+    return sysex::BankIndexOfLetter(letter.front().toUpper().toLatin1());
 }

@@ -2,6 +2,7 @@
 
 #include "UserText.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/SysexMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,14 +11,14 @@ namespace device {
 
 namespace {
 
-constexpr uint8_t kMessageStart = 0xF0;
-constexpr uint8_t kMessageEnd = 0xF7;
-constexpr std::array<uint8_t, 4> kUnitPrefix{0xF0, 0x00, 0x01, 0x74};
+using sysex::kMessageEnd;
+using sysex::kMessageStart;
+constexpr std::array<uint8_t, 4> kUnitPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
 // F0 00 01 74 <model> 64 <function> <error> <check> F7
 constexpr size_t kReplySize = 10;
 
 bool HasSlot(int presetNumber) {
-    return presetNumber >= 0 && presetNumber < 6 * kPresetsPerBank;
+    return presetNumber >= 0 && presetNumber < sysex::kMostBanks * kPresetsPerBank;
 }
 
 // "A003" for a slot of banks A to F, the bare number for any other preset number.
@@ -65,12 +66,6 @@ std::vector<uint8_t> SystemDataRequest(uint8_t model) {
         return Request(model, kFunctionSystemRequestXl, {});
     const uint8_t payload[] = {kSystemDataBank};
     return Request(model, kFunctionBankRequest, payload);
-}
-
-bool HasRightCheckByte(std::span<const uint8_t> message) {
-    if (message.size() < 3 || message.back() != kMessageEnd)
-        return false;
-    return sysex::CheckByte(message.first(message.size() - 2)) == message[message.size() - 2];
 }
 
 t_incoming ClassifyIncoming(std::span<const uint8_t> message) {

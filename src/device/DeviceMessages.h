@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sysex/DumpFormat.h"
+#include "sysex/SysexMessages.h"
 
 namespace device {
 
@@ -84,8 +85,9 @@ struct t_incoming {
 // Sorts a message, F0 through F7, as it came from the unit.
 t_incoming ClassifyIncoming(std::span<const uint8_t> message);
 
-// True when the message's byte before F7 is the check byte of all bytes before it.
-bool HasRightCheckByte(std::span<const uint8_t> message);
+// True when the message's byte before F7 is the check byte of all bytes before it: the byte
+// layer's rule.
+using sysex::HasRightCheckByte;
 
 // What an error byte of a reply means, as far as known: "refused", "understood but not done",
 // "message too short"; "" for codes nobody documents.

@@ -1,5 +1,7 @@
 #include "MessageReassembler.h"
 
+#include "sysex/SysexMessages.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -7,8 +9,8 @@ namespace device {
 
 namespace {
 
-constexpr uint8_t kMessageStart = 0xF0;
-constexpr uint8_t kMessageEnd = 0xF7;
+using sysex::kMessageEnd;
+using sysex::kMessageStart;
 constexpr uint8_t kFirstRealTime = 0xF8;
 constexpr uint8_t kStatusBit = 0x80;
 

@@ -6,8 +6,6 @@
 #include "sysex/PresetCheck.h"
 #include "sysex/SysexMessages.h"
 
-#include <algorithm>
-
 namespace device {
 
 namespace {
@@ -24,27 +22,6 @@ std::string Position(size_t presetIndex, const std::optional<int>& slot) {
                     {std::to_string(presetIndex + 1)});
 }
 
-struct t_cut {
-    std::span<const uint8_t> message;
-    sysex::MessageSplitError error = sysex::MessageSplitError::None;
-};
-
-// The message that begins at `position`, cut as sysex::SplitMessages cuts a dump, one at a time
-// so that a file of countless tiny messages is never split whole.
-t_cut CutMessage(std::span<const uint8_t> dump, size_t position) {
-    constexpr uint8_t kStart = 0xF0;
-    constexpr uint8_t kEnd = 0xF7;
-    if (dump[position] != kStart)
-        return {{}, sysex::MessageSplitError::BytesOutsideMessage};
-    const auto rest = dump.subspan(position + 1);
-    const auto boundary = std::find_if(rest.begin(), rest.end(),
-                                       [](uint8_t byte) { return byte == kEnd || byte == kStart; });
-    if (boundary == rest.end() || *boundary != kEnd)
-        return {{}, sysex::MessageSplitError::Unterminated};
-    const auto length = static_cast<size_t>(boundary - rest.begin()) + 2;
-    return {dump.subspan(position, length), sysex::MessageSplitError::None};
-}
-
 class LayoutBuilder {
 public:
     explicit LayoutBuilder(t_preset_layout& layout) : m_layout(layout) {}
@@ -57,6 +34,7 @@ private:
     bool FailUnended();
     bool OpenPreset(std::span<const uint8_t> message);
     bool ClosePreset();
+    bool FailWhole(sysex::PresetFault fault, std::span<const uint8_t> bytes);
 
     t_preset_layout& m_layout;
     t_layout_preset m_current;
@@ -146,21 +124,43 @@ bool LayoutBuilder::OpenPreset(std::span<const uint8_t> message) {
 }
 
 bool LayoutBuilder::ClosePreset() {
-    const int blocks = static_cast<int>(m_current.messages.size()) - 2;
-    const int expected =
-        sysex::BankDataBlockCount(m_layout.model, m_blocksOfFirst).value_or(blocks);
-    if (!sysex::HasBankDataBlockCount(blocks, m_layout.model, m_blocksOfFirst)) {
+    // The messages lie back to back in the dump: the preset's bytes run from its header to its
+    // footer, and the build's rule for a whole preset of a bank is the one that judges them.
+    const std::span<const uint8_t> footer = m_current.messages.back();
+    const std::span<const uint8_t> bytes(m_current.messages.front().data(),
+                                         footer.data() + footer.size());
+    const sysex::PresetFault fault = sysex::CheckBankPreset(bytes, m_layout.model, m_blocksOfFirst);
+    if (fault != sysex::PresetFault::None) {
         m_current.messages.pop_back();
-        //: %1 is a slot such as "A003", or "the edit buffer"; %2 and %3 count data blocks.
-        return Fail(FillText(
-            UserText("PresetLayout", "Preset %1 has %2 data blocks where %3 belong."),
-            {SlotName(m_current.number), std::to_string(blocks), std::to_string(expected)}));
+        return FailWhole(fault, bytes);
     }
-    m_blocksOfFirst = blocks;
+    m_blocksOfFirst = sysex::DataBlockCount(bytes);
     m_layout.presets.push_back(std::move(m_current));
     m_current = {};
     m_open = false;
     return true;
+}
+
+bool LayoutBuilder::FailWhole(sysex::PresetFault fault, std::span<const uint8_t> bytes) {
+    const std::string slot = SlotName(m_current.number);
+    if (fault == sysex::PresetFault::OtherBlockCount) {
+        const int blocks = sysex::DataBlockCount(bytes);
+        const int expected =
+            sysex::BankDataBlockCount(m_layout.model, m_blocksOfFirst).value_or(blocks);
+        //: %1 is a slot such as "A003", or "the edit buffer"; %2 and %3 count data blocks.
+        return Fail(
+            FillText(UserText("PresetLayout", "Preset %1 has %2 data blocks where %3 belong."),
+                     {slot, std::to_string(blocks), std::to_string(expected)}));
+    }
+    if (fault == sysex::PresetFault::TooLarge) {
+        //: %1 is a slot such as "A003", or "the edit buffer"; %2 counts bytes.
+        return Fail(
+            FillText(UserText("PresetLayout",
+                              "Preset %1 is %2 bytes long, longer than a preset of any unit."),
+                     {slot, std::to_string(bytes.size())}));
+    }
+    //: %1 is a slot such as "A003", or "the edit buffer".
+    return Fail(FillText(UserText("PresetLayout", "Preset %1 is not a whole preset."), {slot}));
 }
 
 bool LayoutBuilder::Finish() {
@@ -189,7 +189,8 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
         return layout;
     }
     for (size_t position = 0; position < dump.size();) {
-        const t_cut cut = CutMessage(dump, position);
+        // One message at a time, so that a file of countless tiny messages is never split whole.
+        const sysex::t_next_message cut = sysex::NextMessage(dump, position);
         if (cut.error == sysex::MessageSplitError::Unterminated) {
             //: %1 counts the bytes of the file from 0.
             builder.Fail(
@@ -205,7 +206,7 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
         }
         if (!builder.Take(cut.message))
             return layout;
-        position += cut.message.size();
+        position = cut.end;
     }
     builder.Finish();
     return layout;
@@ -226,10 +227,7 @@ std::string MessageName(size_t messageIndex, size_t messageCount) {
 
 std::vector<uint8_t> RenumberedHeader(std::span<const uint8_t> header, int presetNumber) {
     std::vector<uint8_t> message(header.begin(), header.end());
-    message[kHeaderIdHighOffset] = static_cast<uint8_t>((presetNumber / kPresetsPerBank) & 0x7F);
-    message[kHeaderIdLowOffset] = static_cast<uint8_t>(presetNumber % kPresetsPerBank);
-    message[kHeaderCheckOffset] =
-        sysex::CheckByte(std::span<const uint8_t>(message).first(kHeaderCheckOffset));
+    sysex::RenumberPresetTo(message, presetNumber);
     return message;
 }
 

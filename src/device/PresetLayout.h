@@ -3,6 +3,8 @@
 // check byte right.
 #pragma once
 
+#include "sysex/DumpFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,16 +14,16 @@
 
 namespace device {
 
-// Header message bytes 6 and 7 carry the preset number, byte 10 the header's check byte.
-inline constexpr size_t kHeaderMessageSize = 12;
-inline constexpr size_t kHeaderIdHighOffset = 6;
-inline constexpr size_t kHeaderIdLowOffset = 7;
-inline constexpr size_t kHeaderCheckOffset = 10;
+// The header layout is the byte layer's (sysex/DumpFormat.h).
+inline constexpr size_t kHeaderMessageSize = sysex::kHeaderMessageSize;
+inline constexpr size_t kHeaderIdHighOffset = sysex::kPresetNumberHigh;
+inline constexpr size_t kHeaderIdLowOffset = sysex::kPresetNumberLow;
 
 // The largest dump any unit takes: 6 banks of XL presets, each a 12-byte header, 64 data blocks
 // of 202 bytes and an 11-byte footer (9,946,368 bytes).
 inline constexpr size_t kLargestPresetSize = 12 + 64 * 202 + 11;
-inline constexpr size_t kLargestDumpSize = 6 * 128 * kLargestPresetSize;
+inline constexpr size_t kLargestDumpSize =
+    static_cast<size_t>(sysex::kMostBanks * sysex::kBankSlots) * kLargestPresetSize;
 
 struct t_layout_preset {
     std::vector<std::span<const uint8_t>> messages; // header, data blocks, footer
@@ -42,7 +44,8 @@ struct t_preset_layout {
 
 // The data blocks a preset of the model has when known for sure: 32 for the Axe-Fx II. For the
 // XL and XL+ (64 reported) every preset of a dump must have as many as its first. The rule is
-// the byte layer's (sysex::HasBankDataBlockCount), which the build keeps too.
+// the byte layer's, which the build keeps too: each preset LayOutPresets takes has passed
+// sysex::CheckBankPreset, the build's check of a preset for a bank.
 std::optional<int> KnownDataBlockCount(uint8_t model);
 
 // Refuses a dump larger than kLargestDumpSize before anything else, then takes one message after

@@ -5,6 +5,7 @@
 #include "UnitInput.h"
 #include "UserText.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/SysexMessages.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,7 @@ constexpr Milliseconds kCancelLook{100};
 // be among them or of its request's function; its layout is not published.
 constexpr uint8_t kFirstDumpFunction = 0x70;
 
-constexpr std::array<uint8_t, 4> kUnitPrefix{0xF0, 0x00, 0x01, 0x74};
+constexpr std::array<uint8_t, 4> kUnitPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
 
 // The function byte of a message begun, once it has come and the message is of the unit's format.
 std::optional<uint8_t> FunctionSoFar(std::span<const uint8_t> begun) {
@@ -448,11 +449,8 @@ bool ReceiveRun::CheckSystemData() {
     size_t position = 0;
     size_t index = 0;
     while (position < all.size()) {
-        const auto rest = all.subspan(position);
-        const size_t length =
-            static_cast<size_t>(std::find(rest.begin(), rest.end(), uint8_t{0xF7}) - rest.begin()) +
-            1;
-        if (!HasRightCheckByte(rest.first(length))) {
+        const sysex::t_next_message next = sysex::NextMessage(all, position);
+        if (next.error != sysex::MessageSplitError::None || !HasRightCheckByte(next.message)) {
             m_outcome.messageIndex = index;
             //: %1 counts the messages of the system data from 1.
             return Stop(ReceiveResult::BrokenDump,
@@ -460,7 +458,7 @@ bool ReceiveRun::CheckSystemData() {
                                                             "wrong check byte. Nothing was kept."),
                                  {Count(index + 1)}));
         }
-        position += length;
+        position = next.end;
         ++index;
     }
     if (m_brokenAfter) {

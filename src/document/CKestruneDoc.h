@@ -18,7 +18,7 @@
 class CKestruneDoc {
 public:
     // The slots of a bank.
-    static constexpr qsizetype kBankSlots = 128;
+    static constexpr qsizetype kBankSlots = sysex::kBankSlots;
 
     explicit CKestruneDoc(UiServices& services);
     // Every file content read or written passes through io, which must outlive the document.

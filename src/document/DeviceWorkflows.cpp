@@ -405,7 +405,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});
     outcome.presetsDone = static_cast<int>(received.presetsReceived);
-    outcome.presetTotal = request.bankIndex ? 128 : 0;
+    outcome.presetTotal = request.bankIndex ? sysex::kBankSlots : 0;
     if (received.kind != device::ReceiveResult::Received) {
         outcome.message = WithPortAdvice(outcome.kind, FromStd(received.reason));
         return outcome;

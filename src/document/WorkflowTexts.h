@@ -82,8 +82,10 @@ public:
 
     // The line added to it when the model has no empty preset for the other slots.
     static QString PartialBankNote(const QString& modelName, qsizetype presetCount) {
-        return tr("No empty preset is carried for the %1: the bank holds just its %2 presets.")
-            .arg(ForStatusText(modelName), QString::number(presetCount));
+        //: %1 is the model's name; %n counts the presets in the bank.
+        return tr("No empty preset is carried for the %1: the bank holds just its %n presets.",
+                  nullptr, static_cast<int>(presetCount))
+            .arg(ForStatusText(modelName));
     }
 
     // Status text for a dropped single preset; the name is the file's.
@@ -111,23 +113,18 @@ public:
             "The presets are of more than one model, and a bank holds presets of one model only:");
         for (const ModelCount& model : models) {
             text += QLatin1Char('\n');
-            if (model.count == 1) {
-                //: %1 is the model's name, %2 the path of the preset.
-                text += tr("1 %1 preset, such as %2").arg(model.modelName, model.examplePath);
-            } else {
-                //: %1 is how many, %2 the model's name, %3 the path of one of them.
-                text += tr("%1 %2 presets, such as %3")
-                            .arg(QString::number(model.count), model.modelName, model.examplePath);
-            }
+            //: %n is how many, %1 the model's name, %2 the path of one of them.
+            text += tr("%n %1 presets, such as %2", nullptr, static_cast<int>(model.count))
+                        .arg(model.modelName, model.examplePath);
         }
         return text;
     }
 
     // The preset's data blocks do not fit the bank's: the reason of NotAWholePreset.
     static QString OtherBlockCount(int blocks, int belonging) {
-        //: %1 and %2 count data blocks.
-        return tr("it has %1 data blocks where %2 belong")
-            .arg(QString::number(blocks), QString::number(belonging));
+        //: %n and %1 count data blocks.
+        return tr("it has %n data blocks where %1 belong", nullptr, blocks)
+            .arg(QString::number(belonging));
     }
 
     // Warning (Tell) for a build that would hold no preset: no preset was taken and the free
@@ -203,7 +200,8 @@ public:
         return tr("Could not write to file %1").arg(ForStatusText(path));
     }
     static QString ExtractionDone(qsizetype presetCount, const QString& folder) {
-        return tr("Successfully wrote %1 presets to %2")
-            .arg(QString::number(presetCount), ForStatusText(folder));
+        //: %n counts the presets written, %1 is the folder.
+        return tr("Successfully wrote %n presets to %1", nullptr, static_cast<int>(presetCount))
+            .arg(ForStatusText(folder));
     }
 };

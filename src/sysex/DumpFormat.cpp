@@ -1,12 +1,13 @@
 #include "DumpFormat.h"
 
+#include "SysexMessages.h"
+
 #include <algorithm>
 
 namespace sysex {
 
 namespace {
 
-constexpr uint8_t kMessageStart = 0xF0;
 constexpr uint8_t kManufacturerFirstByte = 0x00;
 
 constexpr uint8_t kFunctionOther7A = 0x7A;
@@ -16,10 +17,6 @@ constexpr uint8_t kFunctionOther7D = 0x7D;
 constexpr size_t kSingleLimitModels0To3 = 0x2000;
 constexpr size_t kSingleLimitModels6And7 = 0x3FFF;
 
-// Header message: bytes 6-7 are the preset number, byte 10 its check byte.
-constexpr size_t kPresetNumberHigh = kPresetNumberOffset;
-constexpr size_t kPresetNumberLow = kPresetNumberOffset + 1;
-constexpr size_t kHeaderCheckOffset = 10;
 constexpr size_t kRenumberMinSize = kHeaderCheckOffset + 1;
 
 // The name is the first byte of parameter values 2 to 32 of the first data block.
@@ -116,7 +113,7 @@ int BankCount(uint8_t modelByte) {
         return 3;
     case kModelXl:
     case kModelXlPlus:
-        return 6;
+        return kMostBanks;
     default:
         return 0;
     }
@@ -175,6 +172,11 @@ void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot, uint8_t bankIndex) {
     bytes[kPresetNumberHigh] = bankIndex;
     bytes[kPresetNumberLow] = slot;
     bytes[kHeaderCheckOffset] = CheckByte(bytes.first(kHeaderCheckOffset));
+}
+
+void RenumberPresetTo(std::span<uint8_t> bytes, int presetNumber) {
+    RenumberPreset(bytes, static_cast<uint8_t>(presetNumber % kBankSlots),
+                   static_cast<uint8_t>((presetNumber / kBankSlots) & 0x7F));
 }
 
 uint8_t CheckByte(std::span<const uint8_t> bytesBeforeCheck) {

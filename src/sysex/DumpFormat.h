@@ -33,8 +33,14 @@ inline constexpr uint8_t kFunctionFooter = 0x79;
 inline constexpr size_t kDumpHeaderSize = 6;
 inline constexpr size_t kModelByteOffset = 4;
 inline constexpr size_t kFunctionByteOffset = 5;
-// Header message bytes 6 and 7: the preset number (7F 00 is the edit buffer, 00 n slot n).
+// The header message (function 77) is 12 bytes long. Its bytes 6 and 7 are the preset number
+// (7F 00 is the edit buffer, b n slot n of bank b) and byte 10 its check byte: the bytes
+// renumbering rewrites.
+inline constexpr size_t kHeaderMessageSize = 12;
 inline constexpr size_t kPresetNumberOffset = 6;
+inline constexpr size_t kPresetNumberHigh = kPresetNumberOffset;
+inline constexpr size_t kPresetNumberLow = kPresetNumberOffset + 1;
+inline constexpr size_t kHeaderCheckOffset = 10;
 using DumpHeader = std::array<uint8_t, kDumpHeaderSize>;
 
 struct t_dump_info {
@@ -61,6 +67,8 @@ inline constexpr uint8_t kModelXlPlus = 7;
 
 // The slots of one bank, and the preset number 7F 00 that names the edit buffer.
 inline constexpr int kBankSlots = 128;
+// The most banks any handled model has (A-F).
+inline constexpr int kMostBanks = 6;
 inline constexpr uint8_t kEditBufferHigh = 0x7F;
 
 // The model bytes whose dumps the workflows act on: 3 (the Axe-Fx II), 6 (XL) and 7 (XL+).
@@ -79,6 +87,15 @@ std::string_view UnitName(uint8_t modelByte);
 // The letter of a bank: 'A' for index 0.
 inline constexpr char BankLetter(int bankIndex) {
     return static_cast<char>('A' + bankIndex);
+}
+
+// The bank index of a letter 'A' to 'F' (upper case), or none: the inverse of BankLetter over
+// the most banks any model has.
+inline constexpr std::optional<int> BankIndexOfLetter(char letter) {
+    const int index = letter - BankLetter(0);
+    if (index < 0 || index >= kMostBanks)
+        return std::nullopt;
+    return index;
 }
 
 // Where a preset of a bank goes, as the unit's display writes it: "A000", "B005".
@@ -122,6 +139,9 @@ std::string ReadPresetName(const DumpHeader& signature, std::span<const uint8_t>
 // Gives a preset its place: header byte 6 becomes the bank's index (0 for A), byte 7 the slot and
 // byte 10 the header's check byte. A range shorter than 11 bytes is left unchanged.
 void RenumberPreset(std::span<uint8_t> bytes, uint8_t slot, uint8_t bankIndex = 0);
+// The same by the unit's preset number (bank index times 128 plus slot; 0x3F80 and up the edit
+// buffer's 7F 00 ...); the bank index is kept to seven bits.
+void RenumberPresetTo(std::span<uint8_t> bytes, int presetNumber);
 
 // XOR of the bytes, ANDed with 0x7F: the check byte of a message whose bytes before it these are.
 uint8_t CheckByte(std::span<const uint8_t> bytesBeforeCheck);

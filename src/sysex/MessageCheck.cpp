@@ -1,39 +1,24 @@
 #include "MessageCheck.h"
 
-#include "DumpFormat.h"
+#include "SysexMessages.h"
 
 #include <algorithm>
 
 namespace sysex {
 
-namespace {
-
-constexpr uint8_t kMessageStart = 0xF0;
-constexpr uint8_t kMessageEnd = 0xF7;
-
-bool IsSoundMessage(std::span<const uint8_t> message) {
-    // F0, at least the check byte, F7.
-    if (message.size() < 3 || message.back() != kMessageEnd)
-        return false;
-    const std::span<const uint8_t> beforeCheck = message.first(message.size() - 2);
-    return CheckByte(beforeCheck) == message[message.size() - 2];
-}
-
-} // namespace
-
 t_check_summary CheckMessages(std::span<const uint8_t> bytes) {
     t_check_summary summary;
-    auto position = std::find(bytes.begin(), bytes.end(), kMessageStart);
-    while (position != bytes.end()) {
-        const auto boundary = std::find_if(position + 1, bytes.end(), [](uint8_t byte) {
-            return byte == kMessageEnd || byte == kMessageStart;
-        });
-        const bool ended = boundary != bytes.end() && *boundary == kMessageEnd;
-        const auto messageEnd = ended ? boundary + 1 : boundary;
+    const auto nextStart = [&](size_t from) {
+        return static_cast<size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                             bytes.end(), kMessageStart) -
+                                   bytes.begin());
+    };
+    for (size_t position = nextStart(0); position < bytes.size();) {
+        const t_next_message next = NextMessage(bytes, position);
         ++summary.messageCount;
-        if (!IsSoundMessage({position, messageEnd}))
+        if (next.error != MessageSplitError::None || !HasRightCheckByte(next.message))
             ++summary.wrongCount;
-        position = std::find(messageEnd, bytes.end(), kMessageStart);
+        position = nextStart(next.end);
     }
     return summary;
 }

@@ -1,5 +1,5 @@
 // Verifies the check byte of every SysEx message in a byte range, for tools that report on a
-// file's soundness. The workflows never walk messages; only this does.
+// file's soundness. Bytes between messages are skipped here, unlike in a dump (SysexMessages.h).
 #pragma once
 
 #include <cstddef>

@@ -1,20 +1,16 @@
 #include "PresetCheck.h"
 
 #include "DumpFormat.h"
+#include "SysexMessages.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace sysex {
 
 namespace {
 
-constexpr uint8_t kMessageStart = 0xF0;
-constexpr uint8_t kMessageEnd = 0xF7;
 // Dump header, check byte, F7.
 constexpr size_t kShortestMessage = kDumpHeaderSize + 2;
-// The header message: renumbering rewrites its bytes 6 and 7 and its check byte at byte 10.
-constexpr size_t kHeaderMessageSize = 12;
 // A model-6 preset is below 0x3FFF bytes; every other handled model's is shorter.
 constexpr size_t kLongestPreset = 0x3FFE;
 
@@ -26,36 +22,19 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
     if (bytes.size() < kShortestMessage || bytes[0] != kMessageStart ||
         bytes[kFunctionByteOffset] != kFunctionHeader)
         return PresetFault::NoHeaderFirst;
-    size_t start = 0;
     uint8_t lastFunction = 0;
-    // Each message's end and any F0 inside it are found by memchr, and its bytes folded for the
-    // check byte in a loop without branches: a few fast passes rather than one slow one.
-    while (start < bytes.size()) {
-        if (bytes[start] != kMessageStart)
+    for (size_t start = 0; start < bytes.size();) {
+        const t_next_message next = NextMessage(bytes, start);
+        if (next.error != MessageSplitError::None || next.message.size() < kShortestMessage)
             return PresetFault::BrokenMessage;
-        const uint8_t* const first = bytes.data() + start;
-        const size_t left = bytes.size() - start;
-        const auto* found = static_cast<const uint8_t*>(std::memchr(first, kMessageEnd, left));
-        if (found == nullptr)
-            return PresetFault::BrokenMessage;
-        const size_t end = start + static_cast<size_t>(found - first);
-        if (std::memchr(first + 1, kMessageStart, end - start - 1) != nullptr)
-            return PresetFault::BrokenMessage;
-        uint8_t folded = 0;
-        for (size_t i = start; i < end; ++i)
-            folded = static_cast<uint8_t>(folded ^ bytes[i]);
-        const size_t size = end + 1 - start;
-        if (size < kShortestMessage)
-            return PresetFault::BrokenMessage;
-        if (start == 0 && size != kHeaderMessageSize)
+        if (start == 0 && next.message.size() != kHeaderMessageSize)
             return PresetFault::NoHeaderFirst;
-        if (bytes[start + kModelByteOffset] != modelByte)
+        if (next.message[kModelByteOffset] != modelByte)
             return PresetFault::OtherModel;
-        const uint8_t check = bytes[end - 1];
-        if (static_cast<uint8_t>((folded ^ check) & 0x7F) != check)
+        if (!HasRightCheckByte(next.message))
             return PresetFault::WrongCheckByte;
-        lastFunction = bytes[start + kFunctionByteOffset];
-        start = end + 1;
+        lastFunction = next.message[kFunctionByteOffset];
+        start = next.end;
     }
     return lastFunction == kFunctionFooter ? PresetFault::None : PresetFault::NoFooterLast;
 }

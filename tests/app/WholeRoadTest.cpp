@@ -192,7 +192,7 @@ TEST_F(WholeRoadTest, CancelInTheReorderDialogBuildsNothing) {
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
     QTRY_COMPARE(app.MainFrame()->View().StatusText(),
-                 "The folder and its subfolders contain 1 presets");
+                 "The folder and its subfolders contain 1 preset");
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(app.Document()->CurrentPath().isEmpty());

@@ -444,7 +444,7 @@ TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
     EXPECT_EQ(list.err, warnings);
     EXPECT_EQ(build.code, ExitCode::Success);
     EXPECT_EQ(build.err, warnings);
-    EXPECT_NE(build.out.find("contain 1 presets"), std::string::npos);
+    EXPECT_NE(build.out.find("contain 1 preset\n"), std::string::npos);
     EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank(presets));
 }
 

@@ -52,6 +52,8 @@ TEST(LayOutPresets, FindsThePresetsOrTheFirstFault) {
                                                                             1, false, 1, 0, "for Axe-Fx II XL, the messages before it for Axe-Fx II"},
         {"xl_uneven_blocks",   fixtures::Concat({fake::NumberedPreset("a", 0, 6, 64), fake::NumberedPreset("b", 1, 6, 63)}),
                                                                             1, false, 1, 64, "63 data blocks where 64 belong"},
+        // The build's rule for a whole preset judges here too: no unit has a preset this long.
+        {"xl_longer_than_any", fake::NumberedPreset("a", 0, 6, 90),          0, false, 0, 91, "Preset A000 is 18203 bytes long"},
     };
     // clang-format on
     for (const LayoutCase& row : cases) {

@@ -311,7 +311,7 @@ void SaveLinkStillLeadsToDevFull(const Scene& scene) {
 
 const char* const kDefaultPrompt = "or a bank file for extracting its presets !";
 const char* const kBankSaved = "Bank saved to ";
-const char* const kOnePreset = "The folder and its subfolders contain 1 presets";
+const char* const kOnePreset = "The folder and its subfolders contain 1 preset";
 
 // A handed file that is no bank: the default prompt, and nothing written.
 const Outcome kNotABank{false, kDefaultPrompt, 0, ExitCode::Failure, "is not a bank file", 0, {}};

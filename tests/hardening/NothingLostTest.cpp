@@ -37,7 +37,7 @@ using Replace = ScriptedUiServices::Replace;
 
 constexpr size_t kBankSize = 128 * 6487;
 const QString kDiskFull = QStringLiteral("No space left on device");
-const QString kOnePreset = QStringLiteral("The folder and its subfolders contain 1 presets");
+const QString kOnePreset = QStringLiteral("The folder and its subfolders contain 1 preset");
 
 Bytes Preset(const std::string& name) {
     return fixtures::MakePreset({name, 3, 32, 0});

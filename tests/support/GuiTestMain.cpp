@@ -1,5 +1,9 @@
-// GUI suites run their GoogleTest cases inside one QApplication, offscreen.
+// GUI suites run their GoogleTest cases inside one QApplication, offscreen, with the English
+// plural forms loaded as the programs load them.
+#include "document/UserLanguage.h"
+
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -9,6 +13,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    LoadKestruneTranslation(app, QLocale(QLocale::English),
+                            QStringLiteral(KESTRUNE_BUILT_TRANSLATIONS));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -212,6 +213,53 @@ TEST(Models, NamesBanksAndEmptyPresets) {
         EXPECT_EQ(sysex::BankCount(row.model), row.banks);
         EXPECT_EQ(sysex::CarriesEmptyPreset(row.model), row.emptyPreset);
         EXPECT_EQ(sysex::IsHandledModel(row.model), row.banks > 0);
+    }
+}
+
+TEST(Banks, LettersAToFAreTheBanksOfEveryModel) {
+    struct LetterCase {
+        char letter;
+        std::optional<int> index;
+    };
+    // clang-format off
+    const LetterCase cases[] = {
+        {'A', 0}, {'C', 2}, {'F', 5},
+        {'G', std::nullopt}, {'@', std::nullopt}, {'a', std::nullopt}, {'0', std::nullopt},
+    };
+    // clang-format on
+    for (const LetterCase& row : cases) {
+        SCOPED_TRACE(row.letter);
+        EXPECT_EQ(sysex::BankIndexOfLetter(row.letter), row.index);
+    }
+    EXPECT_EQ(sysex::SlotLabel(5, 127), "F127");
+}
+
+TEST(RenumberPreset, ByPresetNumberWritesTheSameBytesAsByBankAndSlot) {
+    struct NumberCase {
+        const char* name;
+        int presetNumber;
+        std::array<uint8_t, 3> bytes6_7_10; // as the bank-and-slot rows above
+    };
+    // clang-format off
+    const NumberCase cases[] = {
+        {"A000",        0,      {0x00, 0x00, 0x61}},
+        {"B000",        128,    {0x01, 0x00, 0x60}},
+        {"C127",        383,    {0x02, 0x7F, 0x1C}},
+        {"edit_buffer", 0x3F80, {0x7F, 0x00, 0x1E}},
+    };
+    // clang-format on
+    for (const NumberCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        fixtures::PresetSpec shape{.name = "X"};
+        shape.bankIndex = 0x7F;
+        const Bytes original = MakePreset(shape);
+        Bytes renumbered = original;
+        sysex::RenumberPresetTo(renumbered, row.presetNumber);
+        EXPECT_EQ((std::array{renumbered[6], renumbered[7], renumbered[10]}), row.bytes6_7_10);
+        renumbered[6] = original[6];
+        renumbered[7] = original[7];
+        renumbered[10] = original[10];
+        EXPECT_EQ(renumbered, original) << "a byte other than 6, 7 and 10 changed";
     }
 }
 

@@ -57,4 +57,59 @@ TEST(SplitMessages, MessagesTileAPresetAndPointIntoIt) {
     EXPECT_EQ(next, preset.data() + preset.size());
 }
 
+TEST(NextMessage, TakesOneMessageAndSaysWhereTheWalkGoesOn) {
+    struct StepCase {
+        const char* name;
+        Bytes bytes;
+        size_t position;
+        size_t messageSize;
+        MessageSplitError error;
+        size_t end;
+    };
+    // clang-format off
+    const StepCase cases[] = {
+        {"first_of_two",       {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}, 0, 3, MessageSplitError::None,                3},
+        {"second_of_two",      {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}, 3, 3, MessageSplitError::None,                6},
+        {"stray_byte",         {0xF0, 0x01, 0xF7, 0x42},             3, 0, MessageSplitError::BytesOutsideMessage, 3},
+        {"F7_alone",           {0xF7, 0xF0, 0xF7},                   0, 0, MessageSplitError::BytesOutsideMessage, 0},
+        {"F0_interrupts",      {0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}, 0, 0, MessageSplitError::Unterminated,        3},
+        {"F0_before_no_F7",    {0xF0, 0x01, 0xF0, 0x02},             0, 0, MessageSplitError::Unterminated,        2},
+        {"range_ends_inside",  {0xF0, 0x01, 0x02},                   0, 0, MessageSplitError::Unterminated,        3},
+        {"F0_at_the_end",      {0xF0, 0x01, 0xF7, 0xF0},             3, 0, MessageSplitError::Unterminated,        4},
+    };
+    // clang-format on
+    for (const StepCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const sysex::t_next_message next = sysex::NextMessage(row.bytes, row.position);
+        EXPECT_EQ(next.message.size(), row.messageSize);
+        EXPECT_EQ(next.error, row.error);
+        EXPECT_EQ(next.end, row.end);
+        if (row.messageSize != 0) {
+            EXPECT_EQ(next.message.data(), row.bytes.data() + row.position);
+        }
+    }
+}
+
+TEST(HasRightCheckByte, HoldsTheXorOfTheBytesBeforeItInSevenBits) {
+    struct CheckCase {
+        const char* name;
+        Bytes message;
+        bool right;
+    };
+    // clang-format off
+    const CheckCase cases[] = {
+        {"empty_preset_header", {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x7F, 0x00, 0x00, 0x10, 0x1E, 0xF7}, true},
+        {"one_bit_off",         {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x7F, 0x00, 0x00, 0x10, 0x1F, 0xF7}, false},
+        {"eighth_bit_kept",     {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x7F, 0x00, 0x00, 0x10, 0x9E, 0xF7}, false},
+        {"no_F7",               {0xF0, 0x00, 0x70},                                                         false},
+        {"F0_F7_has_none",      {0xF0, 0xF7},                                                               false},
+        {"F0_check_F7",         {0xF0, 0x70, 0xF7},                                                         true},
+    };
+    // clang-format on
+    for (const CheckCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sysex::HasRightCheckByte(row.message), row.right);
+    }
+}
+
 } // namespace

@@ -199,4 +199,18 @@ TEST(SourceTexts, TheTemplateHoldsTheTextsOfEveryLayer) {
             << context << ": " << text;
 }
 
+// Each English plural form is kept for a text the programs still pass: a text changed in the
+// sources without its English forms would lose its singular ("1 presets") unnoticed.
+TEST(SourceTexts, EveryEnglishPluralIsForATextOfTheTemplate) {
+    const TranslationTemplate words = ReadBuiltTranslationTemplate();
+    ASSERT_TRUE(words.error.isEmpty()) << words.error.toStdString();
+    const TranslationTemplate english =
+        ReadTranslationTemplate(QStringLiteral(KESTRUNE_ENGLISH_TRANSLATION));
+    ASSERT_TRUE(english.error.isEmpty()) << english.error.toStdString();
+    EXPECT_GE(english.messages.size(), 10u);
+    for (const auto& [context, text] : english.messages)
+        EXPECT_TRUE(words.Holds(context, text))
+            << context.toStdString() << ": " << text.toStdString();
+}
+
 } // namespace

@@ -63,4 +63,28 @@ TEST_F(UserLanguageTest, EnglishCountsOnePresetAsOne) {
         EXPECT_EQ(WorkflowTexts::PresetCount(row.count), QString::fromUtf8(row.text)) << row.count;
 }
 
+// Every text written with %n reads right in English for one and for more than one.
+TEST_F(UserLanguageTest, EnglishGivesEachCountedTextItsSingular) {
+    ASSERT_TRUE(LoadKestruneTranslation(m_application, QLocale(QLocale::English),
+                                        QStringLiteral(KESTRUNE_BUILT_TRANSLATIONS)));
+    const QString xl = QStringLiteral("XL");
+    const QString dir = QStringLiteral("/p");
+    // clang-format off
+    const struct { const char* name; QString text; const char* english; } kCases[] = {
+        {"partial_1",  WorkflowTexts::PartialBankNote(xl, 1),     "No empty preset is carried for the XL: the bank holds just its 1 preset."},
+        {"partial_5",  WorkflowTexts::PartialBankNote(xl, 5),     "No empty preset is carried for the XL: the bank holds just its 5 presets."},
+        {"wrote_1",    WorkflowTexts::ExtractionDone(1, dir),     "Successfully wrote 1 preset to /p"},
+        {"wrote_3",    WorkflowTexts::ExtractionDone(3, dir),     "Successfully wrote 3 presets to /p"},
+        {"blocks_1",   WorkflowTexts::OtherBlockCount(1, 32),     "it has 1 data block where 32 belong"},
+        {"blocks_31",  WorkflowTexts::OtherBlockCount(31, 32),    "it has 31 data blocks where 32 belong"},
+        {"models",     WorkflowTexts::MixedModels({{xl, 1, QStringLiteral("/p/a.syx")},
+                                                   {QStringLiteral("XL+"), 2, QStringLiteral("/p/b.syx")}}),
+                       "The presets are of more than one model, and a bank holds presets of one model only:\n"
+                       "1 XL preset, such as /p/a.syx\n2 XL+ presets, such as /p/b.syx"},
+    };
+    // clang-format on
+    for (const auto& row : kCases)
+        EXPECT_EQ(row.text, QString::fromUtf8(row.english)) << row.name;
+}
+
 } // namespace

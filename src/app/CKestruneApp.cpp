@@ -29,9 +29,7 @@ bool CKestruneApp::StartUp() {
     m_frame = std::make_unique<CMainFrame>(*m_doc, &m_services->Device());
     connect(m_frame.get(), &CMainFrame::AboutRequested, this, &CKestruneApp::OnAppAbout);
 
-    if (!m_doc->BeginNewDocument()) {
-        return false;
-    }
+    m_doc->BeginNewDocument();
     m_frame->View().FitFrameToForm();
     m_frame->show();
     m_frame->repaint();

@@ -23,7 +23,6 @@ public:
     void ShowProgress(const ProgressReport& progress);
     // The work ended: the dialog closes.
     void Finish();
-    bool CancelAsked() const { return m_cancelAsked; }
 
     // "about 1:05 left" from the time the presets done took.
     static QString TimeLeftText(qint64 elapsedMs, qint64 done, qint64 total);

@@ -31,7 +31,7 @@ int PollTimeout(Milliseconds timeout) {
 // Waits for the descriptor to become readable or writable. A hang-up or an error condition
 // ends the wait as Gone, even when some bytes might still be readable: a unit that is gone can
 // confirm nothing more.
-Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
+Readiness Wait(int fd, short events, Milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -44,7 +44,6 @@ Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            lastErrno = errno;
             return Readiness::Gone;
         }
         if (ready == 0) {
@@ -54,7 +53,6 @@ Readiness Wait(int fd, short events, Milliseconds timeout, int& lastErrno) {
         }
         if ((entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0)
             return Readiness::Ready;
-        lastErrno = 0;
         return Readiness::Gone;
     }
 }
@@ -81,14 +79,12 @@ bool IsGoneErrno(int error) {
 } // namespace
 
 MidiTransport::MidiTransport(MidiTransport&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_lastErrno(other.m_lastErrno),
-      m_terminal(std::exchange(other.m_terminal, std::nullopt)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_terminal(std::exchange(other.m_terminal, std::nullopt)) {}
 
 MidiTransport& MidiTransport::operator=(MidiTransport&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
-        m_lastErrno = other.m_lastErrno;
         m_terminal = std::exchange(other.m_terminal, std::nullopt);
     }
     return *this;
@@ -116,7 +112,6 @@ IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds ti
             continue;
         }
         if (written < 0 && IsGoneErrno(errno)) {
-            m_lastErrno = errno;
             return IoStatus::PortGone;
         }
         if (written < 0 && errno == EINTR)
@@ -127,7 +122,7 @@ IoStatus MidiTransport::WriteAll(std::span<const uint8_t> bytes, Milliseconds ti
             const Milliseconds left =
                 std::max(Milliseconds(0), std::chrono::ceil<Milliseconds>(deadline - Clock::now()));
             const Readiness ready =
-                Wait(m_fd, POLLOUT, stopRequested ? std::min(left, look) : left, m_lastErrno);
+                Wait(m_fd, POLLOUT, stopRequested ? std::min(left, look) : left);
             if (ready == Readiness::Ready)
                 break;
             if (ready == Readiness::Gone)
@@ -148,16 +143,14 @@ t_read_result MidiTransport::ReadSome(std::span<uint8_t> buffer, Milliseconds ti
             return {IoStatus::Done, static_cast<size_t>(got)};
         if (got == 0) {
             // End of file: the other side has hung up.
-            m_lastErrno = 0;
             return {IoStatus::PortGone, 0};
         }
         if (errno == EINTR)
             continue;
         if (IsGoneErrno(errno)) {
-            m_lastErrno = errno;
             return {IoStatus::PortGone, 0};
         }
-        switch (Wait(m_fd, POLLIN, timeout, m_lastErrno)) {
+        switch (Wait(m_fd, POLLIN, timeout)) {
         case Readiness::Ready:
             timeout = Milliseconds(0);
             break;
@@ -181,7 +174,6 @@ bool MidiTransport::Drain() {
             result = 0;
     }
     if (result < 0 && errno != EINTR) {
-        m_lastErrno = errno;
         return false;
     }
     return true;

@@ -50,14 +50,11 @@ public:
     // Waits until the bytes written have left for the wire, where the port can tell (a terminal
     // or a raw MIDI node); returns false when the port is gone.
     bool Drain() override;
-    // errno of the last failed call, 0 for a hang-up or a timeout.
-    int LastErrno() const { return m_lastErrno; }
 
 private:
     void Close();
 
     int m_fd = -1;
-    int m_lastErrno = 0;
     std::optional<RawTerminalMode> m_terminal;
 };
 

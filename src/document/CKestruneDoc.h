@@ -53,8 +53,6 @@ public:
     WorkflowOutcome ExtractPresetsOf(const QString& path);
 
     const QStringList& PresetPaths() const { return m_presetPaths; }
-    // The scanned presets with their model and stored name, in scan order.
-    const std::vector<ReorderPreset>& ScannedPresets() const { return m_scanned; }
 
     // What the scans since the list was last emptied left out, and why.
     const std::vector<SkippedEntry>& SkippedEntries() const { return m_skipped; }

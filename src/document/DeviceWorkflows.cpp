@@ -443,6 +443,3 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     return outcome;
 }
 
-std::vector<device::t_midi_port> ListPorts() {
-    return device::ListMidiPorts().ports;
-}

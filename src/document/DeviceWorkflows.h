@@ -71,7 +71,3 @@ public:
 private:
     UiServices& m_services;
 };
-
-// The ports as the listing gives them, and the unit rule (a port whose name names the AXE-FX,
-// any case).
-std::vector<device::t_midi_port> ListPorts();

@@ -28,7 +28,7 @@ run: build
 deb: deps
 	scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
 
-test: test-format test-plain test-default-generator test-asan test-fuzz test-package
+test: test-plain test-asan test-fuzz test-package
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)

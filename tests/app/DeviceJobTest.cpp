@@ -123,7 +123,9 @@ TEST(PortsDialogTest, ListsThePortsAndKeepsTheChoiceForTheSession) {
         QListWidget& list = dialog.PortList();
         ASSERT_EQ(list.count(), 3);
         EXPECT_EQ(list.currentRow(), 0);
-        EXPECT_EQ(list.item(1)->text(), "hw:1,0\tAXE-FX II: AXE-FX II MIDI 1");
+        // As `kestrune-cli ports` lists it: no sequencer address here, the raw port, the names,
+        // and the mark of the unit.
+        EXPECT_EQ(list.item(1)->text(), "\thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit");
         list.setCurrentRow(2);
         dialog.accept();
     }

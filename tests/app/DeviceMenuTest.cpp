@@ -108,7 +108,8 @@ protected:
             device::t_port_list listed;
             if (unit != nullptr) {
                 listed.ports.push_back(
-                    {"hw:7,0", "AXE-FX II", "AXE-FX II MIDI 1", unit->PortPath(), 7, 0});
+                    {"hw:7,0", "AXE-FX II", "AXE-FX II MIDI 1", unit->PortPath(), 7, 0,
+                     std::nullopt, {}, true});
             }
             return listed;
         });

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     CKestruneApp app;
     app.Services().Ports().SetLister([&unit] {
         return device::t_port_list{
-            {{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", unit.PortPath(), 1, 0}}, ""};
+            {{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", unit.PortPath(), 1, 0, std::nullopt, {},
+              true}},
+            ""};
     });
     if (!app.StartUp()) {
         return 1;

@@ -607,7 +607,8 @@ TEST_F(ReorderDragTest, HoldingTheBlockNearAnEdgeScrollsTheListThatWay) {
     EXPECT_LT(stopped, bar.maximum());
     // Back at the right edge until the end comes into view, then drop on the last row.
     MoveTo(Viewport(), {Viewport().width() - 2, middle});
-    QTRY_COMPARE_WITH_TIMEOUT(bar.value(), bar.maximum(), 20000);
+    // The scroll goes at the pace of its timer, which a loaded machine slows.
+    QTRY_COMPARE_WITH_TIMEOUT(bar.value(), bar.maximum(), 60000);
     const QRect last = List().visualRect(Index(127));
     ASSERT_TRUE(Viewport().rect().contains(last));
     MoveTo(Viewport(), ItemPoint(127, 0.75));

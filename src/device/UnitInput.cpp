@@ -50,14 +50,20 @@ t_unit_message UnitInput::Next(Clock::time_point deadline) {
             return Ready();
         if (Clock::now() >= deadline)
             return Ended(InputStatus::Timeout);
-        const t_read_result read = m_port.ReadSome(m_buffer, Left(deadline));
-        if (read.status == IoStatus::PortGone)
-            return Ended(InputStatus::PortGone);
-        if (read.status == IoStatus::InputLost)
-            return Lost();
-        if (read.status == IoStatus::Done)
-            Take(read.count);
+        if (std::optional<t_unit_message> ended = ReadUntil(deadline))
+            return *ended;
     }
+}
+
+std::optional<t_unit_message> UnitInput::ReadUntil(Clock::time_point until) {
+    const t_read_result read = m_port.ReadSome(m_buffer, Left(until));
+    if (read.status == IoStatus::PortGone)
+        return Ended(InputStatus::PortGone);
+    if (read.status == IoStatus::InputLost)
+        return Lost();
+    if (read.status == IoStatus::Done)
+        Take(read.count);
+    return std::nullopt;
 }
 
 bool UnitInput::LookedAtCancel(t_answer_wait& wait) {
@@ -81,13 +87,8 @@ t_unit_message UnitInput::Next(t_answer_wait& wait) {
             return Ended(InputStatus::Flooded);
         const Clock::time_point until =
             m_cancelRequested ? std::min(wait.deadline, wait.nextLook) : wait.deadline;
-        const t_read_result read = m_port.ReadSome(m_buffer, Left(until));
-        if (read.status == IoStatus::PortGone)
-            return Ended(InputStatus::PortGone);
-        if (read.status == IoStatus::InputLost)
-            return Lost();
-        if (read.status == IoStatus::Done)
-            Take(read.count);
+        if (std::optional<t_unit_message> ended = ReadUntil(until))
+            return *ended;
     }
 }
 

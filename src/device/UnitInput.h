@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace device {
@@ -89,6 +90,8 @@ private:
     t_unit_message Ready();
     t_unit_message Lost();
     bool LookedAtCancel(t_answer_wait& wait);
+    // Reads what comes until then; the end of the input when the port went or lost bytes.
+    std::optional<t_unit_message> ReadUntil(Clock::time_point until);
     void Take(size_t count);
 
     Transport& m_port;

@@ -4,7 +4,7 @@
 #include "BenchData.h"
 #include "FloorIo.h"
 #include "document/CKestruneDoc.h"
-#include "document/FileContentIo.h"
+#include "files/FileContentIo.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"

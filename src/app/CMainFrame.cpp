@@ -7,7 +7,7 @@
 #include "KestruneVersion.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
-#include "document/ResolvedPath.h"
+#include "files/ResolvedPath.h"
 
 #include <QAction>
 #include <QDropEvent>

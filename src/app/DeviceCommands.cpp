@@ -6,7 +6,7 @@
 #include "DeviceOutcomeTexts.h"
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
-#include "document/DumpFile.h"
+#include "files/DumpFile.h"
 #include "document/WorkflowTexts.h"
 #include "sysex/DumpFormat.h"
 

@@ -1,6 +1,6 @@
 // kestrune: the desktop app. Files and folders arrive by drag and drop or Ctrl+O only.
 #include "app/CKestruneApp.h"
-#include "document/SaveSignals.h"
+#include "files/SaveSignals.h"
 #include "document/UserLanguage.h"
 
 #include <QApplication>

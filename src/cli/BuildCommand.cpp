@@ -5,9 +5,9 @@
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
 #include "document/CKestruneDoc.h"
-#include "document/FileContentIo.h"
-#include "document/RegularFileReader.h"
-#include "document/ResolvedPath.h"
+#include "files/FileContentIo.h"
+#include "files/RegularFileReader.h"
+#include "files/ResolvedPath.h"
 
 #include <ostream>
 

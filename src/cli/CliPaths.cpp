@@ -1,6 +1,6 @@
 #include "CliPaths.h"
 
-#include "document/ResolvedPath.h"
+#include "files/ResolvedPath.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
-#include "document/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include "document/WorkflowTexts.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "QStringOutput.h"
 #include "RawText.h"
-#include "document/DumpFile.h"
+#include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
 

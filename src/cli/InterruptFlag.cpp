@@ -1,6 +1,6 @@
 #include "InterruptFlag.h"
 
-#include "document/SaveSignals.h"
+#include "files/SaveSignals.h"
 
 namespace {
 

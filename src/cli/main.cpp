@@ -1,5 +1,5 @@
 #include "cli/CliMain.h"
-#include "document/SaveSignals.h"
+#include "files/SaveSignals.h"
 #include "document/UserLanguage.h"
 
 #include <QCoreApplication>

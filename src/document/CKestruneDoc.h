@@ -3,7 +3,7 @@
 // slots, and that each preset is a whole dump of the bank's model.
 #pragma once
 
-#include "FileContentIo.h"
+#include "files/FileContentIo.h"
 #include "UiServices.h"
 #include "WorkflowOutcome.h"
 #include "sysex/DumpFormat.h"

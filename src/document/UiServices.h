@@ -3,6 +3,9 @@
 // question has its own method, so every face answers what it is asked.
 #pragma once
 
+#include "files/FolderScan.h"
+#include "files/WorkProgress.h"
+
 #include <QChar>
 #include <QCoreApplication>
 #include <QString>
@@ -27,25 +30,8 @@ struct SaveFileChoice {
     bool replaceConfirmed = false; // the user agreed to replace a file under that name
 };
 
-// An entry that the folder scan could not read and left out, and why.
-struct SkippedEntry {
-    QString path;
-    QString reason; // the system's words, or what the program cannot do with the entry
-};
-
-// How far a long piece of work has come: done of total units (total 0 when not known).
-struct ProgressReport {
-    qint64 done = 0;
-    qint64 total = 0;
-    QString text;
-};
-
 // One found preset as the Reorder dialog shows it.
-struct ReorderPreset {
-    QString path;
-    QString storedName;    // the name inside the preset, which may differ from the file name
-    uint8_t modelByte = 3; // header byte 4
-};
+using ReorderPreset = ScannedPreset;
 
 // What the Reorder dialog is opened on: every preset found, in scan order, and the bank's model.
 struct ReorderRequest {
@@ -62,7 +48,7 @@ struct ReorderAnswer {
     bool fillFreeSlots = true;
 };
 
-class UiServices {
+class UiServices : public WorkProgress {
 public:
     virtual ~UiServices() = default;
 
@@ -98,9 +84,4 @@ public:
     // Sends the saved bank to the unit on the port, with progress and Cancel; returns when it
     // ended, whatever went wrong already told.
     virtual void SendSavedBank(const QString& path, const QString& port) = 0;
-
-    // Long work says how far it has come; may be called often, so it must be cheap.
-    virtual void ReportProgress(const ProgressReport& progress) = 0;
-    // Whether the user asked to stop; checked between two units of work (two files).
-    virtual bool CancelRequested() = 0;
 };

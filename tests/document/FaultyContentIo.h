@@ -3,7 +3,7 @@
 // the calls, so a test can tell that no file content was touched at all.
 #pragma once
 
-#include "document/FileContentIo.h"
+#include "files/FileContentIo.h"
 
 #include <cstddef>
 

@@ -9,7 +9,7 @@
 #include "cli/InterruptFlag.h"
 #include "document/CKestruneDoc.h"
 #include "document/FaultyContentIo.h"
-#include "document/SaveSignals.h"
+#include "files/SaveSignals.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"

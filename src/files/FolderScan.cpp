@@ -61,7 +61,7 @@ struct FolderScan::Entry {
     unsigned char type; // what the listing says it is; DT_UNKNOWN when it does not say
 };
 
-bool FolderScan::Run(const QString& folder, std::vector<ReorderPreset>& presets,
+bool FolderScan::Run(const QString& folder, std::vector<ScannedPreset>& presets,
                      std::vector<SkippedEntry>& skipped) {
     m_presets = &presets;
     m_skipped = &skipped;

@@ -5,23 +5,37 @@
 #pragma once
 
 #include "FileIdentity.h"
-#include "UiServices.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <set>
 #include <vector>
 
+// An entry that the folder scan could not read and left out, and why.
+struct SkippedEntry {
+    QString path;
+    QString reason; // the system's words, or what the program cannot do with the entry
+};
+
+// One single-preset file the scan found.
+struct ScannedPreset {
+    QString path;
+    QString storedName;    // the name inside the preset, which may differ from the file name
+    uint8_t modelByte = 3; // header byte 4
+};
+
 class FolderScan {
 public:
-    explicit FolderScan(UiServices& services) : m_services(services) {}
+    explicit FolderScan(WorkProgress& progress) : m_services(progress) {}
 
     // Appends the single-preset files of the folder tree to presets, in bank order: depth
     // first, a subfolder's presets where the subfolder stands among its siblings, names in
     // natural order; each with its model and stored name as read. Paths start with the folder
     // as it was given. False when the user cancelled.
-    bool Run(const QString& folder, std::vector<ReorderPreset>& presets,
+    bool Run(const QString& folder, std::vector<ScannedPreset>& presets,
              std::vector<SkippedEntry>& skipped);
 
 private:
@@ -31,8 +45,8 @@ private:
     void TakePresetFile(const QString& path, const QByteArray& encodedPath);
     void Skip(const QString& path, const QString& reason);
 
-    UiServices& m_services;
-    std::vector<ReorderPreset>* m_presets = nullptr;
+    WorkProgress& m_services;
+    std::vector<ScannedPreset>* m_presets = nullptr;
     std::vector<SkippedEntry>* m_skipped = nullptr;
     std::set<FileIdentity> m_walkedFolders;
     std::set<FileIdentity> m_listedPresets;

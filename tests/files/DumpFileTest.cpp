@@ -1,4 +1,4 @@
-#include "document/DumpFile.h"
+#include "files/DumpFile.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/EmptyPreset.h"

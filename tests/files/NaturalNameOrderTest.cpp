@@ -1,5 +1,5 @@
 // The order of names within a folder: as a file manager lists them, the same in every locale.
-#include "document/NaturalNameOrder.h"
+#include "files/NaturalNameOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "DeviceOutcomeTexts.h"
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
-#include "files/DumpFile.h"
 #include "document/WorkflowTexts.h"
+#include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "document/UiServices.h"
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QPointer>
+#include <functional>
 
 #include <QProgressDialog>
 class QWidget;

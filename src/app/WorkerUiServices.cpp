@@ -12,8 +12,8 @@ void WorkerUiServices::ReportProgress(const ProgressReport& progress) {
         m_latest = progress;
     }
     if (!deliveryPending) {
-        QMetaObject::invokeMethod(&m_receiver, [this] { DeliverLatest(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_receiver, [this] { DeliverLatest(); }, Qt::QueuedConnection);
     }
 }
 

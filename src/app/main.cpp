@@ -1,7 +1,7 @@
 // kestrune: the desktop app. Files and folders arrive by drag and drop or Ctrl+O only.
 #include "app/CKestruneApp.h"
-#include "files/SaveSignals.h"
 #include "document/UserLanguage.h"
+#include "files/SaveSignals.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
-#include "files/FileIdentity.h"
 #include "document/WorkflowTexts.h"
+#include "files/FileIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "cli/CliMain.h"
-#include "files/SaveSignals.h"
 #include "document/UserLanguage.h"
+#include "files/SaveSignals.h"
 
 #include <QCoreApplication>
 #include <iostream>

@@ -79,7 +79,8 @@ bool IsGoneErrno(int error) {
 } // namespace
 
 MidiTransport::MidiTransport(MidiTransport&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_terminal(std::exchange(other.m_terminal, std::nullopt)) {}
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_terminal(std::exchange(other.m_terminal, std::nullopt)) {}
 
 MidiTransport& MidiTransport::operator=(MidiTransport&& other) noexcept {
     if (this != &other) {

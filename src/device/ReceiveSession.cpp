@@ -93,7 +93,8 @@ class ReceiveRun {
 public:
     ReceiveRun(Transport& port, const t_receive_options& options, const t_session_hooks& hooks,
                std::optional<int> bank)
-        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)), m_bank(bank) {}
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
+          m_bank(bank) {}
 
     t_receive_outcome Run();
 

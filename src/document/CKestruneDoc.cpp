@@ -1,12 +1,12 @@
 #include "CKestruneDoc.h"
 
+#include "WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
 #include "files/FolderScan.h"
 #include "files/RegularFileReader.h"
 #include "files/WholeFileWriter.h"
-#include "WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
 #include "sysex/PresetCheck.h"
 

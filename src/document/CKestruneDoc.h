@@ -3,9 +3,9 @@
 // slots, and that each preset is a whole dump of the bank's model.
 #pragma once
 
-#include "files/FileContentIo.h"
 #include "UiServices.h"
 #include "WorkflowOutcome.h"
+#include "files/FileContentIo.h"
 #include "sysex/DumpFormat.h"
 
 #include <QString>

@@ -1,10 +1,5 @@
 #include "DeviceWorkflows.h"
 
-#include "files/DumpFile.h"
-#include "files/FileContentIo.h"
-#include "files/FileIdentity.h"
-#include "files/FileSystemPath.h"
-#include "files/WholeFileWriter.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
@@ -14,6 +9,11 @@
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SequencerTransport.h"
+#include "files/DumpFile.h"
+#include "files/FileContentIo.h"
+#include "files/FileIdentity.h"
+#include "files/FileSystemPath.h"
+#include "files/WholeFileWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -442,4 +442,3 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
             .arg(path, written.reason);
     return outcome;
 }
-

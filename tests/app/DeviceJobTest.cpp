@@ -1,9 +1,9 @@
 // Device work on its worker thread: the window's event loop runs while it waits, progress reaches
 // the dialog on the GUI thread, Cancel reaches the work as a flag between two steps, and the Ports
 // dialog lists the ports and keeps the choice for the session.
+#include "app/DeviceJob.h"
 #include "ModalAnswerer.h"
 #include "app/CPortsDlg.h"
-#include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
 #include "document/UiServices.h"
@@ -29,7 +29,8 @@ DeviceProgressDlg* FrontProgressDialog() {
     return qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget());
 }
 
-device::t_midi_port Port(const std::string& name, const std::string& card, const std::string& node) {
+device::t_midi_port Port(const std::string& name, const std::string& card,
+                         const std::string& node) {
     return {name, card, card + " MIDI 1", node, 1, 0, std::nullopt, "", false};
 }
 
@@ -78,7 +79,8 @@ TEST(DeviceJobTest, CancelReachesTheWorkAndTheDialogWaitsForItToStop) {
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         stillShownAfterCancel = dialog->isVisible();
-        EXPECT_FALSE(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->isEnabled());
+        EXPECT_FALSE(
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->isEnabled());
     });
     cancel.start(200);
     int steps = 0;
@@ -147,7 +149,8 @@ TEST(PortsDialogTest, WithoutAnyPortTheNoteSaysWhy) {
     CPortsDlg dialog(ports);
     auto* note = dialog.findChild<QLabel*>("portNote");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent())));
+    EXPECT_EQ(note->text(),
+              QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent())));
     EXPECT_FALSE(note->text().isEmpty());
 }
 

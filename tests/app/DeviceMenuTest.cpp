@@ -107,9 +107,15 @@ protected:
         app.Services().Ports().SetLister([this] {
             device::t_port_list listed;
             if (unit != nullptr) {
-                listed.ports.push_back(
-                    {"hw:7,0", "AXE-FX II", "AXE-FX II MIDI 1", unit->PortPath(), 7, 0,
-                     std::nullopt, {}, true});
+                listed.ports.push_back({"hw:7,0",
+                                        "AXE-FX II",
+                                        "AXE-FX II MIDI 1",
+                                        unit->PortPath(),
+                                        7,
+                                        0,
+                                        std::nullopt,
+                                        {},
+                                        true});
             }
             return listed;
         });
@@ -311,8 +317,8 @@ TEST_F(DeviceMenuTest, WithNoPortTheWarningGivesTheNoteAndNothingIsAsked) {
     const auto answerer = Answer({ChooseFile(file), ReadWarning(warning)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
-    EXPECT_TRUE(warning.startsWith(QString::fromStdString(
-        device::NoPortNote(device::UnitUsbDevicePresent()))))
+    EXPECT_TRUE(warning.startsWith(
+        QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent()))))
         << warning.toStdString();
     EXPECT_TRUE(warning.endsWith(DeviceOutcomeTexts::Hint(DeviceOutcome::Kind::NoPort)));
 }
@@ -406,10 +412,10 @@ INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuBackupErrorTest, ::testing::Val
 
 TEST(DeviceOutcomeTextsTest, EveryFailureHasAHintAndNoSuccessHasOne) {
     using Kind = DeviceOutcome::Kind;
-    for (const Kind kind : {Kind::NoPort, Kind::PortBusy, Kind::PortGone, Kind::NoAnswer,
-                            Kind::ModelMismatch, Kind::UnitError, Kind::Timeout, Kind::BrokenDump,
-                            Kind::ShortDump, Kind::NotADump, Kind::BankNotOfModel,
-                            Kind::CouldNotRead, Kind::CouldNotWrite, Kind::TargetExists}) {
+    for (const Kind kind :
+         {Kind::NoPort, Kind::PortBusy, Kind::PortGone, Kind::NoAnswer, Kind::ModelMismatch,
+          Kind::UnitError, Kind::Timeout, Kind::BrokenDump, Kind::ShortDump, Kind::NotADump,
+          Kind::BankNotOfModel, Kind::CouldNotRead, Kind::CouldNotWrite, Kind::TargetExists}) {
         EXPECT_FALSE(DeviceOutcomeTexts::Hint(kind).isEmpty()) << static_cast<int>(kind);
     }
     for (const Kind kind : {Kind::Done, Kind::DoneUnconfirmed, Kind::Cancelled}) {

@@ -36,10 +36,16 @@ int main(int argc, char** argv) {
     fake::FakeUnit unit(behaviour);
     CKestruneApp app;
     app.Services().Ports().SetLister([&unit] {
-        return device::t_port_list{
-            {{"hw:1,0", "AXE-FX II", "AXE-FX II MIDI 1", unit.PortPath(), 1, 0, std::nullopt, {},
-              true}},
-            ""};
+        return device::t_port_list{{{"hw:1,0",
+                                     "AXE-FX II",
+                                     "AXE-FX II MIDI 1",
+                                     unit.PortPath(),
+                                     1,
+                                     0,
+                                     std::nullopt,
+                                     {},
+                                     true}},
+                                   ""};
     });
     if (!app.StartUp()) {
         return 1;

@@ -113,8 +113,10 @@ TEST(InfoCommand, FilesThatCannotBeReadGoToStderrAndFailTheRun) {
     const InfoRun run = RunInfoOn(
         {missing.string(), preset.string(), dir.Path().string(), fifo.string(), dangling.string()});
     EXPECT_EQ(run.code, ExitCode::Failure);
-    EXPECT_EQ(run.out, preset.string() + ": single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", " +
-                           "check bytes right in all 34 messages\n");
+    EXPECT_EQ(run.out,
+              preset.string() +
+                  ": single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", " +
+                  "check bytes right in all 34 messages\n");
     EXPECT_EQ(run.err, "kestrune-cli: " + missing.string() + ": no such file\n" +
                            "kestrune-cli: " + dir.Path().string() + ": is a directory\n" +
                            "kestrune-cli: " + fifo.string() + ": not a regular file\n" +

@@ -15,11 +15,12 @@ protected:
         QStringList paths;
         for (int i = 0; i < count; ++i) {
             fixtures::PresetSpec shape = model == sysex::kModelAxeFx2
-                                            ? fixtures::PresetSpec{.name = "P" + std::to_string(i)}
-                                            : fixtures::XlPreset("P" + std::to_string(i), model);
+                                             ? fixtures::PresetSpec{.name = "P" + std::to_string(i)}
+                                             : fixtures::XlPreset("P" + std::to_string(i), model);
             shape.presetNumber = 0x55;
             shape.bankIndex = 2;
-            paths.append(Put(folder + "/" + std::to_string(i) + ".syx", fixtures::MakePreset(shape)));
+            paths.append(
+                Put(folder + "/" + std::to_string(i) + ".syx", fixtures::MakePreset(shape)));
         }
         return paths;
     }
@@ -45,7 +46,7 @@ struct BankCase {
     int presets;
     int bankIndex;
     bool fill;
-    int slotsInBank;     // presets and empty presets the bank holds
+    int slotsInBank;      // presets and empty presets the bank holds
     bool partialNoteSaid; // the status says the model has no empty preset
 };
 
@@ -89,11 +90,11 @@ TEST_P(BankCaseTest, EverySlotIsNumberedForTheChosenBank) {
     }
     const QString saved = "Bank saved to " + PathOf("out.syx");
     const QString modelName = row.model == sysex::kModelXl ? "XL" : "XL+";
-    EXPECT_EQ(m_ui.LastStatusText(),
-              row.partialNoteSaid
-                  ? saved + "\nNo empty preset is carried for the " + modelName +
-                        ": the bank holds just its " + QString::number(row.presets) + " presets."
-                  : saved);
+    EXPECT_EQ(m_ui.LastStatusText(), row.partialNoteSaid
+                                         ? saved + "\nNo empty preset is carried for the " +
+                                               modelName + ": the bank holds just its " +
+                                               QString::number(row.presets) + " presets."
+                                         : saved);
     EXPECT_EQ(m_ui.Count(Shown::Question), 0); // no program, no unit: nothing offered
 }
 
@@ -152,8 +153,8 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
         CKestruneDoc doc(ui);
         const QString folder = ToQString(temp.Path() / "in");
         fixtures::PresetSpec shape = row.model == sysex::kModelAxeFx2
-                                        ? fixtures::PresetSpec{.name = "One"}
-                                        : fixtures::XlPreset("One", row.model);
+                                         ? fixtures::PresetSpec{.name = "One"}
+                                         : fixtures::XlPreset("One", row.model);
         std::filesystem::create_directories(temp.Path() / "in");
         fixtures::WriteFile(temp.Path() / "in" / "one.syx", fixtures::MakePreset(shape));
         ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
@@ -183,8 +184,7 @@ TEST_F(BankChoiceTest, PresetsOfTwoModelsAreRefusedBeforeTheReorderDialog) {
               QStringList("The presets are of more than one model, and a bank holds presets of "
                           "one model only:\n3 Axe-Fx II presets, such as " +
                           PathOf("in/a/0.syx") + "\n2 XL+ presets, such as " +
-                          PathOf("in/b/0.syx") + "\n1 XL preset, such as " +
-                          PathOf("in/c/0.syx")));
+                          PathOf("in/b/0.syx") + "\n1 XL preset, such as " + PathOf("in/c/0.syx")));
     EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
 }
 
@@ -221,11 +221,22 @@ TEST_F(BankChoiceTest, TheSavedBankGoesToTheUnitOrTheDesktopsProgram) {
         std::vector<Shown> after; // what follows the save dialog
         QString question;
     } kCases[] = {
-        {"UnitYes", "hw:1,0", "Kate", true, {Shown::Question, Shown::SendToUnit, Shown::StatusText},
+        {"UnitYes",
+         "hw:1,0",
+         "Kate",
+         true,
+         {Shown::Question, Shown::SendToUnit, Shown::StatusText},
          " successfully written.\nSend it to the Axe-Fx II (bank B) now?"},
-        {"UnitNo", "hw:1,0", std::nullopt, false, {Shown::Question, Shown::StatusText},
+        {"UnitNo",
+         "hw:1,0",
+         std::nullopt,
+         false,
+         {Shown::Question, Shown::StatusText},
          " successfully written.\nSend it to the Axe-Fx II (bank B) now?"},
-        {"ProgramYes", std::nullopt, "Kate", true,
+        {"ProgramYes",
+         std::nullopt,
+         "Kate",
+         true,
          {Shown::Question, Shown::OpenWithProgram, Shown::StatusText},
          " successfully written.\nWould you like to open the bank with Kate ?"},
         {"Neither", std::nullopt, std::nullopt, true, {Shown::StatusText}, {}},

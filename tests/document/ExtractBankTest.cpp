@@ -123,8 +123,8 @@ TEST_F(ExtractBankTest, APresetOfAnotherModelIsAFileOfItsOwn) {
 
     ASSERT_TRUE(ExtractTo(Put("bank.syx", fixtures::Concat({model3, model6, model3})), out));
 
-    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"000 - Three.syx", "001 - Six.syx",
-                                                      "002 - Three.syx"}));
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"000 - Three.syx", "001 - Six.syx", "002 - Three.syx"}));
     EXPECT_EQ(ReadBytes(out + "/000 - Three.syx"), model3);
     EXPECT_EQ(ReadBytes(out + "/001 - Six.syx"), model6);
 }

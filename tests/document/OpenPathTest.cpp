@@ -93,10 +93,10 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     const std::vector<Shown> expected{Shown::StatusText, Shown::StatusText, Shown::ReorderDialog,
                                       Shown::SaveDialog, Shown::Question,   Shown::StatusText};
     EXPECT_EQ(m_ui.Kinds(), expected);
-    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
-              QStringList({"Parsing folder and subfolders\nPlease wait...",
-                           "The folder and its subfolders contain 3 presets",
-                           "Bank saved to " + bank}));
+    EXPECT_EQ(
+        m_ui.Texts(Shown::StatusText),
+        QStringList({"Parsing folder and subfolders\nPlease wait...",
+                     "The folder and its subfolders contain 3 presets", "Bank saved to " + bank}));
     EXPECT_EQ(m_ui.Texts(Shown::Question),
               QStringList(bank + " successfully written.\nWould you like to open the bank with "
                                  "Palvisto ?"));

@@ -316,8 +316,13 @@ const char* const kOnePreset = "The folder and its subfolders contain 1 preset";
 // A handed file that is no bank: the default prompt, and nothing written.
 const Outcome kNotABank{false, kDefaultPrompt, 0, ExitCode::Failure, "is not a bank file", 0, {}};
 // A handed file that holds a single preset: told to drop its folder, and nothing written.
-const Outcome kSinglePreset{false, "is a single preset: drop the folder that holds it", 0,
-                            ExitCode::Failure, "is not a bank file", 0, {}};
+const Outcome kSinglePreset{false,
+                            "is a single preset: drop the folder that holds it",
+                            0,
+                            ExitCode::Failure,
+                            "is not a bank file",
+                            0,
+                            {}};
 // A handed path that names nothing that can be looked up: nothing at all happens.
 const Outcome kNothingThere{false, nullptr, 0, ExitCode::Failure, "handed.syx", 0, {}};
 // The good preset alone makes it into the bank.

@@ -18,9 +18,9 @@ using Bytes = std::vector<uint8_t>;
 struct PresetSpec {
     std::string name; // written into values 2..32 of the first data block, space padded
     uint8_t modelByte = 3;
-    int dataBlocks = 32;      // data blocks of 202 bytes each
-    uint8_t presetNumber = 0; // header byte 7: the slot
-    uint8_t bankIndex = 0;    // header byte 6: 0 for bank A, 7F with slot 0 for the edit buffer
+    int dataBlocks = 32;       // data blocks of 202 bytes each
+    uint8_t presetNumber = 0;  // header byte 7: the slot
+    uint8_t bankIndex = 0;     // header byte 6: 0 for bank A, 7F with slot 0 for the edit buffer
     uint8_t headerTail = 0x10; // header byte 9
 };
 

@@ -2,21 +2,22 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-MAKE_BUILD ?= build-make
 DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+NINJA      := -G Ninja
 ARGS       ?=
 
-.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package test-default-generator test-format format
+.PHONY: all deps build run deb test test-plain test-asan test-fuzz test-package test-format format
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# CMake's default generator, the road a reader of the README takes by hand, so the test command
+# keeps it working; the other builds use Ninja.
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the program's main job with ARGS, for example: make run ARGS="info bank.syx"; without ARGS
@@ -28,7 +29,7 @@ run: build
 deb: deps
 	scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
 
-test: test-plain test-asan test-fuzz test-package
+test: test-format test-plain test-asan test-fuzz test-package
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
@@ -40,20 +41,14 @@ test-format: deps
 format: deps
 	scripts/check-format.sh --fix
 
-# The README's own road, `cmake -S . -B build && cmake --build build`, with CMake's default
-# generator: a rule that only Ninja happens to satisfy (an output folder nobody makes) fails here.
-test-default-generator: deps
-	cmake -S . -B $(MAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
-	cmake --build $(MAKE_BUILD) -j $(JOBS)
-
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_WERROR=ON -DKESTRUNE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(NINJA) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_WERROR=ON -DKESTRUNE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Each libFuzzer target for a bounded time (KESTRUNE_FUZZ_SECONDS, 30 s); any finding fails.
 test-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON -DKESTRUNE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(FUZZ_BUILD) $(NINJA) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON -DKESTRUNE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 

@@ -149,29 +149,6 @@ void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const u
     PrintBankPresets(out, presets);
 }
 
-// A message to the person reading stderr, not part of the record format: %1 is the path.
-QString DescribeReadError(dumpfile::DumpFileError error) {
-    switch (error) {
-    case dumpfile::DumpFileError::NotFound:
-        return InfoCommand::tr("%1: no such file");
-    case dumpfile::DumpFileError::Directory:
-        return InfoCommand::tr("%1: is a directory");
-    case dumpfile::DumpFileError::NotRegularFile:
-        return InfoCommand::tr("%1: not a regular file");
-    case dumpfile::DumpFileError::TooLarge:
-        return InfoCommand::tr("%1: too large (4 GiB or more)");
-    case dumpfile::DumpFileError::CannotOpen:
-        return InfoCommand::tr("%1: cannot be opened");
-    case dumpfile::DumpFileError::CannotRead:
-        return InfoCommand::tr("%1: cannot be read");
-    case dumpfile::DumpFileError::OutOfMemory:
-        return InfoCommand::tr("%1: too large to hold in memory");
-    case dumpfile::DumpFileError::None:
-        break;
-    }
-    return InfoCommand::tr("%1: cannot be read");
-}
-
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "InfoCommand",
     "Usage: kestrune-cli info FILE...\n"
@@ -213,7 +190,12 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
         const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path);
         if (content.error != dumpfile::DumpFileError::None) {
             out.flush();
-            err << "kestrune-cli: " << WithRawValue(DescribeReadError(content.error), path) << '\n';
+            //: A message to the person reading stderr, not part of the record format: %1 is the
+            //: path, %2 why it cannot be read.
+            err << "kestrune-cli: "
+                << WithRawValue(
+                       InfoCommand::tr("%1: %2").arg(QStringLiteral("%1"), content.Reason()), path)
+                << '\n';
             allRead = false;
             continue;
         }

@@ -1,11 +1,13 @@
 #include "CKestruneDoc.h"
 
+#include "BankAssembler.h"
 #include "WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
 #include "files/FolderScan.h"
 #include "files/RegularFileReader.h"
+#include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
 #include "sysex/EmptyPreset.h"
 #include "sysex/PresetCheck.h"
@@ -15,22 +17,17 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace {
 
 using Kind = WorkflowOutcome::Kind;
 
-constexpr size_t kSlots = static_cast<size_t>(CKestruneDoc::kBankSlots);
 // A shorter file has no whole header message to renumber: its check byte is byte 10.
 constexpr qint64 kShortestPreset = 11;
 // Longer than any single preset of a handled model.
 constexpr qint64 kLargestPreset = 0x4000;
-// A save target behind more links than this is taken for a loop of links.
-constexpr int kMostLinksFollowed = 40;
 
 // The last four characters are ".syx", with only the letters A-Z taken without case.
 bool EndsWithSyx(const QString& name) {
@@ -81,51 +78,8 @@ bool IsPlainFileName(const QString& name) {
            !name.contains(QChar(u'\0'));
 }
 
-// What the link holds, as written: relative links stay relative.
-QString LinkContent(const QString& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
-    return length <= 0 ? QString() : QFile::decodeName(QByteArray(target, length));
-}
-
-// The path that a chain of links ends at (the path itself when it is no link), or "" for a loop.
-// A relative link is read from the link's own folder, as the kernel reads it.
-QString FollowLinks(QString path) {
-    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-        const QFileInfo entry(path);
-        if (!entry.isSymLink())
-            return path;
-        const QString target = LinkContent(path);
-        if (QFileInfo(target).isAbsolute()) {
-            path = target;
-        } else {
-            const qsizetype slash = path.lastIndexOf(u'/');
-            path = (slash < 0 ? QString() : path.left(slash + 1)) + target;
-        }
-    }
-    return {};
-}
-
 int32_t PresetKindOf(const QString& path) {
     return dumpfile::ClassifyDumpFile(FileSystemPath(path));
-}
-
-// A copy of the empty preset at the end of the bank, renumbered there; the empty preset itself
-// stays as it is.
-void AppendEmptyPreset(size_t slot, uint8_t bankIndex, std::vector<uint8_t>& bank) {
-    const auto empty = sysex::EmptyPreset();
-    const size_t start = bank.size();
-    bank.insert(bank.end(), empty.begin(), empty.end());
-    sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot), bankIndex);
-}
-
-// Why a whole preset does not fit the bank's data blocks, with the counts when there are two.
-QString OtherBlockCountText(std::span<const uint8_t> preset, uint8_t bankModel,
-                            std::optional<int> blocksOfFirst) {
-    const std::optional<int> belonging = sysex::BankDataBlockCount(bankModel, blocksOfFirst);
-    if (!belonging)
-        return WorkflowTexts::PresetFaultText(sysex::PresetFault::OtherBlockCount);
-    return WorkflowTexts::OtherBlockCount(sysex::DataBlockCount(preset), *belonging);
 }
 
 // A regular file that holds one whole preset and nothing else.
@@ -266,30 +220,15 @@ void CKestruneDoc::AfterSave(const QString& path) {
     m_services.SetStatusText(status);
 }
 
-// A regular file, or a name not yet taken, is replaced only by a complete bank, and a name that
-// was free when chosen is never taken from a file that appeared there meanwhile: whatever took
-// it (a file, a link, a FIFO) is neither written through nor replaced. A device or FIFO chosen as
-// the target is written as it is; a link is followed and stays a link. Every failure is told with
-// the system's reason: nothing was written.
+// Saved as SaveTarget says for every path the user chose; every failure is told with the
+// system's reason: nothing was written.
 WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
                                        std::span<const uint8_t> bank) {
     const QString& path = choice.path;
-    const QString target = choice.replaceConfirmed ? FollowLinks(path) : path;
+    const SaveTarget target = SaveTarget::LookAt(path, choice.replaceConfirmed);
     // A cancel (Ctrl+C on the command line) that comes during the save gives it up.
-    const WholeFileWriter writer(m_io, [this] { return m_services.CancelRequested(); });
-    FileWriteResult result;
-    if (!choice.replaceConfirmed) {
-        result = writer.ReplaceAtomically(path, bank, WholeFileWriter::Existing::NeverReplace);
-    } else if (target.isEmpty()) {
-        result.reason = qt_error_string(ELOOP);
-    } else if (QFileInfo(target).isDir()) {
-        result.reason = qt_error_string(EISDIR);
-    } else {
-        const QFileInfo entry(target);
-        result = (!entry.exists() || entry.isFile())
-                     ? writer.ReplaceAtomically(target, bank, WholeFileWriter::Existing::Replace)
-                     : writer.WriteIntoDevice(target, bank);
-    }
+    const FileWriteResult result =
+        SaveWhole(target, bank, m_io, [this] { return m_services.CancelRequested(); });
     if (result.IsWritten())
         return WorkflowOutcome::Of(Kind::Done, path);
     if (result.outcome == FileWriteResult::Outcome::Stopped)
@@ -309,10 +248,10 @@ bool CKestruneDoc::ScanFolder(const QString& folder) {
 
 bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     // The scanned presets' model; without a scan, that of the first preset taken.
-    BankShape shape;
+    std::optional<uint8_t> scannedModel;
     if (!m_scanned.empty())
-        shape.model = m_scanned.front().modelByte;
-    const uint8_t askedModel = shape.model.value_or(sysex::kModelAxeFx2);
+        scannedModel = m_scanned.front().modelByte;
+    const uint8_t askedModel = scannedModel.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
     ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
@@ -329,86 +268,49 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     m_presetPaths = answer->order;
     if (m_presetPaths.size() > kBankSlots)
         m_presetPaths.resize(kBankSlots);
-    const auto bankIndex = static_cast<uint8_t>(answer->bankIndex);
+    const BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex),
+                        answer->fillFreeSlots, scannedModel};
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
-    // Each preset is read straight into its place; presets are mostly of the empty preset's
-    // length, so the bank is rarely moved as it grows.
-    std::vector<uint8_t> built;
-    built.reserve(kSlots * sysex::kEmptyPresetSize);
-    size_t slot = 0;
-    const QStringList paths = m_presetPaths;
-    qint64 done = 0;
-    for (const QString& path : paths) {
-        if (m_services.CancelRequested()) {
-            m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
-            return false;
-        }
-        m_services.ReportProgress({done++, paths.size(), path});
-        const PresetSlot outcome = AppendPresetSlot(path, slot, shape, bankIndex, built);
-        if (outcome == PresetSlot::ReadFailed)
-            return false;
-        if (outcome == PresetSlot::Taken)
-            ++slot;
-    }
-    m_services.ReportProgress({done, paths.size(), {}});
-    const uint8_t bankModel = shape.model.value_or(askedModel);
-    if (answer->fillFreeSlots && sysex::CarriesEmptyPreset(bankModel)) {
-        for (; slot < kSlots; ++slot)
-            AppendEmptyPreset(slot, bankIndex, built);
-    }
-    // A file of no bytes is no bank, and saved over an old bank it would lose that bank.
-    if (built.empty()) {
+    AssembledBank built = AssembleBank(plan, m_io, &m_services);
+    TellLeftOut(built.leftOut);
+    switch (built.ending) {
+    case AssembledBank::Ending::Cancelled:
+        m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
+        return false;
+    case AssembledBank::Ending::ReadFailed:
+        m_services.Tell(WorkflowTexts::CouldNotRead(built.failedPath, built.failedReason));
+        m_buildFailure =
+            WorkflowOutcome::Of(Kind::CouldNotRead, built.failedPath, built.failedReason);
+        return false;
+    case AssembledBank::Ending::NoPresets:
         m_services.Tell(WorkflowTexts::NoPresetToBuild());
         m_buildFailure = WorkflowOutcome::Of(Kind::NoPresets);
         return false;
+    case AssembledBank::Ending::Assembled:
+        break;
     }
     m_builtBankIndex = answer->bankIndex;
-    m_builtModel = bankModel;
+    m_builtModel = built.model;
     m_partialForModel.reset();
-    if (!sysex::CarriesEmptyPreset(bankModel))
-        m_partialForModel = static_cast<qsizetype>(slot);
-    bank = std::move(built);
+    if (!sysex::CarriesEmptyPreset(built.model))
+        m_partialForModel = static_cast<qsizetype>(built.presetsTaken);
+    bank = std::move(built.bytes);
     return true;
 }
 
-// Appends the preset file to the bank as the given slot. A file that cannot be opened, or is too
-// short to carry a header message, is told and takes no slot, and so is one whose bytes as read
-// are no whole single preset of the bank's model; a file that opened but cannot be read whole is
-// told and ends the build.
-CKestruneDoc::PresetSlot CKestruneDoc::AppendPresetSlot(const QString& path, size_t slot,
-                                                        BankShape& shape, uint8_t bankIndex,
-                                                        std::vector<uint8_t>& bank) {
-    RegularFileReader file(path);
-    if (!file.IsOpen() || file.Size() < kShortestPreset) {
-        file.File().close();
-        m_services.Tell(WorkflowTexts::CouldNotOpen(path));
-        return PresetSlot::Skipped;
+// Each preset the bank left out is told, in the order met.
+void CKestruneDoc::TellLeftOut(const std::vector<LeftOutPreset>& leftOut) {
+    for (const LeftOutPreset& preset : leftOut) {
+        if (preset.why == LeftOutPreset::Why::CouldNotOpen) {
+            m_services.Tell(WorkflowTexts::CouldNotOpen(preset.path));
+            continue;
+        }
+        const QString faultText =
+            preset.fault == sysex::PresetFault::OtherBlockCount && preset.bankBlocks
+                ? WorkflowTexts::OtherBlockCount(preset.presetBlocks, *preset.bankBlocks)
+                : WorkflowTexts::PresetFaultText(preset.fault);
+        m_services.Tell(WorkflowTexts::NotAWholePreset(preset.path, faultText));
     }
-    const size_t start = bank.size();
-    bank.resize(start + static_cast<size_t>(file.Size()));
-    const std::span<uint8_t> preset = std::span(bank).subspan(start);
-    QString reason;
-    if (!m_io.ReadAll(file.File(), preset, reason)) {
-        file.File().close();
-        m_services.Tell(WorkflowTexts::CouldNotRead(path, reason));
-        m_buildFailure = WorkflowOutcome::Of(Kind::CouldNotRead, path, reason);
-        return PresetSlot::ReadFailed;
-    }
-    const uint8_t presetModel = preset[sysex::kModelByteOffset];
-    const uint8_t bankModel = shape.model.value_or(presetModel);
-    const sysex::PresetFault fault = sysex::CheckBankPreset(preset, bankModel, shape.dataBlocks);
-    if (fault != sysex::PresetFault::None) {
-        const QString faultText = fault == sysex::PresetFault::OtherBlockCount
-                                      ? OtherBlockCountText(preset, bankModel, shape.dataBlocks)
-                                      : WorkflowTexts::PresetFaultText(fault);
-        bank.resize(start);
-        m_services.Tell(WorkflowTexts::NotAWholePreset(path, faultText));
-        return PresetSlot::Skipped;
-    }
-    shape.model = presetModel;
-    shape.dataBlocks = sysex::DataBlockCount(preset);
-    sysex::RenumberPreset(preset, static_cast<uint8_t>(slot), bankIndex);
-    return PresetSlot::Taken;
 }
 
 WorkflowOutcome CKestruneDoc::ExtractPresetsOf(const QString& path) {

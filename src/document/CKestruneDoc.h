@@ -3,6 +3,7 @@
 // slots, and that each preset is a whole dump of the bank's model.
 #pragma once
 
+#include "BankAssembler.h"
 #include "UiServices.h"
 #include "WorkflowOutcome.h"
 #include "files/FileContentIo.h"
@@ -60,14 +61,7 @@ public:
 private:
     WorkflowOutcome RunBuildBankWorkflow(const QString& folder);
     WorkflowOutcome SaveBank(const SaveFileChoice& choice, std::span<const uint8_t> bank);
-    enum class PresetSlot { Taken, Skipped, ReadFailed };
-    // What the bank's presets have in common, set by the first preset taken.
-    struct BankShape {
-        std::optional<uint8_t> model;
-        std::optional<int> dataBlocks;
-    };
-    PresetSlot AppendPresetSlot(const QString& path, size_t slot, BankShape& shape,
-                                uint8_t bankIndex, std::vector<uint8_t>& bank);
+    void TellLeftOut(const std::vector<LeftOutPreset>& leftOut);
     // Tells and gives the outcome when the scanned presets are of more than one model.
     std::optional<WorkflowOutcome> RefuseMixedModels(const QString& folder);
     void AfterSave(const QString& path);

@@ -13,6 +13,7 @@
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
+#include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
 
 #include <QCoreApplication>
@@ -63,34 +64,6 @@ device::t_session_hooks HooksOf(UiServices& services) {
     };
     hooks.cancelRequested = [&services] { return services.CancelRequested(); };
     return hooks;
-}
-
-std::optional<QString> ReadErrorWords(dumpfile::DumpFileError error) {
-    switch (error) {
-    case dumpfile::DumpFileError::NotFound:
-        return QCoreApplication::translate("DeviceWorkflows", "no such file");
-    case dumpfile::DumpFileError::Directory:
-        return QCoreApplication::translate("DeviceWorkflows", "it is a folder");
-    case dumpfile::DumpFileError::NotRegularFile:
-        return QCoreApplication::translate("DeviceWorkflows", "it is not a regular file");
-    case dumpfile::DumpFileError::TooLarge:
-        return QCoreApplication::translate("DeviceWorkflows", "it is too large (4 GiB or more)");
-    case dumpfile::DumpFileError::OutOfMemory:
-        return QCoreApplication::translate("DeviceWorkflows", "it is too large to hold in memory");
-    case dumpfile::DumpFileError::CannotOpen:
-    case dumpfile::DumpFileError::CannotRead:
-    case dumpfile::DumpFileError::None:
-        break;
-    }
-    return std::nullopt;
-}
-
-QString ReadFailure(const dumpfile::DumpFileContent& content) {
-    if (std::optional<QString> words = ReadErrorWords(content.error))
-        return *words;
-    if (content.systemError != 0)
-        return QString::fromLocal8Bit(std::strerror(content.systemError));
-    return QCoreApplication::translate("DeviceWorkflows", "it cannot be read");
 }
 
 // The port opened, or why not: the unit rule without a name, else the name given.
@@ -235,52 +208,9 @@ bool Taken(const QFileInfo& entry) {
     return entry.exists() || entry.isSymLink();
 }
 
-// What stood under the backup's name when the receive began. Only that is ever written through:
-// a name that was free is taken by a new file alone, and a link or device given with a replace
-// is written only while it is still the same one.
-class BackupTarget {
-public:
-    explicit BackupTarget(const QString& path) : m_path(path) {
-        struct stat entry {};
-        m_taken = ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
-        if (!m_taken)
-            return;
-        m_entry = FileIdentity::Of(entry);
-        m_file = FileIdentity::Of(path);
-        const QFileInfo info(path);
-        if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
-            m_resolved = info.canonicalFilePath();
-        m_intoDevice = info.exists() && !info.isFile() && !info.isDir();
-    }
-
-    bool Taken() const { return m_taken; }
-    // The path the bytes go to: a link's target, else the name itself.
-    const QString& WritePath() const { return m_resolved.isEmpty() ? m_path : m_resolved; }
-    // A device or FIFO (or a link to one) stood there: it is written into, not replaced.
-    bool IntoDevice() const { return m_intoDevice; }
-    const FileIdentity& File() const { return m_file; }
-
-    // The same entry (the link itself, for a link) still stands under the name and names the
-    // same file.
-    bool StandsAsBefore() const {
-        struct stat entry {};
-        if (::lstat(QFile::encodeName(m_path).constData(), &entry) != 0)
-            return false;
-        return m_entry.Is(entry) && FileIdentity::Of(m_path) == m_file;
-    }
-
-private:
-    QString m_path;
-    QString m_resolved;
-    bool m_taken = false;
-    bool m_intoDevice = false;
-    FileIdentity m_entry; // the entry itself, links not followed
-    FileIdentity m_file;  // what it names, links followed
-};
-
 // Why the backup could not be written into its folder, looked at before the unit is asked: none
 // when the folder is there and this user may create a file in it.
-std::optional<QString> FolderProblem(const BackupTarget& target) {
+std::optional<QString> FolderProblem(const SaveTarget& target) {
     if (target.IntoDevice())
         return std::nullopt;
     const QString folder = QFileInfo(target.WritePath()).absolutePath();
@@ -326,20 +256,6 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
     return outcome;
 }
 
-// A name that was free gets a new file and never follows what took it meanwhile (the kernel
-// refuses the rename). What stood there, given with a replace: a link is written through and
-// stays a link, a device or FIFO is written into, a file is replaced.
-FileWriteResult WriteBackup(const BackupTarget& target, std::span<const uint8_t> bytes) {
-    FileContentIo io;
-    const WholeFileWriter writer(io);
-    if (!target.Taken())
-        return writer.ReplaceAtomically(target.WritePath(), bytes,
-                                        WholeFileWriter::Existing::NeverReplace);
-    if (target.IntoDevice())
-        return writer.WriteIntoSameDevice(target.WritePath(), bytes, target.File());
-    return writer.ReplaceAtomically(target.WritePath(), bytes, WholeFileWriter::Existing::Replace);
-}
-
 } // namespace
 
 DeviceWorkflows::DeviceWorkflows(UiServices& services) : m_services(services) {}
@@ -352,7 +268,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
         return Outcome(Kind::CouldNotRead, request.file,
                        QCoreApplication::translate("DeviceWorkflows",
                                                    "Could not read %1: %2. Nothing was sent.")
-                           .arg(request.file, ReadFailure(content)));
+                           .arg(request.file, content.Reason()));
     // Checked whole before the port is opened: nothing touches the unit for a file that
     // cannot be sent.
     const device::t_send_plan plan = device::PlanSend(content.bytes, request.bankIndex);
@@ -386,7 +302,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                        QCoreApplication::translate(
                            "DeviceWorkflows", "%1 already exists; nothing was received or written.")
                            .arg(path));
-    const BackupTarget target(path);
+    const SaveTarget target = SaveTarget::LookAt(path, request.replaceExisting);
     if (const std::optional<QString> problem = FolderProblem(target))
         //: %1 is the file, %2 why it cannot be written.
         return Outcome(Kind::CouldNotWrite, path,
@@ -416,7 +332,8 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         outcome.message = AlreadyExists(path);
         return outcome;
     }
-    const FileWriteResult written = WriteBackup(target, received.bytes);
+    FileContentIo io;
+    const FileWriteResult written = SaveWhole(target, received.bytes, io);
     if (written.IsWritten()) {
         outcome.message =
             request.bankIndex

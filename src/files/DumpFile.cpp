@@ -1,6 +1,10 @@
 #include "DumpFile.h"
 
+#include "FileContentIo.h"
+#include "FileDescriptorDevice.h"
 #include "sysex/DumpFormat.h"
+
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -114,10 +118,40 @@ OpenedDumpFile OpenDumpFile(const std::filesystem::path& path) {
     return {file.Release(), size, DumpFileError::None};
 }
 
-DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
-    const OpenedDumpFile file = OpenDumpFile(path);
+QString UnreadableReason(DumpFileError error, int systemError) {
+    switch (error) {
+    case DumpFileError::NotFound:
+        return QCoreApplication::translate("DumpFile", "no such file");
+    case DumpFileError::Directory:
+        return QCoreApplication::translate("DumpFile", "it is a folder");
+    case DumpFileError::NotRegularFile:
+        return QCoreApplication::translate("DumpFile", "it is not a regular file");
+    case DumpFileError::TooLarge:
+        return QCoreApplication::translate("DumpFile", "it is too large (4 GiB or more)");
+    case DumpFileError::OutOfMemory:
+        return QCoreApplication::translate("DumpFile", "it is too large to hold in memory");
+    case DumpFileError::CannotOpen:
+    case DumpFileError::CannotRead:
+    case DumpFileError::None:
+        break;
+    }
+    if (systemError != 0)
+        return qt_error_string(systemError);
+    return error == DumpFileError::CannotOpen
+               ? QCoreApplication::translate("DumpFile", "it cannot be opened")
+               : QCoreApplication::translate("DumpFile", "it cannot be read");
+}
+
+QString DumpFileContent::Reason() const {
+    if (error == DumpFileError::CannotRead && !readFailure.isEmpty())
+        return readFailure;
+    return UnreadableReason(error, systemError);
+}
+
+DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* io) {
+    OpenedDumpFile file = OpenDumpFile(path);
     if (!file.IsOpen())
-        return {{}, file.Error(), file.SystemError()};
+        return {{}, file.Error(), file.SystemError(), {}};
     DumpFileContent content;
     try {
         content.bytes.resize(static_cast<size_t>(file.Size()));
@@ -125,7 +159,14 @@ DumpFileContent ReadDumpFile(const std::filesystem::path& path) {
         content.error = DumpFileError::OutOfMemory;
         return content;
     }
-    content.error = ReadAll(file.Descriptor(), content.bytes, content.systemError);
+    if (io == nullptr) {
+        content.error = ReadAll(file.Descriptor(), content.bytes, content.systemError);
+    } else {
+        FileDescriptorDevice device;
+        if (!device.Open(file.Release(), QIODevice::ReadOnly) ||
+            !io->ReadAll(device, content.bytes, content.readFailure))
+            content.error = DumpFileError::CannotRead;
+    }
     if (content.error != DumpFileError::None)
         content.bytes = {};
     return content;

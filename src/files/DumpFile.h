@@ -2,9 +2,13 @@
 // was read. Only regular files are ever opened for reading.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+class FileContentIo;
 
 namespace dumpfile {
 
@@ -24,6 +28,9 @@ struct DumpFileContent {
     std::vector<uint8_t> bytes; // the whole file when error is None, empty otherwise
     DumpFileError error = DumpFileError::None;
     int systemError = 0; // errno of the failed call, 0 when the error is none of the system's
+    QString readFailure; // the io's words when a read through it failed
+
+    QString Reason() const;
 };
 
 // A regular file below 4 GiB opened for reading, with its length as opened. Only regular files
@@ -58,8 +65,13 @@ private:
 
 OpenedDumpFile OpenDumpFile(const std::filesystem::path& path);
 
-// Reads a regular file below 4 GiB whole into one buffer.
-DumpFileContent ReadDumpFile(const std::filesystem::path& path);
+// Why a file could not be read, in the words every face shows after "Could not read FILE:" or
+// "FILE:": what the file is where that says it, else the system's words.
+QString UnreadableReason(DumpFileError error, int systemError);
+
+// Reads a regular file below 4 GiB whole into one buffer, through io where one is given (the
+// fault seam every read of the workflows passes).
+DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* io = nullptr);
 
 // Kind of a file's content (sysex::ClassifyDumpContent of what was read). Anything that cannot
 // be read whole is kind 0.

@@ -149,12 +149,10 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:
         if (!NamesNoFile(content.systemError))
-            Skip(path, content.systemError != 0
-                           ? qt_error_string(content.systemError)
-                           : QCoreApplication::translate("FolderScan", "it cannot be read"));
+            Skip(path, content.Reason());
         return;
     case dumpfile::DumpFileError::OutOfMemory:
-        Skip(path, QCoreApplication::translate("FolderScan", "it is too large to hold in memory"));
+        Skip(path, content.Reason());
         return;
     default: // gone, or no longer a regular file below 4 GiB: no preset
         return;

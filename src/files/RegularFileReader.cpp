@@ -8,18 +8,7 @@
 namespace {
 
 QString ReasonOf(const dumpfile::OpenedDumpFile& opened) {
-    if (opened.SystemError() != 0)
-        return qt_error_string(opened.SystemError());
-    switch (opened.Error()) {
-    case dumpfile::DumpFileError::Directory:
-        return QCoreApplication::translate("RegularFileReader", "it is a folder");
-    case dumpfile::DumpFileError::NotRegularFile:
-        return QCoreApplication::translate("RegularFileReader", "it is not a regular file");
-    case dumpfile::DumpFileError::TooLarge:
-        return QCoreApplication::translate("RegularFileReader", "it is 4 GiB or larger");
-    default:
-        return QCoreApplication::translate("RegularFileReader", "it cannot be opened");
-    }
+    return dumpfile::UnreadableReason(opened.Error(), opened.SystemError());
 }
 
 } // namespace

@@ -118,8 +118,8 @@ TEST(InfoCommand, FilesThatCannotBeReadGoToStderrAndFailTheRun) {
                   ": single preset, model 03 (Axe-Fx II), A000, 6487 bytes, name \"Clean\", " +
                   "check bytes right in all 34 messages\n");
     EXPECT_EQ(run.err, "kestrune-cli: " + missing.string() + ": no such file\n" +
-                           "kestrune-cli: " + dir.Path().string() + ": is a directory\n" +
-                           "kestrune-cli: " + fifo.string() + ": not a regular file\n" +
+                           "kestrune-cli: " + dir.Path().string() + ": it is a folder\n" +
+                           "kestrune-cli: " + fifo.string() + ": it is not a regular file\n" +
                            "kestrune-cli: " + dangling.string() + ": no such file\n");
 }
 

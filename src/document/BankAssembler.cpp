@@ -1,0 +1,127 @@
+#include "BankAssembler.h"
+
+#include "files/RegularFileReader.h"
+#include "sysex/DumpFormat.h"
+#include "sysex/EmptyPreset.h"
+
+#include <span>
+
+namespace {
+
+// A shorter file has no whole header message to renumber: its check byte is byte 10.
+constexpr qint64 kShortestPreset = 11;
+
+constexpr size_t kSlots = static_cast<size_t>(sysex::kBankSlots);
+
+// What the bank's presets have in common, set by the first preset taken.
+struct BankShape {
+    std::optional<uint8_t> model;
+    std::optional<int> dataBlocks;
+};
+
+// A copy of the empty preset at the end of the bank, renumbered there; the empty preset itself
+// stays as it is.
+void AppendEmptyPreset(size_t slot, uint8_t bankIndex, std::vector<uint8_t>& bank) {
+    const auto empty = sysex::EmptyPreset();
+    const size_t start = bank.size();
+    bank.insert(bank.end(), empty.begin(), empty.end());
+    sysex::RenumberPreset(std::span(bank).subspan(start), static_cast<uint8_t>(slot), bankIndex);
+}
+
+class Assembly {
+public:
+    Assembly(const BankPlan& plan, FileContentIo& io) : m_plan(plan), m_io(io) {
+        m_shape.model = plan.model;
+        // Each preset is read straight into its place; presets are mostly of the empty preset's
+        // length, so the bank is rarely moved as it grows.
+        m_result.bytes.reserve(kSlots * sysex::kEmptyPresetSize);
+    }
+
+    // False when the preset opened but could not be read whole: the bank cannot be built.
+    bool Take(const QString& path) {
+        RegularFileReader file(path);
+        if (!file.IsOpen() || file.Size() < kShortestPreset) {
+            LeftOutPreset left;
+            left.path = path;
+            m_result.leftOut.push_back(left);
+            return true;
+        }
+        std::vector<uint8_t>& bank = m_result.bytes;
+        const size_t start = bank.size();
+        bank.resize(start + static_cast<size_t>(file.Size()));
+        const std::span<uint8_t> preset = std::span(bank).subspan(start);
+        QString reason;
+        if (!m_io.ReadAll(file.File(), preset, reason)) {
+            bank.resize(start);
+            m_result.ending = AssembledBank::Ending::ReadFailed;
+            m_result.failedPath = path;
+            m_result.failedReason = reason;
+            return false;
+        }
+        const uint8_t presetModel = preset[sysex::kModelByteOffset];
+        const uint8_t bankModel = m_shape.model.value_or(presetModel);
+        const sysex::PresetFault fault =
+            sysex::CheckBankPreset(preset, bankModel, m_shape.dataBlocks);
+        if (fault != sysex::PresetFault::None) {
+            LeftOutPreset left;
+            left.path = path;
+            left.why = LeftOutPreset::Why::NotWhole;
+            left.fault = fault;
+            if (fault == sysex::PresetFault::OtherBlockCount) {
+                left.presetBlocks = sysex::DataBlockCount(preset);
+                left.bankBlocks = sysex::BankDataBlockCount(bankModel, m_shape.dataBlocks);
+            }
+            bank.resize(start);
+            m_result.leftOut.push_back(left);
+            return true;
+        }
+        m_shape.model = presetModel;
+        m_shape.dataBlocks = sysex::DataBlockCount(preset);
+        sysex::RenumberPreset(preset, static_cast<uint8_t>(m_result.presetsTaken),
+                              m_plan.bankIndex);
+        ++m_result.presetsTaken;
+        return true;
+    }
+
+    AssembledBank Finish() {
+        m_result.model = m_shape.model.value_or(sysex::kModelAxeFx2);
+        if (m_plan.fillFreeSlots && sysex::CarriesEmptyPreset(m_result.model)) {
+            for (size_t slot = m_result.presetsTaken; slot < kSlots; ++slot)
+                AppendEmptyPreset(slot, m_plan.bankIndex, m_result.bytes);
+        }
+        if (m_result.bytes.empty())
+            m_result.ending = AssembledBank::Ending::NoPresets;
+        return std::move(m_result);
+    }
+
+    AssembledBank Stop(AssembledBank::Ending ending) {
+        m_result.ending = ending;
+        m_result.bytes.clear();
+        return std::move(m_result);
+    }
+
+private:
+    const BankPlan& m_plan;
+    FileContentIo& m_io;
+    BankShape m_shape;
+    AssembledBank m_result;
+};
+
+} // namespace
+
+AssembledBank AssembleBank(const BankPlan& plan, FileContentIo& io, WorkProgress* progress) {
+    Assembly assembly(plan, io);
+    const QStringList paths = plan.paths.mid(0, sysex::kBankSlots);
+    qint64 done = 0;
+    for (const QString& path : paths) {
+        if (progress && progress->CancelRequested())
+            return assembly.Stop(AssembledBank::Ending::Cancelled);
+        if (progress)
+            progress->ReportProgress({done++, paths.size(), path});
+        if (!assembly.Take(path))
+            return assembly.Stop(AssembledBank::Ending::ReadFailed);
+    }
+    if (progress)
+        progress->ReportProgress({done, paths.size(), {}});
+    return assembly.Finish();
+}

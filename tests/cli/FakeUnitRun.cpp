@@ -17,7 +17,11 @@
 //   as another program could while the dump comes,
 //   --asked FILE: every message it took, the model query and requests included,
 //   --node PATH: the fake sits on that device node (a virtual MIDI port of the real kernel)
-//   instead of a pseudo-terminal; "@PORT@" is then not to be used.
+//   instead of a pseudo-terminal; "@PORT@" is then not to be used,
+//   --memory BANKS: the unit holds made-up presets in every slot of that many banks ("Unit A000"
+//   ...), stores the whole presets it receives and answers bank requests from what it holds,
+//   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
+//   --memory-out FILE: what it holds at the end, every preset in number order, back to back.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -51,6 +55,9 @@ int main(int argc, char** argv) {
     std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
+    std::optional<int> memoryBanks;
+    std::vector<std::string> heldFiles;
+    std::string memoryOut;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -101,6 +108,12 @@ int main(int argc, char** argv) {
             askedOut = next();
         else if (option == "--node")
             behaviour.deviceNode = next();
+        else if (option == "--memory")
+            memoryBanks = std::stoi(next());
+        else if (option == "--hold")
+            heldFiles.push_back(next());
+        else if (option == "--memory-out")
+            memoryOut = next();
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -116,6 +129,15 @@ int main(int argc, char** argv) {
             fake::NumberedBank(*answerBank, answerCount, model, model == 0x03 ? 32 : 64);
         if (!answerOut.empty())
             fixtures::WriteFile(answerOut, behaviour.dumpAnswer);
+    }
+    if (memoryBanks || !heldFiles.empty()) {
+        const uint8_t model = behaviour.model.value_or(0x03);
+        behaviour.memory =
+            fake::MadeUpMemory(memoryBanks.value_or(0), model, model == 0x03 ? 32 : 64);
+        for (const std::string& file : heldFiles) {
+            for (const fixtures::Bytes& preset : fake::PresetsOf(fixtures::ReadFile(file)))
+                (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
+        }
     }
     fake::FakeUnit unit(behaviour);
     int holder = -1;
@@ -167,6 +189,12 @@ int main(int argc, char** argv) {
     unit.Stop();
     if (!receivedOut.empty())
         fixtures::WriteFile(receivedOut, unit.DumpReceived());
+    if (!memoryOut.empty()) {
+        fixtures::Bytes holds;
+        for (const auto& [number, preset] : unit.Memory())
+            holds.insert(holds.end(), preset.begin(), preset.end());
+        fixtures::WriteFile(memoryOut, holds);
+    }
     if (!askedOut.empty()) {
         fixtures::Bytes asked;
         for (const fixtures::Bytes& message : unit.Received())

@@ -1,6 +1,8 @@
 #include "support/FakeUnit.h"
 
+#include "support/UnitDumps.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/PresetCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +76,16 @@ bool IsDumpRequest(const Bytes& message) {
 }
 
 } // namespace
+
+std::map<int, Bytes> MadeUpMemory(int banks, uint8_t model, int dataBlocks) {
+    std::map<int, Bytes> memory;
+    for (int number = 0; number < banks * 128; ++number) {
+        const std::string slot = std::string(1, static_cast<char>('A' + number / 128)) +
+                                 std::to_string(1000 + number % 128).substr(1);
+        memory[number] = NumberedPreset("Unit " + slot, number, model, dataBlocks);
+    }
+    return memory;
+}
 
 Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error) {
     return UnitMessage(model, 0x64, {function, error});
@@ -283,6 +295,10 @@ void FakeUnit::Answer(const Bytes& message) {
         Reply(model, message[5], *m_behaviour.requestError);
         return;
     }
+    if (IsDumpRequest(message) && m_behaviour.memory && m_behaviour.dumpAnswer.empty()) {
+        AnswerFromMemory(message);
+        return;
+    }
     if (IsDumpRequest(message)) {
         const auto start = Clock::now();
         Bytes answer =
@@ -304,6 +320,8 @@ void FakeUnit::Answer(const Bytes& message) {
         HangUp();
         return;
     }
+    if (!(m_behaviour.errorAtMessage && index == *m_behaviour.errorAtMessage))
+        Remember(message);
     const uint8_t function = message.size() > 5 ? message[5] : 0;
     if (m_behaviour.errorAtMessage && index == *m_behaviour.errorAtMessage)
         Reply(model, function, m_behaviour.errorCode);
@@ -311,6 +329,52 @@ void FakeUnit::Answer(const Bytes& message) {
         Reply(model, function, 0x00);
     if (m_behaviour.noise && function == sysex::kFunctionFooter)
         Write(UnitMessage(model, 0x14, {0x00, 0x05}));
+}
+
+// A preset is stored once its footer came and it is whole; a message refused with an error is
+// not taken, so the preset it belongs to is never stored.
+void FakeUnit::Remember(const Bytes& message) {
+    if (!m_behaviour.memory || message.size() < 8)
+        return;
+    const uint8_t function = message[5];
+    if (function == sysex::kFunctionHeader)
+        m_incomingPreset.clear();
+    m_incomingPreset.insert(m_incomingPreset.end(), message.begin(), message.end());
+    if (function != sysex::kFunctionFooter)
+        return;
+    Bytes preset;
+    preset.swap(m_incomingPreset);
+    if (!sysex::IsWholePreset(preset, preset[sysex::kModelByteOffset]) || preset[6] == 0x7F)
+        return;
+    const std::lock_guard lock(m_mutex);
+    (*m_behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
+}
+
+// A bank: what the memory holds of it, in slot order. The system data: as given.
+void FakeUnit::AnswerFromMemory(const Bytes& request) {
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    const bool system = request[5] == 0x43 || (model == 0x03 && request[6] == 3);
+    const Bytes answer = system ? m_behaviour.systemData : HeldBank(request[6]);
+    const auto start = Clock::now();
+    WriteAnswer(m_behaviour.noise ? WithRealTimeInside(answer) : answer);
+    const std::lock_guard lock(m_mutex);
+    m_answerWriteTime = Clock::now() - start;
+}
+
+std::map<int, Bytes> FakeUnit::Memory() const {
+    const std::lock_guard lock(m_mutex);
+    return m_behaviour.memory.value_or(std::map<int, Bytes>{});
+}
+
+Bytes FakeUnit::HeldBank(int bank) const {
+    const std::lock_guard lock(m_mutex);
+    Bytes held;
+    if (!m_behaviour.memory)
+        return held;
+    for (auto it = m_behaviour.memory->lower_bound(bank * 128);
+         it != m_behaviour.memory->end() && it->first < (bank + 1) * 128; ++it)
+        held.insert(held.end(), it->second.begin(), it->second.end());
+    return held;
 }
 
 void FakeUnit::Reply(uint8_t model, uint8_t function, uint8_t error) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,7 +69,18 @@ struct FakeUnitBehaviour {
     // of the real kernel, which the code under test reaches through another port or the
     // sequencer. PortPath() is then empty.
     std::string deviceNode;
+    // The presets the unit holds, by preset number (bank * 128 + slot), as whole presets
+    // numbered for their place. With a memory, a whole preset received (header to footer, every
+    // check byte right) is stored at the number its header carries, the edit buffer (7F 00) not
+    // stored; a bank request is answered from the memory (what it holds of that bank, in slot
+    // order) unless dumpAnswer is set; the system data request is answered with systemData.
+    std::optional<std::map<int, Bytes>> memory;
+    Bytes systemData;
 };
+
+// A memory of made-up presets: every slot of the first `banks` banks, named "Unit A000" ...,
+// numbered for its place.
+std::map<int, Bytes> MadeUpMemory(int banks, uint8_t model = 0x03, int dataBlocks = 32);
 
 // F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
 Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error);
@@ -94,6 +106,10 @@ public:
     std::chrono::steady_clock::duration ReplyWaitTime() const;
     // The terminal's mode is the one it was given when the fake was made.
     bool TerminalModeAsMade() const;
+    // What the memory holds at the end (empty without a memory).
+    std::map<int, Bytes> Memory() const;
+    // The bank as the memory holds it: its presets in slot order, back to back.
+    Bytes HeldBank(int bank) const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -104,6 +120,8 @@ private:
     void WriteAnswer(const Bytes& answer);
     void Take(uint8_t byte);
     void Answer(const Bytes& message);
+    void AnswerFromMemory(const Bytes& request);
+    void Remember(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
     void AnswerModelQuery(uint8_t model);
     // After the reply delay, with real-time bytes inside when noisy.
@@ -126,6 +144,7 @@ private:
     std::chrono::steady_clock::duration m_replyWaitTime{};
 
     Bytes m_current;
+    Bytes m_incomingPreset; // the messages of the preset coming, from its header
     bool m_inside = false;
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;

@@ -1,5 +1,8 @@
 #include "support/UnitDumps.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace fake {
 
 fixtures::Bytes NumberedPreset(const std::string& name, int presetNumber, uint8_t model,
@@ -20,6 +23,25 @@ fixtures::Bytes NumberedBank(int bank, size_t count, uint8_t model, int dataBloc
         dump.insert(dump.end(), preset.begin(), preset.end());
     }
     return dump;
+}
+
+std::vector<fixtures::Bytes> PresetsOf(const fixtures::Bytes& dump) {
+    std::vector<fixtures::Bytes> presets;
+    size_t start = 0;
+    for (size_t position = 0; position < dump.size(); ++position) {
+        const bool messageStart = dump[position] == 0xF0 && position + 5 < dump.size();
+        if (messageStart && dump[position + 5] == sysex::kFunctionHeader)
+            start = position;
+        if (messageStart && dump[position + 5] == sysex::kFunctionFooter) {
+            size_t end = position;
+            while (end < dump.size() && dump[end] != 0xF7)
+                ++end;
+            presets.emplace_back(dump.begin() + static_cast<std::ptrdiff_t>(start),
+                                 dump.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(end + 1, dump.size())));
+        }
+    }
+    return presets;
 }
 
 void RecheckMessages(fixtures::Bytes& dump) {

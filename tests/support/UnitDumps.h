@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fake {
 
@@ -15,6 +16,9 @@ fixtures::Bytes NumberedPreset(const std::string& name, int presetNumber, uint8_
 
 // `count` presets numbered for the first slots of the bank, named "Preset <slot>".
 fixtures::Bytes NumberedBank(int bank, size_t count = 128, uint8_t model = 3, int dataBlocks = 32);
+
+// The presets of a dump, each from its header message to its footer, as they stand.
+std::vector<fixtures::Bytes> PresetsOf(const fixtures::Bytes& dump);
 
 // Header byte 10 and the check bytes of every message, written afresh after a change.
 void RecheckMessages(fixtures::Bytes& dump);

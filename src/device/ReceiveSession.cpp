@@ -106,6 +106,7 @@ private:
     bool OfTheDump(uint8_t function) const;
     bool Keeps(const t_unit_message& message) const;
     bool DumpBytesFlowed();
+    bool DumpMessageUnderWay() const;
     bool Take(const t_unit_message& message);
     bool TakeHeader(const t_unit_message& message);
     void CountPreset();
@@ -126,6 +127,7 @@ private:
     std::optional<int> m_slot;           // number of the last header that came
     std::optional<size_t> m_presetStart; // where in m_dump the open preset begins
     size_t m_headers = 0;                // presets begun
+    std::optional<Clock::time_point> m_completeAt; // when a bank's 128th preset came whole
     // The unfinished message last looked at: which one (messages begun) and its size.
     std::pair<size_t, size_t> m_lastBegun{0, 0};
     std::set<uint8_t> m_otherFunctions; // functions of the unit's messages left out of the dump
@@ -242,6 +244,8 @@ bool ReceiveRun::Collect() {
         // Only the dump's own bytes hold the end off, those of a message still flowing too.
         if (DumpBytesFlowed() || (message.status == InputStatus::Message && Keeps(message)))
             end = Clock::now() + m_options.silence;
+        if (m_completeAt && !DumpMessageUnderWay())
+            end = std::min(end, *m_completeAt + m_options.grace);
         if (message.status == InputStatus::Timeout) {
             if (Clock::now() < end)
                 continue;
@@ -277,6 +281,12 @@ bool ReceiveRun::EndOfDump() {
     if (unfinished && OfTheDump(*unfinished) && !m_brokenAfter)
         m_brokenAfter = m_messages;
     return true;
+}
+
+// A message of the dump has begun and not yet ended.
+bool ReceiveRun::DumpMessageUnderWay() const {
+    const std::optional<uint8_t> function = FunctionSoFar(m_input.Reassembler().CurrentMessage());
+    return function && OfTheDump(*function);
 }
 
 bool ReceiveRun::OfTheDump(uint8_t function) const {
@@ -370,6 +380,8 @@ bool ReceiveRun::TakeHeader(const t_unit_message& message) {
 
 void ReceiveRun::CountPreset() {
     ++m_outcome.presetsReceived;
+    if (m_bank && m_outcome.presetsReceived == static_cast<size_t>(kPresetsPerBank))
+        m_completeAt = Clock::now();
     if (!m_hooks.progress || !m_presetStart)
         return;
     const std::span<const uint8_t> preset =

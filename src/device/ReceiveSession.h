@@ -18,6 +18,9 @@ struct t_receive_options {
     // The dump is over once no byte of it has come for this long, the bytes of a message still
     // flowing included. Heartbeats and the unit's other output do not hold the end off.
     Milliseconds silence{3000};
+    // Once a bank's 128 whole presets have come the dump is complete: only this long is waited
+    // for a 129th (its bytes, once they flow, hold the end off as any dump bytes do).
+    Milliseconds grace{250};
     // A dump growing past this is no bank (an Axe-Fx II bank is 830,336 bytes, an XL bank
     // about twice that).
     size_t maxBytes = 8 * 1024 * 1024;

@@ -347,3 +347,42 @@ TEST(ReceiveSession, ATerminalPortInItsOwnModeCarriesTheDumpUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+// Once 128 whole presets came the bank is complete: a short grace ends it, not the silence.
+TEST(ReceiveSession, AWholeBankEndsAfterAShortGraceNotTheSilence) {
+    device::t_receive_options options = Options();
+    options.silence = 20s;
+    const auto start = std::chrono::steady_clock::now();
+    const ReceiveRun run = fake::RunSession<device::t_receive_outcome>(
+        Answering(fake::NumberedBank(0)), std::nullopt,
+        [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            return device::ReceiveSession(port, options, hooks).ReceiveBank(0);
+        });
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received);
+    EXPECT_EQ(run.outcome.bytes, fake::NumberedBank(0));
+    // Far below the silence even on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+// A 129th preset that follows within the grace is still seen: the dump is refused, not cut.
+TEST(ReceiveSession, APresetAfterThe128thWithinTheGraceIsStillSeen) {
+    device::t_receive_options options = Options();
+    options.silence = 5s;
+    options.grace = 2s;
+    Bytes dump = fake::NumberedBank(0);
+    const Bytes extra = fake::NumberedPreset("Extra", 5);
+    dump.insert(dump.end(), extra.begin(), extra.end());
+    fake::FakeUnitBehaviour unit = Answering(dump);
+    unit.answerPiece = kPresetSize;
+    unit.answerPiecePause = 20ms;
+    const ReceiveRun run = fake::RunSession<device::t_receive_outcome>(
+        unit, std::nullopt, [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
+            return device::ReceiveSession(port, options, hooks).ReceiveBank(0);
+        });
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::BrokenDump);
+    EXPECT_TRUE(run.outcome.bytes.empty());
+}
+
+} // namespace

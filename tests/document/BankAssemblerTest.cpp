@@ -1,6 +1,6 @@
 // The bank assembler on its own: no services, only paths in, bytes or typed faults out.
-#include "FaultyContentIo.h"
 #include "document/BankAssembler.h"
+#include "FaultyContentIo.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 
@@ -57,8 +57,7 @@ TEST_F(BankAssemblerTest, WhatItLeavesOutComesBackTypedInTheOrderMet) {
     broken[20] ^= 0x01; // a data byte changed: its block's check byte is now wrong
     const Bytes longer = fixtures::MakePreset({"Longer", 3, 33});
     const BankPlan plan{{Q(m_dir.Path() / "gone.syx"), Put("good.syx", good),
-                         Put("broken.syx", broken), Put("longer.syx", longer),
-                         Q(m_dir.Path())},
+                         Put("broken.syx", broken), Put("longer.syx", longer), Q(m_dir.Path())},
                         1,
                         false,
                         {}};

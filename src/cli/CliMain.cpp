@@ -1,5 +1,6 @@
 #include "CliMain.h"
 
+#include "BackupCommand.h"
 #include "BuildCommand.h"
 #include "ExtractCommand.h"
 #include "InfoCommand.h"
@@ -40,6 +41,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      send a preset or a bank to the unit, each message confirmed\n"
     "  receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
     "                      back up a bank or the system data of the unit into FILE\n"
+    "  backup [-o FOLDER] [--port PORT]\n"
+    "                      back up every bank of the unit and its system data into a\n"
+    "                      folder of their own\n"
     "\n"
     "Options:\n"
     "  -h, --help          show this help; after a command, that command's help\n"
@@ -84,7 +88,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<InfoCommand>(),    std::make_unique<ListCommand>(),
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
-        std::make_unique<ReceiveCommand>(),
+        std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

@@ -1,0 +1,79 @@
+#include "BackupCommand.h"
+
+#include "CliServices.h"
+#include "DeviceCommandRun.h"
+#include "InterruptFlag.h"
+#include "document/UnitBackup.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FOLDER"));
+const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
+
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "BackupCommand",
+    "Usage: kestrune-cli backup [-o FOLDER] [--port PORT] [--timeout MS] [--silence MS]\n"
+    "Backs up everything the unit holds: every bank its model has (bank-A.syx ...), its\n"
+    "system data (system.syx) and unit.txt (model, port, date). Each part is kept only\n"
+    "when it came whole; when one does not, the backup is removed and the message says\n"
+    "which part and why.\n"
+    "\n"
+    "Options:\n"
+    "  -o FOLDER           the backup's folder, made when missing; one that holds anything\n"
+    "                      is refused (default: a new folder DATE-TIME under the backups\n"
+    "                      folder, $XDG_DATA_HOME/kestrune/backups)\n"
+    "  --port PORT         as for send (default: the unit's port)\n"
+    "  --timeout MS        how long to wait for the unit's first answer (default 2000)\n"
+    "  --silence MS        a dump is over after this long without a byte of it\n"
+    "                      (default 3000)\n"
+    "  -h, --help          show this help\n");
+
+// $XDG_DATA_HOME/kestrune/backups/DATE-TIME, ~/.local/share where the variable is unset.
+QString DefaultBackupFolder(const QDateTime& when) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // untranslated: a folder name, sorted by date, the same in every language
+    return QDir(data).filePath(QStringLiteral("kestrune/backups/") +
+                               when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+} // namespace
+
+BackupCommand::BackupCommand() : Command(QStringLiteral("backup"), tr(kHelp)) {
+    for (const QCommandLineOption& option : {kOutput, kPort, kTimeout, kSilence})
+        AddOption(option);
+}
+
+ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                                std::ostream& err) {
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(err, tr("backup takes no operand; the folder goes after -o"));
+    BackupRequest request;
+    for (const auto& [option, field] :
+         {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> value = Milliseconds(parser.value(*option), 1);
+        if (!value)
+            return UsageError(
+                err, MillisecondsRefused(option->names().front(), 1, parser.value(*option)));
+        *field = *value;
+    }
+    request.when = QDateTime::currentDateTime();
+    request.folder = parser.isSet(kOutput) ? QDir::cleanPath(QDir::current().absoluteFilePath(
+                                                 parser.value(kOutput)))
+                                           : DefaultBackupFolder(request.when);
+    request.port = parser.value(kPort);
+
+    CliServices services({}, out, err);
+    services.SetProgressShown(CliServices::IsTerminal(err));
+    const InterruptFlag interrupt;
+    UnitBackup backup(services);
+    const DeviceOutcome outcome = backup.BackUpEverything(request);
+    services.EndProgressLine();
+    return EndWith(outcome, out, err);
+}

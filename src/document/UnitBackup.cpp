@@ -1,0 +1,209 @@
+#include "UnitBackup.h"
+
+#include "WorkflowTexts.h"
+#include "files/DumpFile.h"
+#include "files/FileSystemPath.h"
+#include "files/SaveTarget.h"
+#include "sysex/DumpFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+using Kind = DeviceOutcome::Kind;
+
+constexpr qint64 kSlots = sysex::kBankSlots;
+// Banks a model surely has; the XL and XL+ show theirs when bank D comes.
+constexpr int kBanksOfEveryModel = 3;
+
+DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
+    DeviceOutcome outcome;
+    outcome.kind = kind;
+    outcome.path = path;
+    outcome.message = message;
+    return outcome;
+}
+
+// The progress of one part (a bank, the system data) as part of the whole backup.
+class WholeBackupProgress : public WorkProgress {
+public:
+    explicit WholeBackupProgress(WorkProgress& progress) : m_progress(progress) {}
+
+    void StartPart(int index, int parts) {
+        m_index = index;
+        m_parts = parts;
+    }
+    void ReportProgress(const ProgressReport& progress) override {
+        m_progress.ReportProgress(
+            {m_index * kSlots + std::min(progress.done, kSlots), m_parts * kSlots, progress.text});
+    }
+    bool CancelRequested() override { return m_progress.CancelRequested(); }
+
+private:
+    WorkProgress& m_progress;
+    int m_index = 0;
+    int m_parts = kBanksOfEveryModel + 1;
+};
+
+// What the backup made, removed again when it fails: the files, then the folder if it made it.
+class MadeFiles {
+public:
+    MadeFiles(QString folder, bool madeFolder) : m_folder(std::move(folder)), m_madeFolder(madeFolder) {}
+    MadeFiles(const MadeFiles&) = delete;
+    MadeFiles& operator=(const MadeFiles&) = delete;
+    ~MadeFiles() {
+        if (m_kept)
+            return;
+        for (const QString& file : m_files)
+            QFile::remove(file);
+        if (m_madeFolder)
+            QDir().rmdir(m_folder);
+    }
+    QString Add(const QString& name) {
+        m_files.append(QDir(m_folder).filePath(name));
+        return m_files.back();
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    QString m_folder;
+    bool m_madeFolder;
+    QStringList m_files;
+    bool m_kept = false;
+};
+
+QString BankFileName(int bank) {
+    // untranslated: the backup's file names are the same in every language, for restore to find
+    return QStringLiteral("bank-%1.syx").arg(WorkflowTexts::BankLetter(bank));
+}
+
+// The model of a bank file as written.
+QString ModelOfBankFile(const QString& path) {
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(path));
+    if (content.bytes.size() <= sysex::kModelByteOffset)
+        return {};
+    const std::string_view name = sysex::ModelName(content.bytes[sysex::kModelByteOffset]);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// What the backup came from, for the person who restores it; one "key: value" a line.
+QByteArray UnitText(const QString& model, const QString& port, const QStringList& banks,
+                    const QDateTime& when) {
+    // untranslated: a record of the backup that scripts may read, the same in every language
+    QString text = QStringLiteral("model: %1\nfirmware: unknown\nport: %2\nbanks: %3\ndate: %4\n")
+                       .arg(model, port.isEmpty() ? QStringLiteral("the unit's port") : port,
+                            banks.join(u' '), when.toString(Qt::ISODate));
+    return text.toUtf8();
+}
+
+// A backup folder that holds anything would mix two backups: refused before the unit is asked.
+std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
+    const QFileInfo info(folder);
+    made = false;
+    if (info.exists() && !info.isDir())
+        return Outcome(Kind::CouldNotWrite, folder,
+                       QCoreApplication::translate(
+                           "UnitBackup", "Could not back up into %1: it is not a folder. Nothing "
+                                         "was asked of the unit.")
+                           .arg(folder));
+    if (info.isDir()) {
+        if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            return Outcome(Kind::TargetExists, folder,
+                           QCoreApplication::translate(
+                               "UnitBackup", "%1 already holds files; a backup goes into a "
+                                             "folder of its own. Nothing was asked of the unit.")
+                               .arg(folder));
+        return std::nullopt;
+    }
+    if (!QDir().mkpath(folder))
+        return Outcome(Kind::CouldNotWrite, folder,
+                       QCoreApplication::translate(
+                           "UnitBackup", "Could not make the folder %1. Nothing was asked of the "
+                                         "unit.")
+                           .arg(folder));
+    made = true;
+    return std::nullopt;
+}
+
+} // namespace
+
+DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
+    bool madeFolder = false;
+    if (std::optional<DeviceOutcome> refused = RefusedFolder(request.folder, madeFolder))
+        return *refused;
+    MadeFiles made(request.folder, madeFolder);
+    WholeBackupProgress progress(m_progress);
+    DeviceWorkflows workflows(progress);
+
+    ReceiveRequest part;
+    part.port = request.port;
+    part.timeoutMs = request.timeoutMs;
+    part.silenceMs = request.silenceMs;
+    QStringList banks;
+    int parts = kBanksOfEveryModel + 1;
+    int presets = 0;
+    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
+        progress.StartPart(bank, parts);
+        part.bankIndex = bank;
+        part.target = made.Add(BankFileName(bank));
+        DeviceOutcome received = workflows.ReceiveBank(part);
+        // The model has no more banks: the backup goes on with the system data.
+        if (received.kind == Kind::BankNotOfModel && bank >= kBanksOfEveryModel)
+            break;
+        if (!received.Succeeded()) {
+            received.path = request.folder;
+            //: %1 is a bank's letter, %2 why it did not come whole.
+            received.message = QCoreApplication::translate(
+                                   "UnitBackup", "Bank %1 did not come whole: %2 The backup was "
+                                                 "removed.")
+                                   .arg(QString(WorkflowTexts::BankLetter(bank)), received.message);
+            return received;
+        }
+        banks.append(QString(WorkflowTexts::BankLetter(bank)));
+        presets += received.presetsDone;
+        if (bank == kBanksOfEveryModel)
+            parts = sysex::kMostBanks + 1;
+    }
+    progress.StartPart(static_cast<int>(banks.size()), static_cast<int>(banks.size()) + 1);
+    part.bankIndex.reset();
+    part.target = made.Add(QStringLiteral("system.syx"));
+    DeviceOutcome system = workflows.ReceiveBank(part);
+    if (!system.Succeeded()) {
+        system.path = request.folder;
+        //: %1 is why the system data did not come whole.
+        system.message = QCoreApplication::translate(
+                             "UnitBackup", "The system data did not come whole: %1 The backup "
+                                           "was removed.")
+                             .arg(system.message);
+        return system;
+    }
+
+    const QString unitFile = made.Add(QStringLiteral("unit.txt"));
+    const QByteArray unitText =
+        UnitText(ModelOfBankFile(QDir(request.folder).filePath(BankFileName(0))), request.port,
+                 banks, request.when);
+    FileContentIo io;
+    const FileWriteResult written =
+        SaveWhole(SaveTarget::LookAt(unitFile, false),
+                  std::span(reinterpret_cast<const uint8_t*>(unitText.constData()),
+                            static_cast<size_t>(unitText.size())),
+                  io);
+    if (!written.IsWritten())
+        return Outcome(Kind::CouldNotWrite, request.folder,
+                       QCoreApplication::translate("UnitBackup",
+                                                   "Could not write %1: %2. The backup was removed.")
+                           .arg(unitFile, written.reason));
+    made.Keep();
+    DeviceOutcome done = Outcome(Kind::Done, request.folder, {});
+    done.presetsDone = presets;
+    done.presetTotal = presets;
+    //: %1 lists bank letters ("A B C"), %2 counts presets, %3 is the folder.
+    done.message = QCoreApplication::translate(
+                       "UnitBackup", "Backed up banks %1 (%2 presets) and the system data into %3.")
+                       .arg(banks.join(QStringLiteral(", ")), QString::number(presets),
+                            request.folder);
+    return done;
+}

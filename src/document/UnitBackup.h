@@ -1,0 +1,32 @@
+// Everything the unit holds, backed up in one step into a folder of its own: every bank its
+// model has, bank-A.syx ..., the system data, system.syx, and unit.txt saying what it came from.
+// Any part that does not come whole fails the backup and takes the parts already written with
+// it, so a backup folder is always whole or gone.
+#pragma once
+
+#include "DeviceWorkflows.h"
+#include "files/WorkProgress.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct BackupRequest {
+    QString folder;   // made when missing; one that holds anything is refused
+    QString port;     // "" = find the unit
+    int timeoutMs = 2000;
+    int silenceMs = 3000;
+    QDateTime when;   // written into unit.txt
+};
+
+class UnitBackup {
+public:
+    explicit UnitBackup(WorkProgress& progress) : m_progress(progress) {}
+
+    // Done with path the folder; TargetExists for a folder that holds anything (nothing
+    // touched); CouldNotWrite when the folder cannot be made; else how the failing part ended,
+    // its message naming the part, with nothing of the backup left behind.
+    DeviceOutcome BackUpEverything(const BackupRequest& request);
+
+private:
+    WorkProgress& m_progress;
+};

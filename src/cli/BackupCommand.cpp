@@ -64,9 +64,9 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
         *field = *value;
     }
     request.when = QDateTime::currentDateTime();
-    request.folder = parser.isSet(kOutput) ? QDir::cleanPath(QDir::current().absoluteFilePath(
-                                                 parser.value(kOutput)))
-                                           : DefaultBackupFolder(request.when);
+    request.folder = parser.isSet(kOutput)
+                         ? QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(kOutput)))
+                         : DefaultBackupFolder(request.when);
     request.port = parser.value(kPort);
 
     CliServices services({}, out, err);

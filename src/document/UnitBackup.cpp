@@ -51,7 +51,8 @@ private:
 // What the backup made, removed again when it fails: the files, then the folder if it made it.
 class MadeFiles {
 public:
-    MadeFiles(QString folder, bool madeFolder) : m_folder(std::move(folder)), m_madeFolder(madeFolder) {}
+    MadeFiles(QString folder, bool madeFolder)
+        : m_folder(std::move(folder)), m_madeFolder(madeFolder) {}
     MadeFiles(const MadeFiles&) = delete;
     MadeFiles& operator=(const MadeFiles&) = delete;
     ~MadeFiles() {
@@ -110,7 +111,8 @@ std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
                                          "was asked of the unit.")
                            .arg(folder));
     if (info.isDir()) {
-        if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                  QDir::NoDotAndDotDot))
             return Outcome(Kind::TargetExists, folder,
                            QCoreApplication::translate(
                                "UnitBackup", "%1 already holds files; a backup goes into a "
@@ -193,17 +195,17 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
                   io);
     if (!written.IsWritten())
         return Outcome(Kind::CouldNotWrite, request.folder,
-                       QCoreApplication::translate("UnitBackup",
-                                                   "Could not write %1: %2. The backup was removed.")
+                       QCoreApplication::translate(
+                           "UnitBackup", "Could not write %1: %2. The backup was removed.")
                            .arg(unitFile, written.reason));
     made.Keep();
     DeviceOutcome done = Outcome(Kind::Done, request.folder, {});
     done.presetsDone = presets;
     done.presetTotal = presets;
     //: %1 lists bank letters ("A B C"), %2 counts presets, %3 is the folder.
-    done.message = QCoreApplication::translate(
-                       "UnitBackup", "Backed up banks %1 (%2 presets) and the system data into %3.")
-                       .arg(banks.join(QStringLiteral(", ")), QString::number(presets),
-                            request.folder);
+    done.message =
+        QCoreApplication::translate("UnitBackup",
+                                    "Backed up banks %1 (%2 presets) and the system data into %3.")
+            .arg(banks.join(QStringLiteral(", ")), QString::number(presets), request.folder);
     return done;
 }

@@ -11,11 +11,11 @@
 #include <QString>
 
 struct BackupRequest {
-    QString folder;   // made when missing; one that holds anything is refused
-    QString port;     // "" = find the unit
+    QString folder; // made when missing; one that holds anything is refused
+    QString port;   // "" = find the unit
     int timeoutMs = 2000;
     int silenceMs = 3000;
-    QDateTime when;   // written into unit.txt
+    QDateTime when; // written into unit.txt
 };
 
 class UnitBackup {

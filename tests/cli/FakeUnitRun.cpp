@@ -21,7 +21,9 @@
 //   --memory BANKS: the unit holds made-up presets in every slot of that many banks ("Unit A000"
 //   ...), stores the whole presets it receives and answers bank requests from what it holds,
 //   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
-//   --memory-out FILE: what it holds at the end, every preset in number order, back to back.
+//   --memory-out FOLDER: what it holds at the end, a file a bank (bank-A.syx ...), every preset
+//   in slot order, back to back,
+//   --system-out FILE: the system data it answers with (made up for a memory), written to FILE.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -30,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     std::optional<int> memoryBanks;
     std::vector<std::string> heldFiles;
     std::string memoryOut;
+    std::string systemOut;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
             heldFiles.push_back(next());
         else if (option == "--memory-out")
             memoryOut = next();
+        else if (option == "--system-out")
+            systemOut = next();
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -134,6 +140,9 @@ int main(int argc, char** argv) {
         const uint8_t model = behaviour.model.value_or(0x03);
         behaviour.memory =
             fake::MadeUpMemory(memoryBanks.value_or(0), model, model == 0x03 ? 32 : 64);
+        behaviour.systemData = fake::MadeUpSystemData(model);
+        if (!systemOut.empty())
+            fixtures::WriteFile(systemOut, behaviour.systemData);
         for (const std::string& file : heldFiles) {
             for (const fixtures::Bytes& preset : fake::PresetsOf(fixtures::ReadFile(file)))
                 (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
@@ -190,10 +199,13 @@ int main(int argc, char** argv) {
     if (!receivedOut.empty())
         fixtures::WriteFile(receivedOut, unit.DumpReceived());
     if (!memoryOut.empty()) {
-        fixtures::Bytes holds;
+        std::map<int, fixtures::Bytes> banks;
         for (const auto& [number, preset] : unit.Memory())
-            holds.insert(holds.end(), preset.begin(), preset.end());
-        fixtures::WriteFile(memoryOut, holds);
+            banks[number / 128].insert(banks[number / 128].end(), preset.begin(), preset.end());
+        for (const auto& [bank, bytes] : banks)
+            fixtures::WriteFile(memoryOut + "/bank-" +
+                                    std::string(1, static_cast<char>('A' + bank)) + ".syx",
+                                bytes);
     }
     if (!askedOut.empty()) {
         fixtures::Bytes asked;

@@ -25,6 +25,17 @@ fixtures::Bytes NumberedBank(int bank, size_t count, uint8_t model, int dataBloc
     return dump;
 }
 
+fixtures::Bytes MadeUpSystemData(uint8_t model) {
+    fixtures::Bytes system;
+    for (uint8_t index = 0; index < 4; ++index) {
+        fixtures::Bytes message{0xF0, 0x00, 0x01, 0x74, model, 0x7A, index, 0x11, 0x22};
+        message.push_back(sysex::CheckByte(message));
+        message.push_back(0xF7);
+        system.insert(system.end(), message.begin(), message.end());
+    }
+    return system;
+}
+
 std::vector<fixtures::Bytes> PresetsOf(const fixtures::Bytes& dump) {
     std::vector<fixtures::Bytes> presets;
     size_t start = 0;

@@ -17,6 +17,9 @@ fixtures::Bytes NumberedPreset(const std::string& name, int presetNumber, uint8_
 // `count` presets numbered for the first slots of the bank, named "Preset <slot>".
 fixtures::Bytes NumberedBank(int bank, size_t count = 128, uint8_t model = 3, int dataBlocks = 32);
 
+// A made-up system dump: a few messages of function 7A, each with a right check byte.
+fixtures::Bytes MadeUpSystemData(uint8_t model = 3);
+
 // The presets of a dump, each from its header message to its footer, as they stand.
 std::vector<fixtures::Bytes> PresetsOf(const fixtures::Bytes& dump);
 

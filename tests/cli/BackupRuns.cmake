@@ -1,0 +1,80 @@
+# Runs of the real kestrune-cli backup against the fake unit with a memory: what the folder holds
+# at the end, byte for byte against what the unit held, and that a failed or stopped backup
+# leaves nothing. Called as:
+#   cmake -DCLI=... -DFAKE=... -DWORK=... -P BackupRuns.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ProgramRuns.cmake)
+
+macro(run_with_fake)
+  run_in_work(120 "${FAKE}" ${ARGN})
+endmacro()
+
+function(expect_same_file got want)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want}" RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${got} is not byte for byte ${want}")
+  endif()
+endfunction()
+
+# Each bank of the backup byte for byte as the unit held it.
+function(expect_banks_held folder held)
+  foreach(letter ${ARGN})
+    expect_same_file("${folder}/bank-${letter}.syx" "${held}/bank-${letter}.syx")
+  endforeach()
+endfunction()
+
+function(expect_entries folder)
+  file(GLOB entries RELATIVE "${folder}" "${folder}/*")
+  list(SORT entries)
+  expect_equal("entries of ${folder}" "${entries}" "${ARGN}")
+endfunction()
+
+# The Axe-Fx II: banks A to C and the system data.
+file(MAKE_DIRECTORY "${WORK}/held" "${WORK}/held-xl")
+run_with_fake(--memory 3 --memory-out "${WORK}/held" --system-out "${WORK}/system-held.syx"
+  -- "${CLI}" backup -o two/backup --port @PORT@)
+expect_equal("II exit code" "${rc}" "0")
+expect_equal("II stderr" "${err}" "")
+expect_equal("II stdout" "${out}"
+  "Backed up banks A, B, C (384 presets) and the system data into ${WORK}/two/backup.\n")
+expect_entries("${WORK}/two/backup" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
+expect_banks_held("${WORK}/two/backup" "${WORK}/held" A B C)
+expect_same_file("${WORK}/two/backup/system.syx" "${WORK}/system-held.syx")
+file(READ "${WORK}/two/backup/unit.txt" unit)
+expect_match("unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: [^\n]+\nport: [^\n]+\nbanks: A B C\ndate: [0-9-]+T[0-9:]+\n$")
+
+# The XL: banks A to F.
+run_with_fake(--model 06 --memory 6 --memory-out "${WORK}/held-xl" -- "${CLI}" backup -o xl
+  --port @PORT@)
+expect_equal("XL exit code" "${rc}" "0")
+expect_entries("${WORK}/xl"
+  "bank-A.syx;bank-B.syx;bank-C.syx;bank-D.syx;bank-E.syx;bank-F.syx;system.syx;unit.txt")
+expect_banks_held("${WORK}/xl" "${WORK}/held-xl" A B C D E F)
+
+# A folder that holds anything is refused before the unit is asked.
+file(WRITE "${WORK}/full/keep.txt" "mine")
+run_with_fake(--memory 3 --asked "${WORK}/asked.syx" -- "${CLI}" backup -o full --port @PORT@)
+expect_equal("full folder exit code" "${rc}" "1")
+expect_match("full folder stderr" "${err}" "already holds files")
+expect_entries("${WORK}/full" "keep.txt")
+file(SIZE "${WORK}/asked.syx" asked)
+expect_equal("bytes asked of the unit for a full folder" "${asked}" "0")
+
+# A bank that does not come whole fails the backup, and nothing of it is left.
+run_with_fake(--memory 2 -- "${CLI}" backup -o short --port @PORT@ --silence 300)
+expect_equal("short exit code" "${rc}" "1")
+expect_match("short stderr" "${err}" "^kestrune-cli: Bank C did not come whole: .* The backup was removed\\.\n$")
+if(EXISTS "${WORK}/short")
+  message(FATAL_ERROR "a failed backup left its folder")
+endif()
+
+# Ctrl+C in the middle leaves nothing either, an empty folder given included.
+file(MAKE_DIRECTORY "${WORK}/given")
+run_with_fake(--memory 3 --answer-piece 6487 --answer-pause-ms 20 --interrupt-after-ms 1500
+  -- "${CLI}" backup -o given --port @PORT@)
+expect_equal("interrupted exit code" "${rc}" "1")
+expect_entries("${WORK}/given" "")

@@ -1,5 +1,6 @@
 #include "CKestruneApp.h"
 
+#include "AfterSave.h"
 #include "AppIcon.h"
 #include "CAboutDlg.h"
 #include "CKestruneView.h"
@@ -20,20 +21,33 @@ CKestruneApp::~CKestruneApp() {
 }
 
 bool CKestruneApp::StartUp() {
-    // Names the per-user settings location; the program reads and writes nothing there.
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrune"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
-    QApplication::setWindowIcon(AppIcon());
-
-    m_doc = std::make_unique<CKestruneDoc>(*m_services);
+    NameTheProgram();
+    // The document asks and shows through the services, and reports its progress to them.
+    m_doc = std::make_unique<CKestruneDoc>(*m_services, *m_services);
     m_frame = std::make_unique<CMainFrame>(*m_doc, &m_services->Device());
-    connect(m_frame.get(), &CMainFrame::AboutRequested, this, &CKestruneApp::OnAppAbout);
+    ConnectTheWindow();
 
     m_doc->BeginNewDocument();
     m_frame->View().FitFrameToForm();
     m_frame->show();
     m_frame->repaint();
     return true;
+}
+
+// Names the per-user settings location; the program reads and writes nothing there.
+void CKestruneApp::NameTheProgram() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrune"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrune"));
+    QApplication::setWindowIcon(AppIcon());
+}
+
+void CKestruneApp::ConnectTheWindow() {
+    connect(m_frame.get(), &CMainFrame::AboutRequested, this, &CKestruneApp::OnAppAbout);
+    connect(m_frame.get(), &CMainFrame::BankSaved, this, &CKestruneApp::OnBankSaved);
+}
+
+void CKestruneApp::OnBankSaved(const SavedBank& saved) {
+    OfferSavedBank(saved, *m_services);
 }
 
 void CKestruneApp::OnAppAbout() {

@@ -1,5 +1,6 @@
-// The program: the one document, its Qt services and the main window, from start-up until the
-// window is closed.
+// The program, and the one place where the app is wired together: the Qt services (which own the
+// ports and the Device menu's commands), the document that takes them, the main window over the
+// document, and what follows a save (AfterSave) from the window's BankSaved to the services.
 #pragma once
 
 #include <QObject>
@@ -8,6 +9,7 @@
 class CKestruneDoc;
 class CMainFrame;
 class QtUiServices;
+struct SavedBank;
 
 class CKestruneApp : public QObject {
     Q_OBJECT
@@ -20,12 +22,18 @@ public:
     bool StartUp();
     // Help > About Kestrune...: the About box, modal over the main window.
     void OnAppAbout();
+    // A bank was saved: sent to a connected unit or opened with the desktop's program, as the
+    // user answers.
+    void OnBankSaved(const SavedBank& saved);
 
     CKestruneDoc* Document() const { return m_doc.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
     QtUiServices& Services() const { return *m_services; }
 
 private:
+    static void NameTheProgram();
+    void ConnectTheWindow();
+
     std::unique_ptr<QtUiServices> m_services;
     std::unique_ptr<CKestruneDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;

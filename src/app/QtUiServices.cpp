@@ -1,6 +1,7 @@
 #include "QtUiServices.h"
 
 #include "CKestruneView.h"
+#include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
 #include "document/WorkflowTexts.h"
 #include "reorder/CBankReorderDlg.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QProgressDialog>
@@ -74,18 +74,8 @@ QString DefaultDesktopFileFor(const QString& mimeType) {
     return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
 }
 
-QString MessageBoxCaption() {
-    return QStringLiteral("Kestrune");
-}
-
-int RunMessageBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                  QWidget* owner) {
-    QMessageBox box(icon, MessageBoxCaption(), text, buttons, owner);
-    // Paths appear in these texts and must not be read as markup.
-    box.setTextFormat(Qt::PlainText);
-    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
-    return box.exec();
-}
+using MessageBoxes::OwnerWindow;
+using Reply = MessageBoxes::Reply;
 
 } // namespace
 
@@ -95,10 +85,6 @@ QtUiServices::~QtUiServices() {
     delete m_progress;
 }
 
-QWidget* QtUiServices::OwnerWindow() {
-    return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
-}
-
 void QtUiServices::SetStatusText(const QString& text) {
     EndProgress();
     if (g_pMainView != nullptr) {
@@ -106,28 +92,27 @@ void QtUiServices::SetStatusText(const QString& text) {
     }
 }
 
-namespace {
-
-bool AskYesNo(const QString& text, QWidget* owner) {
-    return RunMessageBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, owner) ==
-           QMessageBox::Yes;
+KeepFirst128 QtUiServices::AskKeepFirst128(qsizetype found) {
+    EndProgress();
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found))) ==
+                   Reply::Yes
+               ? KeepFirst128::Keep
+               : KeepFirst128::Cancel;
 }
 
-} // namespace
-
-bool QtUiServices::AskKeepFirst128(qsizetype found) {
+OpenWithProgram QtUiServices::OfferToOpenSavedBank(const QString& path,
+                                                   const QString& programName) {
     EndProgress();
-    return AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)), OwnerWindow());
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskOpenSavedBank(path, programName)) == Reply::Yes
+               ? OpenWithProgram::Open
+               : OpenWithProgram::DontOpen;
 }
 
-bool QtUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+EmptyBank QtUiServices::AskBuildEmptyBank() {
     EndProgress();
-    return AskYesNo(WorkflowTexts::AskOpenSavedBank(path, programName), OwnerWindow());
-}
-
-bool QtUiServices::AskBuildEmptyBank() {
-    EndProgress();
-    return AskYesNo(WorkflowTexts::AskBuildEmptyBank(), OwnerWindow());
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskBuildEmptyBank()) == Reply::Yes
+               ? EmptyBank::Build
+               : EmptyBank::Cancel;
 }
 
 std::optional<QString> QtUiServices::AssociatedProgramName(const QString& path) {
@@ -152,10 +137,13 @@ std::optional<QString> QtUiServices::ConnectedUnitPort() {
     return m_ports.UnitPort();
 }
 
-bool QtUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
-                                        QChar bankLetter) {
+SendToUnit QtUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                              QChar bankLetter) {
     EndProgress();
-    return AskYesNo(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter), OwnerWindow());
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter)) ==
+                   Reply::Yes
+               ? SendToUnit::Send
+               : SendToUnit::DontSend;
 }
 
 // The bank was built for its bank: it goes as it is numbered.
@@ -166,7 +154,7 @@ void QtUiServices::SendSavedBank(const QString& path, const QString& port) {
 
 void QtUiServices::Tell(const QString& text) {
     EndProgress();
-    RunMessageBox(QMessageBox::Warning, text, QMessageBox::Ok, OwnerWindow());
+    MessageBoxes::Warn(text);
 }
 
 void QtUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
@@ -250,7 +238,7 @@ void QtUiServices::LetWindowCatchUp() {
     m_sinceEventsRan.start();
     if (m_progress == nullptr && m_sinceWorkBegan.elapsed() >= kShowProgressAfterMs) {
         m_progress = new QProgressDialog(OwnerWindow());
-        m_progress->setWindowTitle(MessageBoxCaption());
+        m_progress->setWindowTitle(MessageBoxes::Caption());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setAutoReset(false);
         m_progress->setAutoClose(false);

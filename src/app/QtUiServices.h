@@ -1,10 +1,14 @@
 // The workflows' services on the desktop: the main form's status text, Qt message boxes and file
-// dialogs owned by the main window, the desktop's file associations and the Reorder dialog.
+// dialogs owned by the main window and the Reorder dialog (UiServices); the build's progress
+// dialog with Cancel (WorkProgress); the desktop's file associations and the connected unit for
+// what the app offers after a save (SavedBankDesk).
 #pragma once
 
 #include "DeviceCommands.h"
+#include "SavedBankDesk.h"
 #include "UnitPorts.h"
 #include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -13,7 +17,7 @@
 #include <QProgressDialog>
 class QWidget;
 
-class QtUiServices final : public UiServices {
+class QtUiServices final : public UiServices, public WorkProgress, public SavedBankDesk {
 public:
     QtUiServices();
     QtUiServices(const QtUiServices&) = delete;
@@ -25,8 +29,8 @@ public:
     DeviceCommands& Device() { return m_device; }
 
     void SetStatusText(const QString& text) override;
-    bool AskKeepFirst128(qsizetype found) override;
-    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
+    KeepFirst128 AskKeepFirst128(qsizetype found) override;
+    OpenWithProgram OfferToOpenSavedBank(const QString& path, const QString& programName) override;
     void Tell(const QString& text) override;
     // One warning listing the first few, then how many more.
     void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
@@ -34,15 +38,15 @@ public:
     std::optional<QString> BrowseForFolder(const QString& title) override;
     void OpenWithAssociatedProgram(const QString& path) override;
     std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
-    bool AskBuildEmptyBank() override;
+    EmptyBank AskBuildEmptyBank() override;
     // The name of the desktop's default program for the file's type (its .desktop entry's
     // Name, as xdg-mime tells it), or none when there is none or it cannot be told.
     std::optional<QString> AssociatedProgramName(const QString& path) override;
     // The device node of the port chosen in Device > Ports..., else of the one port that names
     // the unit; none when there is none.
     std::optional<QString> ConnectedUnitPort() override;
-    bool OfferToSendSavedBank(const QString& path, const QString& modelName,
-                              QChar bankLetter) override;
+    SendToUnit OfferToSendSavedBank(const QString& path, const QString& modelName,
+                                    QChar bankLetter) override;
     // Runs the send as the Device menu does, with its progress dialog and Cancel; returns when it
     // ended, failures told.
     void SendSavedBank(const QString& path, const QString& port) override;
@@ -63,8 +67,6 @@ public:
     QProgressDialog* ProgressDialog() const { return m_progress; }
 
 private:
-    // The main window, or none before it exists.
-    static QWidget* OwnerWindow();
     // Any other call than progress ends the work that reported it: the dialog goes.
     void EndProgress();
     // Runs the window's events a few times a second; shows the progress dialog once work has

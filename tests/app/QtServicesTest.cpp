@@ -68,11 +68,21 @@ TEST_F(QtServicesTest, EachQuestionIsAYesNoBoxOwnedByTheMainWindow) {
         QString text;
     };
     const QuestionCase cases[] = {
-        {"OpenSavedBank", [&] { return services.OfferToOpenSavedBank("/tmp/<bank>.syx", "Kate"); },
+        {"OpenSavedBank",
+         [&] {
+             return services.OfferToOpenSavedBank("/tmp/<bank>.syx", "Kate") ==
+                    OpenWithProgram::Open;
+         },
          "/tmp/<bank>.syx successfully written.\nWould you like to open the bank with Kate ?"},
-        {"BuildEmptyBank", [&] { return services.AskBuildEmptyBank(); },
+        {"SendSavedBank",
+         [&] {
+             return services.OfferToSendSavedBank("/tmp/<bank>.syx", "XL+", u'E') ==
+                    SendToUnit::Send;
+         },
+         "/tmp/<bank>.syx successfully written.\nSend it to the XL+ (bank E) now?"},
+        {"BuildEmptyBank", [&] { return services.AskBuildEmptyBank() == EmptyBank::Build; },
          "The folder holds no presets. Build a bank of 128 empty presets?"},
-        {"KeepFirst128", [&] { return services.AskKeepFirst128(200); },
+        {"KeepFirst128", [&] { return services.AskKeepFirst128(200) == KeepFirst128::Keep; },
          "The folder and its subfolders contain 200 presets\nWould you like to create the bank "
          "with the first 128 presets only ?"},
     };

@@ -1,6 +1,7 @@
-// The program, and the one place where the app is wired together: the Qt services (which own the
-// ports and the Device menu's commands), the document that takes them, the main window over the
-// document, and what follows a save (AfterSave) from the window's BankSaved to the services.
+// The program, and the one place where the app is wired together: the unit's ports and the Device
+// menu's commands over them, the Qt services and the document that takes them, the main window
+// over the document, and what follows a save: the window's BankSaved to AfterSave, answered by the
+// QtSavedBankDesk over the same ports and commands.
 #pragma once
 
 #include <QObject>
@@ -8,7 +9,10 @@
 
 class CKestruneDoc;
 class CMainFrame;
+class DeviceCommands;
+class QtSavedBankDesk;
 class QtUiServices;
+class UnitPorts;
 struct SavedBank;
 
 class CKestruneApp : public QObject {
@@ -29,12 +33,19 @@ public:
     CKestruneDoc* Document() const { return m_doc.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
     QtUiServices& Services() const { return *m_services; }
+    // The ports, and the lister behind them: a test stands its fake unit in for the system's.
+    UnitPorts& Ports() const { return *m_ports; }
+    DeviceCommands& Device() const { return *m_device; }
+    QtSavedBankDesk& Desk() const { return *m_desk; }
 
 private:
     static void NameTheProgram();
     void ConnectTheWindow();
 
+    std::unique_ptr<UnitPorts> m_ports;
+    std::unique_ptr<DeviceCommands> m_device;
     std::unique_ptr<QtUiServices> m_services;
+    std::unique_ptr<QtSavedBankDesk> m_desk;
     std::unique_ptr<CKestruneDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
 };

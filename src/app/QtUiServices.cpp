@@ -8,15 +8,9 @@
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMimeDatabase>
-#include <QProcess>
 #include <QProgressDialog>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -32,46 +26,10 @@ namespace {
 
 // How often long work lets the window catch up with what it was told.
 constexpr qint64 kEventIntervalMs = 100;
-// How long the desktop may take to name its program for a file type.
-constexpr int kDesktopQueryMs = 2000;
 
 QString ModelNameOf(uint8_t modelByte) {
     const std::string_view name = sysex::ModelName(modelByte);
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// The Name of a .desktop entry's [Desktop Entry] group, or "" when it has none.
-QString DesktopEntryName(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-            inEntry = line == u"[Desktop Entry]"; // untranslated: a key of desktop files
-        else if (inEntry && line.startsWith(u"Name="))
-            return line.mid(5).trimmed();
-    }
-    return {};
-}
-
-// What `xdg-mime query default TYPE` prints: the desktop file of the default program, or "".
-// Run with an argument list, never through a shell.
-QString DefaultDesktopFileFor(const QString& mimeType) {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return {};
-    QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(kDesktopQueryMs)) {
-        query.kill();
-        query.waitForFinished();
-        return {};
-    }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
 }
 
 using MessageBoxes::OwnerWindow;
@@ -87,6 +45,7 @@ QtUiServices::~QtUiServices() {
 
 void QtUiServices::SetStatusText(const QString& text) {
     EndProgress();
+    m_statusText = text;
     if (g_pMainView != nullptr) {
         g_pMainView->SetStatusText(text);
     }
@@ -100,56 +59,11 @@ KeepFirst128 QtUiServices::AskKeepFirst128(qsizetype found) {
                : KeepFirst128::Cancel;
 }
 
-OpenWithProgram QtUiServices::OfferToOpenSavedBank(const QString& path,
-                                                   const QString& programName) {
-    EndProgress();
-    return MessageBoxes::AskYesNo(WorkflowTexts::AskOpenSavedBank(path, programName)) == Reply::Yes
-               ? OpenWithProgram::Open
-               : OpenWithProgram::DontOpen;
-}
-
 EmptyBank QtUiServices::AskBuildEmptyBank() {
     EndProgress();
     return MessageBoxes::AskYesNo(WorkflowTexts::AskBuildEmptyBank()) == Reply::Yes
                ? EmptyBank::Build
                : EmptyBank::Cancel;
-}
-
-std::optional<QString> QtUiServices::AssociatedProgramName(const QString& path) {
-    return m_programLookup ? m_programLookup(path) : std::nullopt;
-}
-
-std::optional<QString> QtUiServices::DesktopProgramFor(const QString& path) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid())
-        return std::nullopt;
-    const QString desktopFile = DefaultDesktopFileFor(type.name());
-    if (desktopFile.isEmpty() || desktopFile.contains(u'/'))
-        return std::nullopt;
-    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
-    const QString name = entry.isEmpty() ? QString() : DesktopEntryName(entry);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
-}
-
-std::optional<QString> QtUiServices::ConnectedUnitPort() {
-    return m_ports.UnitPort();
-}
-
-SendToUnit QtUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
-                                              QChar bankLetter) {
-    EndProgress();
-    return MessageBoxes::AskYesNo(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter)) ==
-                   Reply::Yes
-               ? SendToUnit::Send
-               : SendToUnit::DontSend;
-}
-
-// The bank was built for its bank: it goes as it is numbered.
-void QtUiServices::SendSavedBank(const QString& path, const QString& port) {
-    EndProgress();
-    m_device.SendFile(path, port, std::nullopt);
 }
 
 void QtUiServices::Tell(const QString& text) {
@@ -192,12 +106,6 @@ std::optional<QString> QtUiServices::BrowseForFolder(const QString& title) {
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();
-}
-
-void QtUiServices::OpenWithAssociatedProgram(const QString& path) {
-    // A file URL to the desktop, never a command line: nothing in the path can become an
-    // argument or a command.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<ReorderAnswer> QtUiServices::RunReorderDialog(const ReorderRequest& request) {

@@ -9,7 +9,6 @@
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
-#include "app/QtUiServices.h"
 #include "app/UnitPorts.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/FakeUnit.h"
@@ -119,7 +118,7 @@ protected:
         if (behaviour.has_value()) {
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
-        app.Services().Ports().SetLister([this] {
+        app.Ports().SetLister([this] {
             device::t_port_list listed;
             if (unit != nullptr) {
                 listed.ports.push_back({"hw:7,0",
@@ -134,7 +133,7 @@ protected:
             }
             return listed;
         });
-        app.Services().Device().SetTimings({500, 300});
+        app.Device().SetTimings({500, 300});
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
     }
@@ -227,6 +226,8 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
     EXPECT_EQ(question,
               ToQString(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
     EXPECT_EQ(DumpReceived(), fixtures::ReadFile(bank));
+    // Until the next drop, the status says where the bank went.
+    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank));
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {

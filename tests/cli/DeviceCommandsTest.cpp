@@ -224,7 +224,11 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
     const CliRun besideOthers = run({{keyboard}, ""});
     EXPECT_EQ(besideOthers.code, ExitCode::Success);
     EXPECT_EQ(besideOthers.out, "\thw:3,0\tKeystation: Keystation 1\n");
-    EXPECT_EQ(besideOthers.err, "kestrune-cli: " + device::UnitWithoutFirmwareNote() + "\n");
+    EXPECT_EQ(besideOthers.err,
+              "kestrune-cli: The unit's USB interface (2466:0003) has no firmware yet, so the unit "
+              "has no MIDI port. Take the firmware file from the maker's driver package, put it at "
+              "/lib/firmware/kestrune/axefx2load.hex, install fxload, then plug the unit in again: "
+              "Kestrune's udev rule loads it.\n");
 
     const CliRun failed = run({{}, "ALSA could not list the sound cards."});
     EXPECT_EQ(failed.code, ExitCode::Failure);

@@ -232,6 +232,9 @@ void CMainFrame::RunPendingPaths() {
 
 void CMainFrame::OpenOnePath(const QString& path) {
     // A successful open records the path in the document itself.
-    if (m_doc.OpenPath(path).Succeeded())
+    const WorkflowOutcome outcome = m_doc.OpenPath(path);
+    if (outcome.saved)
+        emit BankSaved(*outcome.saved);
+    if (outcome.Succeeded())
         m_view->FitFrameToForm();
 }

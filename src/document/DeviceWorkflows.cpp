@@ -55,7 +55,7 @@ QString ProgressText(const device::t_session_progress& progress) {
     return slot + u' ' + FromStd(progress.presetName);
 }
 
-device::t_session_hooks HooksOf(UiServices& services) {
+device::t_session_hooks HooksOf(WorkProgress& services) {
     device::t_session_hooks hooks;
     hooks.progress = [&services](const device::t_session_progress& progress) {
         services.ReportProgress({static_cast<qint64>(progress.presetsDone),
@@ -258,7 +258,7 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
 
 } // namespace
 
-DeviceWorkflows::DeviceWorkflows(UiServices& services) : m_services(services) {}
+DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
@@ -283,7 +283,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
-    device::SendSession session(*opened.transport, options, HooksOf(m_services));
+    device::SendSession session(*opened.transport, options, HooksOf(m_progress));
     return SendOutcome(session.Send(plan), request.file);
 }
 
@@ -316,7 +316,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     device::t_receive_options options;
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
-    device::ReceiveSession session(*opened.transport, options, HooksOf(m_services));
+    device::ReceiveSession session(*opened.transport, options, HooksOf(m_progress));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});

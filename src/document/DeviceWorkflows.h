@@ -1,11 +1,11 @@
 // The workflows that talk to the unit: send a dump file to it, and back a bank (or its system
 // data) up into a file. They run the device layer's sessions on an opened port and turn what
-// happened into an outcome whose message a face shows as it stands. Progress and cancel go
-// through the services, and nothing else does: the app may run these on a worker thread.
+// happened into an outcome whose message a face shows as it stands. They take only progress and
+// cancel (WorkProgress), so the app may run them on a worker thread.
 #pragma once
 
-#include "UiServices.h"
 #include "device/MidiPort.h"
+#include "files/WorkProgress.h"
 
 #include <QString>
 #include <optional>
@@ -60,8 +60,8 @@ struct ReceiveRequest {
 class DeviceWorkflows {
 public:
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
-    // (CancelRequested, between two messages) go through the services.
-    explicit DeviceWorkflows(UiServices& services);
+    // (CancelRequested, between two messages) go through `progress`.
+    explicit DeviceWorkflows(WorkProgress& progress);
 
     DeviceOutcome SendFile(const SendRequest& request);
     // The file is written only when the dump is whole, atomically; an existing target only with
@@ -69,5 +69,5 @@ public:
     DeviceOutcome ReceiveBank(const ReceiveRequest& request);
 
 private:
-    UiServices& m_services;
+    WorkProgress& m_progress;
 };

@@ -3,6 +3,8 @@
 // unmarked but data (paths, preset names, slot labels, the program's name and version).
 #include "KestruneVersion.h"
 #include "QtPrinters.h"
+#include "ScriptedSavedBankDesk.h"
+#include "app/AfterSave.h"
 #include "app/CAboutDlg.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
@@ -133,6 +135,25 @@ TEST_F(TranslatedWindowsTest, TheReorderDialogWithPresetsPastTheBank) {
     EXPECT_EQ(Escaped(withoutSlots, data), QStringList());
     // Painted by the list's delegate between the bank and the presets past it.
     EXPECT_EQ(Escaped({ReorderItemDelegate::DividerText()}, {}), QStringList());
+}
+
+// The offers after a save are the app's: the send to a connected unit, then the desktop's program.
+TEST_F(TranslatedWindowsTest, TheOffersAfterASave) {
+    ScriptedUiServices record{ScriptedUiServices::StandingAnswers{}};
+    ScriptedSavedBankDesk desk(record);
+    const SavedBank saved{QStringLiteral("/banks/live.syx"), 0x03, 1, std::nullopt};
+    desk.unitPort = QStringLiteral("hw:1,0");
+    OfferSavedBank(saved, desk);
+    desk.unitPort.reset();
+    desk.associatedProgram = QStringLiteral("Kate");
+    OfferSavedBank(saved, desk);
+
+    const QStringList questions = record.Questions();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(Escaped(questions, {saved.path, QStringLiteral("Axe-Fx II"), QStringLiteral("B"),
+                                  QStringLiteral("Kate")}),
+              QStringList())
+        << questions.join(u'|').toStdString();
 }
 
 // The unit's messages come from the device layer, below Qt: they reach the translator through the

@@ -200,13 +200,20 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
     const CliRun none = run({});
     EXPECT_EQ(none.code, ExitCode::Success);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "kestrune-cli: no MIDI port found. " + device::NoPortNote(false) + "\n");
+    EXPECT_EQ(none.err,
+              "kestrune-cli: no MIDI port found. Is the unit switched on and its USB cable plugged "
+              "in? On Linux the unit's USB interface also needs its firmware loaded when it is "
+              "plugged in (a udev rule that runs fxload).\n");
 
     writeText(dir.Path() / "sys/bus/usb/devices/1-1/idVendor", "2466\n");
     writeText(dir.Path() / "sys/bus/usb/devices/1-1/idProduct", "0003\n");
     const CliRun withoutFirmware = run({});
     EXPECT_EQ(withoutFirmware.err,
-              "kestrune-cli: no MIDI port found. " + device::NoPortNote(true) + "\n");
+              "kestrune-cli: no MIDI port found. A USB device of the unit's maker (vendor id 2466) "
+              "is attached but has no MIDI port. The unit's USB interface (2466:0003) has no "
+              "firmware yet, so the unit has no MIDI port. Take the firmware file from the maker's "
+              "driver package, put it at /lib/firmware/kestrune/axefx2load.hex, install fxload, "
+              "then plug the unit in again: Kestrune's udev rule loads it.\n");
     EXPECT_NE(withoutFirmware.err.find("vendor id 2466"), std::string::npos);
     EXPECT_NE(withoutFirmware.err.find("/lib/firmware/kestrune/axefx2load.hex"), std::string::npos);
 
@@ -217,7 +224,11 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
     const CliRun besideOthers = run({{keyboard}, ""});
     EXPECT_EQ(besideOthers.code, ExitCode::Success);
     EXPECT_EQ(besideOthers.out, "\thw:3,0\tKeystation: Keystation 1\n");
-    EXPECT_EQ(besideOthers.err, "kestrune-cli: " + device::UnitWithoutFirmwareNote() + "\n");
+    EXPECT_EQ(besideOthers.err,
+              "kestrune-cli: The unit's USB interface (2466:0003) has no firmware yet, so the unit "
+              "has no MIDI port. Take the firmware file from the maker's driver package, put it at "
+              "/lib/firmware/kestrune/axefx2load.hex, install fxload, then plug the unit in again: "
+              "Kestrune's udev rule loads it.\n");
 
     const CliRun failed = run({{}, "ALSA could not list the sound cards."});
     EXPECT_EQ(failed.code, ExitCode::Failure);

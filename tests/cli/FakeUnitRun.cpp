@@ -17,7 +17,10 @@
 //   as another program could while the dump comes,
 //   --asked FILE: every message it took, the model query and requests included,
 //   --node PATH: the fake sits on that device node (a virtual MIDI port of the real kernel)
-//   instead of a pseudo-terminal; "@PORT@" is then not to be used.
+//   instead of a pseudo-terminal; "@PORT@" is then not to be used,
+//   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
+//   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
+//   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -101,6 +104,18 @@ int main(int argc, char** argv) {
             askedOut = next();
         else if (option == "--node")
             behaviour.deviceNode = next();
+        else if (option == "--firmware") {
+            const std::string version = next();
+            const size_t dot = version.find('.');
+            behaviour.firmware =
+                std::pair{static_cast<uint8_t>(std::stoi(version.substr(0, dot))),
+                          static_cast<uint8_t>(std::stoi(version.substr(dot + 1)))};
+        } else if (option == "--firmware-wants-zeros")
+            behaviour.firmwareWantsZeros = true;
+        else if (option == "--heartbeat-every-ms")
+            behaviour.heartbeatEvery = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--clock-every-ms")
+            behaviour.clockEvery = std::chrono::milliseconds(std::stoi(next()));
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;

@@ -183,6 +183,7 @@ void FakeUnit::Run() {
     size_t taken = 0;
     m_nextBeat = Clock::now();
     m_nextStatus = Clock::now();
+    m_nextClock = Clock::now();
     while (!m_stop && m_master >= 0) {
         BeatWhenDue();
         Flood();
@@ -218,6 +219,10 @@ void FakeUnit::BeatWhenDue() {
     if (m_behaviour.statusEvery && Clock::now() >= m_nextStatus) {
         m_nextStatus += *m_behaviour.statusEvery;
         Write(UnitMessage(model, 0x23, {0x01, 0x00}));
+    }
+    if (m_behaviour.clockEvery && Clock::now() >= m_nextClock) {
+        m_nextClock += *m_behaviour.clockEvery;
+        Write({kClock});
     }
     if (!m_behaviour.heartbeatEvery || Clock::now() < m_nextBeat)
         return;
@@ -279,6 +284,10 @@ void FakeUnit::Answer(const Bytes& message) {
             AnswerModelQuery(model);
         return;
     }
+    if (m_behaviour.firmware && message.size() > 5 && message[5] == 0x08) {
+        AnswerFirmwareRequest(model, message);
+        return;
+    }
     if (IsDumpRequest(message) && m_behaviour.requestError) {
         Reply(model, message[5], *m_behaviour.requestError);
         return;
@@ -329,6 +338,18 @@ void FakeUnit::AnswerModelQuery(uint8_t model) {
     written.insert(written.end(), m_behaviour.afterModelAnswer.begin(),
                    m_behaviour.afterModelAnswer.end());
     WriteReply(written);
+}
+
+// F0 00 01 74 <model> 08 <major> <minor> <check> F7; the short request refused as too short
+// when the fake wants 08 00 00.
+void FakeUnit::AnswerFirmwareRequest(uint8_t model, const Bytes& request) {
+    constexpr size_t kShortRequestSize = 8;
+    if (m_behaviour.firmwareWantsZeros && request.size() <= kShortRequestSize) {
+        Reply(model, 0x08, 0x0C);
+        return;
+    }
+    WriteReply(
+        UnitMessage(model, 0x08, {m_behaviour.firmware->first, m_behaviour.firmware->second}));
 }
 
 void FakeUnit::WriteReply(const Bytes& reply) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <termios.h>
@@ -68,6 +69,13 @@ struct FakeUnitBehaviour {
     // of the real kernel, which the code under test reaches through another port or the
     // sequencer. PortPath() is then empty.
     std::string deviceNode;
+    // Answer the firmware version request (function 08) with this major and minor number;
+    // none: it is taken as any other message.
+    std::optional<std::pair<uint8_t, uint8_t>> firmware;
+    // Refuse the short request (08 alone) as too short (error 0C), answering only 08 00 00.
+    bool firmwareWantsZeros = false;
+    // Send the MIDI clock (F8) this often, all the time, as a unit that sends its tempo does.
+    std::optional<std::chrono::milliseconds> clockEvery;
 };
 
 // F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
@@ -106,6 +114,7 @@ private:
     void Answer(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
     void AnswerModelQuery(uint8_t model);
+    void AnswerFirmwareRequest(uint8_t model, const Bytes& request);
     // After the reply delay, with real-time bytes inside when noisy.
     void WriteReply(const Bytes& reply);
     void Flood();
@@ -130,6 +139,7 @@ private:
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;
     std::chrono::steady_clock::time_point m_nextStatus;
+    std::chrono::steady_clock::time_point m_nextClock;
     termios m_madeMode{};
 };
 

@@ -2,8 +2,8 @@
 # Inside the virtual machine: a message's time through the sequencer road against the raw road,
 # side by side, for docs/performance.md. The same bank goes to the fake unit on hw:0,0 each
 # round, every message waiting for the unit's reply: over the sequencer to client 16, and raw
-# through hw:0,1 joined to it with aconnect. Prints the milliseconds of each send and the time a
-# message takes on each road.
+# through hw:0,1 joined to it with aconnect. Prints each round's sends and the time a message
+# takes on each road, then the median round's difference and the probe's reply time on each road.
 #   road-overhead.sh CLI FAKE REALDATA_DIR [ROUNDS]
 set -u
 cli=$1 fake=$2 realdata=$3 rounds=${4:-3}
@@ -26,17 +26,22 @@ send_us() { # port
   echo $(($(now_us) - start))
 }
 
+# The roads take turns, so that a load that comes and goes falls on both; the median round is
+# told, each round's figures too.
 round=1
-raw_total=0 sequencer_total=0
+: >rounds.txt
 while [ "$round" -le "$rounds" ]; do
   raw=$(send_us hw:0,1) || exit 1
   sequencer=$(send_us 16:0) || exit 1
-  echo "round $round: raw road $((raw / 1000)) ms, sequencer road $((sequencer / 1000)) ms"
-  raw_total=$((raw_total + raw)) sequencer_total=$((sequencer_total + sequencer))
+  raw_each=$((raw / messages)) sequencer_each=$((sequencer / messages))
+  echo "round $round: raw road $((raw / 1000)) ms, $raw_each us a message; sequencer road $((sequencer / 1000)) ms, $sequencer_each us a message"
+  echo "$((sequencer_each - raw_each)) $raw_each $sequencer_each" >>rounds.txt
   round=$((round + 1))
 done
-raw_each=$((raw_total / rounds / messages))
-sequencer_each=$((sequencer_total / rounds / messages))
-echo "$messages messages a send; a message with its reply: raw road $raw_each us, sequencer road $sequencer_each us, difference $((sequencer_each - raw_each)) us"
-"$fake" --node "$unit" --answer-bank 0 -- "$cli" probe --port hw:0,1 2>&1 | grep '^reply time'
-"$fake" --node "$unit" --answer-bank 0 -- "$cli" probe --port 16:0 2>&1 | grep '^reply time'
+median=$(sort -n rounds.txt | sed -n "$(((rounds + 1) / 2))p")
+set -- $median
+echo "$messages messages a send; the median round: a message with its reply takes $2 us on the raw road, $3 us on the sequencer road: the sequencer road's overhead is $1 us a message"
+for port in hw:0,1 16:0; do
+  printf '%s ' "$port"
+  "$fake" --node "$unit" --answer-bank 0 -- "$cli" probe --port "$port" 2>&1 | grep '^reply time'
+done

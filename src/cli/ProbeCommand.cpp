@@ -64,8 +64,8 @@ ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& o
 
     out << RoadLine(outcome) << '\n';
     const device::t_probe_facts& facts = outcome.facts;
-    if (facts.end != device::ProbeEnd::Cancelled && facts.end != device::ProbeEnd::PortGone &&
-        facts.end != device::ProbeEnd::InputLost)
+    // Listening is the first step: it ran through when it took time.
+    if (facts.listened.count() > 0)
         out << UnaskedLine(outcome) << '\n';
     if (facts.model) {
         //: %1 is the unit's model name, %2 its model byte in hex.
@@ -154,6 +154,8 @@ QString ProbeCommand::BankLine(const ProbeOutcome& outcome) {
         return tr("bank A dump: only %n presets came", nullptr, presets);
     case R::Cancelled:
         return tr("bank A dump: stopped on request");
+    case R::UnknownModel:
+        return tr("bank A dump: not asked for, as the unit's model is not one Kestrune knows");
     default:
         break;
     }

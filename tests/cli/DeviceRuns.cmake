@@ -36,6 +36,17 @@ if(SCENARIO STREQUAL "send")
   expect_equal("send stderr (no terminal: no progress line)" "${err}" "")
   expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
 
+  # One message in flight: with each reply held back a little, nothing more has come before it
+  # is written. A paced send, which waits for no reply, shows that the count sees it.
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("waiting send exit code" "${rc}" "0")
+  file(READ "${WORK}/in-flight.txt" in_flight)
+  expect_equal("messages sent before a reply came" "${in_flight}" "0\n")
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@ --pace 0)
+  expect_equal("paced send exit code" "${rc}" "0")
+  file(READ "${WORK}/in-flight.txt" in_flight)
+  expect_match("messages a paced send sent before a reply came" "${in_flight}" "^[1-9][0-9]*\n$")
+
   run_with_fake(--model 06 --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@)
   expect_equal("mismatch exit code" "${rc}" "1")
   expect_equal("mismatch stdout" "${out}" "")

@@ -20,7 +20,9 @@
 //   instead of a pseudo-terminal; "@PORT@" is then not to be used,
 //   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
 //   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
-//   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often.
+//   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
+//   --in-flight FILE: how many replies found more bytes come before they were written (with
+//   --reply-delay-ms: 0 for a sender that waits for each reply), as text.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     bool held = false;
     std::optional<uint8_t> answerModel;
     std::string askedOut;
+    std::string inFlightOut;
     std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
             plantTarget = next();
         } else if (option == "--asked")
             askedOut = next();
+        else if (option == "--in-flight")
+            inFlightOut = next();
         else if (option == "--node")
             behaviour.deviceNode = next();
         else if (option == "--firmware") {
@@ -182,6 +187,10 @@ int main(int argc, char** argv) {
     unit.Stop();
     if (!receivedOut.empty())
         fixtures::WriteFile(receivedOut, unit.DumpReceived());
+    if (!inFlightOut.empty()) {
+        const std::string count = std::to_string(unit.SentBeforeReply()) + "\n";
+        fixtures::WriteFile(inFlightOut, fixtures::Bytes(count.begin(), count.end()));
+    }
     if (!askedOut.empty()) {
         fixtures::Bytes asked;
         for (const fixtures::Bytes& message : unit.Received())

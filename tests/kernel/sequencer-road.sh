@@ -40,11 +40,13 @@ if [ ! -f "$bank" ]; then
   bank=made.syx
 fi
 
-# Sent byte-exact, each message waiting for its reply; the unit's record is the judge.
-"$fake" --node "$unit" --received took.syx --asked asked.syx -- \
+# Sent byte-exact with one message in flight: each reply held back a millisecond, and nothing
+# more had come before it was written. The unit's record is the judge.
+"$fake" --node "$unit" --received took.syx --reply-delay-ms 1 --in-flight in-flight.txt -- \
   "$cli" send "$bank" --port 16:0 >send.out 2>send.err
 expect_status "send" 0 $?
 expect_same "what the unit took" took.syx "$bank"
+[ "$(cat in-flight.txt)" = 0 ] || fail "messages sent before a reply came: $(cat in-flight.txt)"
 expect_grep "send" "the unit confirmed every message" send.out
 
 # The dump comes at 800 KB/s, 4 KiB each 5 ms: below what full-speed USB MIDI carries (at most

@@ -203,8 +203,10 @@ void FakeUnit::Run() {
             const std::lock_guard lock(m_mutex);
             m_lastByte = now;
         }
-        for (ssize_t index = 0; index < got && m_master >= 0; ++index)
+        for (ssize_t index = 0; index < got && m_master >= 0; ++index) {
+            m_bytesLeftInRead = static_cast<size_t>(got - index - 1);
             Take(buffer[static_cast<size_t>(index)]);
+        }
         if (byteTime.count() > 0) {
             if (!wireStart)
                 wireStart = now;
@@ -359,7 +361,18 @@ void FakeUnit::WriteReply(const Bytes& reply) {
         const std::lock_guard lock(m_mutex);
         m_replyWaitTime += Clock::now() - start;
     }
+    // A sender that waits for each reply has sent nothing more by now.
+    pollfd entry{m_master, POLLIN, 0};
+    if (m_bytesLeftInRead > 0 || ::poll(&entry, 1, 0) > 0) {
+        const std::lock_guard lock(m_mutex);
+        ++m_sentBeforeReply;
+    }
     Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
+}
+
+size_t FakeUnit::SentBeforeReply() const {
+    const std::lock_guard lock(m_mutex);
+    return m_sentBeforeReply;
 }
 
 bool FakeUnit::Write(const Bytes& bytes) {

@@ -100,6 +100,9 @@ public:
     std::chrono::steady_clock::duration AnswerWriteTime() const;
     // The time its replies have waited, as slept (a loaded machine oversleeps).
     std::chrono::steady_clock::duration ReplyWaitTime() const;
+    // Replies before whose writing more bytes had come: the sender did not wait for them, and
+    // more than one message was in flight (seen only when replies wait, replyDelay).
+    size_t SentBeforeReply() const;
     // The terminal's mode is the one it was given when the fake was made.
     bool TerminalModeAsMade() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
@@ -133,6 +136,8 @@ private:
     std::chrono::steady_clock::time_point m_lastByte;
     std::chrono::steady_clock::duration m_answerWriteTime{};
     std::chrono::steady_clock::duration m_replyWaitTime{};
+    size_t m_sentBeforeReply = 0;
+    size_t m_bytesLeftInRead = 0; // bytes of the last read after the one being taken
 
     Bytes m_current;
     bool m_inside = false;

@@ -141,9 +141,9 @@ t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Millisecon
     }
 }
 
-// Every event already there, up to `enough` bytes: the kernel's input pool holds only some
-// fifty kilobytes of a dump (a 256-byte event takes eleven of its cells), so each read empties
-// it. A failure met after some bytes waits until they are handed out: they came before it.
+// Every event already there, up to `enough` bytes: a read hands out as much as came, not one
+// event's 256 bytes, so that the session keeps pace with a dump. A failure met after some bytes
+// waits until they are handed out: they came before it.
 IoStatus SequencerTransport::TakeWaiting(size_t enough) {
     while (m_deferred == IoStatus::Done && m_pending.size() - m_pendingFrom < enough) {
         snd_seq_event_t* event = nullptr;

@@ -2,7 +2,7 @@
 // from the unit's sequencer port. The kernel shares the sequencer between programs, so this road
 // works while a sound server holds the unit's raw port. Each message goes as one direct SysEx
 // event and is drained; input comes as events of up to 256 bytes, turned back into bytes by
-// alsa-lib's MIDI event coder, real-time events dropped.
+// alsa-lib's MIDI event coder, real-time events dropped (and counted).
 #pragma once
 
 #include "MidiTransport.h"

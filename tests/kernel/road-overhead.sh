@@ -15,7 +15,8 @@ if [ ! -f "$bank" ]; then
   bank=made.syx
 fi
 # Every preset is 34 messages; the model query comes first.
-messages=$(($(wc -c <"$bank") / 6487 * 34 + 1))
+presets=$(($(wc -c <"$bank") / 6487))
+messages=$((presets * 34 + 1))
 aconnect 16:0 17:0 && aconnect 17:0 16:0 || exit 1
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
@@ -39,8 +40,9 @@ while [ "$round" -le "$rounds" ]; do
   round=$((round + 1))
 done
 median=$(sort -n rounds.txt | sed -n "$(((rounds + 1) / 2))p")
-set -- $median
-echo "$messages messages a send; the median round: a message with its reply takes $2 us on the raw road, $3 us on the sequencer road: the sequencer road's overhead is $1 us a message"
+difference=${median%% *} rest=${median#* }
+raw_each=${rest%% *} sequencer_each=${rest#* }
+echo "$messages messages a send; the median round: a message with its reply takes $raw_each us on the raw road, $sequencer_each us on the sequencer road: the sequencer road's overhead is $difference us a message"
 for port in hw:0,1 16:0; do
   printf '%s ' "$port"
   "$fake" --node "$unit" --answer-bank 0 -- "$cli" probe --port "$port" 2>&1 | grep '^reply time'

@@ -85,7 +85,7 @@ grep -Eq "^unasked in [0-9.]+ s: ([2-9]|[1-9][0-9]+) tempo heartbeats, ([2-9]|[1
 expect_grep "probe bank" "^bank A dump: 128 presets, 830336 bytes in " probe.out
 model_query() { printf '\360\000\001\164\177\000\172\367'; }
 {
-  for query in 1 2 3 4 5; do model_query; done
+  model_query; model_query; model_query; model_query; model_query
   printf '\360\000\001\164\003\010\016\367'
   model_query
   printf '\360\000\001\164\003\034\000\032\367'

@@ -80,4 +80,56 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>ProbeCommand</name>
+    <message numerus="yes">
+        <source>%n tempo heartbeats</source>
+        <translation>
+            <numerusform>%n tempo heartbeat</numerusform>
+            <numerusform>%n tempo heartbeats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n MIDI clock ticks</source>
+        <translation>
+            <numerusform>%n MIDI clock tick</numerusform>
+            <numerusform>%n MIDI clock ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>reply time: %1 ms, the median of %n model queries</source>
+        <translation>
+            <numerusform>reply time: %1 ms, the one model query</numerusform>
+            <numerusform>reply time: %1 ms, the median of %n model queries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: %n presets, %1 bytes in %2 s; nothing was written</source>
+        <translation>
+            <numerusform>bank A dump: %n preset, %1 bytes in %2 s; nothing was written</numerusform>
+            <numerusform>bank A dump: %n presets, %1 bytes in %2 s; nothing was written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: the port&apos;s input overflowed after %n presets</source>
+        <translation>
+            <numerusform>bank A dump: the port&apos;s input overflowed after %n preset</numerusform>
+            <numerusform>bank A dump: the port&apos;s input overflowed after %n presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: only %n presets came</source>
+        <translation>
+            <numerusform>bank A dump: only %n preset came</numerusform>
+            <numerusform>bank A dump: only %n presets came</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: not whole after %n presets</source>
+        <translation>
+            <numerusform>bank A dump: not whole after %n preset</numerusform>
+            <numerusform>bank A dump: not whole after %n presets</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include "KestruneVersion.h"
 #include "ListCommand.h"
 #include "PortsCommand.h"
+#include "ProbeCommand.h"
 #include "QStringOutput.h"
 #include "RawText.h"
 #include "ReceiveCommand.h"
@@ -84,7 +85,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<InfoCommand>(),    std::make_unique<ListCommand>(),
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
-        std::make_unique<ReceiveCommand>(),
+        std::make_unique<ReceiveCommand>(), std::make_unique<ProbeCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

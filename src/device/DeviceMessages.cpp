@@ -56,6 +56,27 @@ std::string ModelName(uint8_t model) {
     return FillText(UserText("DeviceMessages", "model 0x%1"), {HexByte(model)});
 }
 
+std::vector<uint8_t> FirmwareVersionRequest(uint8_t model, bool withZeros) {
+    const uint8_t zeros[] = {0x00, 0x00};
+    return Request(model, kFunctionFirmwareVersion,
+                   withZeros ? std::span<const uint8_t>(zeros) : std::span<const uint8_t>());
+}
+
+std::optional<t_firmware_version> ParseFirmwareVersion(std::span<const uint8_t> message) {
+    // F0 00 01 74 <model> 08 <major> <minor> ... F7
+    constexpr size_t kMajorOffset = 6;
+    constexpr size_t kMinorOffset = 7;
+    if (message.size() < kMinorOffset + 2 || message.back() != kMessageEnd ||
+        !std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), message.begin()) ||
+        message[5] != kFunctionFirmwareVersion)
+        return std::nullopt;
+    const uint8_t major = message[kMajorOffset];
+    const uint8_t minor = message[kMinorOffset];
+    if (major >= 0x80 || minor >= 0x80)
+        return std::nullopt;
+    return t_firmware_version{major, minor};
+}
+
 std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank) {
     const uint8_t payload[] = {bank};
     return Request(model, kFunctionBankRequest, payload);

@@ -26,6 +26,7 @@ inline constexpr uint8_t kModelXlPlus = sysex::kModelXlPlus;
 inline constexpr uint8_t kModelAny = 0x7F; // the model byte of the model query
 
 inline constexpr uint8_t kFunctionModelQuery = 0x00;
+inline constexpr uint8_t kFunctionFirmwareVersion = 0x08;
 inline constexpr uint8_t kFunctionTuner = 0x0D;
 inline constexpr uint8_t kFunctionNameNotice = 0x0F;
 inline constexpr uint8_t kFunctionHeartbeat = 0x10;
@@ -58,6 +59,21 @@ std::string ModelName(uint8_t model);
 std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank);
 // The system data: function 1C with bank 3 on the Axe-Fx II, function 43 on the XL and XL+.
 std::vector<uint8_t> SystemDataRequest(uint8_t model);
+
+// F0 00 01 74 <model> 08 <check> F7 asks for the firmware version; with `withZeros`, 08 00 00,
+// the form to try once when the first is refused (whether the unit wants it is unknown).
+std::vector<uint8_t> FirmwareVersionRequest(uint8_t model, bool withZeros = false);
+
+// A firmware version as the unit gives it: 0A 04 is 10.04. Families restart their numbers, so
+// two versions are shown, never ordered.
+struct t_firmware_version {
+    int major = 0;
+    int minor = 0;
+};
+
+// The version a message of function 08 from the unit carries (byte 6 the major, byte 7 the minor
+// number; what follows is ignored); none for any other message.
+std::optional<t_firmware_version> ParseFirmwareVersion(std::span<const uint8_t> message);
 
 // What a whole message from the unit is.
 enum class IncomingKind {

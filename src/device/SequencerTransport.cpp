@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include <poll.h>
 
@@ -23,18 +25,25 @@ int WaitMs(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1'000'000'000));
 }
 
-bool IsRealTime(snd_seq_event_type_t type) {
+// The status byte of a real-time event; none for any other event.
+std::optional<uint8_t> RealTimeStatus(snd_seq_event_type_t type) {
     switch (type) {
     case SND_SEQ_EVENT_CLOCK:
+        return 0xF8;
     case SND_SEQ_EVENT_TICK:
+        return 0xF9;
     case SND_SEQ_EVENT_START:
+        return 0xFA;
     case SND_SEQ_EVENT_CONTINUE:
+        return 0xFB;
     case SND_SEQ_EVENT_STOP:
+        return 0xFC;
     case SND_SEQ_EVENT_SENSING:
+        return 0xFE;
     case SND_SEQ_EVENT_RESET:
-        return true;
+        return 0xFF;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -99,8 +108,12 @@ IoStatus SequencerTransport::WriteAll(std::span<const uint8_t> bytes, Millisecon
 void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
     // Only the unit's own events: the port is open to any program that connects to it.
     const bool fromUnit = event.source.client == m_unit.client && event.source.port == m_unit.port;
-    if (!fromUnit || IsRealTime(event.type) || !m_decoder)
+    if (!fromUnit || !m_decoder)
         return;
+    if (const auto status = RealTimeStatus(event.type)) {
+        ++m_realTimeDropped[static_cast<size_t>(*status - kFirstRealTime)];
+        return;
+    }
     const size_t room = std::max(kCoderBuffer, snd_seq_ev_is_variable(&event)
                                                    ? static_cast<size_t>(event.data.ext.len)
                                                    : size_t{0});
@@ -115,17 +128,24 @@ void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
 t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (m_pendingFrom < m_pending.size()) {
-            const size_t count = std::min(buffer.size(), m_pending.size() - m_pendingFrom);
-            std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingFrom), count,
-                        buffer.begin());
-            m_pendingFrom += count;
-            if (m_pendingFrom == m_pending.size()) {
-                m_pending.clear();
-                m_pendingFrom = 0;
-            }
-            return {IoStatus::Done, count};
-        }
+        const IoStatus taken = TakeWaiting(buffer.size());
+        if (m_pendingFrom < m_pending.size())
+            return HandOut(buffer);
+        if (taken != IoStatus::Done)
+            return {taken, 0};
+        if (Clock::now() >= deadline)
+            return {IoStatus::Timeout, 0};
+        const int ready = m_calls->Wait(POLLIN, WaitMs(deadline));
+        if (ready < 0)
+            return {IoStatus::PortGone, 0};
+    }
+}
+
+// Every event already there, up to `enough` bytes: a read hands out as much as came, not one
+// event's 256 bytes, so that the session keeps pace with a dump. A failure met after some bytes
+// waits until they are handed out: they came before it.
+IoStatus SequencerTransport::TakeWaiting(size_t enough) {
+    while (m_deferred == IoStatus::Done && m_pending.size() - m_pendingFrom < enough) {
         snd_seq_event_t* event = nullptr;
         const int got = m_calls->Input(event);
         if (got >= 0 && event != nullptr) {
@@ -133,15 +153,32 @@ t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Millisecon
             continue;
         }
         if (got == -ENOSPC)
-            return {IoStatus::InputLost, 0};
-        if (got != -EAGAIN && got != -EINTR && got < 0)
-            return {IoStatus::PortGone, 0};
-        if (Clock::now() >= deadline)
-            return {IoStatus::Timeout, 0};
-        const int ready = m_calls->Wait(POLLIN, WaitMs(deadline));
-        if (ready < 0)
-            return {IoStatus::PortGone, 0};
+            m_deferred = IoStatus::InputLost;
+        else if (got < 0 && got != -EAGAIN && got != -EINTR)
+            m_deferred = IoStatus::PortGone;
+        break;
     }
+    if (m_pendingFrom < m_pending.size())
+        return IoStatus::Done;
+    return std::exchange(m_deferred, IoStatus::Done);
+}
+
+t_read_result SequencerTransport::HandOut(std::span<uint8_t> buffer) {
+    const size_t count = std::min(buffer.size(), m_pending.size() - m_pendingFrom);
+    std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingFrom), count,
+                buffer.begin());
+    m_pendingFrom += count;
+    if (m_pendingFrom == m_pending.size()) {
+        m_pending.clear();
+        m_pendingFrom = 0;
+    }
+    return {IoStatus::Done, count};
+}
+
+size_t SequencerTransport::RealTimeDropped(uint8_t status) const {
+    if (status < kFirstRealTime)
+        return 0;
+    return m_realTimeDropped[static_cast<size_t>(status - kFirstRealTime)];
 }
 
 bool SequencerTransport::Drain() {

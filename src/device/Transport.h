@@ -44,6 +44,12 @@ public:
     // Waits until the bytes written have left for the unit, where the port can tell; false when
     // the port is gone.
     virtual bool Drain() = 0;
+    // Real-time messages of this status byte (F8 the clock, FE active sensing) the road took out
+    // of the input before handing its bytes on. The raw road hands every byte on: none.
+    virtual size_t RealTimeDropped(uint8_t status) const {
+        (void)status;
+        return 0;
+    }
 
 protected:
     Transport() = default;

@@ -98,6 +98,20 @@ std::optional<t_port_holder> RawPortHolder(int card, int device,
     return std::nullopt;
 }
 
+std::optional<t_raw_holder> HolderBehindSequencerPort(const std::string& address,
+                                                      const std::vector<t_midi_port>& ports,
+                                                      const std::filesystem::path& root) {
+    const auto port = std::find_if(ports.begin(), ports.end(), [&](const t_midi_port& each) {
+        return each.sequencer && AddressText(*each.sequencer) == address && HasRawPort(each);
+    });
+    if (port == ports.end())
+        return std::nullopt;
+    const auto holder = RawPortHolder(port->card, port->device, root);
+    if (!holder)
+        return std::nullopt;
+    return t_raw_holder{RawName(port->card, port->device), *holder};
+}
+
 std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node) {
     static const std::regex pattern("midiC([0-9]{1,4})D([0-9]{1,4})");
     std::smatch match;

@@ -38,6 +38,19 @@ struct t_port_holder {
 std::optional<t_port_holder> RawPortHolder(int card, int device,
                                            const std::filesystem::path& root = "/");
 
+// A raw MIDI device's name (hw:1,0) and the process that holds it.
+struct t_raw_holder {
+    std::string rawName;
+    t_port_holder holder;
+};
+
+// Who holds the raw device beneath the sequencer port `address` (CLIENT:PORT), where the listing
+// joins one to it: the kernel opens that device for a subscription, so its raw user makes the
+// subscription busy. None when the port has no raw device listed or nobody holds it.
+std::optional<t_raw_holder> HolderBehindSequencerPort(const std::string& address,
+                                                      const std::vector<t_midi_port>& ports,
+                                                      const std::filesystem::path& root = "/");
+
 // The card and device of a raw node /dev/snd/midiC<card>D<device>; none for another path.
 std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node);
 

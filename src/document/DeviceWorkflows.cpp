@@ -9,6 +9,7 @@
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SequencerTransport.h"
+#include "device/UnitDiscovery.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
@@ -70,6 +71,8 @@ device::t_session_hooks HooksOf(WorkProgress& services) {
 struct OpenedPort {
     std::unique_ptr<device::Transport> transport;
     std::optional<DeviceOutcome> failure;
+    bool sequencerRoad = false;
+    std::string port; // the sequencer address or the raw node taken
 };
 
 // The chosen port's sequencer address, where the listing knows one.
@@ -97,16 +100,47 @@ OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
                        path, open.reason);
     OpenedPort opened;
     opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
+    opened.port = node.string();
     return opened;
+}
+
+// A subscription the kernel refused because a program holds the raw device beneath: that
+// program named, where the listing joins a raw port to the address.
+std::optional<QString> HeldBeneath(const std::string& address) {
+    const auto held = device::HolderBehindSequencerPort(address, device::ListMidiPorts().ports);
+    if (!held)
+        return std::nullopt;
+    const QString pid = QString::number(held->holder.pid);
+    if (held->holder.program.empty())
+        //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a process id.
+        return QCoreApplication::translate("DeviceWorkflows",
+                                           "The sequencer port %1 is busy: %2 is in use by process "
+                                           "%3. Close that program and try again.")
+            .arg(FromStd(address), FromStd(held->rawName), pid);
+    //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a program's
+    //: name, %4 its process id.
+    return QCoreApplication::translate("DeviceWorkflows",
+                                       "The sequencer port %1 is busy: %2 is in use by %3 (process "
+                                       "%4). Close that program and try again.")
+        .arg(FromStd(address), FromStd(held->rawName), FromStd(held->holder.program), pid);
 }
 
 OpenedPort OpenSequencer(const std::string& address, const QString& path) {
     device::t_sequencer_open open = device::OpenSequencerPort(address);
+    if (open.error == device::PortOpenError::Busy) {
+        if (const std::optional<QString> held = HeldBeneath(address)) {
+            OpenedPort opened;
+            opened.failure = Outcome(Kind::PortBusy, path, *held);
+            return opened;
+        }
+    }
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
                        path, open.reason);
     OpenedPort opened;
     opened.transport = std::move(open.port);
+    opened.sequencerRoad = true;
+    opened.port = address;
     return opened;
 }
 
@@ -357,5 +391,24 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         QCoreApplication::translate("DeviceWorkflows",
                                     "Could not write %1: %2. Nothing was kept of the dump.")
             .arg(path, written.reason);
+    return outcome;
+}
+
+ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
+    ProbeOutcome outcome;
+    OpenedPort opened = OpenPort(request.port, {});
+    if (opened.failure) {
+        outcome.failure = opened.failure;
+        return outcome;
+    }
+    outcome.sequencerRoad = opened.sequencerRoad;
+    outcome.port = FromStd(opened.port);
+    device::t_probe_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.silence = device::Milliseconds(request.silenceMs);
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
+    device::ProbeSession session(*opened.transport, options, hooks);
+    outcome.facts = session.Run();
     return outcome;
 }

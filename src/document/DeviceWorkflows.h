@@ -5,6 +5,7 @@
 #pragma once
 
 #include "device/MidiPort.h"
+#include "device/ProbeSession.h"
 #include "files/WorkProgress.h"
 
 #include <QString>
@@ -57,6 +58,20 @@ struct ReceiveRequest {
     int silenceMs = 3000;
 };
 
+struct ProbeRequest {
+    QString port;
+    int timeoutMs = 2000;
+    int silenceMs = 3000;
+};
+
+// What a probe found, as facts for the face to put in words.
+struct ProbeOutcome {
+    std::optional<DeviceOutcome> failure; // the port could not be opened: why, as for a send
+    bool sequencerRoad = false;           // the road taken: the sequencer, else the raw port
+    QString port;                         // its sequencer address, or the raw node
+    device::t_probe_facts facts;
+};
+
 class DeviceWorkflows {
 public:
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
@@ -67,6 +82,8 @@ public:
     // The file is written only when the dump is whole, atomically; an existing target only with
     // replaceExisting.
     DeviceOutcome ReceiveBank(const ReceiveRequest& request);
+    // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
+    ProbeOutcome Probe(const ProbeRequest& request);
 
 private:
     WorkProgress& m_progress;

@@ -21,7 +21,12 @@
 //   --memory BANKS: the unit holds made-up presets in every slot of that many banks ("Unit A000"
 //   ...), stores the whole presets it receives and answers bank requests from what it holds,
 //   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
-//   --memory-out FILE: what it holds at the end, every preset in number order, back to back.
+//   --memory-out FILE: what it holds at the end, every preset in number order, back to back,
+//   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
+//   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
+//   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
+//   --in-flight FILE: how many replies found more bytes come before they were written (with
+//   --reply-delay-ms: 0 for a sender that waits for each reply), as text.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     bool held = false;
     std::optional<uint8_t> answerModel;
     std::string askedOut;
+    std::string inFlightOut;
     std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
@@ -106,6 +112,8 @@ int main(int argc, char** argv) {
             plantTarget = next();
         } else if (option == "--asked")
             askedOut = next();
+        else if (option == "--in-flight")
+            inFlightOut = next();
         else if (option == "--node")
             behaviour.deviceNode = next();
         else if (option == "--memory")
@@ -114,6 +122,18 @@ int main(int argc, char** argv) {
             heldFiles.push_back(next());
         else if (option == "--memory-out")
             memoryOut = next();
+        else if (option == "--firmware") {
+            const std::string version = next();
+            const size_t dot = version.find('.');
+            behaviour.firmware =
+                std::pair{static_cast<uint8_t>(std::stoi(version.substr(0, dot))),
+                          static_cast<uint8_t>(std::stoi(version.substr(dot + 1)))};
+        } else if (option == "--firmware-wants-zeros")
+            behaviour.firmwareWantsZeros = true;
+        else if (option == "--heartbeat-every-ms")
+            behaviour.heartbeatEvery = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--clock-every-ms")
+            behaviour.clockEvery = std::chrono::milliseconds(std::stoi(next()));
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -194,6 +214,10 @@ int main(int argc, char** argv) {
         for (const auto& [number, preset] : unit.Memory())
             holds.insert(holds.end(), preset.begin(), preset.end());
         fixtures::WriteFile(memoryOut, holds);
+    }
+    if (!inFlightOut.empty()) {
+        const std::string count = std::to_string(unit.SentBeforeReply()) + "\n";
+        fixtures::WriteFile(inFlightOut, fixtures::Bytes(count.begin(), count.end()));
     }
     if (!askedOut.empty()) {
         fixtures::Bytes asked;

@@ -59,7 +59,8 @@ struct t_sequencer_record {
     int openError = 0;
     int connectToError = 0;
     int connectFromError = 0;
-    int outputBusyTimes = 0; // -EAGAIN this many times before the first event is taken
+    int outputBusyTimes = 0;   // -EAGAIN this many times before the first event is taken
+    size_t grantedPool = 2000; // what the kernel grants, whatever was asked
 };
 
 class FakeSequencerCalls final : public device::SequencerCalls {
@@ -73,7 +74,7 @@ public:
     int CreatePort(const std::string&) override { return 0; }
     int SetInputPool(size_t events) override {
         m_record.inputPool = events;
-        return 0;
+        return static_cast<int>(m_record.grantedPool);
     }
     int ParseAddress(const std::string& text, snd_seq_addr_t& address) override {
         if (text != "16:0" && text != "AXE-FX II")
@@ -244,6 +245,58 @@ TEST(SequencerTransport, TheUnitsInputComesBackWholeWithoutRealTimeEvents) {
         EXPECT_EQ(ReadAll(*opened.port, c.bufferSize), preset);
         EXPECT_TRUE(record.input.empty());
     }
+}
+
+TEST(SequencerTransport, OneReadTakesEveryEventWaitingUpToItsBuffer) {
+    // A bank's worth of events waiting: the kernel's pool would overflow if each read took one.
+    const Bytes bank = fake::NumberedBank(0, 4);
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    QueueInChunks(record.input, bank);
+    Bytes buffer(16384);
+    const device::t_read_result read = opened.port->ReadSome(buffer, 0ms);
+    ASSERT_EQ(read.status, device::IoStatus::Done);
+    EXPECT_GE(read.count, buffer.size() - 256);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+              Bytes(bank.begin(), bank.begin() + static_cast<long>(read.count)));
+    Bytes all(buffer.begin(), buffer.begin() + static_cast<long>(read.count));
+    const Bytes rest = ReadAll(*opened.port, buffer.size());
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_EQ(all, bank);
+}
+
+TEST(SequencerTransport, BytesThatCameBeforeAnOverflowAreHandedOutFirst) {
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    const Bytes answer = kModelAnswer;
+    QueueInChunks(record.input, answer);
+    record.input.push_back(Failure(-ENOSPC));
+    Bytes buffer(64);
+    const device::t_read_result first = opened.port->ReadSome(buffer, 50ms);
+    ASSERT_EQ(first.status, device::IoStatus::Done);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(first.count)), answer);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::InputLost);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::Timeout);
+}
+
+TEST(SequencerTransport, CountsTheUnitsRealTimeEventsItDrops) {
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    for (int tick = 0; tick < 3; ++tick)
+        record.input.push_back(Event(SND_SEQ_EVENT_CLOCK));
+    record.input.push_back(Event(SND_SEQ_EVENT_SENSING));
+    t_input_step foreignClock = Event(SND_SEQ_EVENT_CLOCK);
+    foreignClock.sourceClient = 20;
+    record.input.push_back(foreignClock);
+    QueueInChunks(record.input, kModelAnswer);
+    EXPECT_EQ(ReadAll(*opened.port, 64), kModelAnswer);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xF8), 3U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xFE), 1U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xFA), 0U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0x10), 0U);
 }
 
 TEST(SequencerTransport, AnOverflowedInputIsLostInputAndSilenceATimeout) {

@@ -212,6 +212,47 @@ TEST(UnitDiscovery, ReadsTheFirstOwnerOfARawDevice) {
     EXPECT_FALSE(device::RawNodeNumbers("/tmp/midiC1D0").has_value());
 }
 
+TEST(UnitDiscovery, NamesWhoHoldsTheRawDeviceBeneathASequencerPort) {
+    struct HeldCase {
+        const char* name;
+        std::string address;
+        const char* owner; // of card 1's midi0; "" for none
+        const char* comm;
+        std::optional<std::string> rawName;
+        int pid;
+        const char* program;
+    };
+    t_midi_port sequencerOnly;
+    sequencerOnly.cardName = "Midi Through";
+    sequencerOnly.portName = "Midi Through Port-0";
+    sequencerOnly.sequencer = t_sequencer_address{14, 0};
+    const std::vector<t_midi_port> ports{sequencerOnly,
+                                         Joined(24, Raw(1, 0, "AXE-FX II", "AXE-FX II MIDI 1"))};
+    // clang-format off
+    const HeldCase cases[] = {
+        {"held_by_pipewire",    "24:0", "1234", "pipewire", "hw:1,0",     1234, "pipewire"},
+        {"holder_without_comm", "24:0", "1234", nullptr,    "hw:1,0",     1234, ""},
+        {"nobody_holds_it",     "24:0", "",     nullptr,    std::nullopt, 0,    ""},
+        {"no_raw_device",       "14:0", "1234", "pipewire", std::nullopt, 0,    ""},
+        {"not_listed",          "99:0", "1234", "pipewire", std::nullopt, 0,    ""},
+    };
+    // clang-format on
+    for (const HeldCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const FakeSystem system;
+        system.RawDevice(1, 0, row.owner);
+        if (row.comm)
+            system.Process(1234, row.comm);
+        const auto held = device::HolderBehindSequencerPort(row.address, ports, system.Root());
+        ASSERT_EQ(held.has_value(), row.rawName.has_value());
+        if (!held)
+            continue;
+        EXPECT_EQ(held->rawName, *row.rawName);
+        EXPECT_EQ(held->holder.pid, row.pid);
+        EXPECT_EQ(held->holder.program, row.program);
+    }
+}
+
 TEST(JoinPorts, GivesEachSequencerPortTheRawPortItBridges) {
     // clang-format off
     const std::vector<t_sequencer_port> sequencer = {

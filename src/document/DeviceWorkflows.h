@@ -6,6 +6,7 @@
 
 #include "UiServices.h"
 #include "device/MidiPort.h"
+#include "device/Transport.h"
 
 #include <QString>
 #include <optional>
@@ -45,7 +46,7 @@ struct SendRequest {
     QString port; // "" = find the unit
     std::optional<int> bankIndex;
     std::optional<int> paceMs;
-    int timeoutMs = 2000;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
 };
 
 struct ReceiveRequest {
@@ -53,8 +54,8 @@ struct ReceiveRequest {
     QString target;
     bool replaceExisting = false;
     QString port;
-    int timeoutMs = 2000;
-    int silenceMs = 3000;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 class DeviceWorkflows {

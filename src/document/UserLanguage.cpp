@@ -1,7 +1,5 @@
 #include "UserLanguage.h"
 
-#include "device/UserText.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -9,10 +7,6 @@
 #include <QTranslator>
 
 namespace {
-
-std::string TranslateDeviceText(const char* context, const char* sourceText) {
-    return QCoreApplication::translate(context, sourceText).toStdString();
-}
 
 // The translation of `name` for the locale from `folder`, owned by the application; false when
 // that language has no file there.
@@ -38,10 +32,6 @@ QString TranslationsFolder() {
         .absoluteFilePath(QStringLiteral("../share/kestrune/translations"));
 }
 
-void RouteDeviceTextsThroughQt() {
-    device::SetTextTranslator(&TranslateDeviceText);
-}
-
 void InstallUserLanguage(QCoreApplication& application) {
     LoadTranslation(application, QLocale(), QStringLiteral("qtbase"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
@@ -49,5 +39,4 @@ void InstallUserLanguage(QCoreApplication& application) {
     // after them, goes first.
     LoadKestruneTranslation(application, QLocale(QLocale::English), TranslationsFolder());
     LoadKestruneTranslation(application, QLocale(), TranslationsFolder());
-    RouteDeviceTextsThroughQt();
 }

@@ -117,7 +117,7 @@ TEST(PortsDialogTest, ListsThePortsAndKeepsTheChoiceForTheSession) {
     UnitPorts ports([] {
         return device::t_port_list{{Port("hw:1,0", "AXE-FX II", "/dev/snd/midiC1D0"),
                                     Port("hw:2,0", "UM-ONE", "/tmp/um-one")},
-                                   ""};
+                                   0};
     });
     EXPECT_EQ(ports.UnitPort(), "/dev/snd/midiC1D0");
     {
@@ -149,8 +149,11 @@ TEST(PortsDialogTest, WithoutAnyPortTheNoteSaysWhy) {
     CPortsDlg dialog(ports);
     auto* note = dialog.findChild<QLabel*>("portNote");
     ASSERT_NE(note, nullptr);
+    // This machine has no USB device of the unit's maker.
     EXPECT_EQ(note->text(),
-              QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent())));
+              QStringLiteral("Is the unit switched on and its USB cable plugged in? On Linux the "
+                             "unit's USB interface also needs its firmware loaded when it is "
+                             "plugged in (a udev rule that runs fxload)."));
     EXPECT_FALSE(note->text().isEmpty());
 }
 

@@ -35,8 +35,9 @@ QString TranslationsFolder() {
 void InstallUserLanguage(QCoreApplication& application) {
     LoadTranslation(application, QLocale(), QStringLiteral("qtbase"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // English plural forms under every locale (C included); the user's language, installed
-    // after them, goes first.
-    LoadKestruneTranslation(application, QLocale(QLocale::English), TranslationsFolder());
+    // English plural forms under every locale (C included), from inside the program; the user's
+    // language, installed after them, goes first.
+    LoadKestruneTranslation(application, QLocale(QLocale::English),
+                            QStringLiteral(":/kestrune/translations"));
     LoadKestruneTranslation(application, QLocale(), TranslationsFolder());
 }

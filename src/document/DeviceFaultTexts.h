@@ -30,8 +30,7 @@ QString PresetLabel(int presetNumber);
 // messages.
 QString MessageName(size_t messageIndex, size_t messageCount);
 
-// What is wrong with a dump that is no whole preset or bank, as one sentence; `model` is the
-// layout's, that of the messages before the fault.
+// What is wrong with a dump that is no whole preset or bank, as one sentence.
 QString LayoutFault(const device::t_layout_fault& fault);
 // How a send ended: one or two sentences.
 QString SendOutcome(const device::t_send_outcome& outcome);

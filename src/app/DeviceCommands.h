@@ -16,8 +16,8 @@ class DeviceCommands {
 public:
     // How long the unit may take: to answer at all, and to fall silent at the end of a dump.
     struct Timings {
-        int timeoutMs = 2000;
-        int silenceMs = 3000;
+        int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+        int silenceMs = static_cast<int>(device::kDefaultSilence.count());
     };
 
     explicit DeviceCommands(UnitPorts& ports);

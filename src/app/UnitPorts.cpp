@@ -1,5 +1,7 @@
 #include "UnitPorts.h"
 
+#include "document/DeviceFaultTexts.h"
+
 UnitPorts::UnitPorts() : m_lister(&device::ListMidiPorts) {}
 
 UnitPorts::UnitPorts(Lister lister) : m_lister(std::move(lister)) {}
@@ -21,12 +23,5 @@ std::optional<QString> UnitPorts::UnitPort() const {
 }
 
 QString UnitPorts::NoPortText() const {
-    const device::t_port_list listed = List();
-    if (!listed.error.empty()) {
-        return QString::fromStdString(listed.error);
-    }
-    if (listed.ports.empty()) {
-        return QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent()));
-    }
-    return QString::fromStdString(device::ChooseUnitPort(listed.ports).reason);
+    return DeviceFaultTexts::NoUnitPort(List(), device::UnitUsbDevicePresent());
 }

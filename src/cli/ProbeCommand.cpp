@@ -4,6 +4,7 @@
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
+#include "document/DeviceFaultTexts.h"
 #include "document/DeviceWorkflows.h"
 
 #include <chrono>
@@ -70,7 +71,7 @@ ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     if (facts.model) {
         //: %1 is the unit's model name, %2 its model byte in hex.
         out << tr("model: %1 (%2)")
-                   .arg(QString::fromStdString(device::ModelName(*facts.model)),
+                   .arg(DeviceFaultTexts::ModelName(*facts.model),
                         QString::fromStdString(device::HexByte(*facts.model)))
             << '\n'
             << ReplyTimeLine(outcome) << '\n';

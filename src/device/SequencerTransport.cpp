@@ -1,7 +1,5 @@
 #include "SequencerTransport.h"
 
-#include "UserText.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -56,10 +54,6 @@ void SetSysex(snd_seq_event_t& event, std::span<const uint8_t> bytes) {
         static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_VARIABLE));
     event.data.ext.len = static_cast<unsigned int>(bytes.size());
     event.data.ext.ptr = const_cast<uint8_t*>(bytes.data());
-}
-
-std::string SystemWords(int negativeErrno) {
-    return std::strerror(-negativeErrno);
 }
 
 } // namespace
@@ -195,69 +189,42 @@ bool SequencerTransport::Drain() {
 
 namespace {
 
-t_sequencer_open Refused(PortOpenError error, std::string reason) {
+t_sequencer_open Refused(PortOpenError error, OpenFault kind, const std::string& address,
+                         int result) {
     t_sequencer_open opened;
     opened.error = error;
-    opened.reason = std::move(reason);
+    opened.fault.kind = kind;
+    opened.fault.port = address;
+    opened.fault.systemError = -result;
     return opened;
 }
 
-// A subscription the kernel refused, in words: it opens the raw port underneath, so a raw user
-// of the port shows as busy.
+// A subscription the kernel refused: it opens the raw port underneath, so a raw user of the port
+// shows as busy.
 t_sequencer_open RefusedSubscription(const std::string& address, int result) {
-    if (result == -EBUSY) {
-        //: %1 is a sequencer address such as 16:0.
-        return Refused(PortOpenError::Busy,
-                       FillText(UserText("SequencerTransport",
-                                         "The sequencer port %1 is busy: another program holds "
-                                         "the unit's raw MIDI port. Close that program and try "
-                                         "again."),
-                                {address}));
-    }
-    if (result == -EPERM || result == -EACCES) {
-        //: %1 is a sequencer address such as 16:0.
-        return Refused(PortOpenError::PermissionDenied,
-                       FillText(UserText("SequencerTransport",
-                                         "The sequencer port %1 does not let Kestrune connect "
-                                         "to it."),
-                                {address}));
-    }
-    //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
-    return Refused(PortOpenError::Other,
-                   FillText(UserText("SequencerTransport",
-                                     "Kestrune could not connect to the sequencer port %1: %2."),
-                            {address, SystemWords(result)}));
+    if (result == -EBUSY)
+        return Refused(PortOpenError::Busy, OpenFault::SequencerBusy, address, result);
+    if (result == -EPERM || result == -EACCES)
+        return Refused(PortOpenError::PermissionDenied, OpenFault::SequencerRefused, address,
+                       result);
+    return Refused(PortOpenError::Other, OpenFault::SequencerNotConnected, address, result);
 }
 
 } // namespace
 
 t_sequencer_open OpenSequencerPort(const std::string& address,
                                    std::unique_ptr<SequencerCalls> calls) {
-    if (const int opened = calls->Open("Kestrune"); opened < 0) {
-        //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
+    if (const int opened = calls->Open("Kestrune"); opened < 0)
         return Refused(opened == -ENOENT ? PortOpenError::NotFound : PortOpenError::Other,
-                       FillText(UserText("SequencerTransport",
-                                         "The ALSA sequencer could not be opened to reach %1: "
-                                         "%2."),
-                                {address, SystemWords(opened)}));
-    }
+                       OpenFault::SequencerNotOpened, address, opened);
     const int port = calls->CreatePort("Kestrune");
-    if (port < 0) {
-        //: %1 is the system's description of the error.
-        return Refused(PortOpenError::Other,
-                       FillText(UserText("SequencerTransport",
-                                         "Kestrune could not make its sequencer port: %1."),
-                                {SystemWords(port)}));
-    }
+    if (port < 0)
+        return Refused(PortOpenError::Other, OpenFault::SequencerPortNotMade, address, port);
     // A smaller pool only makes lost input likelier, which reading reports: not worth refusing.
     (void)calls->SetInputPool(kSequencerInputPool);
     snd_seq_addr_t unit{};
-    if (calls->ParseAddress(address, unit) < 0) {
-        //: %1 is what was given as the port, e.g. 16:0.
-        return Refused(
-            PortOpenError::NotFound,
-            FillText(UserText("SequencerTransport", "There is no sequencer port %1."), {address}));
-    }
+    if (calls->ParseAddress(address, unit) < 0)
+        return Refused(PortOpenError::NotFound, OpenFault::NoSequencerPort, address, 0);
     const std::string named = std::to_string(unit.client) + ":" + std::to_string(unit.port);
     if (const int to = calls->ConnectTo(port, unit); to < 0)
         return RefusedSubscription(named, to);

@@ -66,8 +66,7 @@ private:
 struct t_sequencer_open {
     std::unique_ptr<SequencerTransport> port; // null when error is not None
     PortOpenError error = PortOpenError::None;
-    // A sentence for the user when error is not None, naming the address.
-    std::string reason;
+    t_open_fault fault; // what went wrong when error is not None, naming the address
 };
 
 // Opens a client, makes its port, raises its input pool and subscribes to and from `address`

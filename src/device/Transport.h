@@ -13,6 +13,12 @@ namespace device {
 
 using Milliseconds = std::chrono::milliseconds;
 
+// The sessions' waits unless the user sets them: for the unit's answer to each request (and the
+// port taking its bytes), and the quiet that ends a dump. Every face's default and help text is
+// these.
+inline constexpr Milliseconds kDefaultTimeout{2000};
+inline constexpr Milliseconds kDefaultSilence{3000};
+
 enum class IoStatus {
     Done,
     Timeout,   // the port took or gave nothing within the time allowed

@@ -1,5 +1,6 @@
 #include "DeviceWorkflows.h"
 
+#include "DeviceFaultTexts.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
@@ -50,7 +51,7 @@ DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
 QString ProgressText(const device::t_session_progress& progress) {
     const QString slot = device::IsEditBuffer(progress.slot)
                              ? QCoreApplication::translate("DeviceWorkflows", "edit buffer")
-                             : FromStd(device::SlotName(progress.slot));
+                             : DeviceFaultTexts::SlotName(progress.slot);
     if (progress.presetName.empty())
         return slot;
     return slot + u' ' + FromStd(progress.presetName);
@@ -87,9 +88,9 @@ std::optional<device::t_road> RoadOf(const std::string& name, const device::t_po
                               std::filesystem::exists(device::kSequencerNode));
 }
 
-OpenedPort Refused(Kind kind, const QString& path, const std::string& reason) {
+OpenedPort Refused(Kind kind, const QString& path, const device::t_open_fault& fault) {
     OpenedPort opened;
-    opened.failure = Outcome(kind, path, FromStd(reason));
+    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault));
     return opened;
 }
 
@@ -97,7 +98,7 @@ OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
     device::t_port_open open = device::OpenMidiPort(node);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.reason);
+                       path, open.fault);
     OpenedPort opened;
     opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
     opened.port = node.string();
@@ -136,7 +137,7 @@ OpenedPort OpenSequencer(const std::string& address, const QString& path) {
     }
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.reason);
+                       path, open.fault);
     OpenedPort opened;
     opened.transport = std::move(open.port);
     opened.sequencerRoad = true;
@@ -157,11 +158,10 @@ OpenedPort OpenPort(const QString& value, const QString& path) {
         name.empty() ? device::ChooseUnitPort(ports) : device::ResolvePort(name, ports);
     const std::optional<device::t_road> road = RoadOf(name, choice);
     if (!road) {
-        QString message = FromStd(choice.reason);
-        if (ports.empty())
-            message += u' ' + FromStd(device::NoPortNote(device::UnitUsbDevicePresent()));
+        const QString message =
+            DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent());
         OpenedPort opened;
-        opened.failure = Outcome(Kind::NoPort, path, message.trimmed());
+        opened.failure = Outcome(Kind::NoPort, path, message);
         return opened;
     }
     return road->road == device::Road::Sequencer ? OpenSequencer(road->sequencerAddress, path)
@@ -284,7 +284,7 @@ std::optional<DeviceOutcome> RefusedForSize(const QString& path) {
 
 DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
     DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
-    outcome.message = WithPortAdvice(outcome.kind, FromStd(sent.reason));
+    outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::SendOutcome(sent));
     outcome.presetsDone = static_cast<int>(sent.presetsSent);
     outcome.presetTotal = static_cast<int>(sent.presetTotal);
     return outcome;
@@ -357,7 +357,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     outcome.presetsDone = static_cast<int>(received.presetsReceived);
     outcome.presetTotal = request.bankIndex ? sysex::kBankSlots : 0;
     if (received.kind != device::ReceiveResult::Received) {
-        outcome.message = WithPortAdvice(outcome.kind, FromStd(received.reason));
+        outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::ReceiveOutcome(received));
         return outcome;
     }
 

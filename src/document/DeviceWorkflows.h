@@ -7,6 +7,7 @@
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
 #include "files/WorkProgress.h"
+#include "device/Transport.h"
 
 #include <QString>
 #include <optional>
@@ -46,7 +47,7 @@ struct SendRequest {
     QString port; // "" = find the unit
     std::optional<int> bankIndex;
     std::optional<int> paceMs;
-    int timeoutMs = 2000;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
 };
 
 struct ReceiveRequest {
@@ -54,8 +55,8 @@ struct ReceiveRequest {
     QString target;
     bool replaceExisting = false;
     QString port;
-    int timeoutMs = 2000;
-    int silenceMs = 3000;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 struct ProbeRequest {

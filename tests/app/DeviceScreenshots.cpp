@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                                      std::nullopt,
                                      {},
                                      true}},
-                                   ""};
+                                   0};
     });
     if (!app.StartUp()) {
         return 1;

@@ -19,7 +19,7 @@ TEST(PortsDialogTest, ListsThePortsAndKeepsTheChoiceForTheSession) {
     UnitPorts ports([] {
         return device::t_port_list{{Port("hw:1,0", "AXE-FX II", "/dev/snd/midiC1D0"),
                                     Port("hw:2,0", "UM-ONE", "/tmp/um-one")},
-                                   ""};
+                                   0};
     });
     EXPECT_EQ(ports.UnitPort(), "/dev/snd/midiC1D0");
     {

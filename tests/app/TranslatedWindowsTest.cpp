@@ -10,7 +10,6 @@
 #include "app/CMainFrame.h"
 #include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
-#include "device/UserText.h"
 #include "document/DeviceWorkflows.h"
 #include "document/UserLanguage.h"
 #include "reorder/CBankReorderDlg.h"
@@ -74,12 +73,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_template.error.isEmpty()) << m_template.error.toStdString();
         QCoreApplication::installTranslator(&m_translator);
-        RouteDeviceTextsThroughQt();
     }
-    void TearDown() override {
-        QCoreApplication::removeTranslator(&m_translator);
-        device::SetTextTranslator(nullptr);
-    }
+    void TearDown() override { QCoreApplication::removeTranslator(&m_translator); }
 
     // Every text that still holds a word after the marked spans and `data` are taken off.
     static QStringList Escaped(const QStringList& texts, const QStringList& data) {
@@ -156,8 +151,8 @@ TEST_F(TranslatedWindowsTest, TheOffersAfterASave) {
         << questions.join(u'|').toStdString();
 }
 
-// The unit's messages come from the device layer, below Qt: they reach the translator through the
-// route the programs install, and the app's advice is added to them.
+// The unit's messages are made from the device layer's faults by the document's text maker, through
+// the translator, and the app's advice is added to them.
 TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
     QTemporaryDir folder;
     const QString preset = folder.filePath(QStringLiteral("Clean.syx"));

@@ -100,22 +100,15 @@ TEST(ClassifyIncoming, SortsWhatTheUnitSends) {
     }
 }
 
-TEST(DeviceNames, SlotsModelsAndErrorCodes) {
-    EXPECT_EQ(device::SlotName(0), "A000");
-    EXPECT_EQ(device::SlotName(131), "B003");
-    EXPECT_EQ(device::SlotName(767), "F127");
-    EXPECT_EQ(device::SlotName(device::kEditBufferNumber), "the edit buffer");
-    EXPECT_EQ(device::SlotName(1000), "preset 1000");
-    EXPECT_EQ(device::PresetLabel(3), "preset A003");
-    EXPECT_EQ(device::BankName(5), "bank F");
-    EXPECT_EQ(device::BankName(9), "bank 9");
-    EXPECT_EQ(device::PresetLabel(device::kEditBufferNumber), "the edit buffer");
-    EXPECT_EQ(device::DescribeErrorCode(0x05), "error 05 (understood but not done)");
-    EXPECT_EQ(device::DescribeErrorCode(0x01), "error 01 (refused)");
-    EXPECT_EQ(device::DescribeErrorCode(0x0C), "error 0C (message too short)");
-    EXPECT_EQ(device::DescribeErrorCode(0x2A), "error 2A");
-    EXPECT_EQ(device::ModelName(0x07), "Axe-Fx II XL+");
-    EXPECT_EQ(device::ModelName(0x12), "model 0x12");
+TEST(DeviceNames, SlotsAndModels) {
+    EXPECT_EQ(device::SlotLabelOf(0), "A000");
+    EXPECT_EQ(device::SlotLabelOf(131), "B003");
+    EXPECT_EQ(device::SlotLabelOf(767), "F127");
+    EXPECT_TRUE(device::HasSlot(767));
+    EXPECT_FALSE(device::HasSlot(768));
+    EXPECT_FALSE(device::HasSlot(device::kEditBufferNumber));
+    EXPECT_TRUE(device::IsEditBuffer(device::kEditBufferNumber));
+    EXPECT_EQ(device::HexByte(0x0C), "0C");
     EXPECT_EQ(device::BankCountOfModel(0x03), 3);
     EXPECT_EQ(device::BankCountOfModel(0x06), 6);
     EXPECT_EQ(device::BankCountOfModel(0x01), 0);

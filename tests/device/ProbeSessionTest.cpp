@@ -25,7 +25,7 @@ t_probe_run Probe(const fake::FakeUnitBehaviour& behaviour, device::Milliseconds
     t_probe_run run;
     fake::FakeUnit unit(behaviour);
     device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+    EXPECT_EQ(opened.error, device::PortOpenError::None);
     device::MidiTransport port(std::move(opened.port));
     device::t_probe_options options;
     options.timeout = 1000ms;

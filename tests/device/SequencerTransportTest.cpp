@@ -171,7 +171,7 @@ void QueueInChunks(std::deque<t_input_step>& input, const Bytes& message) {
 TEST(SequencerTransport, OpensAKestruneClientSubscribedBothWays) {
     t_sequencer_record record;
     const device::t_sequencer_open opened = Open(record, "AXE-FX II");
-    ASSERT_NE(opened.port, nullptr) << opened.reason;
+    ASSERT_NE(opened.port, nullptr);
     EXPECT_EQ(record.clientName, "Kestrune");
     EXPECT_EQ(record.inputPool, 2000U);
     EXPECT_EQ(record.connectedTo, std::vector<std::string>{"16:0"});
@@ -184,15 +184,16 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
         std::string address;
         int openError, toError, fromError;
         device::PortOpenError error;
-        const char* says;
+        device::OpenFault fault;
+        int systemError;
     };
     // clang-format off
     const t_case cases[] = {
-        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         "The ALSA sequencer could not be opened to reach 16:0: "},
-        {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         "There is no sequencer port 99:9."},
-        {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             "The sequencer port 16:0 is busy"},
-        {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, "16:0 does not let Kestrune connect"},
-        {"other_refusal",       "16:0",  0,       -ENXIO,  0,      device::PortOpenError::Other,            "could not connect to the sequencer port 16:0: "},
+        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         device::OpenFault::SequencerNotOpened,    ENOENT},
+        {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         device::OpenFault::NoSequencerPort,       0},
+        {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             device::OpenFault::SequencerBusy,         EBUSY},
+        {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, device::OpenFault::SequencerRefused,      EPERM},
+        {"other_refusal",       "16:0",  0,       -ENXIO,  0,      device::PortOpenError::Other,            device::OpenFault::SequencerNotConnected, ENXIO},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -204,7 +205,9 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
         const device::t_sequencer_open opened = Open(record, c.address);
         EXPECT_EQ(opened.port, nullptr);
         EXPECT_EQ(opened.error, c.error);
-        EXPECT_NE(opened.reason.find(c.says), std::string::npos) << opened.reason;
+        EXPECT_EQ(opened.fault.kind, c.fault);
+        EXPECT_EQ(opened.fault.port, c.address);
+        EXPECT_EQ(opened.fault.systemError, c.systemError);
     }
 }
 
@@ -346,7 +349,7 @@ TEST(SequencerTransport, ABankBackedUpOverTheSequencerComesByteExact) {
     t_sequencer_record record;
     record.unit = UnitAnswering(bank);
     const device::t_receive_outcome outcome = ReceiveBankA(record);
-    EXPECT_EQ(outcome.kind, device::ReceiveResult::Received) << outcome.reason;
+    EXPECT_EQ(outcome.kind, device::ReceiveResult::Received);
     EXPECT_EQ(outcome.bytes, bank);
 }
 
@@ -356,8 +359,8 @@ TEST(SequencerTransport, ABackupThatMeetsLostInputFailsAndSaysSo) {
     const device::t_receive_outcome outcome = ReceiveBankA(record);
     EXPECT_EQ(outcome.kind, device::ReceiveResult::InputLost);
     EXPECT_TRUE(outcome.bytes.empty());
-    EXPECT_EQ(outcome.reason, "The MIDI port's input overflowed after 10 presets had come: some "
-                              "of the dump's bytes were lost. Nothing was kept.");
+    EXPECT_EQ(outcome.stop, device::ReceiveStop::InputLost);
+    EXPECT_EQ(outcome.presetsReceived, 10u);
 }
 
 // Replies to each preset message; lost input instead of the reply to message `lostAt`.
@@ -405,7 +408,7 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         options.timeout = 300ms;
         device::SendSession session(*opened.port, options);
         const device::t_send_outcome outcome = session.Send(preset);
-        EXPECT_EQ(outcome.kind, c.result) << outcome.reason;
+        EXPECT_EQ(outcome.kind, c.result);
         ASSERT_EQ(record.sent.size(), c.eventsSent);
         Bytes presetSent;
         for (size_t i = 1; i < record.sent.size(); ++i)
@@ -413,9 +416,7 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         EXPECT_EQ(presetSent,
                   Bytes(preset.begin(), preset.begin() + static_cast<long>(presetSent.size())));
         if (c.lostAt != 0) {
-            EXPECT_NE(outcome.reason.find("The MIDI port's input overflowed after"),
-                      std::string::npos)
-                << outcome.reason;
+            EXPECT_EQ(outcome.stop, device::SendStop::InputLost);
         }
     }
 }

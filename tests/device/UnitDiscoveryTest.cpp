@@ -129,7 +129,7 @@ TEST(UnitDiscovery, FindsTheUnitByUsbIdFirstAndByNameSecond) {
         EXPECT_EQ(Lines(ports), row.lines);
         const device::t_port_choice choice = device::ChooseUnitPort(ports);
         EXPECT_EQ(choice.sequencer, row.chosen);
-        EXPECT_EQ(choice.reason.empty(), row.chosen.has_value()) << choice.reason;
+        EXPECT_EQ(choice.fault == device::ChoiceFault::None, row.chosen.has_value());
         EXPECT_EQ(device::UnitWithoutFirmwarePresent(system.Root()), row.usbWithoutFirmware);
     }
 }
@@ -155,11 +155,7 @@ TEST(UnitDiscovery, TheUnitWithoutFirmwareIsToldWhereTheFirmwareGoes) {
     EXPECT_FALSE(device::UnitWithoutFirmwarePresent(system.Root()));
     system.UsbDevice("1-4", "2466", "0003");
     EXPECT_TRUE(device::UnitWithoutFirmwarePresent(system.Root()));
-    const std::string note = device::UnitWithoutFirmwareNote();
-    for (const char* part : {"2466:0003", "/lib/firmware/kestrune/axefx2load.hex", "fxload",
-                             "maker's driver package", "plug the unit in again"})
-        EXPECT_NE(note.find(part), std::string::npos) << part;
-    EXPECT_NE(device::NoPortNote(true).find(note), std::string::npos);
+    EXPECT_STREQ(device::kUnitFirmwarePath, "/lib/firmware/kestrune/axefx2load.hex");
 }
 
 TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
@@ -169,16 +165,18 @@ TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
         const char* owner;    // the Owner PID lines' value; "" for none
         const char* comm;     // /proc/<pid>/comm; nullptr for none
         bool ownerUnreadable; // midi0 is a folder
-        const char* holds;
+        const char* rawName;  // the fault's hw:CARD,DEVICE
+        std::optional<int> pid;
+        const char* program;
     };
     // clang-format off
     const BusyCase cases[] = {
-        {"owner_with_name",      "/dev/snd/midiC1D0", "1234", "pipewire",   false, "hw:1,0 is in use by pipewire (process 1234). "},
-        {"owner_without_comm",   "/dev/snd/midiC1D0", "1234", nullptr,      false, "hw:1,0 is in use by process 1234. "},
-        {"no_owner_listed",      "/dev/snd/midiC1D0", "",     nullptr,      false, "The MIDI port /dev/snd/midiC1D0 is busy: another program holds it. "},
-        {"owner_file_unreadable","/dev/snd/midiC1D0", "",     nullptr,      true,  "The MIDI port /dev/snd/midiC1D0 is busy: another program holds it. "},
-        {"other_card_device",    "/dev/snd/midiC1D1", "1234", "pipewire",   false, "The MIDI port /dev/snd/midiC1D1 is busy: another program holds it. "},
-        {"not_a_raw_node",       "/dev/pts/3",        "1234", "pipewire",   false, "The MIDI port /dev/pts/3 is busy: another program holds it. "},
+        {"owner_with_name",      "/dev/snd/midiC1D0", "1234", "pipewire",   false, "hw:1,0", 1234, "pipewire"},
+        {"owner_without_comm",   "/dev/snd/midiC1D0", "1234", nullptr,      false, "hw:1,0", 1234, ""},
+        {"no_owner_listed",      "/dev/snd/midiC1D0", "",     nullptr,      false, "hw:1,0", {},   ""},
+        {"owner_file_unreadable","/dev/snd/midiC1D0", "",     nullptr,      true,  "hw:1,0", {},   ""},
+        {"other_card_device",    "/dev/snd/midiC1D1", "1234", "pipewire",   false, "hw:1,1", {},   ""},
+        {"not_a_raw_node",       "/dev/pts/3",        "1234", "pipewire",   false, "",       {},   ""},
     };
     // clang-format on
     for (const BusyCase& row : cases) {
@@ -190,11 +188,15 @@ TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
             system.RawDevice(1, 0, row.owner);
         if (row.comm)
             system.Process(1234, row.comm);
-        const std::string message = device::BusyPortMessage(row.node, system.Root());
-        EXPECT_EQ(message.rfind(row.holds, 0), 0U) << message;
-        EXPECT_NE(message.find("The sequencer road (the default) works beside it"),
-                  std::string::npos)
-            << message;
+        const device::t_open_fault fault = device::BusyNodeFault(row.node, system.Root());
+        EXPECT_EQ(fault.kind, device::OpenFault::NodeBusy);
+        EXPECT_EQ(fault.port, row.node);
+        EXPECT_EQ(fault.rawName, row.rawName);
+        EXPECT_EQ(fault.holder.has_value(), row.pid.has_value());
+        if (fault.holder) {
+            EXPECT_EQ(fault.holder->pid, *row.pid);
+            EXPECT_EQ(fault.holder->program, row.program);
+        }
     }
 }
 
@@ -312,7 +314,7 @@ TEST(ResolvePort, TakesSequencerAddressesAndListedNames) {
         const device::t_port_choice choice = device::ResolvePort(row.value, ports);
         EXPECT_EQ(choice.sequencer, row.sequencer);
         EXPECT_EQ(choice.node, row.node);
-        EXPECT_EQ(device::Chosen(choice), choice.reason.empty()) << choice.reason;
+        EXPECT_EQ(device::Chosen(choice), choice.fault == device::ChoiceFault::None);
     }
 }
 

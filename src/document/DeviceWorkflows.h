@@ -6,8 +6,8 @@
 
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
-#include "files/WorkProgress.h"
 #include "device/Transport.h"
+#include "files/WorkProgress.h"
 
 #include <QString>
 #include <optional>

@@ -168,6 +168,10 @@ void DeviceCommands::BackUpBank() {
     ReceiveBank(bankIndex, target, entry.exists() || entry.isSymLink(), *port);
 }
 
+QString DeviceCommands::UnitPresence() const {
+    return m_ports.PresenceText();
+}
+
 void DeviceCommands::ChoosePort() {
     CPortsDlg dialog(m_ports, OwnerWindow());
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);

@@ -31,6 +31,8 @@ public:
     void BackUpBank();
     // Device > Ports...
     void ChoosePort();
+    // The Device menu's first line: the unit and port its commands will use, or why none.
+    QString UnitPresence() const;
 
     // Sends the file to the unit on the port (a device node) and tells how it ended. A bank is
     // renumbered into bankIndex when given; a single preset goes as it is numbered.

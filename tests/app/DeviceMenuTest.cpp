@@ -154,6 +154,24 @@ protected:
     std::unique_ptr<fake::FakeUnit> unit;
 };
 
+// The menu's first line names the unit and the port its commands use, and follows the unit
+// being unplugged and plugged in again while the window is open.
+TEST_F(DeviceMenuTest, TheMenuNamesTheUnitsPortAndFollowsItsArrivalAndLeaving) {
+    StartWith(fake::FakeUnitBehaviour{});
+    QAction& presence = Action("actionUnitPresence");
+    EXPECT_EQ(presence.text(), "AXE-FX II on hw:7,0");
+    EXPECT_FALSE(presence.isEnabled());
+
+    unit.reset();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return presence.text().startsWith("No unit connected: "); }, 10000))
+        << presence.text().toStdString();
+
+    unit = std::make_unique<fake::FakeUnit>(fake::FakeUnitBehaviour{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.text() == "AXE-FX II on hw:7,0"; }, 10000))
+        << presence.text().toStdString();
+}
+
 TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
     StartWith(fake::FakeUnitBehaviour{});
     const fs::path file = temp.Path() / "three.syx";

@@ -80,4 +80,128 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>ProbeCommand</name>
+    <message numerus="yes">
+        <source>%n tempo heartbeats</source>
+        <translation>
+            <numerusform>%n tempo heartbeat</numerusform>
+            <numerusform>%n tempo heartbeats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n MIDI clock ticks</source>
+        <translation>
+            <numerusform>%n MIDI clock tick</numerusform>
+            <numerusform>%n MIDI clock ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>reply time: %1 ms, the median of %n model queries</source>
+        <translation>
+            <numerusform>reply time: %1 ms, the one model query</numerusform>
+            <numerusform>reply time: %1 ms, the median of %n model queries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: %n presets, %1 bytes in %2 s; nothing was written</source>
+        <translation>
+            <numerusform>bank A dump: %n preset, %1 bytes in %2 s; nothing was written</numerusform>
+            <numerusform>bank A dump: %n presets, %1 bytes in %2 s; nothing was written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: the port&apos;s input overflowed after %n presets</source>
+        <translation>
+            <numerusform>bank A dump: the port&apos;s input overflowed after %n preset</numerusform>
+            <numerusform>bank A dump: the port&apos;s input overflowed after %n presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: only %n presets came</source>
+        <translation>
+            <numerusform>bank A dump: only %n preset came</numerusform>
+            <numerusform>bank A dump: only %n presets came</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>bank A dump: not whole after %n presets</source>
+        <translation>
+            <numerusform>bank A dump: not whole after %n preset</numerusform>
+            <numerusform>bank A dump: not whole after %n presets</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SendSession</name>
+    <message numerus="yes">
+        <source>%n presets of %1 were sent before it stopped.</source>
+        <translation>
+            <numerusform>%n preset of %1 was sent before it stopped.</numerusform>
+            <numerusform>%n presets of %1 were sent before it stopped.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n presets sent; the unit confirmed every message.</source>
+        <translation>
+            <numerusform>%n preset sent; the unit confirmed every message.</numerusform>
+            <numerusform>%n presets sent; the unit confirmed every message.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n presets sent at a pace of %1 ms. Nothing was confirmed: the unit&apos;s replies were not awaited.</source>
+        <translation>
+            <numerusform>%n preset sent at a pace of %1 ms. Nothing was confirmed: the unit&apos;s replies were not awaited.</numerusform>
+            <numerusform>%n presets sent at a pace of %1 ms. Nothing was confirmed: the unit&apos;s replies were not awaited.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReceiveSession</name>
+    <message numerus="yes">
+        <source>Stopped on request after %n presets had come. Nothing was kept.</source>
+        <translation>
+            <numerusform>Stopped on request after %n preset had come. Nothing was kept.</numerusform>
+            <numerusform>Stopped on request after %n presets had come. Nothing was kept.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The MIDI port went away after %n presets had come. Nothing was kept.</source>
+        <translation>
+            <numerusform>The MIDI port went away after %n preset had come. Nothing was kept.</numerusform>
+            <numerusform>The MIDI port went away after %n presets had come. Nothing was kept.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The MIDI port&apos;s input overflowed after %n presets had come: some of the dump&apos;s bytes were lost. Nothing was kept.</source>
+        <translation>
+            <numerusform>The MIDI port&apos;s input overflowed after %n preset had come: some of the dump&apos;s bytes were lost. Nothing was kept.</numerusform>
+            <numerusform>The MIDI port&apos;s input overflowed after %n presets had come: some of the dump&apos;s bytes were lost. Nothing was kept.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The unit sent %n presets of %1, not 128: %2 and after it are missing. Nothing was kept.</source>
+        <translation>
+            <numerusform>The unit sent %n preset of %1, not 128: %2 and after it are missing. Nothing was kept.</numerusform>
+            <numerusform>The unit sent %n presets of %1, not 128: %2 and after it are missing. Nothing was kept.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The unit sent %n presets of %1, not 128. Nothing was kept.</source>
+        <translation>
+            <numerusform>The unit sent %n preset of %1, not 128. Nothing was kept.</numerusform>
+            <numerusform>The unit sent %n presets of %1, not 128. Nothing was kept.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PresetLayout</name>
+    <message numerus="yes">
+        <source>Preset %1 has %n data blocks where %2 belong.</source>
+        <translation>
+            <numerusform>Preset %1 has %n data block where %2 belong.</numerusform>
+            <numerusform>Preset %1 has %n data blocks where %2 belong.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -43,6 +43,9 @@ QList<InertCommand> InertCommands() {
     };
 }
 
+// How often the Device menu looks again for the unit.
+constexpr int kUnitPresenceLookMs = 3000;
+
 } // namespace
 
 CMainFrame::CMainFrame(CKestruneDoc& doc, DeviceCommands* device)
@@ -94,6 +97,17 @@ void CMainFrame::CreateMenu() {
 void CMainFrame::CreateDeviceMenu() {
     QMenu* deviceMenu = menuBar()->addMenu(tr("&Device"));
     deviceMenu->setObjectName(QStringLiteral("menuDevice"));
+    // Which unit and port the commands below will use; looked at again every few seconds, so a
+    // unit plugged in or out shows without a restart.
+    QAction* presence = deviceMenu->addAction(m_device->UnitPresence());
+    presence->setObjectName(QStringLiteral("actionUnitPresence"));
+    presence->setEnabled(false);
+    deviceMenu->addSeparator();
+    auto* presenceTimer = new QTimer(this);
+    presenceTimer->setObjectName(QStringLiteral("unitPresenceTimer"));
+    connect(presenceTimer, &QTimer::timeout, this,
+            [this, presence] { presence->setText(m_device->UnitPresence()); });
+    presenceTimer->start(kUnitPresenceLookMs);
     struct Entry {
         const char* text;
         const char* name;
@@ -111,9 +125,11 @@ void CMainFrame::CreateDeviceMenu() {
                 [this, command = entry.command] { RunDeviceCommand(command); });
     }
     // No second send or backup while one runs, nor while a drop's workflow runs.
-    connect(deviceMenu, &QMenu::aboutToShow, this, [this, deviceMenu] {
+    connect(deviceMenu, &QMenu::aboutToShow, this, [this, deviceMenu, presence] {
+        presence->setText(m_device->UnitPresence());
         for (QAction* action : deviceMenu->actions()) {
-            action->setEnabled(!DeviceJob::Running() && !m_runningPaths);
+            if (action != presence)
+                action->setEnabled(!DeviceJob::Running() && !m_runningPaths);
         }
     });
 }
@@ -232,6 +248,9 @@ void CMainFrame::RunPendingPaths() {
 
 void CMainFrame::OpenOnePath(const QString& path) {
     // A successful open records the path in the document itself.
-    if (m_doc.OpenPath(path).Succeeded())
+    const WorkflowOutcome outcome = m_doc.OpenPath(path);
+    if (outcome.saved)
+        emit BankSaved(*outcome.saved);
+    if (outcome.Succeeded())
         m_view->FitFrameToForm();
 }

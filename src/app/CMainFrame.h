@@ -3,6 +3,8 @@
 // folders to the document.
 #pragma once
 
+#include "document/WorkflowOutcome.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <deque>
@@ -30,6 +32,9 @@ public:
 signals:
     // Help > About Kestrune...
     void AboutRequested();
+    // A dropped or chosen folder became a saved bank; what follows is the app's to offer. Runs
+    // before the next path waiting is handed over.
+    void BankSaved(const SavedBank& saved);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -4,6 +4,7 @@
 #include "CPortsDlg.h"
 #include "DeviceJob.h"
 #include "DeviceOutcomeTexts.h"
+#include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
 #include "document/WorkflowTexts.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -31,13 +31,7 @@ QString BankItem(int bankIndex) {
     return QCoreApplication::translate("DeviceCommands", "Bank %1").arg(BankLetter(bankIndex));
 }
 
-void Warn(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kestrune"), text, QMessageBox::Ok,
-                    g_pMainView != nullptr ? g_pMainView->window() : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
-    box.exec();
-}
+using MessageBoxes::Warn;
 
 // The item chosen among `items`, or none on Cancel.
 std::optional<int> ChooseItem(const QString& title, const QString& label, const QStringList& items,
@@ -76,7 +70,7 @@ FileKind KindOf(const QString& path) {
 DeviceCommands::DeviceCommands(UnitPorts& ports) : m_ports(ports) {}
 
 QWidget* DeviceCommands::OwnerWindow() {
-    return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
+    return MessageBoxes::OwnerWindow();
 }
 
 std::optional<QString> DeviceCommands::PortOrTell() {
@@ -174,6 +168,10 @@ void DeviceCommands::BackUpBank() {
     ReceiveBank(bankIndex, target, entry.exists() || entry.isSymLink(), *port);
 }
 
+QString DeviceCommands::UnitPresence() const {
+    return m_ports.PresenceText();
+}
+
 void DeviceCommands::ChoosePort() {
     CPortsDlg dialog(m_ports, OwnerWindow());
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
@@ -191,8 +189,8 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     DeviceJob::Run(OwnerWindow(),
                    QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
                    QCoreApplication::translate("DeviceCommands", "Sending %1"),
-                   [&request, &outcome](UiServices& services) {
-                       DeviceWorkflows workflows(services);
+                   [&request, &outcome](WorkProgress& progress) {
+                       DeviceWorkflows workflows(progress);
                        outcome = workflows.SendFile(request);
                    });
     TellOutcome(outcome, true);
@@ -216,8 +214,8 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     DeviceOutcome outcome;
     DeviceJob::Run(OwnerWindow(), title,
                    QCoreApplication::translate("DeviceCommands", "Received %1"),
-                   [&request, &outcome](UiServices& services) {
-                       DeviceWorkflows workflows(services);
+                   [&request, &outcome](WorkProgress& progress) {
+                       DeviceWorkflows workflows(progress);
                        outcome = workflows.ReceiveBank(request);
                    });
     TellOutcome(outcome, false);

@@ -16,8 +16,8 @@ class DeviceCommands {
 public:
     // How long the unit may take: to answer at all, and to fall silent at the end of a dump.
     struct Timings {
-        int timeoutMs = 2000;
-        int silenceMs = 3000;
+        int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+        int silenceMs = static_cast<int>(device::kDefaultSilence.count());
     };
 
     explicit DeviceCommands(UnitPorts& ports);
@@ -31,6 +31,8 @@ public:
     void BackUpBank();
     // Device > Ports...
     void ChoosePort();
+    // The Device menu's first line: the unit and port its commands will use, or why none.
+    QString UnitPresence() const;
 
     // Sends the file to the unit on the port (a device node) and tells how it ended. A bank is
     // renumbered into bankIndex when given; a single preset goes as it is numbered.

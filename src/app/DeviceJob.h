@@ -7,12 +7,12 @@
 #include <functional>
 
 class QWidget;
-class UiServices;
+class WorkProgress;
 
 class DeviceJob {
 public:
-    // The work gets thread-safe services: progress and the cancel request only.
-    using Work = std::function<void(UiServices& services)>;
+    // The work gets thread-safe progress and the cancel request, and nothing else.
+    using Work = std::function<void(WorkProgress& progress)>;
 
     // Returns when the work has ended, after the dialog has closed.
     static void Run(QWidget* owner, const QString& title, const QString& presetLine,

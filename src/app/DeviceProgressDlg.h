@@ -3,7 +3,7 @@
 // dialog stays until the work has ended, and closes itself then.
 #pragma once
 
-#include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

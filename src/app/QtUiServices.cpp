@@ -1,22 +1,16 @@
 #include "QtUiServices.h"
 
 #include "CKestruneView.h"
+#include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
 #include "document/WorkflowTexts.h"
 #include "reorder/CBankReorderDlg.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QMimeDatabase>
-#include <QProcess>
 #include <QProgressDialog>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -32,60 +26,14 @@ namespace {
 
 // How often long work lets the window catch up with what it was told.
 constexpr qint64 kEventIntervalMs = 100;
-// How long the desktop may take to name its program for a file type.
-constexpr int kDesktopQueryMs = 2000;
 
 QString ModelNameOf(uint8_t modelByte) {
     const std::string_view name = sysex::ModelName(modelByte);
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// The Name of a .desktop entry's [Desktop Entry] group, or "" when it has none.
-QString DesktopEntryName(const QString& desktopFile) {
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-            inEntry = line == u"[Desktop Entry]"; // untranslated: a key of desktop files
-        else if (inEntry && line.startsWith(u"Name="))
-            return line.mid(5).trimmed();
-    }
-    return {};
-}
-
-// What `xdg-mime query default TYPE` prints: the desktop file of the default program, or "".
-// Run with an argument list, never through a shell.
-QString DefaultDesktopFileFor(const QString& mimeType) {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return {};
-    QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!query.waitForFinished(kDesktopQueryMs)) {
-        query.kill();
-        query.waitForFinished();
-        return {};
-    }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-}
-
-QString MessageBoxCaption() {
-    return QStringLiteral("Kestrune");
-}
-
-int RunMessageBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                  QWidget* owner) {
-    QMessageBox box(icon, MessageBoxCaption(), text, buttons, owner);
-    // Paths appear in these texts and must not be read as markup.
-    box.setTextFormat(Qt::PlainText);
-    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
-    return box.exec();
-}
+using MessageBoxes::OwnerWindow;
+using Reply = MessageBoxes::Reply;
 
 } // namespace
 
@@ -95,78 +43,32 @@ QtUiServices::~QtUiServices() {
     delete m_progress;
 }
 
-QWidget* QtUiServices::OwnerWindow() {
-    return g_pMainView != nullptr ? g_pMainView->window() : nullptr;
-}
-
 void QtUiServices::SetStatusText(const QString& text) {
     EndProgress();
+    m_statusText = text;
     if (g_pMainView != nullptr) {
         g_pMainView->SetStatusText(text);
     }
 }
 
-namespace {
-
-bool AskYesNo(const QString& text, QWidget* owner) {
-    return RunMessageBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, owner) ==
-           QMessageBox::Yes;
-}
-
-} // namespace
-
-bool QtUiServices::AskKeepFirst128(qsizetype found) {
+KeepFirst128 QtUiServices::AskKeepFirst128(qsizetype found) {
     EndProgress();
-    return AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)), OwnerWindow());
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found))) ==
+                   Reply::Yes
+               ? KeepFirst128::Keep
+               : KeepFirst128::Cancel;
 }
 
-bool QtUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
+EmptyBank QtUiServices::AskBuildEmptyBank() {
     EndProgress();
-    return AskYesNo(WorkflowTexts::AskOpenSavedBank(path, programName), OwnerWindow());
-}
-
-bool QtUiServices::AskBuildEmptyBank() {
-    EndProgress();
-    return AskYesNo(WorkflowTexts::AskBuildEmptyBank(), OwnerWindow());
-}
-
-std::optional<QString> QtUiServices::AssociatedProgramName(const QString& path) {
-    return m_programLookup ? m_programLookup(path) : std::nullopt;
-}
-
-std::optional<QString> QtUiServices::DesktopProgramFor(const QString& path) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (!type.isValid())
-        return std::nullopt;
-    const QString desktopFile = DefaultDesktopFileFor(type.name());
-    if (desktopFile.isEmpty() || desktopFile.contains(u'/'))
-        return std::nullopt;
-    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFile);
-    const QString name = entry.isEmpty() ? QString() : DesktopEntryName(entry);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
-}
-
-std::optional<QString> QtUiServices::ConnectedUnitPort() {
-    return m_ports.UnitPort();
-}
-
-bool QtUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
-                                        QChar bankLetter) {
-    EndProgress();
-    return AskYesNo(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter), OwnerWindow());
-}
-
-// The bank was built for its bank: it goes as it is numbered.
-void QtUiServices::SendSavedBank(const QString& path, const QString& port) {
-    EndProgress();
-    m_device.SendFile(path, port, std::nullopt);
+    return MessageBoxes::AskYesNo(WorkflowTexts::AskBuildEmptyBank()) == Reply::Yes
+               ? EmptyBank::Build
+               : EmptyBank::Cancel;
 }
 
 void QtUiServices::Tell(const QString& text) {
     EndProgress();
-    RunMessageBox(QMessageBox::Warning, text, QMessageBox::Ok, OwnerWindow());
+    MessageBoxes::Warn(text);
 }
 
 void QtUiServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
@@ -204,12 +106,6 @@ std::optional<QString> QtUiServices::BrowseForFolder(const QString& title) {
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();
-}
-
-void QtUiServices::OpenWithAssociatedProgram(const QString& path) {
-    // A file URL to the desktop, never a command line: nothing in the path can become an
-    // argument or a command.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<ReorderAnswer> QtUiServices::RunReorderDialog(const ReorderRequest& request) {
@@ -250,7 +146,7 @@ void QtUiServices::LetWindowCatchUp() {
     m_sinceEventsRan.start();
     if (m_progress == nullptr && m_sinceWorkBegan.elapsed() >= kShowProgressAfterMs) {
         m_progress = new QProgressDialog(OwnerWindow());
-        m_progress->setWindowTitle(MessageBoxCaption());
+        m_progress->setWindowTitle(MessageBoxes::Caption());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setAutoReset(false);
         m_progress->setAutoClose(false);

@@ -31,6 +31,9 @@ public:
     // Why there is no port to talk to, as a sentence for the user (the firmware note when the
     // unit is plugged in but has no MIDI port).
     QString NoPortText() const;
+    // Which port the Device menu's commands will use, as the menu shows it ("AXE-FX II on
+    // hw:1,0"), or that no unit is connected and why.
+    QString PresenceText() const;
 
 private:
     Lister m_lister;

@@ -1,10 +1,10 @@
 // The services a device workflow gets on its worker thread. The workflow only reports progress
 // and asks whether to stop: progress is posted to the GUI thread (the latest report only, so a
-// fast send cannot flood the event queue), and the cancel request is an atomic flag. Everything
-// else is answered without a dialog, since a worker thread may show none.
+// fast send cannot flood the event queue), and the cancel request is an atomic flag. A worker
+// thread may show no dialog, and these services offer none.
 #pragma once
 
-#include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QObject>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-class WorkerUiServices final : public UiServices {
+class WorkerUiServices final : public WorkProgress {
 public:
     using ProgressSink = std::function<void(const ProgressReport&)>;
 
@@ -24,25 +24,6 @@ public:
 
     void ReportProgress(const ProgressReport& progress) override;
     bool CancelRequested() override { return m_cancel.load(); }
-
-    void SetStatusText(const QString&) override {}
-    bool AskKeepFirst128(qsizetype) override { return false; }
-    bool OfferToOpenSavedBank(const QString&, const QString&) override { return false; }
-    void Tell(const QString&) override {}
-    void TellSkippedEntries(const std::vector<SkippedEntry>&) override {}
-    std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> BrowseForFolder(const QString&) override { return std::nullopt; }
-    void OpenWithAssociatedProgram(const QString&) override {}
-    std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest&) override {
-        return std::nullopt;
-    }
-    bool AskBuildEmptyBank() override { return false; }
-    std::optional<QString> AssociatedProgramName(const QString&) override { return std::nullopt; }
-    std::optional<QString> ConnectedUnitPort() override { return std::nullopt; }
-    bool OfferToSendSavedBank(const QString&, const QString&, QChar) override { return false; }
-    void SendSavedBank(const QString&, const QString&) override {}
 
 private:
     void DeliverLatest();

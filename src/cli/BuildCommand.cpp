@@ -124,11 +124,13 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     // its name; the temporary file goes with it.
     const InterruptFlag interrupt;
     CliServices services(answers, out, err);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     const WorkflowOutcome outcome = document.OpenPath(*folder);
-    if (outcome.kind == WorkflowOutcome::Kind::Cancelled && InterruptFlag::Raised())
+    if (outcome.told)
+        return outcome.Succeeded() ? ExitCode::Success : ExitCode::Failure;
+    // A stop the build was not told of came from Ctrl+C while it ran.
+    if (outcome.kind == WorkflowOutcome::Kind::Cancelled)
         return Failure(err, tr("interrupted; no bank was written"));
-    // Every other failure of a build was told, or answered with a line of its own, on its way.
     if (outcome.kind == WorkflowOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.reason.isEmpty()
                                    ? tr("bank %1: the presets' model has no such bank")

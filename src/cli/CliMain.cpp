@@ -7,6 +7,7 @@
 #include "KestruneVersion.h"
 #include "ListCommand.h"
 #include "PortsCommand.h"
+#include "ProbeCommand.h"
 #include "QStringOutput.h"
 #include "RawText.h"
 #include "ReceiveCommand.h"
@@ -89,6 +90,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
+        std::make_unique<ProbeCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

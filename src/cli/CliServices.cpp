@@ -34,39 +34,20 @@ void CliServices::SetStatusText(const QString& text) {
     m_out << RenderStatusText(text) << '\n';
 }
 
-bool CliServices::AskKeepFirst128(qsizetype found) {
+KeepFirst128 CliServices::AskKeepFirst128(qsizetype found) {
     const bool yes = m_answers.takeFirst128;
     const QString question = WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found));
     m_out << (yes ? AnsweredYes(question) : AnsweredNo(question)) << '\n';
     if (!yes)
         PrintError(tr("more than 128 presets found; add --first-128 to build the bank "
                       "from the first 128"));
-    return yes;
+    return yes ? KeepFirst128::Keep : KeepFirst128::Cancel;
 }
 
-bool CliServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
-    m_out << AnsweredNo(WorkflowTexts::AskOpenSavedBank(path, programName)) << '\n';
-    return false;
-}
-
-bool CliServices::AskBuildEmptyBank() {
+EmptyBank CliServices::AskBuildEmptyBank() {
     m_out << AnsweredYes(WorkflowTexts::AskBuildEmptyBank()) << '\n';
-    return true;
+    return EmptyBank::Build;
 }
-
-std::optional<QString> CliServices::AssociatedProgramName(const QString&) {
-    return std::nullopt;
-}
-
-std::optional<QString> CliServices::ConnectedUnitPort() {
-    return std::nullopt;
-}
-
-bool CliServices::OfferToSendSavedBank(const QString&, const QString&, QChar) {
-    return false;
-}
-
-void CliServices::SendSavedBank(const QString&, const QString&) {}
 
 void CliServices::Tell(const QString& text) {
     m_err << text << '\n';
@@ -98,8 +79,6 @@ std::optional<QString> CliServices::BrowseForFolder(const QString&) {
     }
     return folder;
 }
-
-void CliServices::OpenWithAssociatedProgram(const QString&) {}
 
 std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest& request) {
     QStringList presetPaths;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -23,7 +24,7 @@ struct CliAnswers {
     bool fillFreeSlots = true;        // false with --no-fill
 };
 
-class CliServices : public UiServices {
+class CliServices : public UiServices, public WorkProgress {
     Q_DECLARE_TR_FUNCTIONS(CliServices)
 
 public:
@@ -31,28 +32,18 @@ public:
 
     // Every status text but the window's prompts to drop something on it.
     void SetStatusText(const QString& text) override;
-    bool AskKeepFirst128(qsizetype found) override;
-    // Declined: a script has no desktop to open the bank with (never asked: no program).
-    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
+    KeepFirst128 AskKeepFirst128(qsizetype found) override;
     void Tell(const QString& text) override;
     // One warning line per entry.
     void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
     std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
-    void OpenWithAssociatedProgram(const QString& path) override;
     // Keeps the found order, or puts the presets of the order first, each known by the file it
     // names, with the bank and fill of the command line (bank A by default). Cancel when the
     // order names a preset that was not found.
     std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
     // Yes: a script that names an empty folder wants the bank of empty presets.
-    bool AskBuildEmptyBank() override;
-    // None: a script has no desktop.
-    std::optional<QString> AssociatedProgramName(const QString& path) override;
-    // None: sending is a command of its own on the command line.
-    std::optional<QString> ConnectedUnitPort() override;
-    bool OfferToSendSavedBank(const QString& path, const QString& modelName,
-                              QChar bankLetter) override;
-    void SendSavedBank(const QString& path, const QString& port) override;
+    EmptyBank AskBuildEmptyBank() override;
     // On a terminal, one line on the error stream redrawn in place: the preset, presets done of
     // total, the rate and the time left. Nothing otherwise.
     void ReportProgress(const ProgressReport& progress) override;

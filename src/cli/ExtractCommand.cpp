@@ -47,8 +47,10 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     CliAnswers answers;
     answers.extractFolder = AbsolutePath(parser.value(kOutput));
     CliServices services(answers, out, err);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     const WorkflowOutcome outcome = document.ExtractPresetsOf(bank);
+    if (outcome.told)
+        return outcome.Succeeded() ? ExitCode::Success : ExitCode::Failure;
     using Kind = WorkflowOutcome::Kind;
     switch (outcome.kind) {
     case Kind::Done:

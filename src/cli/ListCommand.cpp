@@ -30,7 +30,7 @@ ExitCode ListCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
         return UsageError(err, problem);
 
     CliServices services({}, out, err);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     document.ScanFolder(*folder);
     if (!document.SkippedEntries().empty())
         services.TellSkippedEntries(document.SkippedEntries());

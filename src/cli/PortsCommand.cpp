@@ -3,6 +3,7 @@
 #include "QStringOutput.h"
 #include "device/MidiPort.h"
 #include "device/UnitDiscovery.h"
+#include "document/DeviceFaultTexts.h"
 
 #include <ostream>
 
@@ -38,20 +39,16 @@ ExitCode PortsCommand::Execute(const QCommandLineParser& parser, std::ostream& o
         err << "kestrune-cli: " << tr("could not write the list of ports") << '\n';
         return ExitCode::Failure;
     }
-    if (!list.error.empty()) {
-        err << "kestrune-cli: " << list.error << '\n';
+    if (list.cardListError != 0) {
+        err << "kestrune-cli: " << DeviceFaultTexts::ListFault(list) << '\n';
         return ExitCode::Failure;
     }
     if (list.ports.empty()) {
         const bool unitOnUsb =
             device::UnitUsbDevicePresent(m_root / "sys" / "bus" / "usb" / "devices");
-        //: %1 says why there can be none.
-        err << "kestrune-cli: "
-            << tr("no MIDI port found. %1")
-                   .arg(QString::fromStdString(device::NoPortNote(unitOnUsb)))
-            << '\n';
+        err << "kestrune-cli: " << DeviceFaultTexts::NoPortFound(unitOnUsb) << '\n';
     } else if (device::UnitWithoutFirmwarePresent(m_root)) {
-        err << "kestrune-cli: " << device::UnitWithoutFirmwareNote() << '\n';
+        err << "kestrune-cli: " << DeviceFaultTexts::UnitWithoutFirmwareNote() << '\n';
     }
     return ExitCode::Success;
 }

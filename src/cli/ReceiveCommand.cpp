@@ -16,6 +16,7 @@ const QCommandLineOption kForce(QStringLiteral("force"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
 
+//: %1 and %2 are the default timeout and silence in milliseconds.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "ReceiveCommand",
     "Usage: kestrune-cli receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
@@ -29,14 +30,17 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  -o FILE             the file to write\n"
     "  --port PORT         as for send (default: the one port whose name holds AXE-FX)\n"
     "  --force             replace an existing FILE\n"
-    "  --timeout MS        how long to wait for the unit's first answer (default 2000)\n"
+    "  --timeout MS        how long to wait for the unit's first answer (default %1)\n"
     "  --silence MS        the dump is over after this long without a byte of it\n"
-    "                      (default 3000)\n"
+    "                      (default %2)\n"
     "  -h, --help          show this help\n");
 
 } // namespace
 
-ReceiveCommand::ReceiveCommand() : Command(QStringLiteral("receive"), tr(kHelp)) {
+ReceiveCommand::ReceiveCommand()
+    : Command(QStringLiteral("receive"),
+              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
+                            QString::number(device::kDefaultSilence.count()))) {
     for (const QCommandLineOption& option :
          {kBank, kSystem, kOutput, kPort, kForce, kTimeout, kSilence})
         AddOption(option);

@@ -13,6 +13,7 @@ const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
 const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 
+//: %1 is the default timeout in milliseconds.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "SendCommand",
     "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
@@ -27,12 +28,14 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      sent; the file is not changed\n"
     "  --pace MS           for a unit that cannot answer: send at this pace without\n"
     "                      waiting for replies (nothing is then confirmed)\n"
-    "  --timeout MS        how long to wait for each reply (default 2000)\n"
+    "  --timeout MS        how long to wait for each reply (default %1)\n"
     "  -h, --help          show this help\n");
 
 } // namespace
 
-SendCommand::SendCommand() : Command(QStringLiteral("send"), tr(kHelp)) {
+SendCommand::SendCommand()
+    : Command(QStringLiteral("send"),
+              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()))) {
     for (const QCommandLineOption& option : {kPort, kBank, kPace, kTimeout})
         AddOption(option);
 }

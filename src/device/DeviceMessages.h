@@ -26,6 +26,7 @@ inline constexpr uint8_t kModelXlPlus = sysex::kModelXlPlus;
 inline constexpr uint8_t kModelAny = 0x7F; // the model byte of the model query
 
 inline constexpr uint8_t kFunctionModelQuery = 0x00;
+inline constexpr uint8_t kFunctionFirmwareVersion = 0x08;
 inline constexpr uint8_t kFunctionTuner = 0x0D;
 inline constexpr uint8_t kFunctionNameNotice = 0x0F;
 inline constexpr uint8_t kFunctionHeartbeat = 0x10;
@@ -51,13 +52,26 @@ inline int BankCountOfModel(uint8_t model) {
     return sysex::BankCount(model);
 }
 bool IsKnownModel(uint8_t model);
-// The unit's full name as the byte layer gives it ("Axe-Fx II XL"), or "model 0x12".
-std::string ModelName(uint8_t model);
 
 // F0 00 01 74 <model> 1C <bank> <check> F7, bank 0..5.
 std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank);
 // The system data: function 1C with bank 3 on the Axe-Fx II, function 43 on the XL and XL+.
 std::vector<uint8_t> SystemDataRequest(uint8_t model);
+
+// F0 00 01 74 <model> 08 <check> F7 asks for the firmware version; with `withZeros`, 08 00 00,
+// the form to try once when the first is refused (whether the unit wants it is unknown).
+std::vector<uint8_t> FirmwareVersionRequest(uint8_t model, bool withZeros = false);
+
+// A firmware version as the unit gives it: 0A 04 is 10.04. Families restart their numbers, so
+// two versions are shown, never ordered.
+struct t_firmware_version {
+    int major = 0;
+    int minor = 0;
+};
+
+// The version a message of function 08 from the unit carries (byte 6 the major, byte 7 the minor
+// number; what follows is ignored); none for any other message.
+std::optional<t_firmware_version> ParseFirmwareVersion(std::span<const uint8_t> message);
 
 // What a whole message from the unit is.
 enum class IncomingKind {
@@ -89,22 +103,20 @@ t_incoming ClassifyIncoming(std::span<const uint8_t> message);
 // layer's rule.
 using sysex::HasRightCheckByte;
 
-// What an error byte of a reply means, as far as known: "refused", "understood but not done",
-// "message too short"; "" for codes nobody documents.
-std::string ErrorCodeMeaning(uint8_t code);
-// "error 05 (understood but not done)", or "error 2A" for an undocumented code.
-std::string DescribeErrorCode(uint8_t code);
+// The reply error bytes whose meaning is known: what the unit refused, what it understood but
+// did not do, and a message it found too short.
+inline constexpr uint8_t kReplyRefused = 0x01;
+inline constexpr uint8_t kReplyNotDone = 0x05;
+inline constexpr uint8_t kReplyTooShort = 0x0C;
 
 // The preset number of header bytes 6 and 7 (id_hi * 128 + id_lo).
 int PresetNumber(uint8_t idHigh, uint8_t idLow);
 // 7F 00 to 7F 7F: the edit buffer, not a slot of a bank.
 bool IsEditBuffer(int presetNumber);
-// "A003", "C127", "F000", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
-std::string SlotName(int presetNumber);
-// "bank A" ... "bank F" for 0 to 5, "bank 9" past them.
-std::string BankName(int bank);
-// "preset A003", or "the edit buffer".
-std::string PresetLabel(int presetNumber);
+// A slot of banks A to F (0 to 767), the numbers every model's banks are counted in.
+bool HasSlot(int presetNumber);
+// "A003", "C127", "F000" for a slot of banks A to F.
+std::string SlotLabelOf(int presetNumber);
 // Two upper-case hex digits: "1C".
 std::string HexByte(uint8_t byte);
 

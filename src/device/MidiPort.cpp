@@ -1,7 +1,6 @@
 #include "MidiPort.h"
 
 #include "UnitDiscovery.h"
-#include "UserText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,10 +33,10 @@ std::optional<int> Number(std::string_view text) {
     return value;
 }
 
-std::string PortListing(const std::vector<t_midi_port>& ports) {
-    std::string listing;
+std::vector<std::string> PortListing(const std::vector<t_midi_port>& ports) {
+    std::vector<std::string> listing;
     for (const t_midi_port& port : ports)
-        listing += "\n  " + PortLine(port);
+        listing.push_back(PortLine(port));
     return listing;
 }
 
@@ -130,12 +129,9 @@ t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_por
     if (auto raw = RawAddress(value))
         return *raw;
     t_port_choice choice;
-    //: %1 is what was given with --port.
-    choice.reason = FillText(
-        UserText("MidiPort", "\"%1\" names no MIDI port: give CLIENT:PORT or hw:CARD,DEVICE "
-                             "(as `kestrune-cli ports` lists them), a port's name or the path "
-                             "of a device node."),
-        {value});
+    choice.fault = ChoiceFault::NotAName;
+    choice.given = value;
+    choice.noneListed = ports.empty();
     return choice;
 }
 
@@ -154,18 +150,12 @@ t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports) {
     if (units.size() == 1)
         return ChoiceOf(*units.front());
     t_port_choice choice;
+    choice.noneListed = ports.empty();
     if (ports.empty()) {
-        choice.reason = UserText("MidiPort", "There is no MIDI port.");
-    } else if (units.empty()) {
-        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
-        choice.reason =
-            UserText("MidiPort", "No MIDI port is named AXE-FX; choose one with --port:") +
-            PortListing(ports);
+        choice.fault = ChoiceFault::NoPort;
     } else {
-        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
-        choice.reason =
-            UserText("MidiPort", "Several MIDI ports are named AXE-FX; choose one with --port:") +
-            PortListing(ports);
+        choice.fault = units.empty() ? ChoiceFault::NoUnitPort : ChoiceFault::SeveralUnitPorts;
+        choice.listing = PortListing(ports);
     }
     return choice;
 }
@@ -190,18 +180,6 @@ bool UnitUsbDevicePresent(const std::filesystem::path& sysfsUsbDevices) {
             return true;
     }
     return false;
-}
-
-std::string NoPortNote(bool unitUsbDevicePresent) {
-    if (unitUsbDevicePresent) {
-        return UserText("MidiPort", "A USB device of the unit's maker (vendor id 2466) is "
-                                    "attached but has no MIDI port.") +
-               " " + UnitWithoutFirmwareNote();
-    }
-    return UserText("MidiPort",
-                    "Is the unit switched on and its USB cable plugged in? On Linux the unit's USB "
-                    "interface also needs its firmware loaded when it is plugged in (a udev rule "
-                    "that runs fxload).");
 }
 
 } // namespace device

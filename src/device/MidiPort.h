@@ -37,8 +37,17 @@ bool HasRawPort(const t_midi_port& port);
 // /dev/snd/midiC<card>D<device>
 std::filesystem::path RawMidiNode(int card, int device);
 
+// Why no port was chosen.
+enum class ChoiceFault {
+    None,
+    NotAName,        // the value given names no port and is no address
+    NoPort,          // the system has no MIDI port at all
+    NoUnitPort,      // no port is the unit's
+    SeveralUnitPorts // more than one port is the unit's
+};
+
 // Which port to use, with both its addresses where they are known. A choice with neither node
-// nor sequencer is an error, and reason says why.
+// nor sequencer is an error, and fault says why.
 struct t_port_choice {
     std::optional<std::filesystem::path> node;    // the raw node, when the port has one
     std::optional<t_sequencer_address> sequencer; // its sequencer address, when known
@@ -46,7 +55,10 @@ struct t_port_choice {
     int card = -1;                                // the raw port's card and device, when
     int device = -1;                              // known (the busy message reads them)
     std::string portName;                         // the port's own name when it is listed
-    std::string reason;                           // a sentence for the user on error
+    ChoiceFault fault = ChoiceFault::None;
+    std::string given;                // NotAName: the value given
+    std::vector<std::string> listing; // NoUnitPort, SeveralUnitPorts: PortLine of every port
+    bool noneListed = false;          // the system listed no port at all
 };
 
 bool Chosen(const t_port_choice& choice);
@@ -57,7 +69,7 @@ bool Chosen(const t_port_choice& choice);
 t_port_choice ResolvePort(const std::string& value, const std::vector<t_midi_port>& ports);
 
 // Without --port: the one port of the unit (isUnit, or IsUnitPort for a port the discovery has
-// not marked). None or several is an error whose reason lists the ports.
+// not marked). None or several is an error whose listing holds the ports.
 t_port_choice ChooseUnitPort(const std::vector<t_midi_port>& ports);
 
 // Whether a port is the unit's: a known USB id decides by its vendor (2466); without one, a
@@ -75,9 +87,5 @@ inline constexpr const char* kUnitUsbVendorId = "2466";
 // Whether a USB device of the unit's vendor is attached: some <sysfsUsbDevices>/*/idVendor reads
 // 2466. Found with no MIDI port, the interface's firmware was not loaded when it was plugged in.
 bool UnitUsbDevicePresent(const std::filesystem::path& sysfsUsbDevices = "/sys/bus/usb/devices");
-
-// What to tell a user who has no MIDI port at all (or none of the unit), given whether a USB
-// device of the unit's vendor is present.
-std::string NoPortNote(bool unitUsbDevicePresent);
 
 } // namespace device

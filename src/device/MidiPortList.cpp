@@ -1,7 +1,6 @@
 #include "MidiPortList.h"
 
 #include "UnitDiscovery.h"
-#include "UserText.h"
 
 #include <alsa/asoundlib.h>
 
@@ -89,15 +88,13 @@ void ListCard(int card, std::vector<t_midi_port>& ports) {
 }
 
 // Every raw MIDI device of every card; error is set when ALSA could not list the cards.
-std::vector<t_midi_port> ListRawPorts(std::string& error) {
+std::vector<t_midi_port> ListRawPorts(int& error) {
     std::vector<t_midi_port> ports;
     int card = -1;
     for (;;) {
         const int result = snd_card_next(&card);
         if (result < 0) {
-            //: %1 is ALSA's description of the error.
-            error = FillText(UserText("MidiPortList", "The sound cards could not be listed: %1."),
-                             {snd_strerror(result)});
+            error = result;
             return ports;
         }
         if (card < 0)
@@ -220,7 +217,7 @@ std::vector<t_midi_port> JoinPorts(const std::vector<t_sequencer_port>& sequence
 
 t_port_list ListMidiPortsUnder(const std::filesystem::path& root) {
     t_port_list list;
-    const std::vector<t_midi_port> raw = ListRawPorts(list.error);
+    const std::vector<t_midi_port> raw = ListRawPorts(list.cardListError);
     std::error_code error;
     if (std::filesystem::exists(root / "dev" / "snd" / "seq", error))
         list.ports = JoinPorts(ListSequencerPorts(), raw);
@@ -232,6 +229,10 @@ t_port_list ListMidiPortsUnder(const std::filesystem::path& root) {
 
 t_port_list ListMidiPorts() {
     return ListMidiPortsUnder("/");
+}
+
+std::string AlsaErrorWords(int code) {
+    return snd_strerror(code);
 }
 
 } // namespace device

@@ -12,8 +12,11 @@ namespace device {
 
 struct t_port_list {
     std::vector<t_midi_port> ports; // every sequencer port, then the raw ports none of them bridge
-    std::string error;              // a sentence when ALSA could not list the cards; "" else
+    int cardListError = 0;          // ALSA's code when it could not list the cards; 0 else
 };
+
+// ALSA's own description of one of its error codes, as the system words it.
+std::string AlsaErrorWords(int code);
 
 // The listing, its ports marked by the discovery under root (UnitDiscovery.h). Without
 // /dev/snd/seq, only raw ports, with no sequencer address.

@@ -1,7 +1,6 @@
 #include "MidiTransport.h"
 
 #include "UnitDiscovery.h"
-#include "UserText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -180,60 +179,53 @@ bool MidiTransport::Drain() {
     return true;
 }
 
-t_port_open OpenMidiPort(const std::filesystem::path& node) {
+namespace {
+
+t_port_open Failed(PortOpenError error, OpenFault kind, const std::string& node, int systemError) {
     t_port_open opened;
+    opened.error = error;
+    opened.fault.kind = kind;
+    opened.fault.port = node;
+    opened.fault.systemError = systemError;
+    return opened;
+}
+
+t_port_open OpenFailed(const std::filesystem::path& node, int error) {
     const std::string name = node.string();
-    const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        switch (error) {
-        case ENOENT:
-        case ENXIO:
-        case ENODEV:
-            opened.error = PortOpenError::NotFound;
-            //: %1 is a device node such as /dev/snd/midiC1D0.
-            opened.reason =
-                FillText(UserText("MidiTransport", "There is no MIDI port at %1."), {name});
-            break;
-        case EBUSY:
-            opened.error = PortOpenError::Busy;
-            opened.reason = BusyPortMessage(node);
-            break;
-        case EACCES:
-        case EPERM:
-            opened.error = PortOpenError::PermissionDenied;
-            //: %1 is a device node such as /dev/snd/midiC1D0; "audio" is the name of a group.
-            opened.reason = FillText(UserText("MidiTransport",
-                                              "This user may not use the MIDI port %1 (on most "
-                                              "systems, members of the group \"audio\" may)."),
-                                     {name});
-            break;
-        case EISDIR:
-            opened.error = PortOpenError::NotADevice;
-            //: %1 is a path.
-            opened.reason =
-                FillText(UserText("MidiTransport", "%1 is a folder, not a MIDI port."), {name});
-            break;
-        default:
-            opened.error = PortOpenError::Other;
-            //: %1 is a device node such as /dev/snd/midiC1D0, %2 the system's description of the
-            //: error.
-            opened.reason =
-                FillText(UserText("MidiTransport", "The MIDI port %1 could not be opened: %2."),
-                         {name, std::strerror(error)});
-            break;
-        }
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return Failed(PortOpenError::NotFound, OpenFault::NoNode, name, error);
+    case EBUSY: {
+        t_port_open opened;
+        opened.error = PortOpenError::Busy;
+        opened.fault = BusyNodeFault(node);
         return opened;
     }
+    case EACCES:
+    case EPERM:
+        return Failed(PortOpenError::PermissionDenied, OpenFault::NodeNotPermitted, name, error);
+    case EISDIR:
+        return Failed(PortOpenError::NotADevice, OpenFault::NodeIsFolder, name, error);
+    default:
+        return Failed(PortOpenError::Other, OpenFault::NodeNotOpened, name, error);
+    }
+}
+
+} // namespace
+
+t_port_open OpenMidiPort(const std::filesystem::path& node) {
+    const std::string name = node.string();
+    const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailed(node, errno);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
         ::close(fd);
-        opened.error = PortOpenError::NotADevice;
-        //: %1 is a path.
-        opened.reason = FillText(
-            UserText("MidiTransport", "%1 is not a device node, so it is no MIDI port."), {name});
-        return opened;
+        return Failed(PortOpenError::NotADevice, OpenFault::NotADeviceNode, name, 0);
     }
+    t_port_open opened;
     if (::isatty(fd) != 1) {
         EnlargeRawMidiInput(fd);
         opened.port = MidiTransport(fd);
@@ -243,14 +235,7 @@ t_port_open OpenMidiPort(const std::filesystem::path& node) {
     std::optional<RawTerminalMode> raw = RawTerminalMode::Enter(fd, error);
     if (!raw) {
         ::close(fd);
-        opened.error = PortOpenError::NotRaw;
-        //: %1 is a device node, %2 the system's description of the error.
-        opened.reason = FillText(UserText("MidiTransport",
-                                          "%1 is a terminal that could not be put into raw mode "
-                                          "(%2), so it would change the bytes of a dump: it is "
-                                          "no MIDI port."),
-                                 {name, std::strerror(error)});
-        return opened;
+        return Failed(PortOpenError::NotRaw, OpenFault::TerminalNotRaw, name, error);
     }
     opened.port = MidiTransport(fd, std::move(*raw));
     return opened;

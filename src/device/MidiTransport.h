@@ -3,6 +3,7 @@
 // error, or a hang-up, means the port is gone (the unit was unplugged or switched off).
 #pragma once
 
+#include "PortFault.h"
 #include "RawTerminalMode.h"
 #include "Transport.h"
 
@@ -71,8 +72,7 @@ enum class PortOpenError {
 struct t_port_open {
     MidiTransport port;
     PortOpenError error = PortOpenError::None;
-    // A sentence for the user when error is not None, naming the node.
-    std::string reason;
+    t_open_fault fault; // what went wrong when error is not None, naming the node
 };
 
 // Opens the node non-blocking for reading and writing: a port that another program holds gives

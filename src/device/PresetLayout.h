@@ -31,16 +31,50 @@ struct t_layout_preset {
     std::string name;                               // from the first data block
 };
 
+// Why the bytes are no such dump: the first thing that does not fit.
+enum class LayoutFault {
+    None,
+    TooLarge,        // count: the dump's bytes, more than kLargestDumpSize
+    UnendedMessage,  // byte: where the message without its F7 begins
+    ByteOutside,     // byte: one that stands outside any message
+    NotPartOfPreset, // a message of another function than the preset's three
+    OtherModel,      // model: the message's; modelBefore: that of the messages before it
+    NoHeaderFirst,   // a preset that does not begin with a header message
+    FooterCheckByte, // the footer's check byte is wrong
+    BlockCheckByte,  // a data block's check byte is wrong
+    HeaderSize,      // count: the header message's bytes, not 12
+    HeaderCheckByte, // the header's check byte is wrong
+    NoFooter,        // a preset ends (a header or the dump's end comes) without its footer
+    BlockCount,      // count: the preset's data blocks; expected: as many as belong
+    PresetTooLarge,  // count: the preset's bytes, more than a preset of any unit
+    NotWhole,        // any other rule of a whole preset broken
+    NoPreset,        // the dump holds no preset
+};
+
+struct t_layout_fault {
+    LayoutFault kind = LayoutFault::None;
+    // Where: the preset's index in the dump (from 0), the message's index in that preset (0 its
+    // header; the data block of that number after it), and the preset's number once its header
+    // was seen.
+    size_t presetIndex = 0;
+    size_t messageIndex = 0;
+    std::optional<int> slot;
+    size_t count = 0;
+    size_t expected = 0;
+    size_t byte = 0; // counting the dump's bytes from 0
+    uint8_t model = 0;
+    uint8_t modelBefore = 0;
+};
+
 struct t_preset_layout {
     std::vector<t_layout_preset> presets;
     uint8_t model = 0;
-    // When the bytes are no such dump: a sentence, and where the fault is (the preset's index
-    // in the dump, counted from 0, and the message's index in that preset).
-    std::string error;
-    size_t errorPreset = 0;
-    size_t errorMessage = 0;
-    std::optional<int> errorSlot; // the number of that preset, when its header was seen
+    t_layout_fault fault; // kind None when the bytes are such a dump
 };
+
+inline bool IsSound(const t_preset_layout& layout) {
+    return layout.fault.kind == LayoutFault::None;
+}
 
 // The data blocks a preset of the model has when known for sure: 32 for the Axe-Fx II. For the
 // XL and XL+ (64 reported) every preset of a dump must have as many as its first. The rule is
@@ -52,10 +86,6 @@ std::optional<int> KnownDataBlockCount(uint8_t model);
 // the other and stops at the first that does not fit: the layout stays in proportion to the
 // presets that are sound.
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);
-
-// "the header", "data block 5" (counting from 1) or "the footer" of a preset of that many
-// messages.
-std::string MessageName(size_t messageIndex, size_t messageCount);
 
 // A header message renumbered to the preset number: bytes 6 and 7 and the check byte 10.
 std::vector<uint8_t> RenumberedHeader(std::span<const uint8_t> header, int presetNumber);

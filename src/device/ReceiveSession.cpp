@@ -3,7 +3,6 @@
 #include "DeviceMessages.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
-#include "UserText.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/SysexMessages.h"
 
@@ -40,55 +39,6 @@ bool IsPresetFunction(uint8_t function) {
            function == sysex::kFunctionFooter;
 }
 
-std::string FunctionList(const std::set<uint8_t>& functions) {
-    std::string list;
-    for (const uint8_t function : functions)
-        list += (list.empty() ? "" : " ") + HexByte(function);
-    return list;
-}
-
-std::string Count(size_t count) {
-    return std::to_string(count);
-}
-
-std::string Count(Milliseconds time) {
-    return std::to_string(time.count());
-}
-
-std::string GoneAfter(size_t presets) {
-    if (presets == 1)
-        return UserText("ReceiveSession",
-                        "The MIDI port went away after 1 preset had come. Nothing was kept.");
-    //: %1 is the number of presets received.
-    return FillText(
-        UserText("ReceiveSession",
-                 "The MIDI port went away after %1 presets had come. Nothing was kept."),
-        {Count(presets)});
-}
-
-// Kestrune read the port too slowly for the dump: the bytes lost would leave a hole in it.
-std::string LostAfter(size_t presets) {
-    if (presets == 1)
-        return UserText("ReceiveSession", "The MIDI port's input overflowed after 1 preset had "
-                                          "come: some of the dump's bytes were lost. Nothing "
-                                          "was kept.");
-    //: %1 is the number of presets received.
-    return FillText(UserText("ReceiveSession",
-                             "The MIDI port's input overflowed after %1 presets had come: some "
-                             "of the dump's bytes were lost. Nothing was kept."),
-                    {Count(presets)});
-}
-
-std::string CancelledAfter(size_t presets) {
-    if (presets == 1)
-        return UserText("ReceiveSession",
-                        "Stopped on request after 1 preset had come. Nothing was kept.");
-    //: %1 is the number of presets received.
-    return FillText(UserText("ReceiveSession",
-                             "Stopped on request after %1 presets had come. Nothing was kept."),
-                    {Count(presets)});
-}
-
 class ReceiveRun {
 public:
     ReceiveRun(Transport& port, const t_receive_options& options, const t_session_hooks& hooks,
@@ -113,7 +63,7 @@ private:
     bool CheckBank();
     bool CheckSystemData();
     bool Cancelled();
-    bool Stop(ReceiveResult kind, const std::string& reason);
+    bool Stop(ReceiveResult kind, ReceiveStop stop);
 
     Transport& m_port;
     const t_receive_options& m_options;
@@ -135,11 +85,16 @@ private:
 };
 
 t_receive_outcome ReceiveRun::Run() {
+    m_outcome.bank = m_bank;
+    m_outcome.timeout = m_options.timeout;
+    m_outcome.silence = m_options.silence;
+    m_outcome.maxBytes = m_options.maxBytes;
     if (!AskModel() || !Request() || !Collect())
         return m_outcome;
     if (m_bank ? !CheckBank() : !CheckSystemData())
         return m_outcome;
     m_outcome.kind = ReceiveResult::Received;
+    m_outcome.stop = ReceiveStop::None;
     m_outcome.bytes = std::move(m_dump);
     return m_outcome;
 }
@@ -147,67 +102,25 @@ t_receive_outcome ReceiveRun::Run() {
 bool ReceiveRun::AskModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
-        return Stop(ReceiveResult::PortGone,
-                    UserText("ReceiveSession", "The MIDI port went away before the request."));
-    if (answer.status == InputStatus::Cancelled) {
-        Stop(ReceiveResult::Cancelled, CancelledAfter(0));
-        return false;
-    }
-    if (answer.flooded) {
-        //: %1 is a number of bytes.
-        return Stop(ReceiveResult::Timeout,
-                    FillText(UserText("ReceiveSession",
-                                      "The MIDI port gave more than %1 bytes without a pause and "
-                                      "without the answer to the model query: no unit that "
-                                      "answers is there, or it floods its output."),
-                             {Count(kWaitByteLimit)}));
-    }
+        return Stop(ReceiveResult::PortGone, ReceiveStop::GoneBeforeRequest);
+    if (answer.status == InputStatus::Cancelled)
+        return Stop(ReceiveResult::Cancelled, ReceiveStop::Cancelled);
+    if (answer.flooded)
+        return Stop(ReceiveResult::Timeout, ReceiveStop::QueryFlooded);
     if (answer.status == InputStatus::InputLost)
-        return Stop(ReceiveResult::InputLost,
-                    UserText("ReceiveSession", "The MIDI port's input overflowed, so the unit's "
-                                               "answer to the model query may have been lost."));
+        return Stop(ReceiveResult::InputLost, ReceiveStop::QueryInputLost);
     if (answer.status == InputStatus::Timeout) {
-        const std::string timeout = Count(m_options.timeout);
-        if (answer.writeTimedOut) {
-            //: %1 is a time in milliseconds.
-            return Stop(
-                ReceiveResult::Timeout,
-                FillText(UserText("ReceiveSession",
-                                  "The MIDI port took no byte of the model query in %1 ms."),
-                         {timeout}));
-        }
-        if (answer.heartbeatSeen) {
-            //: %1 is a time in milliseconds.
-            const std::string unanswered =
-                UserText("ReceiveSession",
-                         "The unit did not answer the model query within %1 ms, although its "
-                         "tempo heartbeat came. A dump can only be received where the unit's "
-                         "MIDI output reaches this port.");
-            return Stop(ReceiveResult::NoAnswer, FillText(unanswered, {timeout}));
-        }
-        //: %1 is a time in milliseconds.
-        const std::string unanswered =
-            UserText("ReceiveSession",
-                     "The unit did not answer the model query within %1 ms. A dump can only "
-                     "be received where the unit's MIDI output reaches this port.");
-        return Stop(ReceiveResult::NoAnswer, FillText(unanswered, {timeout}));
+        if (answer.writeTimedOut)
+            return Stop(ReceiveResult::Timeout, ReceiveStop::QueryNotTaken);
+        m_outcome.heartbeatSeen = answer.heartbeatSeen;
+        return Stop(ReceiveResult::NoAnswer, ReceiveStop::QueryUnanswered);
     }
     m_model = answer.model;
     m_outcome.unitModel = m_model;
-    if (!IsKnownModel(m_model)) {
-        //: %1 is the model, e.g. "model 0x12".
-        return Stop(ReceiveResult::UnknownModel,
-                    FillText(UserText("ReceiveSession",
-                                      "The unit answered the model query as %1, a model Kestrune "
-                                      "does not know. No dump was asked for or received."),
-                             {ModelName(m_model)}));
-    }
-    if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model))) {
-        //: %1 is the unit model, %2 a bank such as "bank D".
-        return Stop(ReceiveResult::BankOutOfRange,
-                    FillText(UserText("ReceiveSession", "The unit (%1) has no %2."),
-                             {ModelName(m_model), BankName(*m_bank)}));
-    }
+    if (!IsKnownModel(m_model))
+        return Stop(ReceiveResult::UnknownModel, ReceiveStop::UnknownModel);
+    if (m_bank && (*m_bank < 0 || *m_bank >= BankCountOfModel(m_model)))
+        return Stop(ReceiveResult::BankOutOfRange, ReceiveStop::BankMissing);
     return true;
 }
 
@@ -217,16 +130,9 @@ bool ReceiveRun::Request() {
                : SystemDataRequest(m_model);
     const IoStatus written = m_port.WriteAll(request, m_options.timeout);
     if (written == IoStatus::PortGone)
-        return Stop(
-            ReceiveResult::PortGone,
-            UserText("ReceiveSession", "The MIDI port went away while the request was sent."));
-    if (written == IoStatus::Timeout) {
-        //: %1 is a time in milliseconds.
-        return Stop(ReceiveResult::Timeout,
-                    FillText(UserText("ReceiveSession",
-                                      "The MIDI port took no byte of the request in %1 ms."),
-                             {Count(m_options.timeout)}));
-    }
+        return Stop(ReceiveResult::PortGone, ReceiveStop::GoneWhileRequesting);
+    if (written == IoStatus::Timeout)
+        return Stop(ReceiveResult::Timeout, ReceiveStop::RequestNotTaken);
     return true;
 }
 
@@ -236,11 +142,10 @@ bool ReceiveRun::Collect() {
         if (Cancelled())
             return false;
         const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLook));
-        if (message.status == InputStatus::PortGone) {
-            return Stop(ReceiveResult::PortGone, GoneAfter(m_outcome.presetsReceived));
-        }
+        if (message.status == InputStatus::PortGone)
+            return Stop(ReceiveResult::PortGone, ReceiveStop::GoneWhileCollecting);
         if (message.status == InputStatus::InputLost)
-            return Stop(ReceiveResult::InputLost, LostAfter(m_outcome.presetsReceived));
+            return Stop(ReceiveResult::InputLost, ReceiveStop::InputLost);
         // Only the dump's own bytes hold the end off, those of a message still flowing too.
         if (DumpBytesFlowed() || (message.status == InputStatus::Message && Keeps(message)))
             end = Clock::now() + m_options.silence;
@@ -263,19 +168,10 @@ bool ReceiveRun::Collect() {
 bool ReceiveRun::EndOfDump() {
     if (m_messages == 0) {
         if (!m_bank && !m_otherFunctions.empty()) {
-            //: %1 is a time in milliseconds, %2 a list of function bytes in hex, e.g. "0E 23".
-            return Stop(
-                ReceiveResult::NothingCame,
-                FillText(UserText("ReceiveSession",
-                                  "The unit sent no system data in %1 ms after the request, only "
-                                  "other messages (function %2). Nothing was kept."),
-                         {Count(m_options.silence), FunctionList(m_otherFunctions)}));
+            m_outcome.otherFunctions.assign(m_otherFunctions.begin(), m_otherFunctions.end());
+            return Stop(ReceiveResult::NothingCame, ReceiveStop::OnlyOtherMessages);
         }
-        //: %1 is a time in milliseconds.
-        return Stop(ReceiveResult::NothingCame,
-                    FillText(UserText("ReceiveSession",
-                                      "The unit sent nothing in %1 ms after the request."),
-                             {Count(m_options.silence)}));
+        return Stop(ReceiveResult::NothingCame, ReceiveStop::NothingCame);
     }
     const std::optional<uint8_t> unfinished = FunctionSoFar(m_input.Reassembler().CurrentMessage());
     if (unfinished && OfTheDump(*unfinished) && !m_brokenAfter)
@@ -320,10 +216,7 @@ bool ReceiveRun::Take(const t_unit_message& message) {
             (incoming.answeredFunction == kFunctionBankRequest ||
              incoming.answeredFunction == kFunctionSystemRequestXl)) {
             m_outcome.errorCode = incoming.errorCode;
-            //: %1 is an error such as "error 01 (refused)".
-            return Stop(ReceiveResult::UnitError,
-                        FillText(UserText("ReceiveSession", "The unit answered %1 to the request."),
-                                 {DescribeErrorCode(incoming.errorCode)}));
+            return Stop(ReceiveResult::UnitError, ReceiveStop::UnitError);
         }
         return true;
     case IncomingKind::Dump:
@@ -336,21 +229,11 @@ bool ReceiveRun::Take(const t_unit_message& message) {
         return true;
     }
     if (incoming.model != m_model) {
-        //: %1 and %2 are unit models.
-        return Stop(ReceiveResult::ModelMismatch,
-                    FillText(UserText("ReceiveSession",
-                                      "The unit said it is %1, but the dump it sent is for %2. "
-                                      "Nothing was kept."),
-                             {ModelName(m_model), ModelName(incoming.model)}));
+        m_outcome.dumpModel = incoming.model;
+        return Stop(ReceiveResult::ModelMismatch, ReceiveStop::OtherModel);
     }
-    if (m_dump.size() + message.bytes.size() > m_options.maxBytes) {
-        //: %1 is a number of bytes.
-        return Stop(
-            ReceiveResult::BrokenDump,
-            FillText(UserText("ReceiveSession", "The unit sent more than %1 bytes, which is "
-                                                "no dump Kestrune knows."),
-                     {Count(m_options.maxBytes)}));
-    }
+    if (m_dump.size() + message.bytes.size() > m_options.maxBytes)
+        return Stop(ReceiveResult::BrokenDump, ReceiveStop::TooManyBytes);
     if (incoming.function == sysex::kFunctionHeader && !TakeHeader(message))
         return false;
     m_dump.insert(m_dump.end(), message.bytes.begin(), message.bytes.end());
@@ -371,11 +254,7 @@ bool ReceiveRun::TakeHeader(const t_unit_message& message) {
         return true;
     m_outcome.slot = m_slot;
     m_outcome.messageIndex = 0;
-    //: %1 is a bank such as "bank A".
-    return Stop(ReceiveResult::BrokenDump,
-                FillText(UserText("ReceiveSession", "The dump of %1 is not sound: more than 128 "
-                                                    "presets came. Nothing was kept."),
-                         {BankName(*m_bank)}));
+    return Stop(ReceiveResult::BrokenDump, ReceiveStop::MoreThanABank);
 }
 
 void ReceiveRun::CountPreset() {
@@ -407,52 +286,29 @@ bool ReceiveRun::CheckBank() {
         while (index < whole && messages + layout.presets[index].messages.size() <= *m_brokenAfter)
             messages += layout.presets[index++].messages.size();
         at(index, *m_brokenAfter - messages);
-        //: %1 counts the messages of the preset from 1, %2 is the preset.
-        return Stop(
-            ReceiveResult::BrokenDump,
-            FillText(UserText("ReceiveSession", "A message of the dump was cut off (message "
-                                                "%1 of %2). Nothing was kept."),
-                     {Count(m_outcome.messageIndex + 1), PresetLabel(*m_outcome.slot)}));
+        return Stop(ReceiveResult::BrokenDump, ReceiveStop::MessageCutOff);
     }
-    if (!layout.error.empty()) {
-        at(layout.errorPreset, layout.errorMessage);
-        if (layout.errorSlot)
-            m_outcome.slot = layout.errorSlot;
-        //: %1 is a bank such as "bank A", %2 a sentence saying what is wrong with its dump.
-        return Stop(ReceiveResult::BrokenDump,
-                    FillText(UserText("ReceiveSession",
-                                      "The dump of %1 is not sound: %2 Nothing was kept."),
-                             {BankName(*m_bank), layout.error}));
+    if (!IsSound(layout)) {
+        at(layout.fault.presetIndex, layout.fault.messageIndex);
+        if (layout.fault.slot)
+            m_outcome.slot = layout.fault.slot;
+        m_outcome.layoutFault = layout.fault;
+        return Stop(ReceiveResult::BrokenDump, ReceiveStop::NotSound);
     }
     for (size_t index = 0; index < whole; ++index) {
         const int expected = *m_bank * kPresetsPerBank + static_cast<int>(index);
         if (layout.presets[index].number != expected) {
             at(index, 0);
             m_outcome.slot = layout.presets[index].number;
-            //: %1 counts the presets of the dump from 1; %2 and %3 are slots such as "A003".
-            return Stop(ReceiveResult::BrokenDump,
-                        FillText(UserText("ReceiveSession", "Preset %1 of the dump is numbered %2 "
-                                                            "where %3 belongs. Nothing was kept."),
-                                 {Count(index + 1), SlotName(layout.presets[index].number),
-                                  SlotName(expected)}));
+            m_outcome.presetIndex = index;
+            m_outcome.expectedSlot = expected;
+            return Stop(ReceiveResult::BrokenDump, ReceiveStop::Misnumbered);
         }
     }
     if (whole != kPresetsPerBank) {
         at(std::min(whole, static_cast<size_t>(kPresetsPerBank)), 0);
-        if (whole < kPresetsPerBank) {
-            //: %1 is a number of presets, %2 a bank such as "bank A", %3 the first slot missing.
-            return Stop(
-                ReceiveResult::ShortDump,
-                FillText(UserText("ReceiveSession",
-                                  "The unit sent %1 presets of %2, not 128: %3 and after it "
-                                  "are missing. Nothing was kept."),
-                         {Count(whole), BankName(*m_bank), SlotName(*m_outcome.slot)}));
-        }
-        //: %1 is a number of presets, %2 a bank such as "bank A".
         return Stop(ReceiveResult::ShortDump,
-                    FillText(UserText("ReceiveSession",
-                                      "The unit sent %1 presets of %2, not 128. Nothing was kept."),
-                             {Count(whole), BankName(*m_bank)}));
+                    whole < kPresetsPerBank ? ReceiveStop::Short : ReceiveStop::NotABank);
     }
     return true;
 }
@@ -465,22 +321,14 @@ bool ReceiveRun::CheckSystemData() {
         const sysex::t_next_message next = sysex::NextMessage(all, position);
         if (next.error != sysex::MessageSplitError::None || !HasRightCheckByte(next.message)) {
             m_outcome.messageIndex = index;
-            //: %1 counts the messages of the system data from 1.
-            return Stop(ReceiveResult::BrokenDump,
-                        FillText(UserText("ReceiveSession", "Message %1 of the system data has a "
-                                                            "wrong check byte. Nothing was kept."),
-                                 {Count(index + 1)}));
+            return Stop(ReceiveResult::BrokenDump, ReceiveStop::SystemCheckByte);
         }
         position = next.end;
         ++index;
     }
     if (m_brokenAfter) {
         m_outcome.messageIndex = *m_brokenAfter;
-        //: %1 counts the messages of the system data from 1.
-        return Stop(ReceiveResult::BrokenDump,
-                    FillText(UserText("ReceiveSession", "Message %1 of the system data was cut "
-                                                        "off. Nothing was kept."),
-                             {Count(*m_brokenAfter + 1)}));
+        return Stop(ReceiveResult::BrokenDump, ReceiveStop::SystemCutOff);
     }
     return true;
 }
@@ -488,13 +336,13 @@ bool ReceiveRun::CheckSystemData() {
 bool ReceiveRun::Cancelled() {
     if (!m_hooks.cancelRequested || !m_hooks.cancelRequested())
         return false;
-    Stop(ReceiveResult::Cancelled, CancelledAfter(m_outcome.presetsReceived));
+    Stop(ReceiveResult::Cancelled, ReceiveStop::Cancelled);
     return true;
 }
 
-bool ReceiveRun::Stop(ReceiveResult kind, const std::string& reason) {
+bool ReceiveRun::Stop(ReceiveResult kind, ReceiveStop stop) {
     m_outcome.kind = kind;
-    m_outcome.reason = reason;
+    m_outcome.stop = stop;
     return false;
 }
 

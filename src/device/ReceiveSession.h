@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MidiTransport.h"
+#include "PresetLayout.h"
 #include "SessionHooks.h"
 
 #include <cstddef>
@@ -14,10 +15,10 @@
 namespace device {
 
 struct t_receive_options {
-    Milliseconds timeout{2000}; // for the model answer and the port taking the request
+    Milliseconds timeout = kDefaultTimeout; // for the model answer and the port taking the request
     // The dump is over once no byte of it has come for this long, the bytes of a message still
     // flowing included. Heartbeats and the unit's other output do not hold the end off.
-    Milliseconds silence{3000};
+    Milliseconds silence = kDefaultSilence;
     // Once a bank's 128 whole presets have come the dump is complete: only this long is waited
     // for a 129th (its bytes, once they flow, hold the end off as any dump bytes do).
     Milliseconds grace{250};
@@ -42,6 +43,36 @@ enum class ReceiveResult {
     ModelMismatch,  // the dump's messages carry another model than the unit said it is
 };
 
+// How a receive ended, finer than ReceiveResult: what the faces word.
+enum class ReceiveStop {
+    None,                // Received
+    GoneBeforeRequest,   // the port went away before the request
+    Cancelled,           // on request, after presetsReceived presets
+    QueryFlooded,        // the port gave kWaitByteLimit bytes without a pause and no answer
+    QueryInputLost,      // the input overflowed while the model answer was awaited
+    QueryNotTaken,       // the port took no byte of the model query within the timeout
+    QueryUnanswered,     // no model answer within the timeout (heartbeatSeen says if it lives)
+    UnknownModel,        // unitModel is none Kestrune knows
+    BankMissing,         // unitModel has no bank `bank`
+    GoneWhileRequesting, // the port went away while the request was sent
+    RequestNotTaken,     // the port took no byte of the request within the timeout
+    GoneWhileCollecting, // the port went away after presetsReceived presets
+    InputLost,           // the input overflowed after presetsReceived presets
+    OnlyOtherMessages,   // no system data within the silence, only otherFunctions
+    NothingCame,         // nothing within the silence after the request
+    UnitError,           // the unit answered the request with errorCode
+    OtherModel,          // the dump's messages are for dumpModel, not unitModel
+    TooManyBytes,        // more than the options' maxBytes came
+    MoreThanABank,       // a 129th preset began
+    MessageCutOff,       // message messageIndex of the preset at slot was cut off
+    NotSound,            // layoutFault says what is wrong with the bank's dump
+    Misnumbered,         // the preset at presetIndex is numbered slot, where expectedSlot belongs
+    Short,               // presetsReceived presets, not 128; slot the first missing
+    NotABank,            // presetsReceived presets, not 128
+    SystemCheckByte,     // message messageIndex of the system data has a wrong check byte
+    SystemCutOff,        // message messageIndex of the system data was cut off
+};
+
 struct t_receive_outcome {
     ReceiveResult kind = ReceiveResult::NothingCame;
     std::vector<uint8_t> bytes; // the dump's messages back to back; empty unless Received
@@ -52,7 +83,17 @@ struct t_receive_outcome {
     size_t messageIndex = 0;
     uint8_t errorCode = 0;
     std::optional<uint8_t> unitModel;
-    std::string reason; // one or two sentences for the user
+    ReceiveStop stop = ReceiveStop::NothingCame;
+    std::optional<int> bank;             // the bank asked for; none for the system data
+    uint8_t dumpModel = 0;               // OtherModel: the model the dump's messages carry
+    size_t presetIndex = 0;              // Misnumbered: the preset's place in the dump, from 0
+    int expectedSlot = 0;                // Misnumbered: the number that belongs there
+    bool heartbeatSeen = false;          // QueryUnanswered: the unit's tempo heartbeat came
+    std::vector<uint8_t> otherFunctions; // OnlyOtherMessages: what came instead, in order
+    Milliseconds timeout{0};
+    Milliseconds silence{0};
+    size_t maxBytes = 0;
+    t_layout_fault layoutFault; // NotSound: what is wrong with the dump
 };
 
 class ReceiveSession {

@@ -3,7 +3,6 @@
 #include "DeviceMessages.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
-#include "UserText.h"
 #include "sysex/DumpFormat.h"
 
 #include <map>
@@ -14,56 +13,6 @@
 namespace device {
 
 namespace {
-
-std::string Count(size_t count) {
-    return std::to_string(count);
-}
-
-std::string Count(Milliseconds time) {
-    return std::to_string(time.count());
-}
-
-// The sentence that ends every stop part-way.
-std::string WentThrough(size_t sent, size_t total) {
-    if (sent == 1) {
-        //: %1 is the number of presets in the file.
-        return FillText(UserText("SendSession", "1 preset of %1 was sent before it stopped."),
-                        {Count(total)});
-    }
-    //: %1 is the number of presets sent, %2 the number in the file.
-    return FillText(UserText("SendSession", "%1 presets of %2 were sent before it stopped."),
-                    {Count(sent), Count(total)});
-}
-
-std::string SentConfirmed(size_t presets) {
-    if (presets == 1)
-        return UserText("SendSession", "1 preset sent; the unit confirmed every message.");
-    //: %1 is the number of presets sent.
-    return FillText(UserText("SendSession", "%1 presets sent; the unit confirmed every message."),
-                    {Count(presets)});
-}
-
-std::string SentAtPace(size_t presets, Milliseconds pace) {
-    if (presets == 1) {
-        //: %1 is the time between two messages in milliseconds.
-        return FillText(UserText("SendSession", "1 preset sent at a pace of %1 ms. Nothing was "
-                                                "confirmed: the unit's replies were not awaited."),
-                        {Count(pace)});
-    }
-    //: %1 is the number of presets sent, %2 the time between two messages in milliseconds.
-    return FillText(UserText("SendSession", "%1 presets sent at a pace of %2 ms. Nothing was "
-                                            "confirmed: the unit's replies were not awaited."),
-                    {Count(presets), Count(pace)});
-}
-
-// A sentence about where the send stopped, and how far it went.
-std::string Stopped(const std::string& sentence, size_t sent, size_t total) {
-    return sentence + " " + WentThrough(sent, total);
-}
-
-std::string StoppedOnRequest(size_t sent, size_t total) {
-    return Stopped(UserText("SendSession", "Stopped on request."), sent, total);
-}
 
 // Where each preset goes: as numbered, or into the target bank at its place there (one numbered
 // for the edit buffer at its place in the file).
@@ -82,56 +31,56 @@ std::vector<int> TargetNumbers(const t_preset_layout& layout, std::optional<int>
     return numbers;
 }
 
-std::optional<std::string> BankMissing(const t_preset_layout& layout,
-                                       std::optional<int> targetBank) {
+t_send_outcome Refusal(SendStop stop, const t_preset_layout& layout) {
+    t_send_outcome outcome;
+    outcome.kind =
+        stop == SendStop::BankMissing ? SendResult::BankOutOfRange : SendResult::NotADump;
+    outcome.stop = stop;
+    outcome.presetTotal = layout.presets.size();
+    outcome.fileModel = layout.model;
+    return outcome;
+}
+
+// A target bank the model lacks.
+std::optional<t_send_outcome> BankMissing(const t_preset_layout& layout,
+                                          std::optional<int> targetBank) {
     const int banks = BankCountOfModel(layout.model);
-    if (targetBank && (*targetBank < 0 || *targetBank >= banks)) {
-        //: %1 is the unit model, %2 a bank such as "bank D".
-        return FillText(UserText("SendSession", "%1 has no %2. Nothing was sent."),
-                        {ModelName(layout.model), BankName(*targetBank)});
-    }
-    return std::nullopt;
+    if (!targetBank || (*targetBank >= 0 && *targetBank < banks))
+        return std::nullopt;
+    t_send_outcome refusal = Refusal(SendStop::BankMissing, layout);
+    refusal.targetBank = targetBank;
+    return refusal;
 }
 
 // A preset numbered for a bank the model lacks: the unit could not store it.
-std::optional<std::string> NumberedOutside(const t_preset_layout& layout) {
+std::optional<t_send_outcome> NumberedOutside(const t_preset_layout& layout) {
     const int banks = BankCountOfModel(layout.model);
     for (const t_layout_preset& preset : layout.presets) {
         if (IsEditBuffer(preset.number) || preset.number < banks * kPresetsPerBank)
             continue;
-        //: %1 is a preset such as "preset D000", %2 a bank such as "bank D", %3 the unit model.
-        return FillText(UserText("SendSession", "The file is no preset or bank the unit takes: "
-                                                "%1 is numbered for %2, which %3 does not have. "
-                                                "Nothing was sent."),
-                        {PresetLabel(preset.number), BankName(preset.number / kPresetsPerBank),
-                         ModelName(layout.model)});
+        t_send_outcome refusal = Refusal(SendStop::NumberedOutside, layout);
+        refusal.slot = preset.number;
+        return refusal;
     }
     return std::nullopt;
 }
 
 // Two presets that would go to one slot: the later would overwrite the earlier.
-std::optional<std::string> SlotTwice(const std::vector<int>& numbers) {
+std::optional<t_send_outcome> SlotTwice(const t_preset_layout& layout,
+                                        const std::vector<int>& numbers) {
     std::map<int, size_t> firstAt;
     for (size_t index = 0; index < numbers.size(); ++index) {
         const int slot = IsEditBuffer(numbers[index]) ? kEditBufferNumber : numbers[index];
         const auto [earlier, fresh] = firstAt.emplace(slot, index);
         if (fresh)
             continue;
-        //: %1 and %2 count the presets of the file from 1; %3 is a slot such as "C005", or
-        //: "the edit buffer".
-        return FillText(UserText("SendSession", "The presets at places %1 and %2 of the file both "
-                                                "go to %3. Nothing was sent."),
-                        {Count(earlier->second + 1), Count(index + 1), SlotName(slot)});
+        t_send_outcome refusal = Refusal(SendStop::SlotTwice, layout);
+        refusal.slot = slot;
+        refusal.earlierIndex = earlier->second;
+        refusal.presetIndex = index;
+        return refusal;
     }
     return std::nullopt;
-}
-
-t_send_outcome Refusal(SendResult kind, const t_preset_layout& layout, std::string reason) {
-    t_send_outcome outcome;
-    outcome.kind = kind;
-    outcome.presetTotal = layout.presets.size();
-    outcome.reason = std::move(reason);
-    return outcome;
 }
 
 // One run of a send: the file laid out, the unit's input, and where the run stands.
@@ -154,8 +103,7 @@ private:
     bool StopFlooded();
     bool StopGoneAfter();
     bool StopInputLost();
-    bool Stop(SendResult kind, const std::string& reason);
-    std::string Here() const;
+    bool Stop(SendResult kind, SendStop stop);
 
     Transport& m_port;
     const t_send_options& m_options;
@@ -170,6 +118,9 @@ private:
 
 t_send_outcome SendRun::Run() {
     m_outcome.presetTotal = m_layout.presets.size();
+    m_outcome.fileModel = m_layout.model;
+    m_outcome.timeout = m_options.timeout;
+    m_outcome.pace = m_options.pace;
     if (!CheckModel())
         return m_outcome;
     for (m_preset = 0; m_preset < m_layout.presets.size(); ++m_preset) {
@@ -183,103 +134,53 @@ t_send_outcome SendRun::Run() {
     m_outcome.slot.reset();
     if (m_options.pace) {
         if (!m_port.Drain()) {
-            Stop(SendResult::PortGone,
-                 UserText("SendSession", "The MIDI port went away while the last bytes were "
-                                         "leaving for the unit."));
+            Stop(SendResult::PortGone, SendStop::GoneDraining);
             return m_outcome;
         }
         m_outcome.kind = SendResult::SentUnconfirmed;
-        m_outcome.reason = SentAtPace(m_outcome.presetTotal, *m_options.pace);
-        if (!m_outcome.unitModel)
-            m_outcome.reason +=
-                " " + UserText("SendSession", "The unit did not answer the model query either, "
-                                              "so its model was not checked.");
+        m_outcome.stop = SendStop::None;
         return m_outcome;
     }
     m_outcome.kind = SendResult::Sent;
-    m_outcome.reason = SentConfirmed(m_outcome.presetTotal);
+    m_outcome.stop = SendStop::None;
     return m_outcome;
 }
 
 bool SendRun::CheckModel() {
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
-        return Stop(SendResult::PortGone,
-                    UserText("SendSession", "The MIDI port went away before anything was sent."));
+        return Stop(SendResult::PortGone, SendStop::GoneBeforeQuery);
     if (answer.status == InputStatus::InputLost)
-        return Stop(SendResult::InputLost,
-                    UserText("SendSession", "The MIDI port's input overflowed, so the unit's "
-                                            "answer to the model query may have been lost. "
-                                            "Nothing was sent."));
+        return Stop(SendResult::InputLost, SendStop::QueryInputLost);
     if (answer.status == InputStatus::Cancelled)
-        return Stop(SendResult::Cancelled, StoppedOnRequest(0, m_outcome.presetTotal));
-    if (answer.flooded) {
-        //: %1 is a number of bytes.
-        return Stop(SendResult::Timeout,
-                    FillText(UserText("SendSession",
-                                      "The MIDI port gave more than %1 bytes without a pause and "
-                                      "without the answer to the model query: no unit that "
-                                      "answers is there, or it floods its output. Nothing was "
-                                      "sent."),
-                             {Count(kWaitByteLimit)}));
-    }
+        return Stop(SendResult::Cancelled, SendStop::Cancelled);
+    if (answer.flooded)
+        return Stop(SendResult::Timeout, SendStop::QueryFlooded);
     if (answer.status == InputStatus::Timeout) {
         if (m_options.pace)
             return true;
-        const std::string timeout = Count(m_options.timeout);
-        if (answer.writeTimedOut) {
-            //: %1 is a time in milliseconds.
-            return Stop(SendResult::Timeout,
-                        FillText(UserText("SendSession", "The MIDI port took no byte of the model "
-                                                         "query in %1 ms. Nothing was sent."),
-                                 {timeout}));
-        }
-        if (answer.heartbeatSeen) {
-            //: %1 is a time in milliseconds.
-            const std::string unanswered =
-                UserText("SendSession",
-                         "The unit did not answer the model query within %1 ms, although its "
-                         "tempo heartbeat came. Nothing was sent. If no reply can come (a 5-pin "
-                         "MIDI interface without its return cable), send with a pace.");
-            return Stop(SendResult::NoAnswer, FillText(unanswered, {timeout}));
-        }
-        //: %1 is a time in milliseconds.
-        const std::string unanswered = UserText(
-            "SendSession", "The unit did not answer the model query within %1 ms. Nothing was "
-                           "sent. If no reply can come (a 5-pin MIDI interface without its "
-                           "return cable), send with a pace.");
-        return Stop(SendResult::NoAnswer, FillText(unanswered, {timeout}));
+        if (answer.writeTimedOut)
+            return Stop(SendResult::Timeout, SendStop::QueryNotTaken);
+        m_outcome.heartbeatSeen = answer.heartbeatSeen;
+        return Stop(SendResult::NoAnswer, SendStop::QueryUnanswered);
     }
     m_outcome.unitModel = answer.model;
-    if (answer.model != m_layout.model) {
-        //: %1 is the file's unit model, %2 the attached unit's.
-        return Stop(SendResult::ModelMismatch,
-                    FillText(UserText("SendSession",
-                                      "The file is for %1, but the unit is %2. Nothing was sent."),
-                             {ModelName(m_layout.model), ModelName(answer.model)}));
-    }
+    if (answer.model != m_layout.model)
+        return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
     return true;
 }
 
 bool SendRun::SendPreset(size_t presetIndex) {
     const t_layout_preset& preset = m_layout.presets[presetIndex];
     m_outcome.slot = m_numbers[presetIndex];
+    m_outcome.messageCount = preset.messages.size();
     if (m_hooks.progress)
         m_hooks.progress({presetIndex, m_outcome.presetTotal, m_numbers[presetIndex], preset.name});
     for (m_message = 0; m_message < preset.messages.size(); ++m_message) {
         m_outcome.messageIndex = m_message;
-        if (m_hooks.cancelRequested && m_hooks.cancelRequested()) {
-            std::string reason = StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal);
-            if (m_message > 0) {
-                //: %1 is the preset, %2 its first message not sent, e.g. "data block 6".
-                reason += " " + FillText(UserText("SendSession", "It stopped inside %1: its "
-                                                                 "messages from %2 on were not "
-                                                                 "sent."),
-                                         {PresetLabel(m_numbers[presetIndex]),
-                                          MessageName(m_message, preset.messages.size())});
-            }
-            return Stop(SendResult::Cancelled, reason);
-        }
+        if (m_hooks.cancelRequested && m_hooks.cancelRequested())
+            return Stop(SendResult::Cancelled,
+                        m_message > 0 ? SendStop::CancelledInside : SendStop::Cancelled);
         const std::span<const uint8_t> original = preset.messages[m_message];
         const bool renumber = m_message == 0 && m_numbers[presetIndex] != preset.number;
         const std::vector<uint8_t> header =
@@ -295,38 +196,15 @@ bool SendRun::SendMessage(std::span<const uint8_t> message) {
     if (!m_options.pace && !m_input.DropWaiting()) {
         if (m_input.InputLost())
             return StopInputLost();
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
-        return Stop(SendResult::PortGone,
-                    Stopped(FillText(UserText("SendSession",
-                                              "The MIDI port went away while %1 was being sent."),
-                                     {Here()}),
-                            m_outcome.presetsSent, m_outcome.presetTotal));
+        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
     }
     const IoStatus written = m_input.Write(message, m_options.timeout);
-    if (written == IoStatus::PortGone) {
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
-        return Stop(SendResult::PortGone,
-                    Stopped(FillText(UserText("SendSession",
-                                              "The MIDI port went away while %1 was being sent."),
-                                     {Here()}),
-                            m_outcome.presetsSent, m_outcome.presetTotal));
-    }
-    if (written == IoStatus::Timeout) {
-        //: %1 is a time in milliseconds, %2 a message of a preset.
-        return Stop(SendResult::Timeout,
-                    Stopped(FillText(UserText("SendSession", "The MIDI port took no byte for %1 "
-                                                             "ms while %2 was being sent."),
-                                     {Count(m_options.timeout), Here()}),
-                            m_outcome.presetsSent, m_outcome.presetTotal));
-    }
-    if (written == IoStatus::Cancelled) {
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
-        return Stop(SendResult::Cancelled,
-                    StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal) + " " +
-                        FillText(UserText("SendSession", "It stopped while the MIDI port took "
-                                                         "no byte of %1."),
-                                 {Here()}));
-    }
+    if (written == IoStatus::PortGone)
+        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
+    if (written == IoStatus::Timeout)
+        return Stop(SendResult::Timeout, SendStop::NotTaken);
+    if (written == IoStatus::Cancelled)
+        return Stop(SendResult::Cancelled, SendStop::CancelledWriting);
     const uint8_t function = message[5];
     return m_options.pace ? KeepPace(function) : AwaitReply(function);
 }
@@ -336,41 +214,17 @@ bool SendRun::AwaitReply(uint8_t function) {
     std::optional<uint8_t> otherFunction;
     for (;;) {
         const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::PortGone) {
-            //: %1 is a message of a preset, e.g. "the header of preset A001".
-            return Stop(SendResult::PortGone,
-                        Stopped(FillText(UserText("SendSession", "The MIDI port went away while "
-                                                                 "the unit's reply to %1 was "
-                                                                 "awaited."),
-                                         {Here()}),
-                                m_outcome.presetsSent, m_outcome.presetTotal));
-        }
-        if (message.status == InputStatus::Cancelled) {
-            //: %1 is a message of a preset, e.g. "the header of preset A001".
-            return Stop(SendResult::Cancelled,
-                        StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal) + " " +
-                            FillText(UserText("SendSession", "It stopped while the unit's reply "
-                                                             "to %1 was awaited."),
-                                     {Here()}));
-        }
+        if (message.status == InputStatus::PortGone)
+            return Stop(SendResult::PortGone, SendStop::GoneWhileAwaiting);
+        if (message.status == InputStatus::Cancelled)
+            return Stop(SendResult::Cancelled, SendStop::CancelledAwaiting);
         if (message.status == InputStatus::InputLost)
             return StopInputLost();
         if (message.status == InputStatus::Flooded)
             return StopFlooded();
         if (message.status == InputStatus::Timeout) {
-            const std::string unreplied =
-                otherFunction
-                    //: %1 is a message of a preset, %2 a time in milliseconds, %3 a function
-                    //: byte in hex.
-                    ? FillText(UserText("SendSession", "The unit did not reply to %1 within %2 "
-                                                       "ms (it replied to function %3 instead)."),
-                               {Here(), Count(m_options.timeout), HexByte(*otherFunction)})
-                    //: %1 is a message of a preset, %2 a time in milliseconds.
-                    : FillText(
-                          UserText("SendSession", "The unit did not reply to %1 within %2 ms."),
-                          {Here(), Count(m_options.timeout)});
-            return Stop(SendResult::Timeout,
-                        Stopped(unreplied, m_outcome.presetsSent, m_outcome.presetTotal));
+            m_outcome.otherFunction = otherFunction;
+            return Stop(SendResult::Timeout, SendStop::Unreplied);
         }
         const t_incoming& incoming = message.incoming;
         if (!IsReplyTo(incoming, function)) {
@@ -397,8 +251,7 @@ bool SendRun::KeepPace(uint8_t function) {
         if (message.status == InputStatus::InputLost)
             return StopInputLost();
         if (message.status == InputStatus::Cancelled)
-            return Stop(SendResult::Cancelled,
-                        StoppedOnRequest(m_outcome.presetsSent, m_outcome.presetTotal));
+            return Stop(SendResult::Cancelled, SendStop::Cancelled);
         if (message.status == InputStatus::Flooded)
             return StopFlooded();
         if (message.status == InputStatus::Timeout)
@@ -413,55 +266,26 @@ bool SendRun::KeepPace(uint8_t function) {
 }
 
 bool SendRun::StopGoneAfter() {
-    //: %1 is a message of a preset, e.g. "the header of preset A001".
-    return Stop(
-        SendResult::PortGone,
-        Stopped(FillText(UserText("SendSession", "The MIDI port went away after %1 was sent."),
-                         {Here()}),
-                m_outcome.presetsSent, m_outcome.presetTotal));
+    return Stop(SendResult::PortGone, SendStop::GoneAfter);
 }
 
 bool SendRun::StopInputLost() {
-    //: %1 is a message of a preset, e.g. "the header of preset A001".
-    return Stop(SendResult::InputLost,
-                Stopped(FillText(UserText("SendSession",
-                                          "The MIDI port's input overflowed after %1 was sent, "
-                                          "so the unit's reply to it may have been lost."),
-                                 {Here()}),
-                        m_outcome.presetsSent, m_outcome.presetTotal));
+    return Stop(SendResult::InputLost, SendStop::InputLost);
 }
 
 bool SendRun::StopFlooded() {
-    //: %1 is a number of bytes, %2 a message of a preset, e.g. "the header of preset A001".
-    return Stop(SendResult::Timeout,
-                Stopped(FillText(UserText("SendSession",
-                                          "The MIDI port gave more than %1 bytes without a pause "
-                                          "after %2 was sent, and no reply to it: the port never "
-                                          "fell quiet."),
-                                 {Count(kWaitByteLimit), Here()}),
-                        m_outcome.presetsSent, m_outcome.presetTotal));
+    return Stop(SendResult::Timeout, SendStop::Flooded);
 }
 
 bool SendRun::StopAtError(uint8_t errorCode) {
     m_outcome.errorCode = errorCode;
-    //: %1 is an error such as "error 01 (refused)", %2 a message of a preset.
-    return Stop(SendResult::UnitError,
-                Stopped(FillText(UserText("SendSession", "The unit answered %1 to %2."),
-                                 {DescribeErrorCode(errorCode), Here()}),
-                        m_outcome.presetsSent, m_outcome.presetTotal));
+    return Stop(SendResult::UnitError, SendStop::UnitError);
 }
 
-bool SendRun::Stop(SendResult kind, const std::string& reason) {
+bool SendRun::Stop(SendResult kind, SendStop stop) {
     m_outcome.kind = kind;
-    m_outcome.reason = reason;
+    m_outcome.stop = stop;
     return false;
-}
-
-std::string SendRun::Here() const {
-    const size_t count = m_layout.presets[m_preset].messages.size();
-    //: A message of a preset: %1 is "the header", "data block 3" or "the footer", %2 the preset.
-    return FillText(UserText("SendSession", "%1 of %2"),
-                    {MessageName(m_message, count), PresetLabel(m_numbers[m_preset])});
 }
 
 } // namespace
@@ -469,27 +293,23 @@ std::string SendRun::Here() const {
 t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBank) {
     t_send_plan plan;
     plan.layout = LayOutPresets(file);
-    if (!plan.layout.error.empty()) {
-        //: %1 is a sentence saying what is wrong with the file.
-        plan.refusal = Refusal(SendResult::NotADump, plan.layout,
-                               FillText(UserText("SendSession", "The file is no preset or bank the "
-                                                                "unit takes: %1 Nothing was sent."),
-                                        {plan.layout.error}));
+    if (!IsSound(plan.layout)) {
+        plan.refusal = Refusal(SendStop::NotADump, plan.layout);
+        plan.refusal->layoutFault = plan.layout.fault;
         return plan;
     }
-    if (std::optional<std::string> missing = BankMissing(plan.layout, targetBank)) {
-        plan.refusal = Refusal(SendResult::BankOutOfRange, plan.layout, std::move(*missing));
+    if (std::optional<t_send_outcome> missing = BankMissing(plan.layout, targetBank)) {
+        plan.refusal = std::move(missing);
         return plan;
     }
     // Renumbered into a target bank, a preset's own bank no longer matters.
-    if (std::optional<std::string> outside =
+    if (std::optional<t_send_outcome> outside =
             targetBank ? std::nullopt : NumberedOutside(plan.layout)) {
-        plan.refusal = Refusal(SendResult::NotADump, plan.layout, std::move(*outside));
+        plan.refusal = std::move(outside);
         return plan;
     }
     plan.numbers = TargetNumbers(plan.layout, targetBank);
-    if (std::optional<std::string> twice = SlotTwice(plan.numbers))
-        plan.refusal = Refusal(SendResult::NotADump, plan.layout, std::move(*twice));
+    plan.refusal = SlotTwice(plan.layout, plan.numbers);
     return plan;
 }
 

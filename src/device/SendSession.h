@@ -16,7 +16,8 @@
 namespace device {
 
 struct t_send_options {
-    Milliseconds timeout{2000}; // for the model answer, each reply, and the port taking bytes
+    Milliseconds timeout = kDefaultTimeout; // for the model answer, each reply, and the port
+                                            // taking bytes
     // Send at this pace without waiting for replies, for a unit that cannot answer (a 5-pin
     // interface without its return cable). The model is still checked when an answer comes.
     std::optional<Milliseconds> pace;
@@ -41,17 +42,55 @@ enum class SendResult {
     Cancelled,       // stopped on request between two messages, or while a wait went on
 };
 
+// How a send ended, finer than SendResult: what the faces word.
+enum class SendStop {
+    None,              // Sent or SentUnconfirmed
+    NotADump,          // layoutFault says why
+    NumberedOutside,   // the preset numbered slot is for a bank fileModel lacks
+    SlotTwice,         // the presets at earlierIndex and presetIndex both go to slot
+    BankMissing,       // fileModel has no bank targetBank
+    GoneBeforeQuery,   // the port went away before anything was sent
+    QueryInputLost,    // the input overflowed while the model answer was awaited
+    QueryFlooded,      // the port gave kWaitByteLimit bytes without a pause and no answer
+    QueryNotTaken,     // the port took no byte of the model query within the timeout
+    QueryUnanswered,   // no model answer within the timeout (heartbeatSeen says if it lives)
+    OtherModel,        // unitModel is not fileModel
+    Cancelled,         // on request, between two presets
+    CancelledInside,   // on request inside the preset at slot: messageIndex on were not sent
+    CancelledWriting,  // on request while the port took no byte of the message
+    CancelledAwaiting, // on request while the message's reply was awaited
+    GoneWhileSending,  // the port went away while the message was being sent
+    NotTaken,          // the port took no byte of the message within the timeout
+    GoneWhileAwaiting, // the port went away while the message's reply was awaited
+    Unreplied,         // no reply to the message within the timeout (otherFunction got one)
+    GoneAfter,         // a paced send: the port went away after the message
+    InputLost,         // the input overflowed after the message: its reply may be lost
+    Flooded,           // the port gave kWaitByteLimit bytes without a pause after the message
+    UnitError,         // the unit answered the message with errorCode
+    GoneDraining,      // a paced send: the port went away while the last bytes left
+};
+
 struct t_send_outcome {
     SendResult kind = SendResult::NotADump;
     size_t presetsSent = 0; // presets whose every message went (and was confirmed)
     size_t presetTotal = 0;
+    SendStop stop = SendStop::NotADump;
     // Where it stopped: the number the preset was sent with, and the message in that preset
-    // (0 the header, 1 the first data block ..., the last the footer).
+    // (0 the header, 1 the first data block ..., the last the footer) of its messageCount.
     std::optional<int> slot;
     size_t messageIndex = 0;
+    size_t messageCount = 0;
     uint8_t errorCode = 0;            // UnitError: the unit's error byte
     std::optional<uint8_t> unitModel; // the model the unit answered, when it did
-    std::string reason;               // one or two sentences for the user
+    uint8_t fileModel = 0;            // the model of the file's presets
+    std::optional<int> targetBank;
+    size_t presetIndex = 0;               // SlotTwice: the later preset's place in the file, from 0
+    size_t earlierIndex = 0;              // SlotTwice: the earlier one's
+    std::optional<uint8_t> otherFunction; // Unreplied: the function the unit replied to instead
+    bool heartbeatSeen = false;           // QueryUnanswered: the unit's tempo heartbeat came
+    Milliseconds timeout{0};
+    std::optional<Milliseconds> pace;
+    t_layout_fault layoutFault; // NotADump: what is wrong with the file
 };
 
 // A file checked for sending before any port is opened: its presets and the number each goes

@@ -21,6 +21,7 @@ public:
     virtual int Open(const std::string& clientName) = 0;
     // Makes the client's one port, readable and writable by subscription; its number.
     virtual int CreatePort(const std::string& portName) = 0;
+    // Asks for an input pool of that many events (the kernel's cells); the pool it granted.
     virtual int SetInputPool(size_t events) = 0;
     // CLIENT:PORT, or a client's name, as aconnect takes it.
     virtual int ParseAddress(const std::string& text, snd_seq_addr_t& address) = 0;

@@ -1,11 +1,11 @@
 #include "SequencerTransport.h"
 
-#include "UserText.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include <poll.h>
 
@@ -23,18 +23,25 @@ int WaitMs(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1'000'000'000));
 }
 
-bool IsRealTime(snd_seq_event_type_t type) {
+// The status byte of a real-time event; none for any other event.
+std::optional<uint8_t> RealTimeStatus(snd_seq_event_type_t type) {
     switch (type) {
     case SND_SEQ_EVENT_CLOCK:
+        return 0xF8;
     case SND_SEQ_EVENT_TICK:
+        return 0xF9;
     case SND_SEQ_EVENT_START:
+        return 0xFA;
     case SND_SEQ_EVENT_CONTINUE:
+        return 0xFB;
     case SND_SEQ_EVENT_STOP:
+        return 0xFC;
     case SND_SEQ_EVENT_SENSING:
+        return 0xFE;
     case SND_SEQ_EVENT_RESET:
-        return true;
+        return 0xFF;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -47,10 +54,6 @@ void SetSysex(snd_seq_event_t& event, std::span<const uint8_t> bytes) {
         static_cast<unsigned int>(SND_SEQ_EVENT_LENGTH_VARIABLE));
     event.data.ext.len = static_cast<unsigned int>(bytes.size());
     event.data.ext.ptr = const_cast<uint8_t*>(bytes.data());
-}
-
-std::string SystemWords(int negativeErrno) {
-    return std::strerror(-negativeErrno);
 }
 
 } // namespace
@@ -99,8 +102,12 @@ IoStatus SequencerTransport::WriteAll(std::span<const uint8_t> bytes, Millisecon
 void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
     // Only the unit's own events: the port is open to any program that connects to it.
     const bool fromUnit = event.source.client == m_unit.client && event.source.port == m_unit.port;
-    if (!fromUnit || IsRealTime(event.type) || !m_decoder)
+    if (!fromUnit || !m_decoder)
         return;
+    if (const auto status = RealTimeStatus(event.type)) {
+        ++m_realTimeDropped[static_cast<size_t>(*status - kFirstRealTime)];
+        return;
+    }
     const size_t room = std::max(kCoderBuffer, snd_seq_ev_is_variable(&event)
                                                    ? static_cast<size_t>(event.data.ext.len)
                                                    : size_t{0});
@@ -115,17 +122,24 @@ void SequencerTransport::TakeEvent(const snd_seq_event_t& event) {
 t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (m_pendingFrom < m_pending.size()) {
-            const size_t count = std::min(buffer.size(), m_pending.size() - m_pendingFrom);
-            std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingFrom), count,
-                        buffer.begin());
-            m_pendingFrom += count;
-            if (m_pendingFrom == m_pending.size()) {
-                m_pending.clear();
-                m_pendingFrom = 0;
-            }
-            return {IoStatus::Done, count};
-        }
+        const IoStatus taken = TakeWaiting(buffer.size());
+        if (m_pendingFrom < m_pending.size())
+            return HandOut(buffer);
+        if (taken != IoStatus::Done)
+            return {taken, 0};
+        if (Clock::now() >= deadline)
+            return {IoStatus::Timeout, 0};
+        const int ready = m_calls->Wait(POLLIN, WaitMs(deadline));
+        if (ready < 0)
+            return {IoStatus::PortGone, 0};
+    }
+}
+
+// Every event already there, up to `enough` bytes: a read hands out as much as came, not one
+// event's 256 bytes, so that the session keeps pace with a dump. A failure met after some bytes
+// waits until they are handed out: they came before it.
+IoStatus SequencerTransport::TakeWaiting(size_t enough) {
+    while (m_deferred == IoStatus::Done && m_pending.size() - m_pendingFrom < enough) {
         snd_seq_event_t* event = nullptr;
         const int got = m_calls->Input(event);
         if (got >= 0 && event != nullptr) {
@@ -133,15 +147,32 @@ t_read_result SequencerTransport::ReadSome(std::span<uint8_t> buffer, Millisecon
             continue;
         }
         if (got == -ENOSPC)
-            return {IoStatus::InputLost, 0};
-        if (got != -EAGAIN && got != -EINTR && got < 0)
-            return {IoStatus::PortGone, 0};
-        if (Clock::now() >= deadline)
-            return {IoStatus::Timeout, 0};
-        const int ready = m_calls->Wait(POLLIN, WaitMs(deadline));
-        if (ready < 0)
-            return {IoStatus::PortGone, 0};
+            m_deferred = IoStatus::InputLost;
+        else if (got < 0 && got != -EAGAIN && got != -EINTR)
+            m_deferred = IoStatus::PortGone;
+        break;
     }
+    if (m_pendingFrom < m_pending.size())
+        return IoStatus::Done;
+    return std::exchange(m_deferred, IoStatus::Done);
+}
+
+t_read_result SequencerTransport::HandOut(std::span<uint8_t> buffer) {
+    const size_t count = std::min(buffer.size(), m_pending.size() - m_pendingFrom);
+    std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingFrom), count,
+                buffer.begin());
+    m_pendingFrom += count;
+    if (m_pendingFrom == m_pending.size()) {
+        m_pending.clear();
+        m_pendingFrom = 0;
+    }
+    return {IoStatus::Done, count};
+}
+
+size_t SequencerTransport::RealTimeDropped(uint8_t status) const {
+    if (status < kFirstRealTime)
+        return 0;
+    return m_realTimeDropped[static_cast<size_t>(status - kFirstRealTime)];
 }
 
 bool SequencerTransport::Drain() {
@@ -158,69 +189,42 @@ bool SequencerTransport::Drain() {
 
 namespace {
 
-t_sequencer_open Refused(PortOpenError error, std::string reason) {
+t_sequencer_open Refused(PortOpenError error, OpenFault kind, const std::string& address,
+                         int result) {
     t_sequencer_open opened;
     opened.error = error;
-    opened.reason = std::move(reason);
+    opened.fault.kind = kind;
+    opened.fault.port = address;
+    opened.fault.systemError = -result;
     return opened;
 }
 
-// A subscription the kernel refused, in words: it opens the raw port underneath, so a raw user
-// of the port shows as busy.
+// A subscription the kernel refused: it opens the raw port underneath, so a raw user of the port
+// shows as busy.
 t_sequencer_open RefusedSubscription(const std::string& address, int result) {
-    if (result == -EBUSY) {
-        //: %1 is a sequencer address such as 16:0.
-        return Refused(PortOpenError::Busy,
-                       FillText(UserText("SequencerTransport",
-                                         "The sequencer port %1 is busy: another program holds "
-                                         "the unit's raw MIDI port. Close that program and try "
-                                         "again."),
-                                {address}));
-    }
-    if (result == -EPERM || result == -EACCES) {
-        //: %1 is a sequencer address such as 16:0.
-        return Refused(PortOpenError::PermissionDenied,
-                       FillText(UserText("SequencerTransport",
-                                         "The sequencer port %1 does not let Kestrune connect "
-                                         "to it."),
-                                {address}));
-    }
-    //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
-    return Refused(PortOpenError::Other,
-                   FillText(UserText("SequencerTransport",
-                                     "Kestrune could not connect to the sequencer port %1: %2."),
-                            {address, SystemWords(result)}));
+    if (result == -EBUSY)
+        return Refused(PortOpenError::Busy, OpenFault::SequencerBusy, address, result);
+    if (result == -EPERM || result == -EACCES)
+        return Refused(PortOpenError::PermissionDenied, OpenFault::SequencerRefused, address,
+                       result);
+    return Refused(PortOpenError::Other, OpenFault::SequencerNotConnected, address, result);
 }
 
 } // namespace
 
 t_sequencer_open OpenSequencerPort(const std::string& address,
                                    std::unique_ptr<SequencerCalls> calls) {
-    if (const int opened = calls->Open("Kestrune"); opened < 0) {
-        //: %1 is a sequencer address such as 16:0, %2 the system's description of the error.
+    if (const int opened = calls->Open("Kestrune"); opened < 0)
         return Refused(opened == -ENOENT ? PortOpenError::NotFound : PortOpenError::Other,
-                       FillText(UserText("SequencerTransport",
-                                         "The ALSA sequencer could not be opened to reach %1: "
-                                         "%2."),
-                                {address, SystemWords(opened)}));
-    }
+                       OpenFault::SequencerNotOpened, address, opened);
     const int port = calls->CreatePort("Kestrune");
-    if (port < 0) {
-        //: %1 is the system's description of the error.
-        return Refused(PortOpenError::Other,
-                       FillText(UserText("SequencerTransport",
-                                         "Kestrune could not make its sequencer port: %1."),
-                                {SystemWords(port)}));
-    }
+    if (port < 0)
+        return Refused(PortOpenError::Other, OpenFault::SequencerPortNotMade, address, port);
     // A smaller pool only makes lost input likelier, which reading reports: not worth refusing.
     (void)calls->SetInputPool(kSequencerInputPool);
     snd_seq_addr_t unit{};
-    if (calls->ParseAddress(address, unit) < 0) {
-        //: %1 is what was given as the port, e.g. 16:0.
-        return Refused(
-            PortOpenError::NotFound,
-            FillText(UserText("SequencerTransport", "There is no sequencer port %1."), {address}));
-    }
+    if (calls->ParseAddress(address, unit) < 0)
+        return Refused(PortOpenError::NotFound, OpenFault::NoSequencerPort, address, 0);
     const std::string named = std::to_string(unit.client) + ":" + std::to_string(unit.port);
     if (const int to = calls->ConnectTo(port, unit); to < 0)
         return RefusedSubscription(named, to);

@@ -2,13 +2,14 @@
 // from the unit's sequencer port. The kernel shares the sequencer between programs, so this road
 // works while a sound server holds the unit's raw port. Each message goes as one direct SysEx
 // event and is drained; input comes as events of up to 256 bytes, turned back into bytes by
-// alsa-lib's MIDI event coder, real-time events dropped.
+// alsa-lib's MIDI event coder, real-time events dropped (and counted).
 #pragma once
 
 #include "MidiTransport.h"
 #include "SequencerCalls.h"
 #include "Transport.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,14 +39,19 @@ public:
     // InputLost when the input pool overflowed since the last read (the kernel dropped events).
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
     bool Drain() override;
+    size_t RealTimeDropped(uint8_t status) const override;
 
 private:
     struct CoderDeleter {
         void operator()(snd_midi_event_t* coder) const { snd_midi_event_free(coder); }
     };
 
-    // The bytes of one input event, appended to m_pending; nothing for a real-time event.
+    static constexpr uint8_t kFirstRealTime = 0xF8;
+
+    // The bytes of one input event, appended to m_pending; a real-time event is only counted.
     void TakeEvent(const snd_seq_event_t& event);
+    IoStatus TakeWaiting(size_t enough);
+    t_read_result HandOut(std::span<uint8_t> buffer);
 
     std::unique_ptr<SequencerCalls> m_calls;
     std::unique_ptr<snd_midi_event_t, CoderDeleter> m_decoder;
@@ -53,13 +59,14 @@ private:
     snd_seq_addr_t m_unit{};
     std::vector<uint8_t> m_pending; // decoded bytes not yet handed out
     size_t m_pendingFrom = 0;
+    IoStatus m_deferred = IoStatus::Done;      // a failure met while bytes were still pending
+    std::array<size_t, 8> m_realTimeDropped{}; // F8 to FF
 };
 
 struct t_sequencer_open {
     std::unique_ptr<SequencerTransport> port; // null when error is not None
     PortOpenError error = PortOpenError::None;
-    // A sentence for the user when error is not None, naming the address.
-    std::string reason;
+    t_open_fault fault; // what went wrong when error is not None, naming the address
 };
 
 // Opens a client, makes its port, raises its input pool and subscribes to and from `address`

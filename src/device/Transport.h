@@ -13,6 +13,12 @@ namespace device {
 
 using Milliseconds = std::chrono::milliseconds;
 
+// The sessions' waits unless the user sets them: for the unit's answer to each request (and the
+// port taking its bytes), and the quiet that ends a dump. Every face's default and help text is
+// these.
+inline constexpr Milliseconds kDefaultTimeout{2000};
+inline constexpr Milliseconds kDefaultSilence{3000};
+
 enum class IoStatus {
     Done,
     Timeout,   // the port took or gave nothing within the time allowed
@@ -44,6 +50,12 @@ public:
     // Waits until the bytes written have left for the unit, where the port can tell; false when
     // the port is gone.
     virtual bool Drain() = 0;
+    // Real-time messages of this status byte (F8 the clock, FE active sensing) the road took out
+    // of the input before handing its bytes on. The raw road hands every byte on: none.
+    virtual size_t RealTimeDropped(uint8_t status) const {
+        (void)status;
+        return 0;
+    }
 
 protected:
     Transport() = default;

@@ -1,9 +1,8 @@
 #include "UnitDiscovery.h"
 
-#include "UserText.h"
-
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <regex>
@@ -58,17 +57,6 @@ std::string RawName(int card, int deviceNumber) {
     return "hw:" + std::to_string(card) + "," + std::to_string(deviceNumber);
 }
 
-std::string HolderSentence(const std::string& port, const t_port_holder& holder) {
-    if (holder.program.empty()) {
-        //: %1 is a raw MIDI port such as hw:1,0, %2 a process id.
-        return FillText(UserText("UnitDiscovery", "%1 is in use by process %2."),
-                        {port, std::to_string(holder.pid)});
-    }
-    //: %1 is a raw MIDI port such as hw:1,0, %2 a program's name, %3 its process id.
-    return FillText(UserText("UnitDiscovery", "%1 is in use by %2 (process %3)."),
-                    {port, holder.program, std::to_string(holder.pid)});
-}
-
 } // namespace
 
 std::string CardUsbId(int card, const std::filesystem::path& root) {
@@ -98,6 +86,20 @@ std::optional<t_port_holder> RawPortHolder(int card, int device,
     return std::nullopt;
 }
 
+std::optional<t_raw_holder> HolderBehindSequencerPort(const std::string& address,
+                                                      const std::vector<t_midi_port>& ports,
+                                                      const std::filesystem::path& root) {
+    const auto port = std::find_if(ports.begin(), ports.end(), [&](const t_midi_port& each) {
+        return each.sequencer && AddressText(*each.sequencer) == address && HasRawPort(each);
+    });
+    if (port == ports.end())
+        return std::nullopt;
+    const auto holder = RawPortHolder(port->card, port->device, root);
+    if (!holder)
+        return std::nullopt;
+    return t_raw_holder{RawName(port->card, port->device), *holder};
+}
+
 std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node) {
     static const std::regex pattern("midiC([0-9]{1,4})D([0-9]{1,4})");
     std::smatch match;
@@ -107,22 +109,16 @@ std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& n
     return std::pair{std::stoi(match[1].str()), std::stoi(match[2].str())};
 }
 
-std::string BusyPortMessage(const std::filesystem::path& node, const std::filesystem::path& root) {
-    //: Follows the sentence that says who holds a raw port.
-    const std::string sequencer = UserText(
-        "UnitDiscovery", "The sequencer road (the default) works beside it: leave out --port, "
-                         "or give the port's sequencer address (CLIENT:PORT, as `kestrune-cli "
-                         "ports` lists it).");
+t_open_fault BusyNodeFault(const std::filesystem::path& node, const std::filesystem::path& root) {
+    t_open_fault fault;
+    fault.kind = OpenFault::NodeBusy;
+    fault.port = node.string();
+    fault.systemError = EBUSY;
     if (const auto numbers = RawNodeNumbers(node)) {
-        if (const auto holder = RawPortHolder(numbers->first, numbers->second, root))
-            return HolderSentence(RawName(numbers->first, numbers->second), *holder) + " " +
-                   sequencer;
+        fault.rawName = RawName(numbers->first, numbers->second);
+        fault.holder = RawPortHolder(numbers->first, numbers->second, root);
     }
-    //: %1 is a device node such as /dev/snd/midiC1D0.
-    return FillText(
-               UserText("UnitDiscovery", "The MIDI port %1 is busy: another program holds it."),
-               {node.string()}) +
-           " " + sequencer;
+    return fault;
 }
 
 bool UnitWithoutFirmwarePresent(const std::filesystem::path& root) {
@@ -136,16 +132,6 @@ bool UnitWithoutFirmwarePresent(const std::filesystem::path& root) {
             return true;
     }
     return false;
-}
-
-std::string UnitWithoutFirmwareNote() {
-    //: %1 is the path where the firmware file belongs; fxload is a program's name.
-    return FillText(
-        UserText("UnitDiscovery",
-                 "The unit's USB interface (2466:0003) has no firmware yet, so the unit has no "
-                 "MIDI port. Take the firmware file from the maker's driver package, put it at %1, "
-                 "install fxload, then plug the unit in again: Kestrune's udev rule loads it."),
-        {kUnitFirmwarePath});
 }
 
 } // namespace device

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MidiPort.h"
+#include "PortFault.h"
 
 #include <filesystem>
 #include <optional>
@@ -27,30 +28,34 @@ std::string CardUsbId(int card, const std::filesystem::path& root = "/");
 // Fills each port's usbId from its card and marks the unit's ports (IsUnitPort).
 void MarkUnitPorts(std::vector<t_midi_port>& ports, const std::filesystem::path& root = "/");
 
-// A process that holds a raw MIDI device open.
-struct t_port_holder {
-    int pid = 0;
-    std::string program; // /proc/<pid>/comm; "" when it could not be read
-};
-
 // The first "Owner PID" of <root>/proc/asound/card<N>/midi<D>; none when no owner is listed or
 // the file cannot be read.
 std::optional<t_port_holder> RawPortHolder(int card, int device,
                                            const std::filesystem::path& root = "/");
 
+// A raw MIDI device's name (hw:1,0) and the process that holds it.
+struct t_raw_holder {
+    std::string rawName;
+    t_port_holder holder;
+};
+
+// Who holds the raw device beneath the sequencer port `address` (CLIENT:PORT), where the listing
+// joins one to it: the kernel opens that device for a subscription, so its raw user makes the
+// subscription busy. None when the port has no raw device listed or nobody holds it.
+std::optional<t_raw_holder> HolderBehindSequencerPort(const std::string& address,
+                                                      const std::vector<t_midi_port>& ports,
+                                                      const std::filesystem::path& root = "/");
+
 // The card and device of a raw node /dev/snd/midiC<card>D<device>; none for another path.
 std::optional<std::pair<int, int>> RawNodeNumbers(const std::filesystem::path& node);
 
-// The sentence for a raw open refused as busy: who holds the port, when that can be found,
-// and that the sequencer road (the default) works beside it.
-std::string BusyPortMessage(const std::filesystem::path& node,
-                            const std::filesystem::path& root = "/");
+// A raw open refused as busy: the node, and for a raw node its hw:CARD,DEVICE name and who holds
+// it, when that can be found.
+t_open_fault BusyNodeFault(const std::filesystem::path& node,
+                           const std::filesystem::path& root = "/");
 
 // Whether the unit is on USB still waiting for its firmware: some
 // <root>/sys/bus/usb/devices/*/ with idVendor 2466 and idProduct 0003.
 bool UnitWithoutFirmwarePresent(const std::filesystem::path& root = "/");
-
-// What to tell a user whose unit waits for its firmware: that, and how to get it loaded.
-std::string UnitWithoutFirmwareNote();
 
 } // namespace device

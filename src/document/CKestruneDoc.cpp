@@ -102,10 +102,11 @@ QString ModelNameOf(uint8_t modelByte) {
 
 } // namespace
 
-CKestruneDoc::CKestruneDoc(UiServices& services) : m_services(services), m_io(m_plainIo) {}
+CKestruneDoc::CKestruneDoc(UiServices& services, WorkProgress& progress)
+    : m_services(services), m_progress(progress), m_io(m_plainIo) {}
 
-CKestruneDoc::CKestruneDoc(UiServices& services, FileContentIo& io)
-    : m_services(services), m_io(io) {}
+CKestruneDoc::CKestruneDoc(UiServices& services, WorkProgress& progress, FileContentIo& io)
+    : m_services(services), m_progress(progress), m_io(io) {}
 
 bool CKestruneDoc::BeginNewDocument() {
     m_currentPath.clear();
@@ -125,10 +126,10 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
         outcome = ExtractBank(path);
     } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindSingle) {
         m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(entry.fileName()));
-        outcome = WorkflowOutcome::Of(Kind::NotABank, path);
+        outcome = WorkflowOutcome::Told(Kind::NotABank, path);
     } else {
         m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
-        outcome = WorkflowOutcome::Of(Kind::NotABank, path);
+        outcome = WorkflowOutcome::Told(Kind::NotABank, path);
     }
     if (outcome.Succeeded())
         m_currentPath = path;
@@ -157,7 +158,7 @@ std::optional<WorkflowOutcome> CKestruneDoc::RefuseMixedModels(const QString& fo
         return std::nullopt;
     m_services.Tell(WorkflowTexts::MixedModels(models));
     ClearPresetList();
-    return WorkflowOutcome::Of(Kind::MixedModels, folder);
+    return WorkflowOutcome::Told(Kind::MixedModels, folder);
 }
 
 WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
@@ -168,17 +169,18 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     m_services.SetStatusText(WorkflowTexts::PresetCount(m_presetPaths.size()));
     if (!m_skipped.empty())
         m_services.TellSkippedEntries(m_skipped);
-    if (m_presetPaths.isEmpty() && !m_services.AskBuildEmptyBank()) {
+    if (m_presetPaths.isEmpty() && m_services.AskBuildEmptyBank() != EmptyBank::Build) {
         ClearPresetList();
         m_services.SetStatusText(WorkflowTexts::FolderPrompt());
-        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+        return WorkflowOutcome::Told(Kind::Cancelled, folder);
     }
     if (std::optional<WorkflowOutcome> refused = RefuseMixedModels(folder))
         return *refused;
-    if (m_presetPaths.size() > kBankSlots && !m_services.AskKeepFirst128(m_presetPaths.size())) {
+    if (m_presetPaths.size() > kBankSlots &&
+        m_services.AskKeepFirst128(m_presetPaths.size()) != KeepFirst128::Keep) {
         ClearPresetList();
         m_services.SetStatusText(WorkflowTexts::FolderPrompt());
-        return WorkflowOutcome::Of(Kind::Cancelled, folder);
+        return WorkflowOutcome::Told(Kind::Cancelled, folder);
     }
 
     std::vector<uint8_t> bank;
@@ -192,32 +194,26 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     request.fileName = WorkflowTexts::BankFileName(m_builtBankIndex);
     const std::optional<SaveFileChoice> choice = m_services.ChooseSaveFile(request);
     if (!choice || choice->path.isEmpty())
-        return WorkflowOutcome::Of(Kind::Cancelled, folder);
-    const WorkflowOutcome saved = SaveBank(*choice, bank);
+        return WorkflowOutcome::Told(Kind::Cancelled, folder);
+    WorkflowOutcome saved = SaveBank(*choice, bank);
     if (!saved.Succeeded())
         return saved;
     std::vector<uint8_t>().swap(bank);
-    AfterSave(choice->path);
+    AfterSave(choice->path, saved);
     return saved;
 }
 
-// The bank is offered to the connected unit, or else to the desktop's program for it when there
-// is one; then the status says where the bank went, until the next drop.
-void CKestruneDoc::AfterSave(const QString& path) {
-    const QString modelName = ModelNameOf(m_builtModel);
-    if (const std::optional<QString> port = m_services.ConnectedUnitPort()) {
-        if (m_services.OfferToSendSavedBank(path, modelName,
-                                            WorkflowTexts::BankLetter(m_builtBankIndex)))
-            m_services.SendSavedBank(path, *port);
-    } else if (const std::optional<QString> program = m_services.AssociatedProgramName(path)) {
-        if (m_services.OfferToOpenSavedBank(path, *program))
-            m_services.OpenWithAssociatedProgram(path);
-    }
+// The status says where the bank went, until the next drop. What may follow (a send to the
+// unit, the desktop's program) is the face's choice, made from the outcome.
+void CKestruneDoc::AfterSave(const QString& path, WorkflowOutcome& saved) {
     ClearPresetList();
     QString status = WorkflowTexts::BankSaved(path);
     if (m_partialForModel)
-        status += u'\n' + WorkflowTexts::PartialBankNote(modelName, *m_partialForModel);
+        status +=
+            u'\n' + WorkflowTexts::PartialBankNote(ModelNameOf(m_builtModel), *m_partialForModel);
     m_services.SetStatusText(status);
+    saved.told = true;
+    saved.saved = SavedBank{path, m_builtModel, m_builtBankIndex, m_partialForModel};
 }
 
 // Saved as SaveTarget says for every path the user chose; every failure is told with the
@@ -228,17 +224,17 @@ WorkflowOutcome CKestruneDoc::SaveBank(const SaveFileChoice& choice,
     const SaveTarget target = SaveTarget::LookAt(path, choice.replaceConfirmed);
     // A cancel (Ctrl+C on the command line) that comes during the save gives it up.
     const FileWriteResult result =
-        SaveWhole(target, bank, m_io, [this] { return m_services.CancelRequested(); });
+        SaveWhole(target, bank, m_io, [this] { return m_progress.CancelRequested(); });
     if (result.IsWritten())
         return WorkflowOutcome::Of(Kind::Done, path);
     if (result.outcome == FileWriteResult::Outcome::Stopped)
         return WorkflowOutcome::Of(Kind::Cancelled, path, result.reason);
     m_services.Tell(WorkflowTexts::CouldNotWriteBank(path, result.reason));
-    return WorkflowOutcome::Of(Kind::CouldNotWrite, path, result.reason);
+    return WorkflowOutcome::Told(Kind::CouldNotWrite, path, result.reason);
 }
 
 bool CKestruneDoc::ScanFolder(const QString& folder) {
-    FolderScan scan(m_services);
+    FolderScan scan(m_progress);
     const size_t known = m_scanned.size();
     const bool finished = scan.Run(folder, m_scanned, m_skipped);
     for (size_t i = known; i < m_scanned.size(); ++i)
@@ -256,7 +252,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
     if (!answer) {
-        m_buildFailure = WorkflowOutcome::Of(Kind::Cancelled);
+        m_buildFailure = WorkflowOutcome::Told(Kind::Cancelled);
         return false;
     }
     if (answer->bankIndex < 0 || answer->bankIndex >= bankCount) {
@@ -271,7 +267,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     const BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex),
                         answer->fillFreeSlots, scannedModel};
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
-    AssembledBank built = AssembleBank(plan, m_io, &m_services);
+    AssembledBank built = AssembleBank(plan, m_io, &m_progress);
     TellLeftOut(built.leftOut);
     switch (built.ending) {
     case AssembledBank::Ending::Cancelled:
@@ -280,11 +276,11 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     case AssembledBank::Ending::ReadFailed:
         m_services.Tell(WorkflowTexts::CouldNotRead(built.failedPath, built.failedReason));
         m_buildFailure =
-            WorkflowOutcome::Of(Kind::CouldNotRead, built.failedPath, built.failedReason);
+            WorkflowOutcome::Told(Kind::CouldNotRead, built.failedPath, built.failedReason);
         return false;
     case AssembledBank::Ending::NoPresets:
         m_services.Tell(WorkflowTexts::NoPresetToBuild());
-        m_buildFailure = WorkflowOutcome::Of(Kind::NoPresets);
+        m_buildFailure = WorkflowOutcome::Told(Kind::NoPresets);
         return false;
     case AssembledBank::Ending::Assembled:
         break;
@@ -341,7 +337,7 @@ WorkflowOutcome CKestruneDoc::ExtractBank(const QString& path) {
     const std::optional<QString> folder =
         m_services.BrowseForFolder(WorkflowTexts::ExtractFolderTitle());
     if (!folder || folder->isEmpty())
-        return WorkflowOutcome::Of(Kind::Cancelled, path);
+        return WorkflowOutcome::Told(Kind::Cancelled, path);
     return WritePresetFiles(presets, *folder, path);
 }
 
@@ -351,7 +347,7 @@ WorkflowOutcome CKestruneDoc::WritePresetFiles(const std::vector<sysex::t_preset
                                                const QString& folder, const QString& bankPath) {
     const WholeFileWriter writer(m_io);
     const FileIdentity bank = FileIdentity::Of(bankPath);
-    WorkflowOutcome outcome = WorkflowOutcome::Of(Kind::Done, folder);
+    WorkflowOutcome outcome = WorkflowOutcome::Told(Kind::Done, folder);
     int index = 0;
     for (const sysex::t_preset& preset : presets) {
         const QString fileName = PresetFileName(index++, preset.presetName);

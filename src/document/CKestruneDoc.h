@@ -1,12 +1,15 @@
 // The one document: every dropped or opened path arrives at OpenPath, which builds a bank from a
 // folder or extracts a bank file into preset files. The document owns the bank's rules: the 128
-// slots, and that each preset is a whole dump of the bank's model.
+// slots, and that each preset is a whole dump of the bank's model. It shows and asks through the
+// UiServices, reports progress and learns of a cancel through the WorkProgress, and leaves what
+// follows a save to the face, which reads the outcome's SavedBank.
 #pragma once
 
 #include "BankAssembler.h"
 #include "UiServices.h"
 #include "WorkflowOutcome.h"
 #include "files/FileContentIo.h"
+#include "files/WorkProgress.h"
 #include "sysex/DumpFormat.h"
 
 #include <QString>
@@ -21,16 +24,17 @@ public:
     // The slots of a bank.
     static constexpr qsizetype kBankSlots = sysex::kBankSlots;
 
-    explicit CKestruneDoc(UiServices& services);
+    CKestruneDoc(UiServices& services, WorkProgress& progress);
     // Every file content read or written passes through io, which must outlive the document.
-    CKestruneDoc(UiServices& services, FileContentIo& io);
+    CKestruneDoc(UiServices& services, WorkProgress& progress, FileContentIo& io);
     CKestruneDoc(const CKestruneDoc&) = delete;
     CKestruneDoc& operator=(const CKestruneDoc&) = delete;
 
     // The new-document step (start-up and Ctrl+N): forgets the current path, nothing else.
     bool BeginNewDocument();
-    // Runs the workflow the path calls for and says how it ended. A path handed over again runs
-    // its workflow again. On success the path becomes the current path.
+    // Runs the workflow the path calls for and says how it ended; a bank built and saved is in
+    // the outcome's `saved`. A path handed over again runs its workflow again. On success the
+    // path becomes the current path.
     WorkflowOutcome OpenPath(const QString& path);
 
     // The path of the last successful open, as a desktop document keeps it; shown nowhere.
@@ -64,12 +68,14 @@ private:
     void TellLeftOut(const std::vector<LeftOutPreset>& leftOut);
     // Tells and gives the outcome when the scanned presets are of more than one model.
     std::optional<WorkflowOutcome> RefuseMixedModels(const QString& folder);
-    void AfterSave(const QString& path);
+    // The status says where the bank went; the outcome says what was saved.
+    void AfterSave(const QString& path, WorkflowOutcome& saved);
     WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
                                      const QString& folder, const QString& bankPath);
     void ClearPresetList();
 
     UiServices& m_services;
+    WorkProgress& m_progress;
     FileContentIo m_plainIo;
     FileContentIo& m_io;
     QStringList m_presetPaths;

@@ -1,5 +1,6 @@
 #include "DeviceWorkflows.h"
 
+#include "DeviceFaultTexts.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
@@ -9,6 +10,7 @@
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SequencerTransport.h"
+#include "device/UnitDiscovery.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
@@ -49,13 +51,13 @@ DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
 QString ProgressText(const device::t_session_progress& progress) {
     const QString slot = device::IsEditBuffer(progress.slot)
                              ? QCoreApplication::translate("DeviceWorkflows", "edit buffer")
-                             : FromStd(device::SlotName(progress.slot));
+                             : DeviceFaultTexts::SlotName(progress.slot);
     if (progress.presetName.empty())
         return slot;
     return slot + u' ' + FromStd(progress.presetName);
 }
 
-device::t_session_hooks HooksOf(UiServices& services) {
+device::t_session_hooks HooksOf(WorkProgress& services) {
     device::t_session_hooks hooks;
     hooks.progress = [&services](const device::t_session_progress& progress) {
         services.ReportProgress({static_cast<qint64>(progress.presetsDone),
@@ -70,6 +72,8 @@ device::t_session_hooks HooksOf(UiServices& services) {
 struct OpenedPort {
     std::unique_ptr<device::Transport> transport;
     std::optional<DeviceOutcome> failure;
+    bool sequencerRoad = false;
+    std::string port; // the sequencer address or the raw node taken
 };
 
 // The chosen port's sequencer address, where the listing knows one.
@@ -84,9 +88,9 @@ std::optional<device::t_road> RoadOf(const std::string& name, const device::t_po
                               std::filesystem::exists(device::kSequencerNode));
 }
 
-OpenedPort Refused(Kind kind, const QString& path, const std::string& reason) {
+OpenedPort Refused(Kind kind, const QString& path, const device::t_open_fault& fault) {
     OpenedPort opened;
-    opened.failure = Outcome(kind, path, FromStd(reason));
+    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault));
     return opened;
 }
 
@@ -94,19 +98,50 @@ OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
     device::t_port_open open = device::OpenMidiPort(node);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.reason);
+                       path, open.fault);
     OpenedPort opened;
     opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
+    opened.port = node.string();
     return opened;
+}
+
+// A subscription the kernel refused because a program holds the raw device beneath: that
+// program named, where the listing joins a raw port to the address.
+std::optional<QString> HeldBeneath(const std::string& address) {
+    const auto held = device::HolderBehindSequencerPort(address, device::ListMidiPorts().ports);
+    if (!held)
+        return std::nullopt;
+    const QString pid = QString::number(held->holder.pid);
+    if (held->holder.program.empty())
+        //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a process id.
+        return QCoreApplication::translate("DeviceWorkflows",
+                                           "The sequencer port %1 is busy: %2 is in use by process "
+                                           "%3. Close that program and try again.")
+            .arg(FromStd(address), FromStd(held->rawName), pid);
+    //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a program's
+    //: name, %4 its process id.
+    return QCoreApplication::translate("DeviceWorkflows",
+                                       "The sequencer port %1 is busy: %2 is in use by %3 (process "
+                                       "%4). Close that program and try again.")
+        .arg(FromStd(address), FromStd(held->rawName), FromStd(held->holder.program), pid);
 }
 
 OpenedPort OpenSequencer(const std::string& address, const QString& path) {
     device::t_sequencer_open open = device::OpenSequencerPort(address);
+    if (open.error == device::PortOpenError::Busy) {
+        if (const std::optional<QString> held = HeldBeneath(address)) {
+            OpenedPort opened;
+            opened.failure = Outcome(Kind::PortBusy, path, *held);
+            return opened;
+        }
+    }
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.reason);
+                       path, open.fault);
     OpenedPort opened;
     opened.transport = std::move(open.port);
+    opened.sequencerRoad = true;
+    opened.port = address;
     return opened;
 }
 
@@ -123,11 +158,10 @@ OpenedPort OpenPort(const QString& value, const QString& path) {
         name.empty() ? device::ChooseUnitPort(ports) : device::ResolvePort(name, ports);
     const std::optional<device::t_road> road = RoadOf(name, choice);
     if (!road) {
-        QString message = FromStd(choice.reason);
-        if (ports.empty())
-            message += u' ' + FromStd(device::NoPortNote(device::UnitUsbDevicePresent()));
+        const QString message =
+            DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent());
         OpenedPort opened;
-        opened.failure = Outcome(Kind::NoPort, path, message.trimmed());
+        opened.failure = Outcome(Kind::NoPort, path, message);
         return opened;
     }
     return road->road == device::Road::Sequencer ? OpenSequencer(road->sequencerAddress, path)
@@ -250,7 +284,7 @@ std::optional<DeviceOutcome> RefusedForSize(const QString& path) {
 
 DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
     DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
-    outcome.message = WithPortAdvice(outcome.kind, FromStd(sent.reason));
+    outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::SendOutcome(sent));
     outcome.presetsDone = static_cast<int>(sent.presetsSent);
     outcome.presetTotal = static_cast<int>(sent.presetTotal);
     return outcome;
@@ -258,7 +292,7 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
 
 } // namespace
 
-DeviceWorkflows::DeviceWorkflows(UiServices& services) : m_services(services) {}
+DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
@@ -283,7 +317,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
-    device::SendSession session(*opened.transport, options, HooksOf(m_services));
+    device::SendSession session(*opened.transport, options, HooksOf(m_progress));
     return SendOutcome(session.Send(plan), request.file);
 }
 
@@ -316,14 +350,14 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     device::t_receive_options options;
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
-    device::ReceiveSession session(*opened.transport, options, HooksOf(m_services));
+    device::ReceiveSession session(*opened.transport, options, HooksOf(m_progress));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});
     outcome.presetsDone = static_cast<int>(received.presetsReceived);
     outcome.presetTotal = request.bankIndex ? sysex::kBankSlots : 0;
     if (received.kind != device::ReceiveResult::Received) {
-        outcome.message = WithPortAdvice(outcome.kind, FromStd(received.reason));
+        outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::ReceiveOutcome(received));
         return outcome;
     }
 
@@ -357,5 +391,24 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
         QCoreApplication::translate("DeviceWorkflows",
                                     "Could not write %1: %2. Nothing was kept of the dump.")
             .arg(path, written.reason);
+    return outcome;
+}
+
+ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
+    ProbeOutcome outcome;
+    OpenedPort opened = OpenPort(request.port, {});
+    if (opened.failure) {
+        outcome.failure = opened.failure;
+        return outcome;
+    }
+    outcome.sequencerRoad = opened.sequencerRoad;
+    outcome.port = FromStd(opened.port);
+    device::t_probe_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.silence = device::Milliseconds(request.silenceMs);
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
+    device::ProbeSession session(*opened.transport, options, hooks);
+    outcome.facts = session.Run();
     return outcome;
 }

@@ -1,11 +1,13 @@
 // The workflows that talk to the unit: send a dump file to it, and back a bank (or its system
 // data) up into a file. They run the device layer's sessions on an opened port and turn what
-// happened into an outcome whose message a face shows as it stands. Progress and cancel go
-// through the services, and nothing else does: the app may run these on a worker thread.
+// happened into an outcome whose message a face shows as it stands. They take only progress and
+// cancel (WorkProgress), so the app may run them on a worker thread.
 #pragma once
 
-#include "UiServices.h"
 #include "device/MidiPort.h"
+#include "device/ProbeSession.h"
+#include "device/Transport.h"
+#include "files/WorkProgress.h"
 
 #include <QString>
 #include <optional>
@@ -45,7 +47,7 @@ struct SendRequest {
     QString port; // "" = find the unit
     std::optional<int> bankIndex;
     std::optional<int> paceMs;
-    int timeoutMs = 2000;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
 };
 
 struct ReceiveRequest {
@@ -53,21 +55,37 @@ struct ReceiveRequest {
     QString target;
     bool replaceExisting = false;
     QString port;
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+};
+
+struct ProbeRequest {
+    QString port;
     int timeoutMs = 2000;
     int silenceMs = 3000;
+};
+
+// What a probe found, as facts for the face to put in words.
+struct ProbeOutcome {
+    std::optional<DeviceOutcome> failure; // the port could not be opened: why, as for a send
+    bool sequencerRoad = false;           // the road taken: the sequencer, else the raw port
+    QString port;                         // its sequencer address, or the raw node
+    device::t_probe_facts facts;
 };
 
 class DeviceWorkflows {
 public:
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
-    // (CancelRequested, between two messages) go through the services.
-    explicit DeviceWorkflows(UiServices& services);
+    // (CancelRequested, between two messages) go through `progress`.
+    explicit DeviceWorkflows(WorkProgress& progress);
 
     DeviceOutcome SendFile(const SendRequest& request);
     // The file is written only when the dump is whole, atomically; an existing target only with
     // replaceExisting.
     DeviceOutcome ReceiveBank(const ReceiveRequest& request);
+    // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
+    ProbeOutcome Probe(const ProbeRequest& request);
 
 private:
-    UiServices& m_services;
+    WorkProgress& m_progress;
 };

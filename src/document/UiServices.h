@@ -1,12 +1,11 @@
-// Everything the workflows show to the user or ask of the user goes through this interface, so
-// that the same CKestruneDoc runs under the desktop app, the command line and the tests. Each
-// question has its own method, so every face answers what it is asked.
+// What the build and extract workflows show to the user or ask of the user goes through this
+// interface, so that the same CKestruneDoc runs under the desktop app, the command line and the
+// tests. Each question has its own method and its own answer type, so every face answers what it
+// is asked. Progress and cancel are apart (WorkProgress); what follows a save is the face's own.
 #pragma once
 
 #include "files/FolderScan.h"
-#include "files/WorkProgress.h"
 
-#include <QChar>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -48,17 +47,19 @@ struct ReorderAnswer {
     bool fillFreeSlots = true;
 };
 
-class UiServices : public WorkProgress {
+// The answer to "build the bank from the first 128 presets?".
+enum class KeepFirst128 { Keep, Cancel };
+// The answer to "the folder holds no presets: build a bank of 128 empty presets?".
+enum class EmptyBank { Build, Cancel };
+
+class UiServices {
 public:
     virtual ~UiServices() = default;
 
     // The status text of the main window; "\n" breaks the line, "&&" shows as one "&".
     virtual void SetStatusText(const QString& text) = 0;
-    // More than 128 presets were found: build the bank from the first 128? True for Yes.
-    virtual bool AskKeepFirst128(qsizetype found) = 0;
-    // The bank was written to the path: open it with the program (AssociatedProgramName)?
-    // True for Yes; the document then calls OpenWithAssociatedProgram.
-    virtual bool OfferToOpenSavedBank(const QString& path, const QString& programName) = 0;
+    // More than 128 presets were found: build the bank from the first 128?
+    virtual KeepFirst128 AskKeepFirst128(qsizetype found) = 0;
     // A warning that returns when the user has read it (OK).
     virtual void Tell(const QString& text) = 0;
     // What the folder scan left out, told once after the scan; never called with none.
@@ -67,21 +68,8 @@ public:
     virtual std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) = 0;
     // A file-system folder path, or none on Cancel.
     virtual std::optional<QString> BrowseForFolder(const QString& title) = 0;
-    // Asks the desktop to open the file with its associated program; the outcome is not looked at.
-    virtual void OpenWithAssociatedProgram(const QString& path) = 0;
     // Runs the Reorder dialog modally on every preset found; none on Cancel.
     virtual std::optional<ReorderAnswer> RunReorderDialog(const ReorderRequest& request) = 0;
-    // The folder holds no presets: build a bank of 128 empty presets? True for Yes.
-    virtual bool AskBuildEmptyBank() = 0;
-    // The desktop's program for files like this one ("Kate", say), or none when nothing is
-    // associated.
-    virtual std::optional<QString> AssociatedProgramName(const QString& path) = 0;
-    // The port of a connected unit that a saved bank would be sent to, or none.
-    virtual std::optional<QString> ConnectedUnitPort() = 0;
-    // The bank was written and a unit is connected: send it to the unit now? True for Yes.
-    virtual bool OfferToSendSavedBank(const QString& path, const QString& modelName,
-                                      QChar bankLetter) = 0;
-    // Sends the saved bank to the unit on the port, with progress and Cancel; returns when it
-    // ended, whatever went wrong already told.
-    virtual void SendSavedBank(const QString& path, const QString& port) = 0;
+    // The folder holds no presets: build a bank of 128 empty presets?
+    virtual EmptyBank AskBuildEmptyBank() = 0;
 };

@@ -1,7 +1,5 @@
 #include "UserLanguage.h"
 
-#include "device/UserText.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -9,10 +7,6 @@
 #include <QTranslator>
 
 namespace {
-
-std::string TranslateDeviceText(const char* context, const char* sourceText) {
-    return QCoreApplication::translate(context, sourceText).toStdString();
-}
 
 // The translation of `name` for the locale from `folder`, owned by the application; false when
 // that language has no file there.
@@ -38,16 +32,12 @@ QString TranslationsFolder() {
         .absoluteFilePath(QStringLiteral("../share/kestrune/translations"));
 }
 
-void RouteDeviceTextsThroughQt() {
-    device::SetTextTranslator(&TranslateDeviceText);
-}
-
 void InstallUserLanguage(QCoreApplication& application) {
     LoadTranslation(application, QLocale(), QStringLiteral("qtbase"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // English plural forms under every locale (C included); the user's language, installed
-    // after them, goes first.
-    LoadKestruneTranslation(application, QLocale(QLocale::English), TranslationsFolder());
+    // English plural forms under every locale (C included), from inside the program; the user's
+    // language, installed after them, goes first.
+    LoadKestruneTranslation(application, QLocale(QLocale::English),
+                            QStringLiteral(":/kestrune/translations"));
     LoadKestruneTranslation(application, QLocale(), TranslationsFolder());
-    RouteDeviceTextsThroughQt();
 }

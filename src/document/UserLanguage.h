@@ -8,8 +8,8 @@
 class QCoreApplication;
 class QLocale;
 
-// Loads the translations for the locale into the application and routes the device layer's
-// texts through them. Once, at start-up, before any worker thread.
+// Loads the translations for the locale into the application. Once, at start-up, before any
+// worker thread.
 void InstallUserLanguage(QCoreApplication& application);
 
 // Loads Kestrune's translation for `locale` from `folder` (kestrune_de.qm and the like, the most
@@ -20,6 +20,3 @@ bool LoadKestruneTranslation(QCoreApplication& application, const QLocale& local
 // Where Kestrune's translations are installed: share/kestrune/translations beside the folder of
 // the program.
 QString TranslationsFolder();
-
-// The device layer has no Qt: its texts reach Qt's translators through this route.
-void RouteDeviceTextsThroughQt();

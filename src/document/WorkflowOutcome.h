@@ -1,8 +1,23 @@
 // What a workflow ended with, for the face that started it to turn into its own words and exit
-// status. The workflow has already shown what the kind says it shows.
+// status. `told` says whether the user already knows how it ended, so a face adds words of its
+// own only when it is false.
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <optional>
+
+// What a build saved: the bank file, its model and bank, and how many presets it holds when
+// the model has no empty preset to fill the other slots with.
+struct SavedBank {
+    QString path;
+    uint8_t modelByte = 0;
+    int bankIndex = 0; // 0 for bank A
+    std::optional<qsizetype> partialPresets;
+
+    bool Partial() const { return partialPresets.has_value(); }
+};
 
 struct WorkflowOutcome {
     enum class Kind {
@@ -21,10 +36,20 @@ struct WorkflowOutcome {
     Kind kind = Kind::NothingToDo;
     QString path;   // the path the outcome is about: the bank, the preset, the failed target
     QString reason; // the system's words, when it gave any
+    // The user already knows how it ended: a warning or a status text said it, or it ended at
+    // their own answer to a question or dialog. False for a stop asked for while the work ran.
+    bool told = false;
+    // What a build saved; none for every other ending.
+    std::optional<SavedBank> saved;
 
     bool Succeeded() const { return kind == Kind::Done; }
 
+    // An ending the user has not been told of.
     static WorkflowOutcome Of(Kind kind, QString path = {}, QString reason = {}) {
-        return {kind, std::move(path), std::move(reason)};
+        return {kind, std::move(path), std::move(reason), false, std::nullopt};
+    }
+    // An ending the user has been told of, or chose.
+    static WorkflowOutcome Told(Kind kind, QString path = {}, QString reason = {}) {
+        return {kind, std::move(path), std::move(reason), true, std::nullopt};
     }
 };

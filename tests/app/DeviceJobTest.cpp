@@ -1,12 +1,9 @@
 // Device work on its worker thread: the window's event loop runs while it waits, progress reaches
-// the dialog on the GUI thread, Cancel reaches the work as a flag between two steps, and the Ports
-// dialog lists the ports and keeps the choice for the session.
+// the dialog on the GUI thread, and Cancel reaches the work as a flag between two steps.
 #include "app/DeviceJob.h"
 #include "ModalAnswerer.h"
-#include "app/CPortsDlg.h"
 #include "app/DeviceProgressDlg.h"
-#include "app/UnitPorts.h"
-#include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -29,11 +26,6 @@ DeviceProgressDlg* FrontProgressDialog() {
     return qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget());
 }
 
-device::t_midi_port Port(const std::string& name, const std::string& card,
-                         const std::string& node) {
-    return {name, card, card + " MIDI 1", node, 1, 0, std::nullopt, "", false};
-}
-
 TEST(DeviceJobTest, EventLoopRunsAndProgressShowsWhileTheWorkWaits) {
     int ticks = 0;
     QTimer timer;
@@ -52,7 +44,7 @@ TEST(DeviceJobTest, EventLoopRunsAndProgressShowsWhileTheWorkWaits) {
     });
     look.start(20);
     Qt::HANDLE workerThread = nullptr;
-    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](UiServices& services) {
+    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](WorkProgress& services) {
         workerThread = QThread::currentThreadId();
         for (int preset = 1; preset <= 4; ++preset) {
             services.ReportProgress({preset - 1, 4, QStringLiteral("A00%1 Clean").arg(preset)});
@@ -84,7 +76,7 @@ TEST(DeviceJobTest, CancelReachesTheWorkAndTheDialogWaitsForItToStop) {
     });
     cancel.start(200);
     int steps = 0;
-    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](UiServices& services) {
+    DeviceJob::Run(nullptr, "Sending", "Sending %1", [&](WorkProgress& services) {
         for (steps = 0; steps < 1000; ++steps) {
             if (services.CancelRequested()) {
                 break;
@@ -111,47 +103,6 @@ TEST(DeviceJobTest, TimeLeftFollowsThePaceSoFar) {
         EXPECT_EQ(DeviceProgressDlg::TimeLeftText(row.elapsedMs, row.done, row.total), row.text)
             << row.done << " of " << row.total;
     }
-}
-
-TEST(PortsDialogTest, ListsThePortsAndKeepsTheChoiceForTheSession) {
-    UnitPorts ports([] {
-        return device::t_port_list{{Port("hw:1,0", "AXE-FX II", "/dev/snd/midiC1D0"),
-                                    Port("hw:2,0", "UM-ONE", "/tmp/um-one")},
-                                   ""};
-    });
-    EXPECT_EQ(ports.UnitPort(), "/dev/snd/midiC1D0");
-    {
-        CPortsDlg dialog(ports);
-        QListWidget& list = dialog.PortList();
-        ASSERT_EQ(list.count(), 3);
-        EXPECT_EQ(list.currentRow(), 0);
-        // As `kestrune-cli ports` lists it: no sequencer address here, the raw port, the names,
-        // and the mark of the unit.
-        EXPECT_EQ(list.item(1)->text(), "\thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit");
-        list.setCurrentRow(2);
-        dialog.accept();
-    }
-    EXPECT_EQ(ports.Chosen(), "hw:2,0");
-    EXPECT_EQ(ports.UnitPort(), "/tmp/um-one");
-    {
-        CPortsDlg dialog(ports);
-        EXPECT_EQ(dialog.PortList().currentRow(), 2);
-        dialog.PortList().setCurrentRow(0);
-        dialog.accept();
-    }
-    EXPECT_EQ(ports.Chosen(), std::nullopt);
-    EXPECT_EQ(ports.UnitPort(), "/dev/snd/midiC1D0");
-}
-
-TEST(PortsDialogTest, WithoutAnyPortTheNoteSaysWhy) {
-    UnitPorts ports([] { return device::t_port_list{}; });
-    EXPECT_EQ(ports.UnitPort(), std::nullopt);
-    CPortsDlg dialog(ports);
-    auto* note = dialog.findChild<QLabel*>("portNote");
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(),
-              QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent())));
-    EXPECT_FALSE(note->text().isEmpty());
 }
 
 } // namespace

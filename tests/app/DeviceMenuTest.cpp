@@ -1,15 +1,14 @@
 // The Device menu in the running app, with its real dialogs answered as a user would, against a
 // fake unit on a pseudo-terminal that the app's port listing names as the AXE-FX II.
 #include "ModalAnswerer.h"
+#include "NoPortNoteText.h"
 #include "SimulatedDrop.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
-#include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
-#include "app/QtUiServices.h"
 #include "app/UnitPorts.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/FakeUnit.h"
@@ -41,6 +40,21 @@ using namespace std::chrono_literals;
 namespace {
 
 using fixtures::ToQString;
+
+// What the warnings end with: what to try, as the user reads it.
+const char* const kNoPortHint = "Connect the Axe-Fx II by USB and switch it on, then try again, or "
+                                "choose its port in Device > Ports...";
+const char* const kNoAnswerHint =
+    "Check that the unit is switched on, that the port in Device > Ports... is the unit's, and "
+    "that the cable carries both ways, then try again.";
+const char* const kUnitErrorHint = "Leave any edit page on the unit and try again; if the unit "
+                                   "still refuses it, the file may not suit its firmware.";
+const char* const kPortGoneHint = "Once its port shows again in Device > Ports..., try again; "
+                                  "presets that went through before it stopped are on the unit.";
+const char* const kModelMismatchHint =
+    "Send a file made for the unit's model, or connect the unit the file was made for.";
+const char* const kBrokenDumpHint = "Nothing was written. Try the backup again, and keep other "
+                                    "MIDI programs off the port while it runs.";
 
 // Answers the bank choice with the item given ("Bank B", "System data").
 ModalAnswerer::Step ChooseBank(const QString& item, QStringList* offered = nullptr) {
@@ -104,7 +118,7 @@ protected:
         if (behaviour.has_value()) {
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
-        app.Services().Ports().SetLister([this] {
+        app.Ports().SetLister([this] {
             device::t_port_list listed;
             if (unit != nullptr) {
                 listed.ports.push_back({"hw:7,0",
@@ -119,7 +133,7 @@ protected:
             }
             return listed;
         });
-        app.Services().Device().SetTimings({500, 300});
+        app.Device().SetTimings({500, 300});
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
     }
@@ -139,6 +153,24 @@ protected:
     fixtures::TempDir temp;
     std::unique_ptr<fake::FakeUnit> unit;
 };
+
+// The menu's first line names the unit and the port its commands use, and follows the unit
+// being unplugged and plugged in again while the window is open.
+TEST_F(DeviceMenuTest, TheMenuNamesTheUnitsPortAndFollowsItsArrivalAndLeaving) {
+    StartWith(fake::FakeUnitBehaviour{});
+    QAction& presence = Action("actionUnitPresence");
+    EXPECT_EQ(presence.text(), "AXE-FX II on hw:7,0");
+    EXPECT_FALSE(presence.isEnabled());
+
+    unit.reset();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return presence.text().startsWith("No unit connected: "); }, 10000))
+        << presence.text().toStdString();
+
+    unit = std::make_unique<fake::FakeUnit>(fake::FakeUnitBehaviour{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presence.text() == "AXE-FX II on hw:7,0"; }, 10000))
+        << presence.text().toStdString();
+}
 
 TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
     StartWith(fake::FakeUnitBehaviour{});
@@ -212,6 +244,8 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
     EXPECT_EQ(question,
               ToQString(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
     EXPECT_EQ(DumpReceived(), fixtures::ReadFile(bank));
+    // Until the next drop, the status says where the bank went.
+    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank));
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
@@ -317,10 +351,8 @@ TEST_F(DeviceMenuTest, WithNoPortTheWarningGivesTheNoteAndNothingIsAsked) {
     const auto answerer = Answer({ChooseFile(file), ReadWarning(warning)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
-    EXPECT_TRUE(warning.startsWith(
-        QString::fromStdString(device::NoPortNote(device::UnitUsbDevicePresent()))))
-        << warning.toStdString();
-    EXPECT_TRUE(warning.endsWith(DeviceOutcomeTexts::Hint(DeviceOutcome::Kind::NoPort)));
+    EXPECT_TRUE(warning.startsWith(NoPortNoteText())) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(QString("\n\n") + kNoPortHint)) << warning.toStdString();
 }
 
 struct SendErrorCase {
@@ -328,6 +360,7 @@ struct SendErrorCase {
     fake::FakeUnitBehaviour behaviour;
     DeviceOutcome::Kind kind;
     const char* messageHolds;
+    const char* hint;
 };
 
 void PrintTo(const SendErrorCase& row, std::ostream* out) {
@@ -347,8 +380,7 @@ TEST_P(DeviceMenuSendErrorTest, TheWarningSaysWhatHappenedAndWhatToTry) {
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(warning.contains(QString::fromLatin1(GetParam().messageHolds)))
         << warning.toStdString();
-    EXPECT_TRUE(warning.endsWith("\n\n" + DeviceOutcomeTexts::Hint(GetParam().kind)))
-        << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(QString("\n\n") + GetParam().hint)) << warning.toStdString();
     EXPECT_TRUE(warning.startsWith(Status())) << Status().toStdString();
 }
 
@@ -360,11 +392,11 @@ fake::FakeUnitBehaviour Behaviour(void (*change)(fake::FakeUnitBehaviour&)) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuSendErrorTest, ::testing::Values(
-    SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer"},
-    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error"},
-    SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable"},
-    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),           DeviceOutcome::Kind::ModelMismatch, "XL"},
-    SendErrorCase{"no_replies", Behaviour([](auto& b) { b.replies = false; }),        DeviceOutcome::Kind::Timeout,       "did not reply"}),
+    SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer", kNoAnswerHint},
+    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error",          kUnitErrorHint},
+    SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable",      kPortGoneHint},
+    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),           DeviceOutcome::Kind::ModelMismatch, "XL",             kModelMismatchHint},
+    SendErrorCase{"no_replies", Behaviour([](auto& b) { b.replies = false; }),        DeviceOutcome::Kind::Timeout,       "did not reply",  kNoAnswerHint}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -372,6 +404,7 @@ struct BackupErrorCase {
     const char* name;
     fixtures::Bytes answer;
     DeviceOutcome::Kind kind;
+    const char* hint;
 };
 
 void PrintTo(const BackupErrorCase& row, std::ostream* out) {
@@ -392,8 +425,7 @@ TEST_P(DeviceMenuBackupErrorTest, AFailedBackupWritesNothing) {
     ASSERT_TRUE(answerer->Done());
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     EXPECT_EQ(fs::directory_iterator(temp.Path()), fs::directory_iterator());
-    EXPECT_TRUE(warning.endsWith("\n\n" + DeviceOutcomeTexts::Hint(GetParam().kind)))
-        << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(QString("\n\n") + GetParam().hint)) << warning.toStdString();
 }
 
 fixtures::Bytes BrokenBank() {
@@ -404,32 +436,10 @@ fixtures::Bytes BrokenBank() {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuBackupErrorTest, ::testing::Values(
-    BackupErrorCase{"short_dump",  fake::NumberedBank(0, 100), DeviceOutcome::Kind::ShortDump},
-    BackupErrorCase{"broken_dump", BrokenBank(),               DeviceOutcome::Kind::BrokenDump},
-    BackupErrorCase{"silence",     {},                         DeviceOutcome::Kind::NoAnswer}),
+    BackupErrorCase{"short_dump",  fake::NumberedBank(0, 100), DeviceOutcome::Kind::ShortDump,  kBrokenDumpHint},
+    BackupErrorCase{"broken_dump", BrokenBank(),               DeviceOutcome::Kind::BrokenDump, kBrokenDumpHint},
+    BackupErrorCase{"silence",     {},                         DeviceOutcome::Kind::NoAnswer,   kNoAnswerHint}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
-
-TEST(DeviceOutcomeTextsTest, EveryFailureHasAHintAndNoSuccessHasOne) {
-    using Kind = DeviceOutcome::Kind;
-    for (const Kind kind :
-         {Kind::NoPort, Kind::PortBusy, Kind::PortGone, Kind::NoAnswer, Kind::ModelMismatch,
-          Kind::UnitError, Kind::Timeout, Kind::BrokenDump, Kind::ShortDump, Kind::NotADump,
-          Kind::BankNotOfModel, Kind::CouldNotRead, Kind::CouldNotWrite, Kind::TargetExists}) {
-        EXPECT_FALSE(DeviceOutcomeTexts::Hint(kind).isEmpty()) << static_cast<int>(kind);
-    }
-    for (const Kind kind : {Kind::Done, Kind::DoneUnconfirmed, Kind::Cancelled}) {
-        EXPECT_TRUE(DeviceOutcomeTexts::Hint(kind).isEmpty()) << static_cast<int>(kind);
-    }
-    DeviceOutcome outcome;
-    outcome.kind = Kind::Cancelled;
-    outcome.presetsDone = 1;
-    outcome.presetTotal = 1;
-    EXPECT_EQ(DeviceOutcomeTexts::Cancelled(outcome, true),
-              "Sending stopped: 1 of 1 preset went to the unit.");
-    outcome.presetsDone = 0;
-    EXPECT_EQ(DeviceOutcomeTexts::Cancelled(outcome, false),
-              "Backup stopped after 0 presets; nothing was written.");
-}
 
 } // namespace

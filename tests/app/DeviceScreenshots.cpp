@@ -7,7 +7,7 @@
 #include "app/CMainFrame.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceProgressDlg.h"
-#include "app/QtUiServices.h"
+#include "app/UnitPorts.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     behaviour.replyDelay = std::chrono::milliseconds(15);
     fake::FakeUnit unit(behaviour);
     CKestruneApp app;
-    app.Services().Ports().SetLister([&unit] {
+    app.Ports().SetLister([&unit] {
         return device::t_port_list{{{"hw:1,0",
                                      "AXE-FX II",
                                      "AXE-FX II MIDI 1",
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                                      std::nullopt,
                                      {},
                                      true}},
-                                   ""};
+                                   0};
     });
     if (!app.StartUp()) {
         return 1;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     device->hide();
 
     QTimer::singleShot(2500, [&] { ok = photograph::Screen(out + "/send-progress.png") && ok; });
-    app.Services().Device().SendFile(fixtures::ToQString(bank),
-                                     QString::fromStdString(unit.PortPath()), std::nullopt);
+    app.Device().SendFile(fixtures::ToQString(bank), QString::fromStdString(unit.PortPath()),
+                          std::nullopt);
     return ok ? 0 : 1;
 }

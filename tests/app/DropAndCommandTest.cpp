@@ -61,7 +61,7 @@ protected:
     fixtures::TempDir temp;
     // Questions the script does not answer get No, dialogs it does not answer Cancel.
     ScriptedUiServices services{ScriptedUiServices::StandingAnswers{}};
-    CKestruneDoc doc{services};
+    CKestruneDoc doc{services, services};
     CMainFrame frame{doc};
 };
 
@@ -75,7 +75,6 @@ TEST_F(DropAndCommandTest, FolderAndBankDroppedTogetherRunBothWorkflowsInDropOrd
     fs::create_directories(extracted);
     services.standing.reorderOk = true;
     services.standing.saveFile = ToQString(temp.Path() / "built.syx");
-    services.yesNoAnswers = {false};
     services.standing.folder = ToQString(extracted);
 
     ASSERT_TRUE(SimulateDrop(
@@ -134,7 +133,8 @@ TEST_F(DropAndCommandTest, PathsDroppedDuringAWorkflowWaitForItsEnd) {
     fs::create_directories(first);
     fs::create_directories(second);
     services.standing.reorderOk = false;
-    services.yesNoAnswers = {true, true}; // both folders are empty: build their banks
+    // Both folders are empty: build their banks.
+    services.emptyBankAnswers = {EmptyBank::Build, EmptyBank::Build};
     // A second drop arrives while the first folder's Reorder dialog is open; `dropped` is where
     // the record stood when that drop had been handed over.
     qsizetype dropped = -1;

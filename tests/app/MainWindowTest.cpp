@@ -148,10 +148,16 @@ TEST_F(MainWindowTest, FileDeviceAndHelpMenusHoldTheCommandsWithTheirKeys) {
     EXPECT_EQ(menus[2]->text(), "&Help");
     for (const QAction* menu : menus)
         ASSERT_NE(menu->menu(), nullptr);
+    // First the line that names the unit's port (or why there is none), which is no command.
+    const QList<QAction*> deviceItems = menus[1]->menu()->actions();
+    ASSERT_FALSE(deviceItems.isEmpty());
+    EXPECT_EQ(deviceItems[0]->objectName(), "actionUnitPresence");
+    EXPECT_FALSE(deviceItems[0]->isEnabled());
     QStringList device;
-    for (const QAction* item : menus[1]->menu()->actions())
-        device.append(item->text());
-    EXPECT_EQ(device, (QStringList{"&Send File to Unit...", "&Back Up Bank...", "&Ports..."}));
+    for (const QAction* item : deviceItems.mid(1))
+        device.append(item->isSeparator() ? "--" : item->text());
+    EXPECT_EQ(device,
+              (QStringList{"--", "&Send File to Unit...", "&Back Up Bank...", "&Ports..."}));
     menus.removeAt(1);
     QStringList file;
     for (const QAction* item : menus[0]->menu()->actions())

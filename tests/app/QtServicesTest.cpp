@@ -1,10 +1,11 @@
-// The Qt services the workflows call, with their real dialogs answered by the tests: what each
-// dialog offers, and what each answer gives back.
+// The Qt services the workflows call, and the desk of the offers after a save, with their real
+// dialogs answered by the tests: what each dialog offers, and what each answer gives back.
 #include "ModalAnswerer.h"
 #include "QtPrinters.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
+#include "app/QtSavedBankDesk.h"
 #include "app/QtUiServices.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
@@ -68,11 +69,21 @@ TEST_F(QtServicesTest, EachQuestionIsAYesNoBoxOwnedByTheMainWindow) {
         QString text;
     };
     const QuestionCase cases[] = {
-        {"OpenSavedBank", [&] { return services.OfferToOpenSavedBank("/tmp/<bank>.syx", "Kate"); },
+        {"OpenSavedBank",
+         [&] {
+             return app.Desk().OfferToOpenSavedBank("/tmp/<bank>.syx", "Kate") ==
+                    OpenWithProgram::Open;
+         },
          "/tmp/<bank>.syx successfully written.\nWould you like to open the bank with Kate ?"},
-        {"BuildEmptyBank", [&] { return services.AskBuildEmptyBank(); },
+        {"SendSavedBank",
+         [&] {
+             return app.Desk().OfferToSendSavedBank("/tmp/<bank>.syx", "XL+", u'E') ==
+                    SendToUnit::Send;
+         },
+         "/tmp/<bank>.syx successfully written.\nSend it to the XL+ (bank E) now?"},
+        {"BuildEmptyBank", [&] { return services.AskBuildEmptyBank() == EmptyBank::Build; },
          "The folder holds no presets. Build a bank of 128 empty presets?"},
-        {"KeepFirst128", [&] { return services.AskKeepFirst128(200); },
+        {"KeepFirst128", [&] { return services.AskKeepFirst128(200) == KeepFirst128::Keep; },
          "The folder and its subfolders contain 200 presets\nWould you like to create the bank "
          "with the first 128 presets only ?"},
     };
@@ -199,7 +210,7 @@ TEST_F(QtServicesTest, OpenWithAssociatedProgramHandsTheDesktopAFileUrl) {
     FileUrlCatcher catcher;
     // Characters a shell would act on stay part of the one path.
     const QString path = ToQString(temp.Path() / "a bank; rm -rf $HOME & echo.syx");
-    services.OpenWithAssociatedProgram(path);
+    app.Desk().OpenWithAssociatedProgram(path);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toLocalFile(), path);
 }

@@ -3,12 +3,13 @@
 // unmarked but data (paths, preset names, slot labels, the program's name and version).
 #include "KestruneVersion.h"
 #include "QtPrinters.h"
+#include "ScriptedSavedBankDesk.h"
+#include "app/AfterSave.h"
 #include "app/CAboutDlg.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
 #include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
-#include "device/UserText.h"
 #include "document/DeviceWorkflows.h"
 #include "document/UserLanguage.h"
 #include "reorder/CBankReorderDlg.h"
@@ -72,12 +73,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_template.error.isEmpty()) << m_template.error.toStdString();
         QCoreApplication::installTranslator(&m_translator);
-        RouteDeviceTextsThroughQt();
     }
-    void TearDown() override {
-        QCoreApplication::removeTranslator(&m_translator);
-        device::SetTextTranslator(nullptr);
-    }
+    void TearDown() override { QCoreApplication::removeTranslator(&m_translator); }
 
     // Every text that still holds a word after the marked spans and `data` are taken off.
     static QStringList Escaped(const QStringList& texts, const QStringList& data) {
@@ -135,8 +132,27 @@ TEST_F(TranslatedWindowsTest, TheReorderDialogWithPresetsPastTheBank) {
     EXPECT_EQ(Escaped({ReorderItemDelegate::DividerText()}, {}), QStringList());
 }
 
-// The unit's messages come from the device layer, below Qt: they reach the translator through the
-// route the programs install, and the app's advice is added to them.
+// The offers after a save are the app's: the send to a connected unit, then the desktop's program.
+TEST_F(TranslatedWindowsTest, TheOffersAfterASave) {
+    ScriptedUiServices record{ScriptedUiServices::StandingAnswers{}};
+    ScriptedSavedBankDesk desk(record);
+    const SavedBank saved{QStringLiteral("/banks/live.syx"), 0x03, 1, std::nullopt};
+    desk.unitPort = QStringLiteral("hw:1,0");
+    OfferSavedBank(saved, desk);
+    desk.unitPort.reset();
+    desk.associatedProgram = QStringLiteral("Kate");
+    OfferSavedBank(saved, desk);
+
+    const QStringList questions = record.Questions();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(Escaped(questions, {saved.path, QStringLiteral("Axe-Fx II"), QStringLiteral("B"),
+                                  QStringLiteral("Kate")}),
+              QStringList())
+        << questions.join(u'|').toStdString();
+}
+
+// The unit's messages are made from the device layer's faults by the document's text maker, through
+// the translator, and the app's advice is added to them.
 TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
     QTemporaryDir folder;
     const QString preset = folder.filePath(QStringLiteral("Clean.syx"));

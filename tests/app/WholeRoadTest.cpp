@@ -8,7 +8,7 @@
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
-#include "app/QtUiServices.h"
+#include "app/QtSavedBankDesk.h"
 #include "document/CKestruneDoc.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/Fixtures.h"
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
-        app.Services().SetProgramLookup(
+        app.Desk().SetProgramLookup(
             [](const QString&) { return std::optional<QString>(QStringLiteral("Palvisto")); });
         fs::create_directories(folder / "more");
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -184,7 +185,7 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
                              1,        0,           std::nullopt,       "",
                              false};
     unit.sequencer = device::t_sequencer_address{20, 0};
-    const CliRun listed = run({{unit}, ""});
+    const CliRun listed = run({{unit}, 0});
     EXPECT_EQ(listed.code, ExitCode::Success);
     EXPECT_EQ(listed.out, "20:0\thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n");
     EXPECT_EQ(listed.err, "");
@@ -194,19 +195,26 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
     device::t_midi_port odd{"hw:2,0",     "USB Device", "MIDI 1", "/dev/snd/midiC2D0", 2, 0,
                             std::nullopt, "",           false};
     writeText(dir.Path() / "proc/asound/card2/usbid", "2466:8003\n");
-    const CliRun byUsbId = run({{odd}, ""});
+    const CliRun byUsbId = run({{odd}, 0});
     EXPECT_EQ(byUsbId.out, "\thw:2,0\tUSB Device: MIDI 1\tunit\n");
 
     const CliRun none = run({});
     EXPECT_EQ(none.code, ExitCode::Success);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "kestrune-cli: no MIDI port found. " + device::NoPortNote(false) + "\n");
+    EXPECT_EQ(none.err,
+              "kestrune-cli: no MIDI port found. Is the unit switched on and its USB cable plugged "
+              "in? On Linux the unit's USB interface also needs its firmware loaded when it is "
+              "plugged in (a udev rule that runs fxload).\n");
 
     writeText(dir.Path() / "sys/bus/usb/devices/1-1/idVendor", "2466\n");
     writeText(dir.Path() / "sys/bus/usb/devices/1-1/idProduct", "0003\n");
     const CliRun withoutFirmware = run({});
     EXPECT_EQ(withoutFirmware.err,
-              "kestrune-cli: no MIDI port found. " + device::NoPortNote(true) + "\n");
+              "kestrune-cli: no MIDI port found. A USB device of the unit's maker (vendor id 2466) "
+              "is attached but has no MIDI port. The unit's USB interface (2466:0003) has no "
+              "firmware yet, so the unit has no MIDI port. Take the firmware file from the maker's "
+              "driver package, put it at /lib/firmware/kestrune/axefx2load.hex, install fxload, "
+              "then plug the unit in again: Kestrune's udev rule loads it.\n");
     EXPECT_NE(withoutFirmware.err.find("vendor id 2466"), std::string::npos);
     EXPECT_NE(withoutFirmware.err.find("/lib/firmware/kestrune/axefx2load.hex"), std::string::npos);
 
@@ -214,13 +222,19 @@ TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {
     // is not in it.
     device::t_midi_port keyboard{
         "hw:3,0", "Keystation", "Keystation 1", "/dev/snd/midiC3D0", 3, 0, std::nullopt, "", false};
-    const CliRun besideOthers = run({{keyboard}, ""});
+    const CliRun besideOthers = run({{keyboard}, 0});
     EXPECT_EQ(besideOthers.code, ExitCode::Success);
     EXPECT_EQ(besideOthers.out, "\thw:3,0\tKeystation: Keystation 1\n");
-    EXPECT_EQ(besideOthers.err, "kestrune-cli: " + device::UnitWithoutFirmwareNote() + "\n");
+    EXPECT_EQ(besideOthers.err,
+              "kestrune-cli: The unit's USB interface (2466:0003) has no firmware yet, so the unit "
+              "has no MIDI port. Take the firmware file from the maker's driver package, put it at "
+              "/lib/firmware/kestrune/axefx2load.hex, install fxload, then plug the unit in again: "
+              "Kestrune's udev rule loads it.\n");
 
-    const CliRun failed = run({{}, "ALSA could not list the sound cards."});
+    const CliRun failed = run({{}, -ENOMEM});
     EXPECT_EQ(failed.code, ExitCode::Failure);
+    EXPECT_EQ(failed.err, "kestrune-cli: The sound cards could not be listed: Cannot allocate "
+                          "memory.\n");
 }
 
 TEST(DeviceCommands, ProgressLineOnlyWhenShown) {

@@ -36,6 +36,17 @@ if(SCENARIO STREQUAL "send")
   expect_equal("send stderr (no terminal: no progress line)" "${err}" "")
   expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
 
+  # One message in flight: with each reply held back a little, nothing more has come before it
+  # is written. A paced send, which waits for no reply, shows that the count sees it.
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@)
+  expect_equal("waiting send exit code" "${rc}" "0")
+  file(READ "${WORK}/in-flight.txt" in_flight)
+  expect_equal("messages sent before a reply came" "${in_flight}" "0\n")
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@ --pace 0)
+  expect_equal("paced send exit code" "${rc}" "0")
+  file(READ "${WORK}/in-flight.txt" in_flight)
+  expect_match("messages a paced send sent before a reply came" "${in_flight}" "^[1-9][0-9]*\n$")
+
   run_with_fake(--model 06 --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@)
   expect_equal("mismatch exit code" "${rc}" "1")
   expect_equal("mismatch stdout" "${out}" "")
@@ -322,6 +333,46 @@ elseif(SCENARIO STREQUAL "sequencer-road")
   run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send two.syx --port @PORT@)
   expect_equal("raw road by node exit code" "${rc}" "0")
   expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
+
+# The probe: one fact a line, only questions asked (the fake's record of what it took is the
+# judge), and a unit that does not answer ends it at once.
+elseif(SCENARIO STREQUAL "probe")
+  run_with_fake(--firmware 10.04 --answer-bank 0 --heartbeat-every-ms 100 --clock-every-ms 50
+    --asked "${WORK}/asked.syx" -- "${CLI}" probe --port @PORT@)
+  expect_equal("probe exit code" "${rc}" "0")
+  expect_equal("probe stderr" "${err}" "")
+  expect_match("probe stdout" "${out}" "^road: raw MIDI, port /dev/pts/[0-9]+
+unasked in [0-9]+\\.[0-9] s: [0-9]+ tempo heartbeats?, [0-9]+ MIDI clock ticks?
+model: Axe-Fx II \\(03\\)
+reply time: [0-9]+\\.[0-9][0-9] ms, the median of 5 model queries
+firmware: 10\\.04
+bank A dump: 128 presets, 830336 bytes in [0-9]+\\.[0-9][0-9] s; nothing was written
+$")
+  expect_match("heartbeats that came unasked" "${out}" "unasked in [0-9.]+ s: ([2-9]|[1-9][0-9]+) tempo")
+  expect_match("clock that came unasked" "${out}" "heartbeats?, ([2-9]|[1-9][0-9]+) MIDI clock")
+  # Five model queries, the firmware request, the backup's model query and the bank request.
+  set(query "f00001747f007af7")
+  file(READ "${WORK}/asked.syx" asked HEX)
+  expect_equal("what the unit was asked" "${asked}"
+    "${query}${query}${query}${query}${query}f000017403080ef7${query}f0000174031c001af7")
+
+  run_with_fake(--firmware 18.00 --firmware-wants-zeros --answer-bank 0 --answer-count 127
+    -- "${CLI}" probe --port @PORT@)
+  expect_equal("short bank probe exit code" "${rc}" "1")
+  expect_match("firmware asked again with zeros" "${out}" "\nfirmware: 18\\.00 \\(asked with 08 00 00\\)\n")
+  expect_match("short bank dump" "${out}" "\nbank A dump: only 127 presets came\n$")
+
+  run_with_fake(--silent --asked "${WORK}/asked.syx" -- "${CLI}" probe --port @PORT@ --timeout 300)
+  expect_equal("silent unit probe exit code" "${rc}" "1")
+  expect_match("silent unit probe stdout" "${out}" "^road: raw MIDI, port /dev/pts/[0-9]+\nunasked in ")
+  expect_equal("silent unit probe stderr" "${err}"
+    "kestrune-cli: The unit did not answer the model query; nothing more was asked.\n")
+  file(READ "${WORK}/asked.syx" asked HEX)
+  expect_equal("what a silent unit was asked" "${asked}" "${query}")
+
+  run_in_work(60 "${CLI}" probe extra)
+  expect_equal("probe operand exit code" "${rc}" "2")
+  expect_match("probe operand stderr" "${err}" "^kestrune-cli: probe takes no operand\n")
 
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")

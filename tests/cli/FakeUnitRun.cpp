@@ -23,7 +23,12 @@
 //   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
 //   --memory-out FOLDER: what it holds at the end, a file a bank (bank-A.syx ...), every preset
 //   in slot order, back to back,
-//   --system-out FILE: the system data it answers with (made up for a memory), written to FILE.
+//   --system-out FILE: the system data it answers with (made up for a memory), written to FILE,
+//   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
+//   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
+//   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
+//   --in-flight FILE: how many replies found more bytes come before they were written (with
+//   --reply-delay-ms: 0 for a sender that waits for each reply), as text.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
     bool held = false;
     std::optional<uint8_t> answerModel;
     std::string askedOut;
+    std::string inFlightOut;
     std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
             plantTarget = next();
         } else if (option == "--asked")
             askedOut = next();
+        else if (option == "--in-flight")
+            inFlightOut = next();
         else if (option == "--node")
             behaviour.deviceNode = next();
         else if (option == "--memory")
@@ -120,6 +128,18 @@ int main(int argc, char** argv) {
             memoryOut = next();
         else if (option == "--system-out")
             systemOut = next();
+        else if (option == "--firmware") {
+            const std::string version = next();
+            const size_t dot = version.find('.');
+            behaviour.firmware =
+                std::pair{static_cast<uint8_t>(std::stoi(version.substr(0, dot))),
+                          static_cast<uint8_t>(std::stoi(version.substr(dot + 1)))};
+        } else if (option == "--firmware-wants-zeros")
+            behaviour.firmwareWantsZeros = true;
+        else if (option == "--heartbeat-every-ms")
+            behaviour.heartbeatEvery = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--clock-every-ms")
+            behaviour.clockEvery = std::chrono::milliseconds(std::stoi(next()));
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -206,6 +226,10 @@ int main(int argc, char** argv) {
             fixtures::WriteFile(memoryOut + "/bank-" +
                                     std::string(1, static_cast<char>('A' + bank)) + ".syx",
                                 bytes);
+    }
+    if (!inFlightOut.empty()) {
+        const std::string count = std::to_string(unit.SentBeforeReply()) + "\n";
+        fixtures::WriteFile(inFlightOut, fixtures::Bytes(count.begin(), count.end()));
     }
     if (!askedOut.empty()) {
         fixtures::Bytes asked;

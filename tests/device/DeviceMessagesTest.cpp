@@ -24,11 +24,43 @@ TEST(DeviceRequests, AreByteExact) {
         {"bank_F_xl_plus",    device::BankDumpRequest(0x07, 5), {0xF0, 0x00, 0x01, 0x74, 0x07, 0x1C, 0x05, 0x1B, 0xF7}},
         {"system_axe_fx_2",   device::SystemDataRequest(0x03),  {0xF0, 0x00, 0x01, 0x74, 0x03, 0x1C, 0x03, 0x19, 0xF7}},
         {"system_xl",         device::SystemDataRequest(0x06),  {0xF0, 0x00, 0x01, 0x74, 0x06, 0x43, 0x40, 0xF7}},
+        {"firmware_axe_fx_2", device::FirmwareVersionRequest(0x03), {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x0E, 0xF7}},
+        {"firmware_zeros",    device::FirmwareVersionRequest(0x03, true), {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x00, 0x00, 0x0E, 0xF7}},
+        {"firmware_xl",       device::FirmwareVersionRequest(0x06), {0xF0, 0x00, 0x01, 0x74, 0x06, 0x08, 0x0B, 0xF7}},
     };
     // clang-format on
     for (const RequestCase& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.request, row.expected);
+    }
+}
+
+TEST(ParseFirmwareVersion, ReadsBytesSixAndSevenOfAFunction08Message) {
+    struct VersionCase {
+        const char* name;
+        Bytes message;
+        bool found;
+        int major, minor;
+    };
+    // clang-format off
+    const VersionCase cases[] = {
+        {"ten_oh_four",        {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x0A, 0x04, 0x04, 0xF7}, true,  10, 4},
+        {"more_bytes_after",   {0xF0, 0x00, 0x01, 0x74, 0x06, 0x08, 0x12, 0x00, 0x01, 0x02, 0x6B, 0xF7}, true, 18, 0},
+        {"no_check_byte",      {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x02, 0x05, 0xF7}, true, 2, 5},
+        {"a_reply_to_08",      {0xF0, 0x00, 0x01, 0x74, 0x03, 0x64, 0x08, 0x0C, 0x00, 0xF7}, false, 0, 0},
+        {"too_short",          {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x0A, 0xF7}, false, 0, 0},
+        {"another_maker",      {0xF0, 0x00, 0x00, 0x7D, 0x03, 0x08, 0x0A, 0x04, 0x00, 0xF7}, false, 0, 0},
+        {"not_ended",          {0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x0A, 0x04, 0x04}, false, 0, 0},
+    };
+    // clang-format on
+    for (const VersionCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto version = device::ParseFirmwareVersion(row.message);
+        ASSERT_EQ(version.has_value(), row.found);
+        if (version) {
+            EXPECT_EQ(version->major, row.major);
+            EXPECT_EQ(version->minor, row.minor);
+        }
     }
 }
 
@@ -68,22 +100,15 @@ TEST(ClassifyIncoming, SortsWhatTheUnitSends) {
     }
 }
 
-TEST(DeviceNames, SlotsModelsAndErrorCodes) {
-    EXPECT_EQ(device::SlotName(0), "A000");
-    EXPECT_EQ(device::SlotName(131), "B003");
-    EXPECT_EQ(device::SlotName(767), "F127");
-    EXPECT_EQ(device::SlotName(device::kEditBufferNumber), "the edit buffer");
-    EXPECT_EQ(device::SlotName(1000), "preset 1000");
-    EXPECT_EQ(device::PresetLabel(3), "preset A003");
-    EXPECT_EQ(device::BankName(5), "bank F");
-    EXPECT_EQ(device::BankName(9), "bank 9");
-    EXPECT_EQ(device::PresetLabel(device::kEditBufferNumber), "the edit buffer");
-    EXPECT_EQ(device::DescribeErrorCode(0x05), "error 05 (understood but not done)");
-    EXPECT_EQ(device::DescribeErrorCode(0x01), "error 01 (refused)");
-    EXPECT_EQ(device::DescribeErrorCode(0x0C), "error 0C (message too short)");
-    EXPECT_EQ(device::DescribeErrorCode(0x2A), "error 2A");
-    EXPECT_EQ(device::ModelName(0x07), "Axe-Fx II XL+");
-    EXPECT_EQ(device::ModelName(0x12), "model 0x12");
+TEST(DeviceNames, SlotsAndModels) {
+    EXPECT_EQ(device::SlotLabelOf(0), "A000");
+    EXPECT_EQ(device::SlotLabelOf(131), "B003");
+    EXPECT_EQ(device::SlotLabelOf(767), "F127");
+    EXPECT_TRUE(device::HasSlot(767));
+    EXPECT_FALSE(device::HasSlot(768));
+    EXPECT_FALSE(device::HasSlot(device::kEditBufferNumber));
+    EXPECT_TRUE(device::IsEditBuffer(device::kEditBufferNumber));
+    EXPECT_EQ(device::HexByte(0x0C), "0C");
     EXPECT_EQ(device::BankCountOfModel(0x03), 3);
     EXPECT_EQ(device::BankCountOfModel(0x06), 6);
     EXPECT_EQ(device::BankCountOfModel(0x01), 0);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using device::ChoiceFault;
 using device::t_midi_port;
 
 t_midi_port Port(int card, int deviceNumber, const std::string& cardName,
@@ -33,23 +34,26 @@ TEST(ChooseUnitPort, TakesTheOnePortThatNamesTheUnit) {
         const char* name;
         std::vector<t_midi_port> ports;
         std::optional<std::filesystem::path> node;
-        const char* reasonHolds;
+        ChoiceFault fault;
+        std::vector<std::string> listing;
     };
     // clang-format off
     const ChoiceCase cases[] = {
-        {"no_port",          {},                                {},                  "There is no MIDI port."},
-        {"the_unit_alone",   {kUnit},                           kUnit.node,          ""},
-        {"unit_and_other",   {kKeyboard, kUnit},                kUnit.node,          ""},
-        {"any_case",         {kKeyboard, kLowerCaseUnit},       kLowerCaseUnit.node, ""},
-        {"none_named",       {kKeyboard},                       {},                  "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
-        {"two_named",        {kUnit, kLowerCaseUnit},           {},                  "Several MIDI ports are named AXE-FX; choose one with --port:\n  \thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n  \thw:3,1\t"},
+        {"no_port",          {},                                {},                  ChoiceFault::NoPort,           {}},
+        {"the_unit_alone",   {kUnit},                           kUnit.node,          ChoiceFault::None,             {}},
+        {"unit_and_other",   {kKeyboard, kUnit},                kUnit.node,          ChoiceFault::None,             {}},
+        {"any_case",         {kKeyboard, kLowerCaseUnit},       kLowerCaseUnit.node, ChoiceFault::None,             {}},
+        {"none_named",       {kKeyboard},                       {},                  ChoiceFault::NoUnitPort,       {"\thw:2,0\tKeystation: Keystation MIDI 1"}},
+        {"two_named",        {kUnit, kLowerCaseUnit},           {},                  ChoiceFault::SeveralUnitPorts, {"\thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit", "\thw:3,1\tUSB Audio: axe-fx ii midi 2\tunit"}},
     };
     // clang-format on
     for (const ChoiceCase& row : cases) {
         SCOPED_TRACE(row.name);
         const device::t_port_choice choice = device::ChooseUnitPort(row.ports);
         EXPECT_EQ(choice.node, row.node);
-        EXPECT_NE(choice.reason.find(row.reasonHolds), std::string::npos) << choice.reason;
+        EXPECT_EQ(choice.fault, row.fault);
+        EXPECT_EQ(choice.listing, row.listing);
+        EXPECT_EQ(choice.noneListed, row.ports.empty());
     }
 }
 
@@ -76,7 +80,7 @@ TEST(ResolvePort, TakesHwNamesListedNamesAndPaths) {
         SCOPED_TRACE(row.value);
         const device::t_port_choice choice = device::ResolvePort(row.value, {});
         EXPECT_EQ(choice.node, row.node);
-        EXPECT_EQ(choice.reason.empty(), row.node.has_value());
+        EXPECT_EQ(choice.fault == ChoiceFault::None, row.node.has_value());
     }
     // A card named rather than numbered resolves through the listing.
     t_midi_port named = kUnit;
@@ -97,18 +101,11 @@ TEST(UnitUsbDevicePresent, LooksForTheVendorInSysfs) {
     EXPECT_TRUE(device::UnitUsbDevicePresent(sysfs.Path()));
 }
 
-TEST(NoPortNote, NamesTheFirmwareWhenTheUsbDeviceIsThere) {
-    EXPECT_NE(device::NoPortNote(true).find("vendor id 2466"), std::string::npos);
-    EXPECT_NE(device::NoPortNote(true).find("firmware"), std::string::npos);
-    EXPECT_NE(device::NoPortNote(false).find("firmware"), std::string::npos);
-    EXPECT_EQ(device::NoPortNote(false).find("2466"), std::string::npos);
-}
-
 TEST(ListMidiPorts, GivesHwNamesAndNodesOfWhateverIsThere) {
     // No test may need a sound card: without one the list is empty, with one each port is named
     // as --port takes it, and its node follows from that name.
     const device::t_port_list list = device::ListMidiPorts();
-    EXPECT_TRUE(list.error.empty()) << list.error;
+    EXPECT_EQ(list.cardListError, 0) << device::AlsaErrorWords(list.cardListError);
     const std::regex hw("hw:([0-9]+),([0-9]+)");
     for (const t_midi_port& port : list.ports) {
         // A port of the sequencer alone (Midi Through, a program's port) has no raw side.

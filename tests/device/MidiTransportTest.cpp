@@ -84,14 +84,14 @@ TEST(OpenMidiPort, SaysClearlyWhyAPortDoesNotOpen) {
         const char* name;
         std::filesystem::path node;
         PortOpenError error;
-        const char* reasonHolds;
+        device::OpenFault fault;
     };
     // clang-format off
     const OpenCase cases[] = {
-        {"absent",       folder.Path() / "midiC9D9",    PortOpenError::NotFound,   "There is no MIDI port at"},
-        {"regular_file", folder.Path() / "regular.syx", PortOpenError::NotADevice, "is not a device node"},
-        {"folder",       folder.Path(),                 PortOpenError::NotADevice, "is a folder"},
-        {"null_device",  "/dev/null",                   PortOpenError::None,       ""},
+        {"absent",       folder.Path() / "midiC9D9",    PortOpenError::NotFound,   device::OpenFault::NoNode},
+        {"regular_file", folder.Path() / "regular.syx", PortOpenError::NotADevice, device::OpenFault::NotADeviceNode},
+        {"folder",       folder.Path(),                 PortOpenError::NotADevice, device::OpenFault::NodeIsFolder},
+        {"null_device",  "/dev/null",                   PortOpenError::None,       device::OpenFault::None},
     };
     // clang-format on
     for (const OpenCase& row : cases) {
@@ -99,7 +99,10 @@ TEST(OpenMidiPort, SaysClearlyWhyAPortDoesNotOpen) {
         const device::t_port_open opened = device::OpenMidiPort(row.node);
         EXPECT_EQ(opened.error, row.error);
         EXPECT_EQ(opened.port.IsOpen(), row.error == PortOpenError::None);
-        EXPECT_NE(opened.reason.find(row.reasonHolds), std::string::npos) << opened.reason;
+        EXPECT_EQ(opened.fault.kind, row.fault);
+        if (row.fault != device::OpenFault::None) {
+            EXPECT_EQ(opened.fault.port, row.node.string());
+        }
     }
 }
 
@@ -121,7 +124,7 @@ TEST(OpenMidiPort, APortAnotherProgramHoldsIsBusyAtOnce) {
 TEST(MidiTransport, ReadsWritesAndTimesOut) {
     RawPty pty;
     device::t_port_open opened = device::OpenMidiPort(pty.Path());
-    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    ASSERT_EQ(opened.error, PortOpenError::None);
     device::MidiTransport& port = opened.port;
 
     std::array<uint8_t, 16> buffer{};
@@ -144,7 +147,7 @@ TEST(MidiTransport, ReadsWritesAndTimesOut) {
 TEST(MidiTransport, AFullPortTimesOutAndAHungUpPortIsGone) {
     RawPty pty;
     device::t_port_open opened = device::OpenMidiPort(pty.Path());
-    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    ASSERT_EQ(opened.error, PortOpenError::None);
     // Nobody reads the master: the port's buffer fills, and the write gives up.
     const std::vector<uint8_t> large(1 << 20, 0x11);
     EXPECT_EQ(opened.port.WriteAll(large, 100ms), IoStatus::Timeout);
@@ -192,7 +195,7 @@ TEST(OpenMidiPort, ATerminalInItsOwnModeIsRawWhileOpenAndGetsItsModeBack) {
     ASSERT_NE(own.c_lflag & ICANON, 0u) << "a fresh terminal is cooked";
     {
         device::t_port_open opened = device::OpenMidiPort(pty.Path());
-        ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+        ASSERT_EQ(opened.error, PortOpenError::None);
         // Moved on, as the workflows hand it over: still raw until the last holder closes it.
         device::MidiTransport port = std::move(opened.port);
 
@@ -226,7 +229,7 @@ namespace {
 TEST(MidiTransport, AStopAskedForEndsAWriteThePortDoesNotTake) {
     RawPty pty;
     device::t_port_open opened = device::OpenMidiPort(pty.Path());
-    ASSERT_EQ(opened.error, PortOpenError::None) << opened.reason;
+    ASSERT_EQ(opened.error, PortOpenError::None);
     // Nobody reads the master; the stop check says yes at its third look.
     int looks = 0;
     const std::vector<uint8_t> large(1 << 20, 0x11);

@@ -1,4 +1,5 @@
 #include "device/PresetLayout.h"
+#include "device/DeviceMessages.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 namespace {
 
+using device::LayoutFault;
 using fixtures::Bytes;
 
 // Offsets in a bank of model-3 presets (6487 bytes each: header 12, blocks 202, footer 11).
@@ -29,44 +31,73 @@ TEST(LayOutPresets, FindsThePresetsOrTheFirstFault) {
         bool sound;
         size_t errorPreset;
         size_t errorMessage;
-        const char* errorHolds;
+        LayoutFault fault;
+        size_t count;    // bytes or data blocks the fault is about
+        size_t expected; // the data blocks that belong
     };
     // clang-format off
     const LayoutCase cases[] = {
-        {"single_edit_buffer", fake::NumberedPreset("Solo", 0x7F * 128),   1, true,  0, 0, ""},
-        {"bank_of_three",      fake::NumberedBank(0, 3),                    3, true,  0, 0, ""},
-        {"empty",              {},                                          0, false, 0, 0, "no preset"},
+        {"single_edit_buffer", fake::NumberedPreset("Solo", 0x7F * 128),   1, true,  0, 0, LayoutFault::None, 0, 0},
+        {"bank_of_three",      fake::NumberedBank(0, 3),                    3, true,  0, 0, LayoutFault::None, 0, 0},
+        {"empty",              {},                                          0, false, 0, 0, LayoutFault::NoPreset, 0, 0},
         {"block_check_wrong",  BankWith(3, [](Bytes& b) { b[BlockStart(1, 4) + 200] ^= 1; }),
-                                                                            1, false, 1, 4, "Data block 4 of preset A001 has a wrong check byte"},
+                                                                            1, false, 1, 4, LayoutFault::BlockCheckByte, 0, 0},
         {"header_check_wrong", BankWith(2, [](Bytes& b) { b[kPresetSize + 10] ^= 1; }),
-                                                                            1, false, 1, 0, "header of preset A001 has a wrong check byte"},
+                                                                            1, false, 1, 0, LayoutFault::HeaderCheckByte, 0, 0},
         {"footer_lost",        BankWith(2, [](Bytes& b) { b.resize(2 * kPresetSize - 11); }),
-                                                                            1, false, 1, 33, "Preset A001 ends without its footer"},
+                                                                            1, false, 1, 33, LayoutFault::NoFooter, 0, 0},
         {"block_missing",      BankWith(2, [](Bytes& b) { b.erase(b.begin() + BlockStart(0, 5), b.begin() + BlockStart(0, 6)); }),
-                                                                            0, false, 0, 32, "31 data blocks where 32 belong"},
+                                                                            0, false, 0, 32, LayoutFault::BlockCount, 31, 32},
         {"byte_between",       BankWith(2, [](Bytes& b) { b.insert(b.begin() + kPresetSize, 0x00); }),
-                                                                            1, false, 1, 0, "stands outside any message"},
+                                                                            1, false, 1, 0, LayoutFault::ByteOutside, 0, 0},
         {"cut_inside_message", BankWith(1, [](Bytes& b) { b.resize(100); }),
-                                                                            0, false, 0, 1, "has no end"},
+                                                                            0, false, 0, 1, LayoutFault::UnendedMessage, 0, 0},
         {"mixed_models",       fixtures::Concat({fake::NumberedPreset("a", 0), fake::NumberedPreset("b", 1, 6, 64)}),
-                                                                            1, false, 1, 0, "for Axe-Fx II XL, the messages before it for Axe-Fx II"},
+                                                                            1, false, 1, 0, LayoutFault::OtherModel, 0, 0},
         {"xl_uneven_blocks",   fixtures::Concat({fake::NumberedPreset("a", 0, 6, 64), fake::NumberedPreset("b", 1, 6, 63)}),
-                                                                            1, false, 1, 64, "63 data blocks where 64 belong"},
+                                                                            1, false, 1, 64, LayoutFault::BlockCount, 63, 64},
         // The build's rule for a whole preset judges here too: no unit has a preset this long.
-        {"xl_longer_than_any", fake::NumberedPreset("a", 0, 6, 90),          0, false, 0, 91, "Preset A000 is 18203 bytes long"},
+        {"xl_longer_than_any", fake::NumberedPreset("a", 0, 6, 90),          0, false, 0, 91, LayoutFault::PresetTooLarge, 18203, 0},
     };
     // clang-format on
     for (const LayoutCase& row : cases) {
         SCOPED_TRACE(row.name);
         const device::t_preset_layout layout = device::LayOutPresets(row.dump);
         EXPECT_EQ(layout.presets.size(), row.presets);
-        EXPECT_EQ(layout.error.empty(), row.sound) << layout.error;
+        EXPECT_EQ(device::IsSound(layout), row.sound);
+        EXPECT_EQ(layout.fault.kind, row.fault);
         if (row.sound)
             continue;
-        EXPECT_EQ(layout.errorPreset, row.errorPreset);
-        EXPECT_EQ(layout.errorMessage, row.errorMessage);
-        EXPECT_NE(layout.error.find(row.errorHolds), std::string::npos) << layout.error;
+        EXPECT_EQ(layout.fault.presetIndex, row.errorPreset);
+        EXPECT_EQ(layout.fault.messageIndex, row.errorMessage);
+        EXPECT_EQ(layout.fault.count, row.count);
+        EXPECT_EQ(layout.fault.expected, row.expected);
     }
+}
+
+// Where a fault lies, as the faces name it: the byte, the preset's slot, the models.
+TEST(LayOutPresets, AFaultCarriesWhereItLies) {
+    const device::t_layout_fault outside = device::LayOutPresets(BankWith(2, [](Bytes& b) {
+                                               b.insert(b.begin() + kPresetSize, 0x00);
+                                           })).fault;
+    EXPECT_EQ(outside.byte, kPresetSize);
+    const device::t_layout_fault cut =
+        device::LayOutPresets(BankWith(1, [](Bytes& b) { b.resize(100); })).fault;
+    EXPECT_EQ(cut.byte, 12u);
+    const device::t_layout_fault header =
+        device::LayOutPresets(BankWith(2, [](Bytes& b) { b[kPresetSize + 10] ^= 1; })).fault;
+    EXPECT_EQ(header.slot, 1);
+    const device::t_layout_fault mixed =
+        device::LayOutPresets(
+            fixtures::Concat({fake::NumberedPreset("a", 0), fake::NumberedPreset("b", 1, 6, 64)}))
+            .fault;
+    EXPECT_EQ(mixed.model, device::kModelXl);
+    EXPECT_EQ(mixed.modelBefore, device::kModelAxeFx2);
+    EXPECT_EQ(mixed.slot, std::nullopt);
+    const Bytes tooLarge(device::kLargestDumpSize + 1, 0xF0);
+    const device::t_layout_fault large = device::LayOutPresets(tooLarge).fault;
+    EXPECT_EQ(large.kind, LayoutFault::TooLarge);
+    EXPECT_EQ(large.count, device::kLargestDumpSize + 1);
 }
 
 TEST(LayOutPresets, NamesNumbersAndMessagesOfABank) {
@@ -79,9 +110,6 @@ TEST(LayOutPresets, NamesNumbersAndMessagesOfABank) {
         EXPECT_EQ(layout.presets[index].name, "Preset " + std::to_string(index));
         EXPECT_EQ(layout.presets[index].messages.size(), 34u);
     }
-    EXPECT_EQ(device::MessageName(0, 34), "the header");
-    EXPECT_EQ(device::MessageName(5, 34), "data block 5");
-    EXPECT_EQ(device::MessageName(33, 34), "the footer");
 }
 
 TEST(RenumberedHeader, WritesBytesSixSevenAndTheCheckByte) {

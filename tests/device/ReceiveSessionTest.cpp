@@ -13,6 +13,7 @@
 namespace {
 
 using device::ReceiveResult;
+using device::ReceiveStop;
 using fixtures::Bytes;
 using namespace std::chrono_literals;
 
@@ -76,42 +77,42 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         size_t presetsReceived;
         std::optional<int> slot;
         size_t messageIndex;
-        const char* reasonHolds;
+        ReceiveStop stop;
     };
     const Bytes bankA = fake::NumberedBank(0);
     // clang-format off
     const ReceiveCase cases[] = {
-        {"whole_bank_A",        Answering(bankA),                       0, ReceiveResult::Received,    128, {},   0, ""},
-        {"whole_bank_B_noisy",  Answering(fake::NumberedBank(1), true), 1, ReceiveResult::Received,    128, {},   0, ""},
-        {"one_preset_short",    Answering(fake::NumberedBank(0, 127)),  0, ReceiveResult::ShortDump,   127, 127,  0, "The unit sent 127 presets of bank A, not 128: A127 and after it are missing. Nothing was kept."},
+        {"whole_bank_A",        Answering(bankA),                       0, ReceiveResult::Received,    128, {},   0, ReceiveStop::None},
+        {"whole_bank_B_noisy",  Answering(fake::NumberedBank(1), true), 1, ReceiveResult::Received,    128, {},   0, ReceiveStop::None},
+        {"one_preset_short",    Answering(fake::NumberedBank(0, 127)),  0, ReceiveResult::ShortDump,   127, 127,  0, ReceiveStop::Short},
         {"one_preset_more",     Answering(fixtures::Concat({bankA, fake::NumberedPreset("x", 0)})),
-                                                                        0, ReceiveResult::BrokenDump,  128, 0,    0, "The dump of bank A is not sound: more than 128 presets came. Nothing was kept."},
+                                                                        0, ReceiveResult::BrokenDump,  128, 0,    0, ReceiveStop::MoreThanABank},
         {"wrong_check_byte",    Answering(BankAWith([](Bytes& b) { b[BlockStart(5, 3) + 200] ^= 0x01; })),
-                                                                        0, ReceiveResult::BrokenDump,  128, 5,    3, "Data block 3 of preset A005 has a wrong check byte. Nothing was kept."},
+                                                                        0, ReceiveResult::BrokenDump,  128, 5,    3, ReceiveStop::NotSound},
         {"footer_check_wrong",  Answering(BankAWith([](Bytes& b) { b[kPresetSize * 128 - 2] ^= 0x01; })),
-                                                                        0, ReceiveResult::BrokenDump,  128, 127, 33, "The footer of preset A127 has a wrong check byte"},
+                                                                        0, ReceiveResult::BrokenDump,  128, 127, 33, ReceiveStop::NotSound},
         {"message_cut_off",     Answering(BankAWith([](Bytes& b) { b.erase(b.begin() + static_cast<long>(BlockStart(7, 3) + 201)); })),
-                                                                        0, ReceiveResult::BrokenDump,  128, 7,    3, "A message of the dump was cut off (message 4 of preset A007)"},
-        {"numbered_for_B",      Answering(fake::NumberedBank(1)),       0, ReceiveResult::BrokenDump,  128, 128,  0, "Preset 1 of the dump is numbered B000 where A000 belongs"},
-        {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, "The unit (Axe-Fx II) has no bank D."},
-        {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, "The unit sent nothing in 300 ms after the request."},
-        {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, "sent nothing"},
-        {"hang_up_in_preset_10",HangingUpAfter(kPresetSize * 10 + 500), 0, ReceiveResult::PortGone,     10, {},  0, "The MIDI port went away after 10 presets had come. Nothing was kept."},
-        {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, "The unit answered error 01 (refused) to the request."},
-        {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, "did not answer the model query"},
+                                                                        0, ReceiveResult::BrokenDump,  128, 7,    3, ReceiveStop::MessageCutOff},
+        {"numbered_for_B",      Answering(fake::NumberedBank(1)),       0, ReceiveResult::BrokenDump,  128, 128,  0, ReceiveStop::Misnumbered},
+        {"bank_out_of_range",   Answering(bankA),                       3, ReceiveResult::BankOutOfRange, 0, {},  0, ReceiveStop::BankMissing},
+        {"nothing_comes",       Answering({}),                          0, ReceiveResult::NothingCame,   0, {},  0, ReceiveStop::NothingCame},
+        {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, ReceiveStop::NothingCame},
+        {"hang_up_in_preset_10",HangingUpAfter(kPresetSize * 10 + 500), 0, ReceiveResult::PortGone,     10, {},  0, ReceiveStop::GoneWhileCollecting},
+        {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, ReceiveStop::UnitError},
+        {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, ReceiveStop::QueryUnanswered},
     };
     // clang-format on
     for (const ReceiveCase& row : cases) {
         SCOPED_TRACE(row.name);
         const ReceiveRun run = RunReceive(row.unit, row.bank);
         const device::t_receive_outcome& outcome = run.outcome;
-        EXPECT_EQ(outcome.kind, row.kind) << outcome.reason;
+        EXPECT_EQ(outcome.kind, row.kind);
         EXPECT_EQ(outcome.presetsReceived, row.presetsReceived);
         if (row.slot) {
             EXPECT_EQ(outcome.slot, row.slot);
             EXPECT_EQ(outcome.messageIndex, row.messageIndex);
         }
-        EXPECT_NE(outcome.reason.find(row.reasonHolds), std::string::npos) << outcome.reason;
+        EXPECT_EQ(outcome.stop, row.stop);
         if (row.kind == ReceiveResult::Received) {
             EXPECT_TRUE(outcome.bytes == fake::NumberedBank(row.bank));
         } else {
@@ -125,14 +126,14 @@ TEST(ReceiveSession, HeartbeatsDoNotHoldTheEndOff) {
     unit.heartbeatEvery = std::chrono::milliseconds(50); // far more often than the silence
     const auto start = std::chrono::steady_clock::now();
     const ReceiveRun run = RunReceive(unit, 0);
-    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received);
     EXPECT_TRUE(run.outcome.bytes == fake::NumberedBank(0));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST(ReceiveSession, AsksForTheBankOfTheUnitsModel) {
     const ReceiveRun run = RunReceive(Answering(fake::NumberedBank(2, 128, 6, 64), false, 6), 2);
-    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Received);
     ASSERT_EQ(run.received.size(), 2u);
     EXPECT_EQ(run.received[1], device::BankDumpRequest(6, 2));
     EXPECT_EQ(run.outcome.unitModel, 6);
@@ -147,7 +148,7 @@ TEST(ReceiveSession, SystemDataIsWhatComesWithRightCheckBytes) {
         system.insert(system.end(), message.begin(), message.end());
     }
     const ReceiveRun run = RunReceive(Answering(system, true), std::nullopt);
-    ASSERT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+    ASSERT_EQ(run.outcome.kind, ReceiveResult::Received);
     EXPECT_EQ(run.outcome.bytes, system);
     ASSERT_EQ(run.received.size(), 2u);
     EXPECT_EQ(run.received[1], device::SystemDataRequest(3));
@@ -156,9 +157,8 @@ TEST(ReceiveSession, SystemDataIsWhatComesWithRightCheckBytes) {
     broken[8] ^= 1;
     const ReceiveRun wrong = RunReceive(Answering(broken), std::nullopt);
     EXPECT_EQ(wrong.outcome.kind, ReceiveResult::BrokenDump);
-    EXPECT_NE(wrong.outcome.reason.find("Message 1 of the system data has a wrong check byte"),
-              std::string::npos)
-        << wrong.outcome.reason;
+    EXPECT_EQ(wrong.outcome.stop, ReceiveStop::SystemCheckByte);
+    EXPECT_EQ(wrong.outcome.messageIndex, 0u);
 }
 
 TEST(ReceiveSession, ReportsProgressAndStopsOnRequest) {
@@ -174,7 +174,7 @@ TEST(ReceiveSession, ReportsProgressAndStopsOnRequest) {
     EXPECT_EQ(cancelled.outcome.kind, ReceiveResult::Cancelled);
     EXPECT_TRUE(cancelled.outcome.bytes.empty());
     EXPECT_LT(cancelled.outcome.presetsReceived, 128u);
-    EXPECT_NE(cancelled.outcome.reason.find("Stopped on request after"), std::string::npos);
+    EXPECT_EQ(cancelled.outcome.stop, ReceiveStop::Cancelled);
 }
 
 TEST(ReceiveSession, AStopAskedForEndsTheModelQueryAtOnce) {
@@ -191,8 +191,9 @@ TEST(ReceiveSession, AStopAskedForEndsTheModelQueryAtOnce) {
         });
     // Far below the minute the query could wait: the stop ended it.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_EQ(run.outcome.kind, ReceiveResult::Cancelled) << run.outcome.reason;
-    EXPECT_EQ(run.outcome.reason, "Stopped on request after 0 presets had come. Nothing was kept.");
+    EXPECT_EQ(run.outcome.kind, ReceiveResult::Cancelled);
+    EXPECT_EQ(run.outcome.stop, ReceiveStop::Cancelled);
+    EXPECT_EQ(run.outcome.presetsReceived, 0u);
     ASSERT_EQ(run.received.size(), 1u);
     EXPECT_EQ(run.received.front(), Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
 }
@@ -209,7 +210,7 @@ TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
         SCOPED_TRACE(row.file);
         const Bytes bank = fixtures::ReadFile(*realData / "banks" / row.file);
         const ReceiveRun run = RunReceive(Answering(bank, true), row.bank);
-        ASSERT_EQ(run.outcome.kind, ReceiveResult::Received) << run.outcome.reason;
+        ASSERT_EQ(run.outcome.kind, ReceiveResult::Received);
         EXPECT_TRUE(run.outcome.bytes == bank);
         // Asked for another bank, the same dump is refused.
         const ReceiveRun other = RunReceive(Answering(bank), 2);
@@ -257,7 +258,7 @@ TEST(ReceiveSession, EndsWhenTheDumpHasEnded) {
         std::optional<int> bank;
         ReceiveResult kind;
         Bytes kept;
-        const char* reasonHolds;
+        ReceiveStop stop;
     };
     const Bytes bankA = fake::NumberedBank(0);
     const Bytes system = SystemData();
@@ -267,17 +268,17 @@ TEST(ReceiveSession, EndsWhenTheDumpHasEnded) {
     const Bytes lastFooterOpen(bankA.begin(), bankA.end() - 1);
     // clang-format off
     const EndCase cases[] = {
-        {"status_often_bank",         WithStatusEvery(Answering(bankA), 50ms),  0,  ReceiveResult::Received,    bankA,  ""},
-        {"status_often_system",       WithStatusEvery(Answering(system), 50ms), {}, ReceiveResult::Received,    system, ""},
-        {"slow_system_data",          FlowingSlowly(Answering(SystemData(120))), {}, ReceiveResult::Received,   SystemData(120), ""},
+        {"status_often_bank",         WithStatusEvery(Answering(bankA), 50ms),  0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
+        {"status_often_system",       WithStatusEvery(Answering(system), 50ms), {}, ReceiveResult::Received,    system, ReceiveStop::None},
+        {"slow_system_data",          FlowingSlowly(Answering(SystemData(120))), {}, ReceiveResult::Received,   SystemData(120), ReceiveStop::None},
         {"heartbeat_begun_after",     Answering(fixtures::Concat({bankA, {0xF0, 0x00, 0x01, 0x74, 0x03, 0x10}})),
-                                                                                 0,  ReceiveResult::Received,    bankA,  ""},
+                                                                                 0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
         {"noise_begun_after",         Answering(fixtures::Concat({bankA, {0xF0, 0x00}})),
-                                                                                 0,  ReceiveResult::Received,    bankA,  ""},
-        {"last_footer_unfinished",    Answering(lastFooterOpen),                 0,  ReceiveResult::BrokenDump,  {},     "A message of the dump was cut off (message 34 of preset A127). Nothing was kept."},
-        {"system_among_other_output", Answering(mixed),                          {}, ReceiveResult::Received,    system, ""},
+                                                                                 0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
+        {"last_footer_unfinished",    Answering(lastFooterOpen),                 0,  ReceiveResult::BrokenDump,  {},     ReceiveStop::MessageCutOff},
+        {"system_among_other_output", Answering(mixed),                          {}, ReceiveResult::Received,    system, ReceiveStop::None},
         {"only_status_to_system",     Answering(fixtures::Concat({status, status})),
-                                                                                 {}, ReceiveResult::NothingCame, {},     "The unit sent no system data in 300 ms after the request, only other messages (function 23). Nothing was kept."},
+                                                                                 {}, ReceiveResult::NothingCame, {},     ReceiveStop::OnlyOtherMessages},
     };
     // clang-format on
     for (const EndCase& row : cases) {
@@ -285,26 +286,25 @@ TEST(ReceiveSession, EndsWhenTheDumpHasEnded) {
         const auto start = std::chrono::steady_clock::now();
         const ReceiveRun run = RunReceive(row.unit, row.bank);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-        EXPECT_EQ(run.outcome.kind, row.kind) << run.outcome.reason;
+        EXPECT_EQ(run.outcome.kind, row.kind);
         EXPECT_TRUE(run.outcome.bytes == row.kept);
-        EXPECT_NE(run.outcome.reason.find(row.reasonHolds), std::string::npos)
-            << run.outcome.reason;
+        EXPECT_EQ(run.outcome.stop, row.stop);
     }
 }
 
 // A backup is of the unit's own model, and a unit Kestrune does not know is asked for nothing.
 TEST(ReceiveSession, KeepsOnlyADumpOfTheUnitsOwnModel) {
     const ReceiveRun xlDump = RunReceive(Answering(fake::NumberedBank(0, 128, 6, 64)), 0);
-    EXPECT_EQ(xlDump.outcome.kind, ReceiveResult::ModelMismatch) << xlDump.outcome.reason;
-    EXPECT_EQ(xlDump.outcome.reason, "The unit said it is Axe-Fx II, but the dump it sent is for "
-                                     "Axe-Fx II XL. Nothing was kept.");
+    EXPECT_EQ(xlDump.outcome.kind, ReceiveResult::ModelMismatch);
+    EXPECT_EQ(xlDump.outcome.stop, ReceiveStop::OtherModel);
+    EXPECT_EQ(xlDump.outcome.unitModel, device::kModelAxeFx2);
+    EXPECT_EQ(xlDump.outcome.dumpModel, device::kModelXl);
     EXPECT_TRUE(xlDump.outcome.bytes.empty());
 
     const ReceiveRun unknown = RunReceive(Answering(fake::NumberedBank(0), false, 0x12), 0);
-    EXPECT_EQ(unknown.outcome.kind, ReceiveResult::UnknownModel) << unknown.outcome.reason;
-    EXPECT_NE(unknown.outcome.reason.find("as model 0x12, a model Kestrune does not know"),
-              std::string::npos)
-        << unknown.outcome.reason;
+    EXPECT_EQ(unknown.outcome.kind, ReceiveResult::UnknownModel);
+    EXPECT_EQ(unknown.outcome.stop, ReceiveStop::UnknownModel);
+    EXPECT_EQ(unknown.outcome.unitModel, 0x12);
     ASSERT_EQ(unknown.received.size(), 1u) << "the model query alone";
     EXPECT_EQ(unknown.received[0], Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
 }
@@ -315,8 +315,8 @@ TEST(ReceiveSession, ABankDumpStopsAtItsPresetAfter128) {
         {fake::NumberedBank(0), fake::NumberedPreset("x", 0), fake::NumberedPreset("y", 1)});
     const ReceiveRun run = RunReceive(Answering(tooMany), 0);
     EXPECT_EQ(run.outcome.kind, ReceiveResult::BrokenDump);
-    EXPECT_EQ(run.outcome.reason,
-              "The dump of bank A is not sound: more than 128 presets came. Nothing was kept.");
+    EXPECT_EQ(run.outcome.stop, ReceiveStop::MoreThanABank);
+    EXPECT_EQ(run.outcome.bank, 0);
     EXPECT_EQ(run.outcome.presetsReceived, 128u);
     ASSERT_EQ(run.progress.size(), 128u);
     for (const device::t_session_progress& progress : run.progress) {
@@ -333,10 +333,10 @@ TEST(ReceiveSession, ATerminalPortInItsOwnModeCarriesTheDumpUnchanged) {
     fake::FakeUnit unit(behaviour);
     {
         device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-        ASSERT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+        ASSERT_EQ(opened.error, device::PortOpenError::None);
         device::ReceiveSession session(opened.port, Options());
         const device::t_receive_outcome outcome = session.ReceiveBank(1);
-        EXPECT_EQ(outcome.kind, ReceiveResult::Received) << outcome.reason;
+        EXPECT_EQ(outcome.kind, ReceiveResult::Received);
         EXPECT_TRUE(outcome.bytes == fake::NumberedBank(1));
         EXPECT_FALSE(unit.TerminalModeAsMade()) << "raw while the port is open";
     }

@@ -12,6 +12,7 @@
 namespace {
 
 using device::SendResult;
+using device::SendStop;
 using fixtures::Bytes;
 using namespace std::chrono_literals;
 
@@ -30,7 +31,7 @@ struct SendCase {
     size_t messageIndex;
     uint8_t errorCode;
     size_t messagesReceived; // by the fake, the model query included
-    const char* reasonHolds;
+    SendStop stop;
 };
 
 fake::FakeUnitBehaviour Unit(std::optional<uint8_t> model = 3) {
@@ -81,46 +82,46 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
     const Bytes three = fake::NumberedBank(0, 3);
     // clang-format off
     const SendCase cases[] = {
-        {"single_confirmed",        Unit(),       single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, "1 preset sent; the unit confirmed every message."},
-        {"three_confirmed",         Unit(),       three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, "3 presets sent"},
+        {"single_confirmed",        Unit(),       single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, SendStop::None},
+        {"three_confirmed",         Unit(),       three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, SendStop::None},
         {"noise_everywhere",        UnitThat([](auto& u) { u.noise = true; }),
-                                                  three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, "confirmed every message"},
+                                                  three,  Options(),            {}, SendResult::Sent,            3, {},  0, 0,   103, SendStop::None},
         {"slow_replies",            UnitThat([](auto& u) { u.replyDelay = 3ms; }),
-                                                  single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, "confirmed"},
-        {"model_mismatch",          Unit(6),      single, Options(),            {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},
-        {"model_mismatch_paced",    Unit(7),      single, Options(0ms),         {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, "but the unit is Axe-Fx II XL+"},
-        {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "did not answer the model query within 300 ms. Nothing was sent."},
+                                                  single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, SendStop::None},
+        {"model_mismatch",          Unit(6),      single, Options(),            {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, SendStop::OtherModel},
+        {"model_mismatch_paced",    Unit(7),      single, Options(0ms),         {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, SendStop::OtherModel},
+        {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, SendStop::QueryUnanswered},
         {"no_answer_heartbeat",     UnitThat([](auto& u) { u.model.reset(); u.noise = true; }),
-                                                  single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, "although its tempo heartbeat came"},
-        {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, "Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either"},
+                                                  single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, SendStop::QueryUnanswered},
+        {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, SendStop::None},
         {"error_at_data_block_5",   UnitThat([](auto& u) { u.errorAtMessage = 5; }),
-                                                  three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, "The unit answered error 05 (understood but not done) to data block 5 of preset A000"},
+                                                  three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, SendStop::UnitError},
         {"error_at_header_of_A001", UnitThat([](auto& u) { u.errorAtMessage = 34; u.errorCode = 0x01; }),
-                                                  three,  Options(),            {}, SendResult::UnitError,       1, 1,   0, 0x01, 36, "error 01 (refused) to the header of preset A001. 1 preset of 3 was sent"},
+                                                  three,  Options(),            {}, SendResult::UnitError,       1, 1,   0, 0x01, 36, SendStop::UnitError},
         {"error_at_footer",         UnitThat([](auto& u) { u.errorAtMessage = 33; u.errorCode = 0x0C; }),
-                                                  single, Options(),            {}, SendResult::UnitError,       0, kEditBuffer, 33, 0x0C, 35, "error 0C (message too short) to the footer of the edit buffer"},
+                                                  single, Options(),            {}, SendResult::UnitError,       0, kEditBuffer, 33, 0x0C, 35, SendStop::UnitError},
         {"error_paced",             UnitThat([](auto& u) { u.errorAtMessage = 2; }),
-                                                  three,  Options(20ms),         {}, SendResult::UnitError,       0, 0,   2, 0x05,  4, "error 05"},
+                                                  three,  Options(20ms),         {}, SendResult::UnitError,       0, 0,   2, 0x05,  4, SendStop::UnitError},
         {"no_reply",                UnitThat([](auto& u) { u.replies = false; }),
-                                                  three,  Options(),            {}, SendResult::Timeout,         0, 0,   0, 0,     2, "did not reply to the header of preset A000 within 300 ms. 0 presets of 3 were sent"},
+                                                  three,  Options(),            {}, SendResult::Timeout,         0, 0,   0, 0,     2, SendStop::Unreplied},
         {"hang_up_at_10",           UnitThat([](auto& u) { u.hangUpAtMessage = 10; }),
-                                                  three,  Options(),            {}, SendResult::PortGone,        0, 0,  10, 0,    12, "The MIDI port went away"},
+                                                  three,  Options(),            {}, SendResult::PortGone,        0, 0,  10, 0,    12, SendStop::GoneWhileAwaiting},
         {"hang_up_paced",           UnitThat([](auto& u) { u.hangUpAtMessage = 40; }),
-                                                  three,  Options(2ms),         {}, SendResult::PortGone,        1, {},  0, 0,    42, "went away"},
-        {"cancel_between_presets",  Unit(),       three,  Options(),            34, SendResult::Cancelled,       1, 1,   0, 0,    35, "Stopped on request. 1 preset of 3 was sent"},
-        {"cancel_inside_preset",    Unit(),       three,  Options(),            40, SendResult::Cancelled,       1, 1,   6, 0,    41, "It stopped inside preset A001: its messages from data block 6 on were not sent."},
-        {"cancel_at_once",          Unit(),       three,  Options(),             0, SendResult::Cancelled,       0, 0,   0, 0,     1, "0 presets of 3 were sent"},
-        {"not_a_dump",              Unit(),       {0x01, 0x02}, Options(),      {}, SendResult::NotADump,        0, {},  0, 0,     0, "Nothing was sent."},
+                                                  three,  Options(2ms),         {}, SendResult::PortGone,        1, {},  0, 0,    42, SendStop::GoneAfter},
+        {"cancel_between_presets",  Unit(),       three,  Options(),            34, SendResult::Cancelled,       1, 1,   0, 0,    35, SendStop::Cancelled},
+        {"cancel_inside_preset",    Unit(),       three,  Options(),            40, SendResult::Cancelled,       1, 1,   6, 0,    41, SendStop::CancelledInside},
+        {"cancel_at_once",          Unit(),       three,  Options(),             0, SendResult::Cancelled,       0, 0,   0, 0,     1, SendStop::Cancelled},
+        {"not_a_dump",              Unit(),       {0x01, 0x02}, Options(),      {}, SendResult::NotADump,        0, {},  0, 0,     0, SendStop::NotADump},
         {"preset_cut_short",        Unit(),       Bytes(single.begin(), single.end() - 11), Options(),
-                                                                                {}, SendResult::NotADump,        0, {},  0, 0,     0, "ends without its footer"},
-        {"bank_out_of_range",       Unit(),       three,  Options({}, 3),       {}, SendResult::BankOutOfRange,  0, {},  0, 0,     0, "Axe-Fx II has no bank D. Nothing was sent."},
+                                                                                {}, SendResult::NotADump,        0, {},  0, 0,     0, SendStop::NotADump},
+        {"bank_out_of_range",       Unit(),       three,  Options({}, 3),       {}, SendResult::BankOutOfRange,  0, {},  0, 0,     0, SendStop::BankMissing},
     };
     // clang-format on
     for (const SendCase& row : cases) {
         SCOPED_TRACE(row.name);
         const SendRun run = RunSend(row.unit, row.file, row.options, row.cancelAfterMessages);
         const device::t_send_outcome& outcome = run.outcome;
-        EXPECT_EQ(outcome.kind, row.kind) << outcome.reason;
+        EXPECT_EQ(outcome.kind, row.kind);
         EXPECT_EQ(outcome.presetsSent, row.presetsSent);
         if (row.slot) {
             EXPECT_EQ(outcome.slot, row.slot);
@@ -131,7 +132,7 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
         if (row.messagesReceived > 0) {
             EXPECT_EQ(run.received.front(), kQuery);
         }
-        EXPECT_NE(outcome.reason.find(row.reasonHolds), std::string::npos) << outcome.reason;
+        EXPECT_EQ(outcome.stop, row.stop);
     }
 }
 
@@ -161,7 +162,7 @@ TEST(SendSession, SkipsAHeartbeatThatComesAllTheTime) {
     unit.heartbeatEvery = 1ms;
     unit.noise = true;
     const SendRun run = RunSend(unit, fake::NumberedBank(0, 3), Options());
-    EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.kind, SendResult::Sent);
     EXPECT_TRUE(DumpOf(run.received) == fake::NumberedBank(0, 3));
 }
 
@@ -188,7 +189,7 @@ TEST(SendSession, RenumbersForTheTargetBankInWhatIsSentOnly) {
         SCOPED_TRACE(row.name);
         const Bytes before = row.file;
         const SendRun run = RunSend(Unit(), row.file, Options({}, row.bank));
-        ASSERT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+        ASSERT_EQ(run.outcome.kind, SendResult::Sent);
         EXPECT_TRUE(DumpOf(run.received) == row.expected);
         EXPECT_EQ(row.file, before);
     }
@@ -200,13 +201,13 @@ TEST(SendSession, SendsRealDumpsByteForByte) {
         GTEST_SKIP() << "real dumps absent";
     const Bytes bank = fixtures::ReadFile(*realData / "banks" / "V7_Bank_B.syx");
     const SendRun asNumbered = RunSend(Unit(), bank, Options());
-    ASSERT_EQ(asNumbered.outcome.kind, SendResult::Sent) << asNumbered.outcome.reason;
+    ASSERT_EQ(asNumbered.outcome.kind, SendResult::Sent);
     EXPECT_EQ(asNumbered.outcome.presetsSent, 128u);
     EXPECT_TRUE(DumpOf(asNumbered.received) == bank);
 
     // To bank C: header bytes 6 and 10 change in every preset, nothing else.
     const SendRun toC = RunSend(Unit(), bank, Options({}, 2));
-    ASSERT_EQ(toC.outcome.kind, SendResult::Sent) << toC.outcome.reason;
+    ASSERT_EQ(toC.outcome.kind, SendResult::Sent);
     Bytes expected = bank;
     for (size_t start = 0; start < expected.size(); start += 6487) {
         expected[start + 6] = 2;
@@ -218,7 +219,7 @@ TEST(SendSession, SendsRealDumpsByteForByte) {
     // A single exported preset, numbered for the edit buffer, goes to the first slot of C.
     const Bytes preset = fixtures::ReadFile(*realData / "presets" / "one_amp.syx");
     const SendRun single = RunSend(Unit(), preset, Options({}, 2));
-    ASSERT_EQ(single.outcome.kind, SendResult::Sent) << single.outcome.reason;
+    ASSERT_EQ(single.outcome.kind, SendResult::Sent);
     Bytes toC000 = preset;
     toC000[6] = 2;
     toC000[7] = 0;
@@ -256,7 +257,7 @@ struct EndCase {
     std::optional<size_t> cancelFromCheck;
     SendResult kind;
     size_t messagesReceived;
-    const char* reasonHolds;
+    SendStop stop;
 };
 
 void CheckEnds(const EndCase& row) {
@@ -265,9 +266,9 @@ void CheckEnds(const EndCase& row) {
     const SendRun run = RunSend(row.unit, row.file, row.options, row.cancelFromCheck);
     // Far below the long timeouts of the rows that wait: the wait ended on its own account.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
-    EXPECT_EQ(run.outcome.kind, row.kind) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.kind, row.kind);
     EXPECT_EQ(run.received.size(), row.messagesReceived);
-    EXPECT_NE(run.outcome.reason.find(row.reasonHolds), std::string::npos) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.stop, row.stop);
 }
 
 TEST(SendSession, RefusesAFileThatCannotBeSentBeforeTheUnitHearsAnything) {
@@ -280,15 +281,15 @@ TEST(SendSession, RefusesAFileThatCannotBeSentBeforeTheUnitHearsAnything) {
     const Bytes tooLarge(device::kLargestDumpSize + 1, 0xF0);
     // clang-format off
     const EndCase cases[] = {
-        {"two_for_one_slot",      Unit(), twoBanks,                     Options({}, 2), {}, SendResult::NotADump,       0, "The presets at places 1 and 129 of the file both go to C000. Nothing was sent."},
+        {"two_for_one_slot",      Unit(), twoBanks,                     Options({}, 2), {}, SendResult::NotADump,       0, SendStop::SlotTwice},
         {"two_for_edit_buffer",   Unit(), fixtures::Concat({single, single}),
-                                                                        Options(),      {}, SendResult::NotADump,       0, "places 1 and 2 of the file both go to the edit buffer"},
+                                                                        Options(),      {}, SendResult::NotADump,       0, SendStop::SlotTwice},
         {"two_for_one_numbered",  Unit(), fixtures::Concat({fake::NumberedPreset("A", 5), fake::NumberedPreset("B", 5)}),
-                                                                        Options(),      {}, SendResult::NotADump,       0, "both go to A005"},
-        {"numbered_for_bank_D",   Unit(), fake::NumberedBank(3, 2),     Options(),      {}, SendResult::NotADump,       0, "preset D000 is numbered for bank D, which Axe-Fx II does not have. Nothing was sent."},
-        {"single_to_bank_D",      Unit(), single,                       Options({}, 3), {}, SendResult::BankOutOfRange, 0, "Axe-Fx II has no bank D. Nothing was sent."},
-        {"larger_than_any_dump",  Unit(), tooLarge,                     Options(),      {}, SendResult::NotADump,       0, "It holds 9946369 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes)."},
-        {"countless_tiny_ones",   Unit(), tinyMessages,                 Options(),      {}, SendResult::NotADump,       0, "Message 1 of the preset at place 1 of the file is no part of a preset."},
+                                                                        Options(),      {}, SendResult::NotADump,       0, SendStop::SlotTwice},
+        {"numbered_for_bank_D",   Unit(), fake::NumberedBank(3, 2),     Options(),      {}, SendResult::NotADump,       0, SendStop::NumberedOutside},
+        {"single_to_bank_D",      Unit(), single,                       Options({}, 3), {}, SendResult::BankOutOfRange, 0, SendStop::BankMissing},
+        {"larger_than_any_dump",  Unit(), tooLarge,                     Options(),      {}, SendResult::NotADump,       0, SendStop::NotADump},
+        {"countless_tiny_ones",   Unit(), tinyMessages,                 Options(),      {}, SendResult::NotADump,       0, SendStop::NotADump},
     };
     // clang-format on
     for (const EndCase& row : cases)
@@ -297,7 +298,7 @@ TEST(SendSession, RefusesAFileThatCannotBeSentBeforeTheUnitHearsAnything) {
 
 TEST(SendSession, RenumberedIntoABankAPresetsOwnBankDoesNotMatter) {
     const SendRun run = RunSend(Unit(), fake::NumberedBank(3, 2), Options({}, 0));
-    ASSERT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    ASSERT_EQ(run.outcome.kind, SendResult::Sent);
     EXPECT_TRUE(DumpOf(run.received) == fake::NumberedBank(0, 2));
 }
 
@@ -307,13 +308,13 @@ TEST(SendSession, AReplyConfirmsOnlyTheMessageItAnswers) {
     // clang-format off
     const EndCase cases[] = {
         {"everything_up_front",   UnitThat([&](auto& u) { u.model.reset(); u.replies = false; u.upFront = fixtures::Concat({modelAnswer, RepliesToEveryMessage()}); }),
-                                                  single, Options(), {}, SendResult::NoAnswer, 1, "did not answer the model query within 300 ms"},
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, SendStop::QueryUnanswered},
         {"replies_before_each",   UnitThat([](auto& u) { u.replies = false; u.afterModelAnswer = RepliesToEveryMessage(); }),
-                                                  single, Options(), {}, SendResult::Timeout,  2, "did not reply to the header of the edit buffer within 300 ms"},
+                                                  single, Options(), {}, SendResult::Timeout,  2, SendStop::Unreplied},
         {"wrong_check_replies",   UnitThat([](auto& u) { u.wrongCheckOnDumpReplies = true; }),
-                                                  single, Options(), {}, SendResult::Timeout,  2, "did not reply to the header of the edit buffer within 300 ms. 0 presets of 1"},
+                                                  single, Options(), {}, SendResult::Timeout,  2, SendStop::Unreplied},
         {"wrong_check_answer",    UnitThat([](auto& u) { u.wrongCheckOnModelAnswer = true; }),
-                                                  single, Options(), {}, SendResult::NoAnswer, 1, "did not answer the model query"},
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, SendStop::QueryUnanswered},
     };
     // clang-format on
     for (const EndCase& row : cases)
@@ -336,7 +337,7 @@ TEST(SendSession, TheModelIsTheAnswerToTheModelQuery) {
     for (const ModelCase& row : cases) {
         SCOPED_TRACE(row.name);
         const SendRun run = RunSend(row.unit, single, Options());
-        EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+        EXPECT_EQ(run.outcome.kind, SendResult::Sent);
         EXPECT_EQ(run.outcome.unitModel, 3);
         EXPECT_TRUE(DumpOf(run.received) == single);
     }
@@ -347,9 +348,9 @@ TEST(SendSession, APortThatNeverFallsQuietTimesOut) {
     // clang-format off
     const EndCase cases[] = {
         {"flood_no_answer", UnitThat([](auto& u) { u.floods = true; u.model.reset(); }),
-                                       single, LongOptions(), {}, SendResult::Timeout, 1, "gave more than 1048576 bytes without a pause and without the answer to the model query"},
+                                       single, LongOptions(), {}, SendResult::Timeout, 1, SendStop::QueryFlooded},
         {"flood_no_reply",  UnitThat([](auto& u) { u.floods = true; u.replies = false; }),
-                                       single, LongOptions(), {}, SendResult::Timeout, 2, "after the header of the edit buffer was sent, and no reply to it: the port never fell quiet. 0 presets of 1"},
+                                       single, LongOptions(), {}, SendResult::Timeout, 2, SendStop::Flooded},
     };
     // clang-format on
     for (const EndCase& row : cases)
@@ -359,7 +360,7 @@ TEST(SendSession, APortThatNeverFallsQuietTimesOut) {
 TEST(SendSession, AFloodingUnitThatRepliesIsConfirmed) {
     const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
     const SendRun run = RunSend(UnitThat([](auto& u) { u.floods = true; }), single, LongOptions());
-    EXPECT_EQ(run.outcome.kind, SendResult::Sent) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.kind, SendResult::Sent);
     EXPECT_TRUE(DumpOf(run.received) == single);
 }
 
@@ -367,10 +368,10 @@ TEST(SendSession, AStopAskedForEndsAWaitAtOnce) {
     const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
     // clang-format off
     const EndCase cases[] = {
-        {"during_model_query", Silent(),                                          single, LongOptions(), 0, SendResult::Cancelled, 1, "Stopped on request. 0 presets of 1 were sent before it stopped."},
-        {"during_reply",       UnitThat([](auto& u) { u.replies = false; }),      single, LongOptions(), 1, SendResult::Cancelled, 2, "Stopped on request. 0 presets of 1 were sent before it stopped. It stopped while the unit's reply to the header of the edit buffer was awaited."},
+        {"during_model_query", Silent(),                                          single, LongOptions(), 0, SendResult::Cancelled, 1, SendStop::Cancelled},
+        {"during_reply",       UnitThat([](auto& u) { u.replies = false; }),      single, LongOptions(), 1, SendResult::Cancelled, 2, SendStop::CancelledAwaiting},
         {"during_pace",        UnitThat([](auto& u) { u.replies = false; }),                                          single, [] { auto o = LongOptions(); o.pace = 60s; return o; }(),
-                                                                                                         1, SendResult::Cancelled, 2, "Stopped on request."},
+                                                                                                         1, SendResult::Cancelled, 2, SendStop::Cancelled},
     };
     // clang-format on
     for (const EndCase& row : cases)

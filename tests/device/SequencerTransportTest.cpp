@@ -59,7 +59,8 @@ struct t_sequencer_record {
     int openError = 0;
     int connectToError = 0;
     int connectFromError = 0;
-    int outputBusyTimes = 0; // -EAGAIN this many times before the first event is taken
+    int outputBusyTimes = 0;   // -EAGAIN this many times before the first event is taken
+    size_t grantedPool = 2000; // what the kernel grants, whatever was asked
 };
 
 class FakeSequencerCalls final : public device::SequencerCalls {
@@ -73,7 +74,7 @@ public:
     int CreatePort(const std::string&) override { return 0; }
     int SetInputPool(size_t events) override {
         m_record.inputPool = events;
-        return 0;
+        return static_cast<int>(m_record.grantedPool);
     }
     int ParseAddress(const std::string& text, snd_seq_addr_t& address) override {
         if (text != "16:0" && text != "AXE-FX II")
@@ -170,7 +171,7 @@ void QueueInChunks(std::deque<t_input_step>& input, const Bytes& message) {
 TEST(SequencerTransport, OpensAKestruneClientSubscribedBothWays) {
     t_sequencer_record record;
     const device::t_sequencer_open opened = Open(record, "AXE-FX II");
-    ASSERT_NE(opened.port, nullptr) << opened.reason;
+    ASSERT_NE(opened.port, nullptr);
     EXPECT_EQ(record.clientName, "Kestrune");
     EXPECT_EQ(record.inputPool, 2000U);
     EXPECT_EQ(record.connectedTo, std::vector<std::string>{"16:0"});
@@ -183,15 +184,16 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
         std::string address;
         int openError, toError, fromError;
         device::PortOpenError error;
-        const char* says;
+        device::OpenFault fault;
+        int systemError;
     };
     // clang-format off
     const t_case cases[] = {
-        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         "The ALSA sequencer could not be opened to reach 16:0: "},
-        {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         "There is no sequencer port 99:9."},
-        {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             "The sequencer port 16:0 is busy"},
-        {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, "16:0 does not let Kestrune connect"},
-        {"other_refusal",       "16:0",  0,       -ENXIO,  0,      device::PortOpenError::Other,            "could not connect to the sequencer port 16:0: "},
+        {"no_sequencer",        "16:0",  -ENOENT, 0,       0,      device::PortOpenError::NotFound,         device::OpenFault::SequencerNotOpened,    ENOENT},
+        {"no_such_port",        "99:9",  0,       0,       0,      device::PortOpenError::NotFound,         device::OpenFault::NoSequencerPort,       0},
+        {"raw_user_holds_it",   "16:0",  0,       -EBUSY,  0,      device::PortOpenError::Busy,             device::OpenFault::SequencerBusy,         EBUSY},
+        {"input_refused",       "16:0",  0,       0,       -EPERM, device::PortOpenError::PermissionDenied, device::OpenFault::SequencerRefused,      EPERM},
+        {"other_refusal",       "16:0",  0,       -ENXIO,  0,      device::PortOpenError::Other,            device::OpenFault::SequencerNotConnected, ENXIO},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -203,7 +205,9 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
         const device::t_sequencer_open opened = Open(record, c.address);
         EXPECT_EQ(opened.port, nullptr);
         EXPECT_EQ(opened.error, c.error);
-        EXPECT_NE(opened.reason.find(c.says), std::string::npos) << opened.reason;
+        EXPECT_EQ(opened.fault.kind, c.fault);
+        EXPECT_EQ(opened.fault.port, c.address);
+        EXPECT_EQ(opened.fault.systemError, c.systemError);
     }
 }
 
@@ -244,6 +248,58 @@ TEST(SequencerTransport, TheUnitsInputComesBackWholeWithoutRealTimeEvents) {
         EXPECT_EQ(ReadAll(*opened.port, c.bufferSize), preset);
         EXPECT_TRUE(record.input.empty());
     }
+}
+
+TEST(SequencerTransport, OneReadTakesEveryEventWaitingUpToItsBuffer) {
+    // A bank's worth of events waiting: the kernel's pool would overflow if each read took one.
+    const Bytes bank = fake::NumberedBank(0, 4);
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    QueueInChunks(record.input, bank);
+    Bytes buffer(16384);
+    const device::t_read_result read = opened.port->ReadSome(buffer, 0ms);
+    ASSERT_EQ(read.status, device::IoStatus::Done);
+    EXPECT_GE(read.count, buffer.size() - 256);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+              Bytes(bank.begin(), bank.begin() + static_cast<long>(read.count)));
+    Bytes all(buffer.begin(), buffer.begin() + static_cast<long>(read.count));
+    const Bytes rest = ReadAll(*opened.port, buffer.size());
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_EQ(all, bank);
+}
+
+TEST(SequencerTransport, BytesThatCameBeforeAnOverflowAreHandedOutFirst) {
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    const Bytes answer = kModelAnswer;
+    QueueInChunks(record.input, answer);
+    record.input.push_back(Failure(-ENOSPC));
+    Bytes buffer(64);
+    const device::t_read_result first = opened.port->ReadSome(buffer, 50ms);
+    ASSERT_EQ(first.status, device::IoStatus::Done);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(first.count)), answer);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::InputLost);
+    EXPECT_EQ(opened.port->ReadSome(buffer, 50ms).status, device::IoStatus::Timeout);
+}
+
+TEST(SequencerTransport, CountsTheUnitsRealTimeEventsItDrops) {
+    t_sequencer_record record;
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    for (int tick = 0; tick < 3; ++tick)
+        record.input.push_back(Event(SND_SEQ_EVENT_CLOCK));
+    record.input.push_back(Event(SND_SEQ_EVENT_SENSING));
+    t_input_step foreignClock = Event(SND_SEQ_EVENT_CLOCK);
+    foreignClock.sourceClient = 20;
+    record.input.push_back(foreignClock);
+    QueueInChunks(record.input, kModelAnswer);
+    EXPECT_EQ(ReadAll(*opened.port, 64), kModelAnswer);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xF8), 3U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xFE), 1U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0xFA), 0U);
+    EXPECT_EQ(opened.port->RealTimeDropped(0x10), 0U);
 }
 
 TEST(SequencerTransport, AnOverflowedInputIsLostInputAndSilenceATimeout) {
@@ -293,7 +349,7 @@ TEST(SequencerTransport, ABankBackedUpOverTheSequencerComesByteExact) {
     t_sequencer_record record;
     record.unit = UnitAnswering(bank);
     const device::t_receive_outcome outcome = ReceiveBankA(record);
-    EXPECT_EQ(outcome.kind, device::ReceiveResult::Received) << outcome.reason;
+    EXPECT_EQ(outcome.kind, device::ReceiveResult::Received);
     EXPECT_EQ(outcome.bytes, bank);
 }
 
@@ -303,8 +359,8 @@ TEST(SequencerTransport, ABackupThatMeetsLostInputFailsAndSaysSo) {
     const device::t_receive_outcome outcome = ReceiveBankA(record);
     EXPECT_EQ(outcome.kind, device::ReceiveResult::InputLost);
     EXPECT_TRUE(outcome.bytes.empty());
-    EXPECT_EQ(outcome.reason, "The MIDI port's input overflowed after 10 presets had come: some "
-                              "of the dump's bytes were lost. Nothing was kept.");
+    EXPECT_EQ(outcome.stop, device::ReceiveStop::InputLost);
+    EXPECT_EQ(outcome.presetsReceived, 10u);
 }
 
 // Replies to each preset message; lost input instead of the reply to message `lostAt`.
@@ -352,7 +408,7 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         options.timeout = 300ms;
         device::SendSession session(*opened.port, options);
         const device::t_send_outcome outcome = session.Send(preset);
-        EXPECT_EQ(outcome.kind, c.result) << outcome.reason;
+        EXPECT_EQ(outcome.kind, c.result);
         ASSERT_EQ(record.sent.size(), c.eventsSent);
         Bytes presetSent;
         for (size_t i = 1; i < record.sent.size(); ++i)
@@ -360,9 +416,7 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         EXPECT_EQ(presetSent,
                   Bytes(preset.begin(), preset.begin() + static_cast<long>(presetSent.size())));
         if (c.lostAt != 0) {
-            EXPECT_NE(outcome.reason.find("The MIDI port's input overflowed after"),
-                      std::string::npos)
-                << outcome.reason;
+            EXPECT_EQ(outcome.stop, device::SendStop::InputLost);
         }
     }
 }

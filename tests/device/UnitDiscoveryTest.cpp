@@ -129,7 +129,7 @@ TEST(UnitDiscovery, FindsTheUnitByUsbIdFirstAndByNameSecond) {
         EXPECT_EQ(Lines(ports), row.lines);
         const device::t_port_choice choice = device::ChooseUnitPort(ports);
         EXPECT_EQ(choice.sequencer, row.chosen);
-        EXPECT_EQ(choice.reason.empty(), row.chosen.has_value()) << choice.reason;
+        EXPECT_EQ(choice.fault == device::ChoiceFault::None, row.chosen.has_value());
         EXPECT_EQ(device::UnitWithoutFirmwarePresent(system.Root()), row.usbWithoutFirmware);
     }
 }
@@ -155,11 +155,7 @@ TEST(UnitDiscovery, TheUnitWithoutFirmwareIsToldWhereTheFirmwareGoes) {
     EXPECT_FALSE(device::UnitWithoutFirmwarePresent(system.Root()));
     system.UsbDevice("1-4", "2466", "0003");
     EXPECT_TRUE(device::UnitWithoutFirmwarePresent(system.Root()));
-    const std::string note = device::UnitWithoutFirmwareNote();
-    for (const char* part : {"2466:0003", "/lib/firmware/kestrune/axefx2load.hex", "fxload",
-                             "maker's driver package", "plug the unit in again"})
-        EXPECT_NE(note.find(part), std::string::npos) << part;
-    EXPECT_NE(device::NoPortNote(true).find(note), std::string::npos);
+    EXPECT_STREQ(device::kUnitFirmwarePath, "/lib/firmware/kestrune/axefx2load.hex");
 }
 
 TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
@@ -169,16 +165,18 @@ TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
         const char* owner;    // the Owner PID lines' value; "" for none
         const char* comm;     // /proc/<pid>/comm; nullptr for none
         bool ownerUnreadable; // midi0 is a folder
-        const char* holds;
+        const char* rawName;  // the fault's hw:CARD,DEVICE
+        std::optional<int> pid;
+        const char* program;
     };
     // clang-format off
     const BusyCase cases[] = {
-        {"owner_with_name",      "/dev/snd/midiC1D0", "1234", "pipewire",   false, "hw:1,0 is in use by pipewire (process 1234). "},
-        {"owner_without_comm",   "/dev/snd/midiC1D0", "1234", nullptr,      false, "hw:1,0 is in use by process 1234. "},
-        {"no_owner_listed",      "/dev/snd/midiC1D0", "",     nullptr,      false, "The MIDI port /dev/snd/midiC1D0 is busy: another program holds it. "},
-        {"owner_file_unreadable","/dev/snd/midiC1D0", "",     nullptr,      true,  "The MIDI port /dev/snd/midiC1D0 is busy: another program holds it. "},
-        {"other_card_device",    "/dev/snd/midiC1D1", "1234", "pipewire",   false, "The MIDI port /dev/snd/midiC1D1 is busy: another program holds it. "},
-        {"not_a_raw_node",       "/dev/pts/3",        "1234", "pipewire",   false, "The MIDI port /dev/pts/3 is busy: another program holds it. "},
+        {"owner_with_name",      "/dev/snd/midiC1D0", "1234", "pipewire",   false, "hw:1,0", 1234, "pipewire"},
+        {"owner_without_comm",   "/dev/snd/midiC1D0", "1234", nullptr,      false, "hw:1,0", 1234, ""},
+        {"no_owner_listed",      "/dev/snd/midiC1D0", "",     nullptr,      false, "hw:1,0", {},   ""},
+        {"owner_file_unreadable","/dev/snd/midiC1D0", "",     nullptr,      true,  "hw:1,0", {},   ""},
+        {"other_card_device",    "/dev/snd/midiC1D1", "1234", "pipewire",   false, "hw:1,1", {},   ""},
+        {"not_a_raw_node",       "/dev/pts/3",        "1234", "pipewire",   false, "",       {},   ""},
     };
     // clang-format on
     for (const BusyCase& row : cases) {
@@ -190,11 +188,15 @@ TEST(UnitDiscovery, ABusyPortNamesWhoHoldsIt) {
             system.RawDevice(1, 0, row.owner);
         if (row.comm)
             system.Process(1234, row.comm);
-        const std::string message = device::BusyPortMessage(row.node, system.Root());
-        EXPECT_EQ(message.rfind(row.holds, 0), 0U) << message;
-        EXPECT_NE(message.find("The sequencer road (the default) works beside it"),
-                  std::string::npos)
-            << message;
+        const device::t_open_fault fault = device::BusyNodeFault(row.node, system.Root());
+        EXPECT_EQ(fault.kind, device::OpenFault::NodeBusy);
+        EXPECT_EQ(fault.port, row.node);
+        EXPECT_EQ(fault.rawName, row.rawName);
+        EXPECT_EQ(fault.holder.has_value(), row.pid.has_value());
+        if (fault.holder) {
+            EXPECT_EQ(fault.holder->pid, *row.pid);
+            EXPECT_EQ(fault.holder->program, row.program);
+        }
     }
 }
 
@@ -210,6 +212,47 @@ TEST(UnitDiscovery, ReadsTheFirstOwnerOfARawDevice) {
     EXPECT_EQ(device::RawNodeNumbers("/dev/snd/midiC12D3"), (std::pair{12, 3}));
     EXPECT_FALSE(device::RawNodeNumbers("/dev/snd/midiC1").has_value());
     EXPECT_FALSE(device::RawNodeNumbers("/tmp/midiC1D0").has_value());
+}
+
+TEST(UnitDiscovery, NamesWhoHoldsTheRawDeviceBeneathASequencerPort) {
+    struct HeldCase {
+        const char* name;
+        std::string address;
+        const char* owner; // of card 1's midi0; "" for none
+        const char* comm;
+        std::optional<std::string> rawName;
+        int pid;
+        const char* program;
+    };
+    t_midi_port sequencerOnly;
+    sequencerOnly.cardName = "Midi Through";
+    sequencerOnly.portName = "Midi Through Port-0";
+    sequencerOnly.sequencer = t_sequencer_address{14, 0};
+    const std::vector<t_midi_port> ports{sequencerOnly,
+                                         Joined(24, Raw(1, 0, "AXE-FX II", "AXE-FX II MIDI 1"))};
+    // clang-format off
+    const HeldCase cases[] = {
+        {"held_by_pipewire",    "24:0", "1234", "pipewire", "hw:1,0",     1234, "pipewire"},
+        {"holder_without_comm", "24:0", "1234", nullptr,    "hw:1,0",     1234, ""},
+        {"nobody_holds_it",     "24:0", "",     nullptr,    std::nullopt, 0,    ""},
+        {"no_raw_device",       "14:0", "1234", "pipewire", std::nullopt, 0,    ""},
+        {"not_listed",          "99:0", "1234", "pipewire", std::nullopt, 0,    ""},
+    };
+    // clang-format on
+    for (const HeldCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const FakeSystem system;
+        system.RawDevice(1, 0, row.owner);
+        if (row.comm)
+            system.Process(1234, row.comm);
+        const auto held = device::HolderBehindSequencerPort(row.address, ports, system.Root());
+        ASSERT_EQ(held.has_value(), row.rawName.has_value());
+        if (!held)
+            continue;
+        EXPECT_EQ(held->rawName, *row.rawName);
+        EXPECT_EQ(held->holder.pid, row.pid);
+        EXPECT_EQ(held->holder.program, row.program);
+    }
 }
 
 TEST(JoinPorts, GivesEachSequencerPortTheRawPortItBridges) {
@@ -271,7 +314,7 @@ TEST(ResolvePort, TakesSequencerAddressesAndListedNames) {
         const device::t_port_choice choice = device::ResolvePort(row.value, ports);
         EXPECT_EQ(choice.sequencer, row.sequencer);
         EXPECT_EQ(choice.node, row.node);
-        EXPECT_EQ(device::Chosen(choice), choice.reason.empty()) << choice.reason;
+        EXPECT_EQ(device::Chosen(choice), choice.fault == device::ChoiceFault::None);
     }
 }
 

@@ -30,7 +30,6 @@ protected:
         m_ui.reorderBankIndex = bankIndex;
         m_ui.reorderFill = fill;
         m_ui.saveAnswers.push_back(PathOf("out.syx"));
-        m_ui.associatedProgram.reset();
         m_outcome = m_doc.OpenPath(PathOf("in"));
         if (!QFileInfo::exists(PathOf("out.syx")))
             return std::nullopt;
@@ -95,7 +94,17 @@ TEST_P(BankCaseTest, EverySlotIsNumberedForTheChosenBank) {
                                                modelName + ": the bank holds just its " +
                                                QString::number(row.presets) + " presets."
                                          : saved);
-    EXPECT_EQ(m_ui.Count(Shown::Question), 0); // no program, no unit: nothing offered
+    EXPECT_EQ(m_ui.Count(Shown::Question), 0); // what follows a save is the face's to offer
+    // The outcome says what was saved, for the face to offer.
+    ASSERT_TRUE(m_outcome.saved);
+    EXPECT_TRUE(m_outcome.told);
+    EXPECT_EQ(m_outcome.saved->path, PathOf("out.syx"));
+    EXPECT_EQ(m_outcome.saved->modelByte, row.model);
+    EXPECT_EQ(m_outcome.saved->bankIndex, row.bankIndex);
+    EXPECT_EQ(m_outcome.saved->Partial(), row.partialNoteSaid);
+    if (row.partialNoteSaid) {
+        EXPECT_EQ(m_outcome.saved->partialPresets, row.presets);
+    }
 }
 
 // clang-format off
@@ -150,7 +159,7 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
         SCOPED_TRACE(row.name);
         fixtures::TempDir temp;
         ScriptedUiServices ui;
-        CKestruneDoc doc(ui);
+        CKestruneDoc doc(ui, ui);
         const QString folder = ToQString(temp.Path() / "in");
         fixtures::PresetSpec shape = row.model == sysex::kModelAxeFx2
                                          ? fixtures::PresetSpec{.name = "One"}
@@ -190,7 +199,7 @@ TEST_F(BankChoiceTest, PresetsOfTwoModelsAreRefusedBeforeTheReorderDialog) {
 
 TEST_F(BankChoiceTest, AnEmptyFolderAsksBeforeBuildingABankOfEmptyPresets) {
     MakeFolder("in");
-    m_ui.yesNoAnswers.push_back(false);
+    m_ui.emptyBankAnswers.push_back(EmptyBank::Cancel);
 
     const WorkflowOutcome outcome = m_doc.OpenPath(PathOf("in"));
 
@@ -210,63 +219,6 @@ TEST_F(BankChoiceTest, ADroppedSinglePresetSaysToDropItsFolder) {
     EXPECT_EQ(m_ui.Kinds(), std::vector<Shown>{Shown::StatusText});
     EXPECT_EQ(m_ui.LastStatusText(), "Rock && Roll.syx is a single preset: drop the folder that "
                                      "holds it to build a bank.");
-}
-
-TEST_F(BankChoiceTest, TheSavedBankGoesToTheUnitOrTheDesktopsProgram) {
-    const struct {
-        const char* name;
-        std::optional<QString> port;
-        std::optional<QString> program;
-        bool yes;
-        std::vector<Shown> after; // what follows the save dialog
-        QString question;
-    } kCases[] = {
-        {"UnitYes",
-         "hw:1,0",
-         "Kate",
-         true,
-         {Shown::Question, Shown::SendToUnit, Shown::StatusText},
-         " successfully written.\nSend it to the Axe-Fx II (bank B) now?"},
-        {"UnitNo",
-         "hw:1,0",
-         std::nullopt,
-         false,
-         {Shown::Question, Shown::StatusText},
-         " successfully written.\nSend it to the Axe-Fx II (bank B) now?"},
-        {"ProgramYes",
-         std::nullopt,
-         "Kate",
-         true,
-         {Shown::Question, Shown::OpenWithProgram, Shown::StatusText},
-         " successfully written.\nWould you like to open the bank with Kate ?"},
-        {"Neither", std::nullopt, std::nullopt, true, {Shown::StatusText}, {}},
-    };
-    PutPresets("in", 1);
-    for (const auto& row : kCases) {
-        SCOPED_TRACE(row.name);
-        m_ui.events.clear();
-        m_ui.unitPort = row.port;
-        m_ui.associatedProgram = row.program;
-        m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
-        m_ui.reorderBankIndex = 1;
-        const QString target = PathOf(std::string(row.name) + ".syx");
-        m_ui.saveAnswers.push_back(target);
-        if (!row.question.isEmpty())
-            m_ui.yesNoAnswers.push_back(row.yes);
-
-        ASSERT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
-
-        std::vector<Shown> kinds = m_ui.Kinds();
-        kinds.erase(kinds.begin(), kinds.begin() + 4); // two status texts, Reorder, save dialog
-        EXPECT_EQ(kinds, row.after);
-        if (!row.question.isEmpty()) {
-            EXPECT_EQ(m_ui.Texts(Shown::Question), QStringList(target + row.question));
-        }
-        if (row.port && row.yes) {
-            EXPECT_EQ(m_ui.Texts(Shown::SendToUnit), QStringList(target + " " + *row.port));
-        }
-        EXPECT_EQ(m_ui.LastStatusText(), "Bank saved to " + target);
-    }
 }
 
 } // namespace

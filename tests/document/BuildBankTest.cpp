@@ -261,7 +261,7 @@ private:
 TEST_F(BuildBankTest, AFileCutShortAfterItOpenedIsAReadError) {
     const QString preset = Put("in/one.syx", Preset("One"));
     ResizingContentIo io(preset, 100);
-    CKestruneDoc document(m_ui, io);
+    CKestruneDoc document(m_ui, m_ui, io);
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder({preset}));
 
     Bytes bank{0xAA};
@@ -277,7 +277,7 @@ TEST_F(BuildBankTest, AFileGrownAfterItOpenedGivesTheLengthItOpenedWith) {
     const Bytes one = Preset("One");
     const QString preset = Put("in/one.syx", one);
     ResizingContentIo io(preset, one.size() + 500);
-    CKestruneDoc document(m_ui, io);
+    CKestruneDoc document(m_ui, m_ui, io);
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkWithOrder({preset}));
 
     Bytes bank;

@@ -48,7 +48,7 @@ TEST_P(OpenPathDispatchTest, HandsThePathToItsWorkflow) {
     const QString path = row.make(*this);
     m_ui.folderAnswers.push_back(std::nullopt); // an extraction ends at the folder browser
     m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel()); // a build ends at the Reorder step
-    m_ui.yesNoAnswers.push_back(true); // an empty folder goes on to the Reorder step
+    m_ui.emptyBankAnswers.push_back(EmptyBank::Build); // an empty folder goes on to Reorder
 
     EXPECT_FALSE(m_doc.OpenPath(path).Succeeded());
     EXPECT_EQ(DispatchSeen(m_ui), row.expected);
@@ -86,20 +86,24 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
     m_ui.reorderAnswers.push_back(
         ScriptedUiServices::OkWithOrder({presets[2], presets[0], presets[1]}));
     m_ui.saveAnswers.push_back(bank);
-    m_ui.yesNoAnswers.push_back(false);
 
-    ASSERT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
+    const WorkflowOutcome outcome = m_doc.OpenPath(PathOf("in"));
+    ASSERT_TRUE(outcome.Succeeded());
 
+    // The offer to open the saved bank is the app's (AfterSaveTest); the document only says
+    // what it saved.
     const std::vector<Shown> expected{Shown::StatusText, Shown::StatusText, Shown::ReorderDialog,
-                                      Shown::SaveDialog, Shown::Question,   Shown::StatusText};
+                                      Shown::SaveDialog, Shown::StatusText};
     EXPECT_EQ(m_ui.Kinds(), expected);
     EXPECT_EQ(
         m_ui.Texts(Shown::StatusText),
         QStringList({"Parsing folder and subfolders\nPlease wait...",
                      "The folder and its subfolders contain 3 presets", "Bank saved to " + bank}));
-    EXPECT_EQ(m_ui.Texts(Shown::Question),
-              QStringList(bank + " successfully written.\nWould you like to open the bank with "
-                                 "Palvisto ?"));
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.saved->path, bank);
+    EXPECT_EQ(outcome.saved->modelByte, 0x03);
+    EXPECT_EQ(outcome.saved->bankIndex, 0);
+    EXPECT_FALSE(outcome.saved->Partial());
     EXPECT_EQ(ReadBytes(bank), fixtures::BuiltBank({ReadBytes(presets[2]), ReadBytes(presets[0]),
                                                     ReadBytes(presets[1])}));
     EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
@@ -108,7 +112,7 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
 
 TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
     MakeFolder("in");
-    m_ui.yesNoAnswers.push_back(true); // build a bank of empty presets
+    m_ui.emptyBankAnswers.push_back(EmptyBank::Build);
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(std::nullopt);
 
@@ -123,35 +127,11 @@ TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {
     EXPECT_TRUE(request.confirmOverwrite);
 }
 
-TEST_F(OpenPathTest, AnswerYesOpensTheSavedBankWithItsProgram) {
-    MakeFolder("in");
-    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
-    m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers = {true, true};
-
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
-
-    EXPECT_EQ(m_ui.Texts(Shown::OpenWithProgram), QStringList(PathOf("out.syx")));
-    EXPECT_EQ(m_ui.LastStatusText(), "Bank saved to " + PathOf("out.syx"));
-}
-
-TEST_F(OpenPathTest, AnswerNoStillSucceedsAndOpensNothing) {
-    MakeFolder("in");
-    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
-    m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers = {true, false};
-
-    EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
-
-    EXPECT_EQ(m_ui.Count(Shown::OpenWithProgram), 0);
-    EXPECT_EQ(m_ui.LastStatusText(), "Bank saved to " + PathOf("out.syx"));
-}
-
 TEST_F(OpenPathTest, EmptyFolderOffersABankOfEmptyPresets) {
     MakeFolder("in");
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers = {true, false};
+    m_ui.emptyBankAnswers.push_back(EmptyBank::Build);
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
@@ -169,11 +149,11 @@ TEST_F(OpenPathTest, ExactlyOneHundredTwentyEightPresetsAskNoQuestion) {
     const QStringList presets = PutPresets("in", 128);
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
-    m_ui.yesNoAnswers.push_back(false);
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
-    EXPECT_EQ(m_ui.Count(Shown::Question), 1); // only the offer to open the written bank
+    // None at all: the offer to open the written bank is the app's.
+    EXPECT_EQ(m_ui.Count(Shown::Question), 0);
     std::vector<Bytes> expected;
     for (const QString& preset : presets)
         expected.push_back(ReadBytes(preset));
@@ -183,7 +163,7 @@ TEST_F(OpenPathTest, ExactlyOneHundredTwentyEightPresetsAskNoQuestion) {
 TEST_F(OpenPathTest, NoToTheFirst128QuestionEmptiesTheList) {
     PutPresets("in", 129);
 
-    m_ui.yesNoAnswers.push_back(false);
+    m_ui.keepFirst128Answers.push_back(KeepFirst128::Cancel);
     EXPECT_FALSE(m_doc.OpenPath(PathOf("in")).Succeeded());
 
     EXPECT_EQ(m_ui.Texts(Shown::Question),
@@ -196,7 +176,7 @@ TEST_F(OpenPathTest, NoToTheFirst128QuestionEmptiesTheList) {
 
 TEST_F(OpenPathTest, YesToTheFirst128QuestionBuildsFromTheFirst128) {
     const QStringList presets = PutPresets("in", 129);
-    m_ui.yesNoAnswers = {true, false};
+    m_ui.keepFirst128Answers.push_back(KeepFirst128::Keep);
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("out.syx"));
 
@@ -282,7 +262,6 @@ TEST_F(OpenPathTest, FolderThenBankRunBothWorkflowsInTurn) {
     const QString bank = Put("bank.syx", SmallBank());
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("built.syx"));
-    m_ui.yesNoAnswers.push_back(false);
     m_ui.folderAnswers.push_back(MakeFolder("out"));
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());
@@ -299,7 +278,6 @@ TEST_F(OpenPathTest, ThePathHandedOverAgainRunsItsWorkflowAgain) {
     for (const char* target : {"first.syx", "second.syx"}) {
         m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(PathOf(target));
-        m_ui.yesNoAnswers.push_back(false);
     }
 
     EXPECT_TRUE(m_doc.OpenPath(PathOf("in")).Succeeded());

@@ -60,7 +60,6 @@ TEST_P(RealBanksTest, RebuildingFromTheExtractedFilesRenumbersEverySlot) {
     ASSERT_TRUE(m_doc.OpenPath(m_bank).Succeeded());
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
-    m_ui.yesNoAnswers.push_back(false);
 
     ASSERT_TRUE(m_doc.OpenPath(out).Succeeded());
 
@@ -78,7 +77,6 @@ TEST_P(RealBanksTest, RebuildingForItsOwnBankGivesTheSameBytes) {
     m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
     m_ui.reorderBankIndex = GetParam().bankIndex;
     m_ui.saveAnswers.push_back(PathOf("rebuilt.syx"));
-    m_ui.yesNoAnswers.push_back(false);
 
     ASSERT_TRUE(m_doc.OpenPath(out).Succeeded());
 

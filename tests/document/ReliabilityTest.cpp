@@ -71,11 +71,10 @@ protected:
         m_ui.folderAnswers.push_back(folder);
         return m_doc.OpenPath(bank).Succeeded();
     }
-    // Builds from the folder "in" and saves to the path, declining the offer to open it.
+    // Builds from the folder "in" and saves to the path.
     WorkflowOutcome BuildInto(CKestruneDoc& document, const QString& path) {
         m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(path);
-        m_ui.yesNoAnswers.push_back(false);
         return document.OpenPath(PathOf("in"));
     }
 };
@@ -112,7 +111,7 @@ TEST_F(ReliabilityTest, ANewNameTakenByAnotherProgramMeanwhileIsNeverReplaced) {
     PutPresets("in", 1);
     const QString target = PathOf("new bank.syx");
     NameTakenMeanwhileIo io(target);
-    CKestruneDoc document(m_ui, io);
+    CKestruneDoc document(m_ui, m_ui, io);
 
     const WorkflowOutcome outcome = BuildInto(document, target);
 
@@ -269,7 +268,7 @@ TEST_F(ReliabilityTest, TheScanAndTheBuildReportProgressAndStopWhenCancelled) {
 
 TEST_F(ReliabilityTest, TheDocumentKeepsTheFirst128AfterTheQuestionAndTheReorderDialog) {
     const QStringList presets = PutPresets("in", 130);
-    m_ui.yesNoAnswers = {true, false};
+    m_ui.keepFirst128Answers = {KeepFirst128::Keep};
     m_ui.reorderAnswers.push_back(
         ScriptedUiServices::OkWithOrder(QStringList(presets).mid(2) + presets.first(2)));
     m_ui.saveAnswers.push_back(PathOf("out.syx"));

@@ -25,7 +25,6 @@ protected:
     bool BuildAndSaveTo(const QString& target) {
         m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
         m_ui.saveAnswers.push_back(target);
-        m_ui.yesNoAnswers.push_back(false);
         return m_doc.OpenPath(PathOf("in")).Succeeded();
     }
     Bytes ExpectedBank() const {

@@ -2,6 +2,8 @@
 // marks every text of the translation template, each status text, question and warning of the
 // document is marked but for its data (paths, file and preset names, counts, the system's reasons).
 #include "WorkflowTest.h"
+#include "device/DeviceMessages.h"
+#include "document/DeviceFaultTexts.h"
 #include "support/MarkingTranslator.h"
 
 #include <QCoreApplication>
@@ -128,5 +130,74 @@ const WorkflowCase kWorkflowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Workflows, WorkflowWordsTest, ::testing::ValuesIn(kWorkflowCases),
                          [](const auto& each) { return std::string(each.param.name); });
+
+// Every sentence made of the device layer's faults, of every kind, went through the translator:
+// only the port listing and the system's own words of an error stand outside the marks.
+TEST_F(TranslatedWorkflowTextsTest, EveryFaultOfTheUnitComesMarked) {
+    QStringList texts;
+    for (int kind = 0; kind <= static_cast<int>(device::SendStop::GoneDraining); ++kind) {
+        device::t_send_outcome outcome;
+        outcome.stop = static_cast<device::SendStop>(kind);
+        outcome.presetsSent = 1;
+        outcome.presetTotal = 3;
+        outcome.slot = 1;
+        outcome.messageIndex = 5;
+        outcome.messageCount = 34;
+        outcome.errorCode = 0x05;
+        outcome.pace = device::Milliseconds(10);
+        outcome.layoutFault.kind = device::LayoutFault::NotWhole;
+        texts << DeviceFaultTexts::SendOutcome(outcome);
+    }
+    for (int kind = 0; kind <= static_cast<int>(device::ReceiveStop::SystemCutOff); ++kind) {
+        device::t_receive_outcome outcome;
+        outcome.stop = static_cast<device::ReceiveStop>(kind);
+        outcome.bank = 0;
+        outcome.slot = 3;
+        outcome.unitModel = 0x12;
+        outcome.otherFunctions = {0x23};
+        outcome.layoutFault.kind = device::LayoutFault::NoFooter;
+        outcome.layoutFault.slot = device::kEditBufferNumber;
+        texts << DeviceFaultTexts::ReceiveOutcome(outcome);
+    }
+    for (int kind = 0; kind <= static_cast<int>(device::LayoutFault::NoPreset); ++kind) {
+        device::t_layout_fault fault;
+        fault.kind = static_cast<device::LayoutFault>(kind);
+        texts << DeviceFaultTexts::LayoutFault(fault);
+    }
+    QStringList data;
+    for (int kind = 0; kind <= static_cast<int>(device::OpenFault::SequencerNotConnected); ++kind) {
+        device::t_open_fault fault;
+        fault.kind = static_cast<device::OpenFault>(kind);
+        fault.port = "/dev/snd/midiC1D0";
+        fault.systemError = EACCES;
+        texts << DeviceFaultTexts::OpenFault(fault);
+        fault.rawName = "hw:1,0";
+        fault.holder = device::t_port_holder{1234, "pipewire"};
+        texts << DeviceFaultTexts::OpenFault(fault);
+    }
+    data << qt_error_string(EACCES);
+    device::t_port_choice choice;
+    choice.listing = {"\thw:2,0\tKeystation: Keystation MIDI 1"};
+    data << QStringLiteral("\thw:2,0\tKeystation: Keystation MIDI 1");
+    for (const auto fault :
+         {device::ChoiceFault::NotAName, device::ChoiceFault::NoPort,
+          device::ChoiceFault::NoUnitPort, device::ChoiceFault::SeveralUnitPorts}) {
+        choice.fault = fault;
+        choice.noneListed = fault == device::ChoiceFault::NoPort;
+        texts << DeviceFaultTexts::NoUsablePort(choice, true)
+              << DeviceFaultTexts::NoUsablePort(choice, false);
+    }
+    texts << DeviceFaultTexts::NoPortFound(false) << DeviceFaultTexts::NoPortFound(true);
+    device::t_port_list failed;
+    failed.cardListError = -EACCES;
+    texts << DeviceFaultTexts::NoUnitPort(failed, false);
+    texts.removeAll(QString());
+    QStringList escaped;
+    for (const QString& text : texts) {
+        if (MarkingTranslator::HasLetter(MarkingTranslator::Unmarked(text, data)))
+            escaped << text;
+    }
+    EXPECT_EQ(escaped, QStringList());
+}
 
 } // namespace

@@ -42,5 +42,5 @@ protected:
     fixtures::TempDir m_temp;
     ScriptedUiServices m_ui;
     FaultyContentIo m_io;
-    CKestruneDoc m_doc{m_ui, m_io};
+    CKestruneDoc m_doc{m_ui, m_ui, m_io};
 };

@@ -415,7 +415,7 @@ WorkflowEnd ThroughDocument(Job job, const Scene& scene) {
         answers.folder = fixtures::ToQString(scene.output);
     }
     ScriptedUiServices services(answers, ScriptedUiServices::Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     WorkflowEnd run;
     run.succeeded = document.OpenPath(fixtures::ToQString(scene.handed)).Succeeded();
     run.status = services.LastStatusText();

@@ -29,7 +29,7 @@ TEST(KnownFault, DISABLED_ScanKeepsPresetsWhoseNamesAreNotUtf8) {
     fixtures::WriteFile(dir.Path() / "Good.syx", Preset("Good"));
     fixtures::WriteFile(dir.Path() / "Latin1 \xE9t\xE9.syx", Preset("Ete"));
     ScriptedUiServices services({.buildEmptyBank = true}, ScriptedUiServices::Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
 
     document.ScanFolder(fixtures::ToQString(dir.Path()));
 

@@ -95,7 +95,7 @@ TEST_P(FailedBankSaveTest, LeavesTheOldBankByteForByte) {
     io.faultReason = kDiskFull;
     ScriptedUiServices services(
         {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
-    CKestruneDoc document(services, io);
+    CKestruneDoc document(services, services, io);
 
     const bool succeeded = document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded();
 
@@ -116,7 +116,7 @@ TEST_P(FailedBankSaveTest, ThroughALinkLeavesLinkAndBankAsTheyWere) {
     io.faultReason = kDiskFull;
     ScriptedUiServices services(
         {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
-    CKestruneDoc document(services, io);
+    CKestruneDoc document(services, services, io);
 
     EXPECT_FALSE(document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded());
 
@@ -161,7 +161,7 @@ TEST(FailedBankSave, ARealWriteErrorPartWayLeavesTheOldBank) {
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
     ScriptedUiServices services(
         {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     bool succeeded = true;
     {
         const FileSizeLimit limit(100000);
@@ -177,7 +177,7 @@ TEST(FailedBankSave, OntoDevFullIsToldAndChangesNothing) {
     const hostile::TreeRecord before = hostile::RecordTree(scene.dir.Path());
     ScriptedUiServices services({.saveFile = QStringLiteral("/dev/full"), .buildEmptyBank = true},
                                 Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
 
     const bool succeeded = document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded();
 
@@ -194,7 +194,7 @@ TEST(FailedBankBuild, AReadErrorPartWayBuildsAndSavesNothing) {
     io.readFault = {0, 100};
     ScriptedUiServices services(
         {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true}, Replace::Always);
-    CKestruneDoc document(services, io);
+    CKestruneDoc document(services, services, io);
 
     EXPECT_FALSE(document.OpenPath(fixtures::ToQString(scene.folder)).Succeeded());
 
@@ -215,7 +215,7 @@ TEST(FailedExtraction, AFileFailingPartWayIsNotLeftAndTheOthersAreWhole) {
     ScriptedUiServices services(
         {.folder = fixtures::ToQString(dir.Path() / "out"), .buildEmptyBank = true},
         Replace::Always);
-    CKestruneDoc document(services, io);
+    CKestruneDoc document(services, services, io);
 
     EXPECT_FALSE(document.OpenPath(fixtures::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
@@ -265,7 +265,7 @@ TEST_P(ExtractionContainmentTest, WritesOnlyPlainFilesInsideTheChosenFolder) {
     const hostile::TreeRecord outsideBefore = hostile::RecordTree(outside);
     ScriptedUiServices services({.folder = fixtures::ToQString(out), .buildEmptyBank = true},
                                 Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
 
     EXPECT_TRUE(document.OpenPath(fixtures::ToQString(dir.Path() / "bank.syx")).Succeeded());
 
@@ -289,7 +289,7 @@ TEST(FailedExtraction, NeverWritesOverTheBankBeingExtracted) {
     fixtures::WriteFile(bank, bankBytes);
     ScriptedUiServices services({.folder = fixtures::ToQString(dir.Path()), .buildEmptyBank = true},
                                 Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
 
     EXPECT_FALSE(document.OpenPath(fixtures::ToQString(bank)).Succeeded());
 
@@ -334,7 +334,7 @@ TEST(FailedBankSave, ToAFifoThatNobodyReadsFailsWithoutWaiting) {
     auto save = std::async(std::launch::async, [&] {
         ScriptedUiServices services({.saveFile = fixtures::ToQString(fifo), .buildEmptyBank = true},
                                     Replace::Always);
-        CKestruneDoc document(services);
+        CKestruneDoc document(services, services);
         return document.OpenPath(fixtures::ToQString(dir.Path() / "presets")).Succeeded();
     });
 
@@ -391,7 +391,7 @@ TEST(EndedSave, LeavesTheOldBankAndNoTemporaryFile) {
             ScriptedUiServices services(
                 {.saveFile = fixtures::ToQString(scene.bank), .buildEmptyBank = true},
                 Replace::Always);
-            CKestruneDoc document(services, io);
+            CKestruneDoc document(services, services, io);
             document.OpenPath(fixtures::ToQString(scene.folder));
         };
 
@@ -413,7 +413,7 @@ TEST(EndedSave, TheFirstCtrlCGivesTheSaveUp) {
     std::ostringstream out;
     std::ostringstream err;
     CliServices services(answers, out, err);
-    CKestruneDoc document(services, io);
+    CKestruneDoc document(services, services, io);
 
     const WorkflowOutcome outcome = document.OpenPath(fixtures::ToQString(scene.folder));
 

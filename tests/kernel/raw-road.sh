@@ -7,6 +7,8 @@ set -u
 cli=$1 fake=$2 realdata=$3
 unit=/dev/snd/midiC0D0
 failures=0
+# What a run before left in the work folder: a backup's name taken would refuse the next one.
+rm -f ./*.syx ./*.out ./*.err ./*.txt ./two.*
 
 fail() {
   echo "FAIL: $*"

@@ -35,7 +35,7 @@ offers() {
 # clang-format off
 # line typed before Tab                 | what must be offered, space-separated
 cases=(
-    "kestrune-cli "                       "|build extract info list ports receive send"
+    "kestrune-cli "                       "|build extract info list ports probe receive send"
     "kestrune-cli b"                      "|build"
     "kestrune-cli --v"                    "|--version"
     "kestrune-cli build --f"              "|--first-128 --force"
@@ -47,6 +47,7 @@ cases=(
     "kestrune-cli info "                  "|-odd folder bank.syx Clean"
     "kestrune-cli receive --s"            "|--silence --system"
     "kestrune-cli send bank.syx --p"      "|--pace --port"
+    "kestrune-cli probe --"               "|-- --help --port --timeout"
     "kestrune-cli send bank.syx --pace "  "|"
     "kestrune-cli list -- -"              "|-odd folder"
     "kestrune-cli list --"                "|-- --help"

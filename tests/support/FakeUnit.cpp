@@ -195,6 +195,7 @@ void FakeUnit::Run() {
     size_t taken = 0;
     m_nextBeat = Clock::now();
     m_nextStatus = Clock::now();
+    m_nextClock = Clock::now();
     while (!m_stop && m_master >= 0) {
         BeatWhenDue();
         Flood();
@@ -214,8 +215,10 @@ void FakeUnit::Run() {
             const std::lock_guard lock(m_mutex);
             m_lastByte = now;
         }
-        for (ssize_t index = 0; index < got && m_master >= 0; ++index)
+        for (ssize_t index = 0; index < got && m_master >= 0; ++index) {
+            m_bytesLeftInRead = static_cast<size_t>(got - index - 1);
             Take(buffer[static_cast<size_t>(index)]);
+        }
         if (byteTime.count() > 0) {
             if (!wireStart)
                 wireStart = now;
@@ -230,6 +233,10 @@ void FakeUnit::BeatWhenDue() {
     if (m_behaviour.statusEvery && Clock::now() >= m_nextStatus) {
         m_nextStatus += *m_behaviour.statusEvery;
         Write(UnitMessage(model, 0x23, {0x01, 0x00}));
+    }
+    if (m_behaviour.clockEvery && Clock::now() >= m_nextClock) {
+        m_nextClock += *m_behaviour.clockEvery;
+        Write({kClock});
     }
     if (!m_behaviour.heartbeatEvery || Clock::now() < m_nextBeat)
         return;
@@ -289,6 +296,10 @@ void FakeUnit::Answer(const Bytes& message) {
     if (IsModelQuery(message)) {
         if (m_behaviour.model)
             AnswerModelQuery(model);
+        return;
+    }
+    if (m_behaviour.firmware && message.size() > 5 && message[5] == 0x08) {
+        AnswerFirmwareRequest(model, message);
         return;
     }
     if (IsDumpRequest(message) && m_behaviour.requestError) {
@@ -395,6 +406,18 @@ void FakeUnit::AnswerModelQuery(uint8_t model) {
     WriteReply(written);
 }
 
+// F0 00 01 74 <model> 08 <major> <minor> <check> F7; the short request refused as too short
+// when the fake wants 08 00 00.
+void FakeUnit::AnswerFirmwareRequest(uint8_t model, const Bytes& request) {
+    constexpr size_t kShortRequestSize = 8;
+    if (m_behaviour.firmwareWantsZeros && request.size() <= kShortRequestSize) {
+        Reply(model, 0x08, 0x0C);
+        return;
+    }
+    WriteReply(
+        UnitMessage(model, 0x08, {m_behaviour.firmware->first, m_behaviour.firmware->second}));
+}
+
 void FakeUnit::WriteReply(const Bytes& reply) {
     if (m_behaviour.replyDelay.count() > 0) {
         const auto start = Clock::now();
@@ -402,7 +425,18 @@ void FakeUnit::WriteReply(const Bytes& reply) {
         const std::lock_guard lock(m_mutex);
         m_replyWaitTime += Clock::now() - start;
     }
+    // A sender that waits for each reply has sent nothing more by now.
+    pollfd entry{m_master, POLLIN, 0};
+    if (m_bytesLeftInRead > 0 || ::poll(&entry, 1, 0) > 0) {
+        const std::lock_guard lock(m_mutex);
+        ++m_sentBeforeReply;
+    }
     Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
+}
+
+size_t FakeUnit::SentBeforeReply() const {
+    const std::lock_guard lock(m_mutex);
+    return m_sentBeforeReply;
 }
 
 bool FakeUnit::Write(const Bytes& bytes) {

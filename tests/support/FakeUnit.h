@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <termios.h>
@@ -76,6 +77,13 @@ struct FakeUnitBehaviour {
     // order) unless dumpAnswer is set; the system data request is answered with systemData.
     std::optional<std::map<int, Bytes>> memory;
     Bytes systemData;
+    // Answer the firmware version request (function 08) with this major and minor number;
+    // none: it is taken as any other message.
+    std::optional<std::pair<uint8_t, uint8_t>> firmware;
+    // Refuse the short request (08 alone) as too short (error 0C), answering only 08 00 00.
+    bool firmwareWantsZeros = false;
+    // Send the MIDI clock (F8) this often, all the time, as a unit that sends its tempo does.
+    std::optional<std::chrono::milliseconds> clockEvery;
 };
 
 // A memory of made-up presets: every slot of the first `banks` banks, named "Unit A000" ...,
@@ -104,6 +112,9 @@ public:
     std::chrono::steady_clock::duration AnswerWriteTime() const;
     // The time its replies have waited, as slept (a loaded machine oversleeps).
     std::chrono::steady_clock::duration ReplyWaitTime() const;
+    // Replies before whose writing more bytes had come: the sender did not wait for them, and
+    // more than one message was in flight (seen only when replies wait, replyDelay).
+    size_t SentBeforeReply() const;
     // The terminal's mode is the one it was given when the fake was made.
     bool TerminalModeAsMade() const;
     // What the memory holds at the end (empty without a memory).
@@ -124,6 +135,7 @@ private:
     void Remember(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
     void AnswerModelQuery(uint8_t model);
+    void AnswerFirmwareRequest(uint8_t model, const Bytes& request);
     // After the reply delay, with real-time bytes inside when noisy.
     void WriteReply(const Bytes& reply);
     void Flood();
@@ -142,6 +154,8 @@ private:
     std::chrono::steady_clock::time_point m_lastByte;
     std::chrono::steady_clock::duration m_answerWriteTime{};
     std::chrono::steady_clock::duration m_replyWaitTime{};
+    size_t m_sentBeforeReply = 0;
+    size_t m_bytesLeftInRead = 0; // bytes of the last read after the one being taken
 
     Bytes m_current;
     Bytes m_incomingPreset; // the messages of the preset coming, from its header
@@ -149,6 +163,7 @@ private:
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;
     std::chrono::steady_clock::time_point m_nextStatus;
+    std::chrono::steady_clock::time_point m_nextClock;
     termios m_madeMode{};
 };
 

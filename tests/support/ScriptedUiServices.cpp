@@ -112,43 +112,16 @@ void ScriptedUiServices::SetStatusText(const QString& text) {
     events.push_back({Shown::StatusText, text});
 }
 
-bool ScriptedUiServices::AskKeepFirst128(qsizetype found) {
+KeepFirst128 ScriptedUiServices::AskKeepFirst128(qsizetype found) {
     first128Counts.push_back(found);
-    return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)),
-               standing.keepFirst128);
+    return Ask(WorkflowTexts::AskFirst128(WorkflowTexts::PresetCount(found)), keepFirst128Answers,
+               standing.keepFirst128 ? KeepFirst128::Keep : KeepFirst128::Cancel,
+               KeepFirst128::Cancel);
 }
 
-bool ScriptedUiServices::OfferToOpenSavedBank(const QString& path, const QString& programName) {
-    return Ask(WorkflowTexts::AskOpenSavedBank(path, programName), standing.openSavedBank);
-}
-
-bool ScriptedUiServices::AskBuildEmptyBank() {
-    return Ask(WorkflowTexts::AskBuildEmptyBank(), standing.buildEmptyBank);
-}
-
-std::optional<QString> ScriptedUiServices::AssociatedProgramName(const QString&) {
-    return associatedProgram;
-}
-
-std::optional<QString> ScriptedUiServices::ConnectedUnitPort() {
-    return unitPort;
-}
-
-bool ScriptedUiServices::OfferToSendSavedBank(const QString& path, const QString& modelName,
-                                              QChar bankLetter) {
-    return Ask(WorkflowTexts::AskSendSavedBank(path, modelName, bankLetter),
-               standing.sendSavedBank);
-}
-
-void ScriptedUiServices::SendSavedBank(const QString& path, const QString& port) {
-    events.push_back({Shown::SendToUnit, path + u' ' + port});
-}
-
-bool ScriptedUiServices::Ask(const QString& text, bool standingAnswer) {
-    events.push_back({Shown::Question, text});
-    if (const std::optional<bool> answer = TakeFront(yesNoAnswers))
-        return *answer;
-    return TakesStanding("question: " + text) && standingAnswer;
+EmptyBank ScriptedUiServices::AskBuildEmptyBank() {
+    return Ask(WorkflowTexts::AskBuildEmptyBank(), emptyBankAnswers,
+               standing.buildEmptyBank ? EmptyBank::Build : EmptyBank::Cancel, EmptyBank::Cancel);
 }
 
 void ScriptedUiServices::Tell(const QString& text) {
@@ -183,10 +156,6 @@ std::optional<QString> ScriptedUiServices::BrowseForFolder(const QString& title)
     if (TakesStanding(QStringLiteral("folder browser")))
         return standing.folder;
     return std::nullopt;
-}
-
-void ScriptedUiServices::OpenWithAssociatedProgram(const QString& path) {
-    events.push_back({Shown::OpenWithProgram, path});
 }
 
 std::optional<::ReorderAnswer> ScriptedUiServices::RunReorderDialog(const ReorderRequest& request) {

@@ -1,10 +1,12 @@
 // The user-interface services as a test script: everything the document shows or asks is
-// recorded in order, and each answer is taken from a queue filled beforehand. A call finding its
-// queue empty either fails the test (and gets No or Cancel) or gets the run's standing answer,
-// as the suite chooses.
+// recorded in order, and each answer is taken from a queue filled beforehand, one queue per
+// question, so a test says which question gets which answer. A call finding its queue empty
+// either fails the test (and gets No or Cancel) or gets the run's standing answer, as the suite
+// chooses. Progress and cancel are scripted here too.
 #pragma once
 
 #include "document/UiServices.h"
+#include "files/WorkProgress.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class ScriptedUiServices : public UiServices {
+class ScriptedUiServices : public UiServices, public WorkProgress {
 public:
     enum class Shown {
         StatusText,
@@ -24,7 +26,7 @@ public:
         OpenWithProgram,
         ReorderDialog,
         SkippedList, // the one warning about what the scan left out
-        SendToUnit,  // the saved bank was sent
+        SendToUnit,  // the saved bank was sent (recorded by the app's after-save desk)
     };
     struct Event {
         Shown kind;
@@ -52,11 +54,9 @@ public:
         // The save dialog's and the folder browser's choices; none is Cancel.
         std::optional<QString> saveFile = std::nullopt;
         std::optional<QString> folder = std::nullopt;
-        bool keepFirst128 = false;   // the first-128 question
+        bool keepFirst128 = false;   // the first-128 question: Keep when true
         bool reorderOk = true;       // the Reorder dialog keeps the order and ends with OK
-        bool openSavedBank = false;  // the offer to open the saved bank
-        bool buildEmptyBank = false; // building a bank of empty presets
-        bool sendSavedBank = false;  // the offer to send the saved bank to the unit
+        bool buildEmptyBank = false; // building a bank of empty presets: Build when true
     };
     // When the save dialog's choice counts as a confirmed replace.
     enum class Replace {
@@ -74,9 +74,9 @@ public:
     StandingAnswers standing;
     Replace replace = Replace::WhenTheNameIsTaken;
 
-    // The answers, taken from the front. Every question (first 128, empty bank, open or send the
-    // saved bank) takes from yesNoAnswers.
-    std::deque<bool> yesNoAnswers;
+    // The answers, taken from the front: one queue per question.
+    std::deque<KeepFirst128> keepFirst128Answers;
+    std::deque<EmptyBank> emptyBankAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<ReorderAnswer> reorderAnswers;
@@ -90,10 +90,6 @@ public:
     std::function<void()> afterSaveChoice;
     // Answers CancelRequested with true from this check on (counted from 0); never when negative.
     int cancelAtCheck = -1;
-    // The desktop's program for saved banks; none for no association.
-    std::optional<QString> associatedProgram = QStringLiteral("Palvisto");
-    // The port of a connected unit; none for no unit.
-    std::optional<QString> unitPort;
 
     // What was shown, in order; the save dialog's requests; the lists the Reorder dialog got.
     std::vector<Event> events;
@@ -122,25 +118,31 @@ public:
     QStringList CallsStartingWith(const QString& prefix) const;
 
     void SetStatusText(const QString& text) override;
-    bool AskKeepFirst128(qsizetype found) override;
-    bool OfferToOpenSavedBank(const QString& path, const QString& programName) override;
+    KeepFirst128 AskKeepFirst128(qsizetype found) override;
     void Tell(const QString& text) override;
     void TellSkippedEntries(const std::vector<SkippedEntry>& skipped) override;
     std::optional<SaveFileChoice> ChooseSaveFile(const SaveFileRequest& request) override;
     std::optional<QString> BrowseForFolder(const QString& title) override;
-    void OpenWithAssociatedProgram(const QString& path) override;
     std::optional<::ReorderAnswer> RunReorderDialog(const ReorderRequest& request) override;
-    bool AskBuildEmptyBank() override;
-    std::optional<QString> AssociatedProgramName(const QString& path) override;
-    std::optional<QString> ConnectedUnitPort() override;
-    bool OfferToSendSavedBank(const QString& path, const QString& modelName,
-                              QChar bankLetter) override;
-    void SendSavedBank(const QString& path, const QString& port) override;
+    EmptyBank AskBuildEmptyBank() override;
     void ReportProgress(const ProgressReport& report) override;
     bool CancelRequested() override;
 
+    // Records the question; the answer from the front of its queue, else the standing one (or
+    // the `refused` answer when the run takes none). For the app's questions too.
+    template <typename Answer>
+    Answer Ask(const QString& text, std::deque<Answer>& queue, Answer standingAnswer,
+               Answer refused) {
+        events.push_back({Shown::Question, text});
+        if (!queue.empty()) {
+            const Answer answer = queue.front();
+            queue.pop_front();
+            return answer;
+        }
+        return TakesStanding("question: " + text) ? standingAnswer : refused;
+    }
+
 private:
-    bool Ask(const QString& text, bool standingAnswer);
     // Whether a call whose queue has run out takes the standing answer; fails the test if not.
     bool TakesStanding(const QString& call) const;
     bool ReplaceConfirmed(const QString& path) const;

@@ -32,7 +32,7 @@ SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
     SessionRun<Outcome> result;
     FakeUnit unit(behaviour);
     device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
-    EXPECT_EQ(opened.error, device::PortOpenError::None) << opened.reason;
+    EXPECT_EQ(opened.error, device::PortOpenError::None);
     size_t asked = 0;
     device::t_session_hooks hooks;
     hooks.progress = [&](const device::t_session_progress& progress) {

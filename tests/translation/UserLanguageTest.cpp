@@ -1,8 +1,8 @@
 // A translation compiled the way the build compiles one (lrelease) is found for the user's
-// locale, and then speaks for the document's texts and for the device layer's, which reach Qt
-// through the route the programs install.
+// locale, and then speaks for the document's texts and for those it makes of the device layer's
+// faults.
 #include "document/UserLanguage.h"
-#include "device/UserText.h"
+#include "document/DeviceFaultTexts.h"
 #include "document/WorkflowTexts.h"
 
 #include <QCoreApplication>
@@ -13,8 +13,6 @@ namespace {
 
 class UserLanguageTest : public ::testing::Test {
 protected:
-    void TearDown() override { device::SetTextTranslator(nullptr); }
-
     int m_argc = 1;
     char m_name[16] = "kestrune-test";
     char* m_argv[2] = {m_name, nullptr};
@@ -24,12 +22,13 @@ protected:
 
 TEST_F(UserLanguageTest, ALanguageWithATranslationSpeaksIt) {
     ASSERT_TRUE(LoadKestruneTranslation(m_application, QLocale(QStringLiteral("de_AT")), m_folder));
-    RouteDeviceTextsThroughQt();
     EXPECT_EQ(WorkflowTexts::BankSaved(QStringLiteral("/b.syx")),
               QStringLiteral("Bank gespeichert unter /b.syx"));
-    EXPECT_EQ(device::FillText(device::UserText("MidiTransport", "There is no MIDI port at %1."),
-                               {"/dev/snd/midiC1D0"}),
-              "Unter /dev/snd/midiC1D0 gibt es keinen MIDI-Anschluss.");
+    device::t_open_fault absent;
+    absent.kind = device::OpenFault::NoNode;
+    absent.port = "/dev/snd/midiC1D0";
+    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent),
+              QStringLiteral("Unter /dev/snd/midiC1D0 gibt es keinen MIDI-Anschluss."));
     // A text the translation lacks stays English.
     EXPECT_EQ(WorkflowTexts::FolderPrompt(),
               QStringLiteral("Drag && drop a folder containing your presets here !"));
@@ -40,11 +39,13 @@ TEST_F(UserLanguageTest, ALanguageWithoutOneStaysEnglish) {
         LoadKestruneTranslation(m_application, QLocale(QStringLiteral("fr_FR")), m_folder));
     EXPECT_FALSE(LoadKestruneTranslation(m_application, QLocale(QStringLiteral("de_DE")),
                                          m_folder + QStringLiteral("/none")));
-    RouteDeviceTextsThroughQt();
     EXPECT_EQ(WorkflowTexts::BankSaved(QStringLiteral("/b.syx")),
               QStringLiteral("Bank saved to /b.syx"));
-    EXPECT_EQ(device::UserText("MidiTransport", "There is no MIDI port at %1."),
-              "There is no MIDI port at %1.");
+    device::t_open_fault absent;
+    absent.kind = device::OpenFault::NoNode;
+    absent.port = "/dev/snd/midiC1D0";
+    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent),
+              QStringLiteral("There is no MIDI port at /dev/snd/midiC1D0."));
 }
 
 // The English translation the build makes gives the texts written with %n their English plural.

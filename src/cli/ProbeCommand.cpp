@@ -1,0 +1,181 @@
+#include "ProbeCommand.h"
+
+#include "CliServices.h"
+#include "DeviceCommandRun.h"
+#include "InterruptFlag.h"
+#include "QStringOutput.h"
+#include "document/DeviceFaultTexts.h"
+#include "document/DeviceWorkflows.h"
+
+#include <chrono>
+#include <ostream>
+#include <ratio>
+
+namespace {
+
+const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "ProbeCommand",
+    "Usage: kestrune-cli probe [--port PORT] [--timeout MS]\n"
+    "Looks at the unit without changing it, for a bug report: the road and port used, its\n"
+    "model and firmware version, whether tempo heartbeats or MIDI clock come unasked, how\n"
+    "long a reply takes (the median of a few model queries) and how long a dump of bank A\n"
+    "takes. Only questions go to the unit; the dump is not written anywhere.\n"
+    "\n"
+    "Options:\n"
+    "  --port PORT         as for send (default: the unit's port)\n"
+    "  --timeout MS        how long to wait for each answer (default 2000)\n"
+    "  -h, --help          show this help\n");
+
+// A time in the unit given, with that many decimals: "1.25".
+template <typename Unit, typename Rep, typename Period>
+QString TimeIn(std::chrono::duration<Rep, Period> time, int decimals) {
+    const std::chrono::duration<double, Unit> in = time;
+    return QString::number(in.count(), 'f', decimals);
+}
+
+} // namespace
+
+ProbeCommand::ProbeCommand() : Command(QStringLiteral("probe"), tr(kHelp)) {
+    for (const QCommandLineOption& option : {kPort, kTimeout})
+        AddOption(option);
+}
+
+ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                               std::ostream& err) {
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(err, tr("probe takes no operand"));
+    ProbeRequest request;
+    request.port = parser.value(kPort);
+    if (parser.isSet(kTimeout)) {
+        const std::optional<int> value = Milliseconds(parser.value(kTimeout), 1);
+        if (!value)
+            return UsageError(
+                err, MillisecondsRefused(QStringLiteral("timeout"), 1, parser.value(kTimeout)));
+        request.timeoutMs = *value;
+    }
+    CliServices services({}, out, err);
+    const InterruptFlag interrupt;
+    DeviceWorkflows workflows(services);
+    const ProbeOutcome outcome = workflows.Probe(request);
+    if (outcome.failure)
+        return EndWith(*outcome.failure, out, err);
+
+    out << RoadLine(outcome) << '\n';
+    const device::t_probe_facts& facts = outcome.facts;
+    // Listening is the first step: it ran through when it took time.
+    if (facts.listened.count() > 0)
+        out << UnaskedLine(outcome) << '\n';
+    if (facts.model) {
+        //: %1 is the unit's model name, %2 its model byte in hex.
+        out << tr("model: %1 (%2)")
+                   .arg(DeviceFaultTexts::ModelName(*facts.model),
+                        QString::fromStdString(device::HexByte(*facts.model)))
+            << '\n'
+            << ReplyTimeLine(outcome) << '\n';
+    }
+    if (facts.end == device::ProbeEnd::Done)
+        out << FirmwareLine(outcome) << '\n' << BankLine(outcome) << '\n';
+    out.flush();
+    const QString early = EndedEarly(outcome);
+    if (!early.isEmpty()) {
+        err << "kestrune-cli: " << early << '\n';
+        return ExitCode::Failure;
+    }
+    if (facts.bankResult != device::ReceiveResult::Received)
+        return ExitCode::Failure;
+    return ExitCode::Success;
+}
+
+QString ProbeCommand::RoadLine(const ProbeOutcome& outcome) {
+    //: %1 is a sequencer address such as 16:0.
+    if (outcome.sequencerRoad)
+        return tr("road: the ALSA sequencer, port %1").arg(outcome.port);
+    //: %1 is a device node such as /dev/snd/midiC1D0.
+    return tr("road: raw MIDI, port %1").arg(outcome.port);
+}
+
+QString ProbeCommand::UnaskedLine(const ProbeOutcome& outcome) {
+    const device::t_probe_facts& facts = outcome.facts;
+    const QString seconds = TimeIn<std::ratio<1>>(facts.listened, 1);
+    const int beats = static_cast<int>(facts.heartbeats);
+    const int ticks = static_cast<int>(facts.clockTicks);
+    //: %1 is a time in seconds such as 1.5; %2 and %3 say what came (tempo heartbeats, MIDI
+    //: clock).
+    return tr("unasked in %1 s: %2, %3")
+        .arg(seconds, tr("%n tempo heartbeats", nullptr, beats),
+             tr("%n MIDI clock ticks", nullptr, ticks));
+}
+
+QString ProbeCommand::ReplyTimeLine(const ProbeOutcome& outcome) {
+    const auto median = device::MedianReplyTime(outcome.facts);
+    const int queries = static_cast<int>(outcome.facts.replyTimes.size());
+    //: %1 is a time in milliseconds such as 1.25; the count is of model queries answered.
+    return tr("reply time: %1 ms, the median of %n model queries", nullptr, queries)
+        .arg(TimeIn<std::milli>(median.value_or(std::chrono::microseconds(0)), 2));
+}
+
+QString ProbeCommand::FirmwareLine(const ProbeOutcome& outcome) {
+    const device::t_probe_facts& facts = outcome.facts;
+    if (facts.firmware) {
+        //: %1 and %2 are the firmware's major and minor numbers; the minor has two digits.
+        const QString version = tr("firmware: %1.%2")
+                                    .arg(facts.firmware->major)
+                                    .arg(facts.firmware->minor, 2, 10, QLatin1Char('0'));
+        if (facts.firmwareAskedWithZeros)
+            return version + u' ' + tr("(asked with 08 00 00)");
+        return version;
+    }
+    if (facts.firmwareRefusedWith)
+        //: %1 is an error code in hex such as 0C.
+        return tr("firmware: not told; the unit refused function 08 with error %1")
+            .arg(QString::fromStdString(device::HexByte(*facts.firmwareRefusedWith)));
+    return tr("firmware: not told; the unit did not answer function 08");
+}
+
+QString ProbeCommand::BankLine(const ProbeOutcome& outcome) {
+    const device::t_probe_facts& facts = outcome.facts;
+    const int presets = static_cast<int>(facts.bankPresets);
+    if (facts.bankResult == device::ReceiveResult::Received && facts.bankTime) {
+        //: %1 is a byte count, %2 a time in seconds such as 9.42; the count is of presets.
+        return tr("bank A dump: %n presets, %1 bytes in %2 s; nothing was written", nullptr,
+                  presets)
+            .arg(QString::number(facts.bankBytes), TimeIn<std::ratio<1>>(*facts.bankTime, 2));
+    }
+    using R = device::ReceiveResult;
+    switch (facts.bankResult.value_or(R::NothingCame)) {
+    case R::NothingCame:
+    case R::NoAnswer:
+        return tr("bank A dump: nothing came");
+    case R::InputLost:
+        return tr("bank A dump: the port's input overflowed after %n presets", nullptr, presets);
+    case R::ShortDump:
+        return tr("bank A dump: only %n presets came", nullptr, presets);
+    case R::Cancelled:
+        return tr("bank A dump: stopped on request");
+    case R::UnknownModel:
+        return tr("bank A dump: not asked for, as the unit's model is not one Kestrune knows");
+    default:
+        break;
+    }
+    return tr("bank A dump: not whole after %n presets", nullptr, presets);
+}
+
+QString ProbeCommand::EndedEarly(const ProbeOutcome& outcome) {
+    switch (outcome.facts.end) {
+    case device::ProbeEnd::Done:
+        return {};
+    case device::ProbeEnd::NoAnswer:
+        return tr("The unit did not answer the model query; nothing more was asked.");
+    case device::ProbeEnd::PortGone:
+        return tr("The port went away while the unit was asked. Check that the unit is on and "
+                  "its USB cable plugged in.");
+    case device::ProbeEnd::InputLost:
+        return tr("The port's input overflowed: some of the unit's bytes were lost.");
+    case device::ProbeEnd::Cancelled:
+        return tr("Stopped on request.");
+    }
+    return {};
+}

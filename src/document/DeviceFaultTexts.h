@@ -1,0 +1,59 @@
+// The words for what the device layer reports: its typed faults and outcomes turned into the
+// sentences the command line and the workflows show, through Qt's translation. The device layer
+// has no words of its own; this is where each of its sentences is made, once.
+#pragma once
+
+#include "device/MidiPort.h"
+#include "device/MidiPortList.h"
+#include "device/PortFault.h"
+#include "device/PresetLayout.h"
+#include "device/ReceiveSession.h"
+#include "device/SendSession.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace DeviceFaultTexts {
+
+// The unit's full name ("Axe-Fx II XL"), or "model 0x12" for a model nobody knows.
+QString ModelName(uint8_t model);
+// "error 05 (understood but not done)", or "error 2A" for an undocumented code.
+QString ErrorCode(uint8_t code);
+// "A003", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
+QString SlotName(int presetNumber);
+// "bank A" ... "bank F" for 0 to 5, "bank 9" past them.
+QString BankName(int bank);
+// "preset A003", or "the edit buffer".
+QString PresetLabel(int presetNumber);
+// "the header", "data block 5" (counting from 1) or "the footer" of a preset of that many
+// messages.
+QString MessageName(size_t messageIndex, size_t messageCount);
+
+// What is wrong with a dump that is no whole preset or bank, as one sentence.
+QString LayoutFault(const device::t_layout_fault& fault);
+// How a send ended: one or two sentences.
+QString SendOutcome(const device::t_send_outcome& outcome);
+// How a receive ended: one or two sentences.
+QString ReceiveOutcome(const device::t_receive_outcome& outcome);
+// Why a port could not be opened, naming it.
+QString OpenFault(const device::t_open_fault& fault);
+
+// Why no port was chosen, with the ports listed one a line where the choice lists them.
+QString ChoiceFault(const device::t_port_choice& choice);
+// Why no port of the unit can be used for a send or a backup: the choice's fault and, with no
+// port listed at all, what to check.
+QString NoUsablePort(const device::t_port_choice& choice, bool unitUsbDevicePresent);
+// What to check when the system has no MIDI port at all (or none of the unit), given whether a
+// USB device of the unit's maker is attached.
+QString NoPortNote(bool unitUsbDevicePresent);
+// The ports command's line for a system without any MIDI port.
+QString NoPortFound(bool unitUsbDevicePresent);
+// Why the listing found no port of the unit: ALSA's failure, no port at all, or the choice's.
+QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent);
+// The sound cards could not be listed, in ALSA's words.
+QString ListFault(const device::t_port_list& listed);
+// The unit waits for its firmware: that, and how to get it loaded.
+QString UnitWithoutFirmwareNote();
+
+} // namespace DeviceFaultTexts

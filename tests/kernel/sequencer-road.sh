@@ -1,0 +1,117 @@
+#!/bin/sh
+# Inside the virtual machine: the real kestrune-cli through the kernel's sequencer to client 16,
+# whose raw side, hw:0,0, the fake unit holds. Every message crosses the kernel's sequencer and
+# snd-virmidi's coder both ways.
+#   sequencer-road.sh CLI FAKE REALDATA_DIR
+set -u
+cli=$1 fake=$2 realdata=$3
+unit=/dev/snd/midiC0D0
+failures=0
+# What a run before left in the work folder: a backup's name taken would refuse the next one.
+rm -f ./*.syx ./*.out ./*.err ./*.txt ./two.*
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+expect_status() { # what, wanted, got
+  [ "$3" -eq "$2" ] || fail "$1: exit status $3, wanted $2"
+}
+
+expect_same() { # what, got file, wanted file
+  cmp -s "$2" "$3" || fail "$1: $2 is not byte for byte $3"
+}
+
+expect_grep() { # what, pattern, file
+  grep -q -- "$2" "$3" || fail "$1: $3 holds: $(cat "$3")"
+}
+
+# The four virtual ports, each with its sequencer address and its raw port on one line.
+"$cli" ports >ports.out 2>ports.err
+expect_status "ports" 0 $?
+for n in 0 1 2 3; do
+  grep -q "^$((16 + n)):0	hw:0,$n	" ports.out ||
+    fail "ports did not list $((16 + n)):0 with hw:0,$n: $(cat ports.out)"
+done
+
+# A real bank where the real dumps are here, else one the fake makes.
+bank=$realdata/banks/V12_Bank_A.syx
+if [ ! -f "$bank" ]; then
+  "$fake" --answer-bank 0 --answer-out made.syx -- /bin/true
+  bank=made.syx
+fi
+
+# Sent byte-exact with one message in flight: each reply held back a millisecond, and nothing
+# more had come before it was written. The unit's record is the judge.
+"$fake" --node "$unit" --received took.syx --reply-delay-ms 1 --in-flight in-flight.txt -- \
+  "$cli" send "$bank" --port 16:0 >send.out 2>send.err
+expect_status "send" 0 $?
+expect_same "what the unit took" took.syx "$bank"
+[ "$(cat in-flight.txt)" = 0 ] || fail "messages sent before a reply came: $(cat in-flight.txt)"
+expect_grep "send" "the unit confirmed every message" send.out
+
+# The dump comes at 800 KB/s, 4 KiB each 5 ms: below what full-speed USB MIDI carries (at most
+# 19 packets of 48 MIDI bytes a millisecond), so no faster than a unit on USB can send it. The
+# fake unpaced would write it at the emulated kernel's own speed, faster than any unit, and on
+# the machine's one emulated processor that starves the reader beyond the sequencer's input pool.
+"$fake" --node "$unit" --answer-bank 1 --answer-piece 4096 --answer-pause-ms 5 \
+  --answer-out want-B.syx -- \
+  "$cli" receive --bank B -o got-B.syx --port 16:0 --silence 2000 >receive.out 2>receive.err
+expect_status "receive" 0 $?
+expect_same "the backup" got-B.syx want-B.syx
+expect_grep "receive" "Bank B received: 128 presets" receive.out
+
+"$fake" --node "$unit" --error-at 40 -- "$cli" send "$bank" --port 16:0 >error.out 2>error.err
+expect_status "a unit that answers an error" 1 $?
+expect_grep "the unit's error" "error 05" error.err
+
+"$fake" --node "$unit" --silent -- "$cli" send "$bank" --port 16:0 --timeout 1000 \
+  >silent.out 2>silent.err
+expect_status "a silent unit" 1 $?
+expect_grep "silence" "did not answer the model query" silent.err
+
+# The probe through the sequencer: only questions reach the unit, and the clock it sends comes
+# as the sequencer's own events.
+"$fake" --node "$unit" --firmware 10.04 --answer-bank 0 --answer-piece 4096 --answer-pause-ms 5 \
+  --clock-every-ms 50 --heartbeat-every-ms 200 --asked probe-asked.syx -- \
+  "$cli" probe --port 16:0 >probe.out 2>probe.err
+expect_status "probe" 0 $?
+expect_grep "probe road" "^road: the ALSA sequencer, port 16:0$" probe.out
+expect_grep "probe model" "^model: Axe-Fx II (03)$" probe.out
+expect_grep "probe firmware" "^firmware: 10.04$" probe.out
+grep -Eq "^unasked in [0-9.]+ s: ([2-9]|[1-9][0-9]+) tempo heartbeats, ([2-9]|[1-9][0-9]+) MIDI clock ticks$" \
+  probe.out || fail "probe unasked: $(cat probe.out)"
+expect_grep "probe bank" "^bank A dump: 128 presets, 830336 bytes in " probe.out
+model_query() { printf '\360\000\001\164\177\000\172\367'; }
+{
+  model_query; model_query; model_query; model_query; model_query
+  printf '\360\000\001\164\003\010\016\367'
+  model_query
+  printf '\360\000\001\164\003\034\000\032\367'
+} >probe-wanted.syx
+expect_same "what the probe asked" probe-asked.syx probe-wanted.syx
+
+# Another program holds hw:0,0's other raw substreams (snd-virmidi gives each port 16) before
+# the fake takes the last: the raw road names the holder, the sequencer road still sends.
+bash -c 'for i in $(seq 15); do exec {fd}<>/dev/snd/midiC0D0; done; exec sleep 600' \
+  2>/dev/null &
+holder=$!
+sleep 1
+two=$(mktemp -p . two.XXXXXX)
+head -c $((6487 * 2)) "$bank" >"$two"
+"$fake" --node "$unit" -- "$cli" send "$two" --port hw:0,0 >busy.out 2>busy.err
+expect_status "a raw port another program holds" 1 $?
+expect_grep "the holder named" "hw:0,0 is in use by sleep (process $holder)" busy.err
+"$fake" --node "$unit" --received took-two.syx -- "$cli" send "$two" --port 16:0 \
+  >beside.out 2>beside.err
+expect_status "the sequencer road beside a raw holder" 0 $?
+expect_same "what the unit took beside the holder" took-two.syx "$two"
+kill "$holder"
+wait "$holder" 2>/dev/null
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "sequencer road through the kernel: every check passed"

@@ -93,10 +93,12 @@ QString ModelOfBankFile(const QString& path) {
 // What the backup came from, for the person who restores it; one "key: value" a line.
 QByteArray UnitText(const QString& model, const QString& port, const QStringList& banks,
                     const QDateTime& when) {
-    // untranslated: a record of the backup that scripts may read, the same in every language
+    // A record of the backup that scripts may read, the same in every language.
+    const QString found = QStringLiteral("the unit's port"); // untranslated: a record
+    // untranslated: a record
     QString text = QStringLiteral("model: %1\nfirmware: unknown\nport: %2\nbanks: %3\ndate: %4\n")
-                       .arg(model, port.isEmpty() ? QStringLiteral("the unit's port") : port,
-                            banks.join(u' '), when.toString(Qt::ISODate));
+                       .arg(model, port.isEmpty() ? found : port, banks.join(u' '),
+                            when.toString(Qt::ISODate));
     return text.toUtf8();
 }
 

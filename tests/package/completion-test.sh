@@ -35,8 +35,9 @@ offers() {
 # clang-format off
 # line typed before Tab                 | what must be offered, space-separated
 cases=(
-    "kestrune-cli "                       "|build extract info list ports probe receive send"
-    "kestrune-cli b"                      "|build"
+    "kestrune-cli "                       "|backup build extract info list ports probe receive send"
+    "kestrune-cli bu"                     "|build"
+    "kestrune-cli backup -o "             "|-odd folder Clean"
     "kestrune-cli --v"                    "|--version"
     "kestrune-cli build --f"              "|--first-128 --force"
     "kestrune-cli build Clean --bank "    "|A B C D E F"

@@ -1,7 +1,6 @@
 // The bank a folder is built for: its model, the bank letter, the fill of the other cut, and
 // what is refused before anything is written.
 #include "WorkflowTest.h"
-#include "document/WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
 
 #include <QFileInfo>
@@ -207,7 +206,7 @@ TEST_F(BankChoiceTest, AnEmptyFolderAsksBeforeBuildingABankOfEmptyPresets) {
     EXPECT_EQ(m_ui.Texts(Shown::Question),
               QStringList("The folder holds no presets. Build a bank of 128 empty presets?"));
     EXPECT_EQ(m_ui.Count(Shown::ReorderDialog), 0);
-    EXPECT_EQ(m_ui.LastStatusText(), WorkflowTexts::FolderPrompt());
+    EXPECT_EQ(m_ui.LastStatusText(), "Drag && drop a folder containing your presets here !");
     EXPECT_EQ(NamesIn(PathOf("")), std::vector<std::string>{"in"});
 }
 

@@ -1,7 +1,6 @@
 // Bank assembly: 128 slots from the ordered preset list, the empty preset in the rest, and what
 // happens to files that cannot be used.
 #include "WorkflowTest.h"
-#include "document/WorkflowTexts.h"
 #include "sysex/EmptyPreset.h"
 
 namespace {
@@ -185,7 +184,8 @@ TEST_F(BuildBankTest, ABankOfNoPresetIsRefusedAndTold) {
         EXPECT_FALSE(m_doc.BuildBank(bank));
 
         QStringList told = row.before;
-        told.append(WorkflowTexts::NoPresetToBuild());
+        told.append("No bank was written: it would hold no preset, since none was taken and the "
+                    "free slots are not filled with empty presets.");
         EXPECT_EQ(m_ui.Texts(Shown::Warning), told);
         EXPECT_EQ(bank, Bytes({1, 2, 3}));
     }

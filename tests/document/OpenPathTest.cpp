@@ -1,6 +1,5 @@
 // The open handler: which workflow a path gets, and every way the build-a-bank workflow ends.
 #include "WorkflowTest.h"
-#include "document/WorkflowTexts.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -32,10 +31,12 @@ Dispatch DispatchSeen(const ScriptedUiServices& ui) {
     const ScriptedUiServices::Event& first = ui.events.front();
     if (first.kind == Shown::FolderBrowser)
         return Dispatch::Extraction;
-    if (first.kind == Shown::StatusText && first.text == WorkflowTexts::ParsingFolder())
+    if (first.kind == Shown::StatusText &&
+        first.text == "Parsing folder and subfolders\nPlease wait...")
         return Dispatch::BuildBank;
     if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
-        first.text == WorkflowTexts::DefaultPrompt())
+        first.text == "Drag && drop a folder containing presets\n or a bank file for extracting "
+                      "its presets !")
         return Dispatch::DefaultPrompt;
     if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
         first.text.endsWith(" is a single preset: drop the folder that holds it to build a bank."))

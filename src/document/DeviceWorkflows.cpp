@@ -40,11 +40,7 @@ QString FromStd(const std::string& text) {
 }
 
 DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
-    DeviceOutcome outcome;
-    outcome.kind = kind;
-    outcome.path = path;
-    outcome.message = message;
-    return outcome;
+    return DeviceOutcome::Of(kind, path, message);
 }
 
 // "A003 Clean": where the preset goes and its name, for a progress line.

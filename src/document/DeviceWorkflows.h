@@ -40,6 +40,13 @@ struct DeviceOutcome {
     QString path;    // the file sent or written
     QString message; // a whole sentence for the user: what happened (and what to try, for errors)
     bool Succeeded() const { return kind == Kind::Done || kind == Kind::DoneUnconfirmed; }
+    static DeviceOutcome Of(Kind kind, const QString& path, const QString& message) {
+        DeviceOutcome outcome;
+        outcome.kind = kind;
+        outcome.path = path;
+        outcome.message = message;
+        return outcome;
+    }
 };
 
 struct SendRequest {

@@ -19,14 +19,6 @@ constexpr qint64 kSlots = sysex::kBankSlots;
 // Banks a model surely has; the XL and XL+ show theirs when bank D comes.
 constexpr int kBanksOfEveryModel = 3;
 
-DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
-    DeviceOutcome outcome;
-    outcome.kind = kind;
-    outcome.path = path;
-    outcome.message = message;
-    return outcome;
-}
-
 // The progress of one part (a bank, the system data) as part of the whole backup.
 class WholeBackupProgress : public WorkProgress {
 public:
@@ -107,27 +99,30 @@ std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
     const QFileInfo info(folder);
     made = false;
     if (info.exists() && !info.isDir())
-        return Outcome(Kind::CouldNotWrite, folder,
-                       QCoreApplication::translate(
-                           "UnitBackup", "Could not back up into %1: it is not a folder. Nothing "
-                                         "was asked of the unit.")
-                           .arg(folder));
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, folder,
+            QCoreApplication::translate("UnitBackup",
+                                        "Could not back up into %1: it is not a folder. Nothing "
+                                        "was asked of the unit.")
+                .arg(folder));
     if (info.isDir()) {
         if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden |
                                   QDir::NoDotAndDotDot))
-            return Outcome(Kind::TargetExists, folder,
-                           QCoreApplication::translate(
-                               "UnitBackup", "%1 already holds files; a backup goes into a "
-                                             "folder of its own. Nothing was asked of the unit.")
-                               .arg(folder));
+            return DeviceOutcome::Of(
+                Kind::TargetExists, folder,
+                QCoreApplication::translate("UnitBackup",
+                                            "%1 already holds files; a backup goes into a "
+                                            "folder of its own. Nothing was asked of the unit.")
+                    .arg(folder));
         return std::nullopt;
     }
     if (!QDir().mkpath(folder))
-        return Outcome(Kind::CouldNotWrite, folder,
-                       QCoreApplication::translate(
-                           "UnitBackup", "Could not make the folder %1. Nothing was asked of the "
-                                         "unit.")
-                           .arg(folder));
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, folder,
+            QCoreApplication::translate("UnitBackup",
+                                        "Could not make the folder %1. Nothing was asked of the "
+                                        "unit.")
+                .arg(folder));
     made = true;
     return std::nullopt;
 }
@@ -196,12 +191,13 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
                             static_cast<size_t>(unitText.size())),
                   io);
     if (!written.IsWritten())
-        return Outcome(Kind::CouldNotWrite, request.folder,
-                       QCoreApplication::translate(
-                           "UnitBackup", "Could not write %1: %2. The backup was removed.")
-                           .arg(unitFile, written.reason));
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, request.folder,
+            QCoreApplication::translate("UnitBackup",
+                                        "Could not write %1: %2. The backup was removed.")
+                .arg(unitFile, written.reason));
     made.Keep();
-    DeviceOutcome done = Outcome(Kind::Done, request.folder, {});
+    DeviceOutcome done = DeviceOutcome::Of(Kind::Done, request.folder, {});
     done.presetsDone = presets;
     done.presetTotal = presets;
     //: %1 lists bank letters ("A B C"), %2 counts presets, %3 is the folder.

@@ -13,13 +13,6 @@ macro(run_with_fake)
   run_in_work(120 "${FAKE}" ${ARGN})
 endmacro()
 
-function(expect_same_file got want)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want}" RESULT_VARIABLE same)
-  if(NOT same EQUAL 0)
-    message(FATAL_ERROR "${got} is not byte for byte ${want}")
-  endif()
-endfunction()
-
 # Each bank of the backup byte for byte as the unit held it.
 function(expect_banks_held folder held)
   foreach(letter ${ARGN})

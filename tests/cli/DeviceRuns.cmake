@@ -15,13 +15,6 @@ macro(run_with_fake)
   run_in_work(60 "${FAKE}" ${ARGN})
 endmacro()
 
-function(expect_same_file got want)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want}" RESULT_VARIABLE same)
-  if(NOT same EQUAL 0)
-    message(FATAL_ERROR "${got} is not byte for byte ${want}")
-  endif()
-endfunction()
-
 # Two presets for bank A, made by the fake's own bank answer.
 function(make_send_file)
   execute_process(COMMAND "${FAKE}" --answer-bank 0 --answer-count 2 --answer-out "${WORK}/two.syx"

@@ -28,7 +28,7 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  --bank X            the bank to back up (A to F; the unit's model must have it)\n"
     "  --system            the system data instead of a bank\n"
     "  -o FILE             the file to write\n"
-    "  --port PORT         as for send (default: the one port whose name holds AXE-FX)\n"
+    "  --port PORT         as for send (default: the unit's port)\n"
     "  --force             replace an existing FILE\n"
     "  --timeout MS        how long to wait for the unit's first answer (default %1)\n"
     "  --silence MS        the dump is over after this long without a byte of it\n"

@@ -74,10 +74,10 @@ void CheckLayout(std::span<const uint8_t> bytes) {
             covered += message.size();
         }
     }
-    if (layout.error.empty())
+    if (device::IsSound(layout))
         FUZZ_CHECK(covered == bytes.size() && !layout.presets.empty());
     else
-        FUZZ_CHECK(layout.errorPreset == layout.presets.size());
+        FUZZ_CHECK(layout.fault.presetIndex == layout.presets.size());
 }
 
 // The messages the unit input gives for `later`, after the bytes `earlier` waited when a

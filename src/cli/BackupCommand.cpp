@@ -53,16 +53,13 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     if (!parser.positionalArguments().isEmpty())
         return UsageError(err, tr("backup takes no operand; the folder goes after -o"));
     BackupRequest request;
-    for (const auto& [option, field] :
-         {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
-        if (!parser.isSet(*option))
-            continue;
-        const std::optional<int> value = Milliseconds(parser.value(*option), 1);
-        if (!value)
-            return UsageError(
-                err, MillisecondsRefused(option->names().front(), 1, parser.value(*option)));
-        *field = *value;
-    }
+    std::optional<int> timeout;
+    std::optional<int> silence;
+    if (const std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+        return UsageError(err, *refused);
+    request.timeoutMs = timeout.value_or(request.timeoutMs);
+    request.silenceMs = silence.value_or(request.silenceMs);
     request.when = QDateTime::currentDateTime();
     request.folder = parser.isSet(kOutput)
                          ? QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(kOutput)))

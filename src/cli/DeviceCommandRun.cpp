@@ -23,6 +23,19 @@ QString MillisecondsRefused(const QString& option, int least, const QString& tex
         .arg(option, QString::number(least), QString::number(kMostMilliseconds), text);
 }
 
+std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
+                                        std::initializer_list<MillisecondOption> options) {
+    for (const MillisecondOption& each : options) {
+        if (!parser.isSet(*each.option))
+            continue;
+        const QString text = parser.value(*each.option);
+        *each.value = Milliseconds(text, each.least);
+        if (!*each.value)
+            return MillisecondsRefused(each.option->names().front(), each.least, text);
+    }
+    return std::nullopt;
+}
+
 ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err) {
     if (outcome.Succeeded()) {
         out << outcome.message << '\n';

@@ -4,7 +4,10 @@
 
 #include "ExitCode.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 
@@ -18,6 +21,16 @@ std::optional<int> Milliseconds(const QString& text, int least);
 // The usage error for a value Milliseconds refused: "--timeout takes a whole number of
 // milliseconds from 1 to 86400000, not 'x'". `option` is the name without its dashes.
 QString MillisecondsRefused(const QString& option, int least, const QString& text);
+
+// A millisecond option of a command, the least it takes, and where its value goes.
+struct MillisecondOption {
+    const QCommandLineOption* option;
+    int least;
+    std::optional<int>* value;
+};
+// Reads each option that is set into its value; the usage error for the first one refused.
+std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
+                                        std::initializer_list<MillisecondOption> options);
 
 // Done and DoneUnconfirmed exit 0, every other kind 1 (BankNotOfModel is the caller's to turn
 // into a usage error).

@@ -49,13 +49,10 @@ ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& o
         return UsageError(err, tr("probe takes no operand"));
     ProbeRequest request;
     request.port = parser.value(kPort);
-    if (parser.isSet(kTimeout)) {
-        const std::optional<int> value = Milliseconds(parser.value(kTimeout), 1);
-        if (!value)
-            return UsageError(
-                err, MillisecondsRefused(QStringLiteral("timeout"), 1, parser.value(kTimeout)));
-        request.timeoutMs = *value;
-    }
+    std::optional<int> timeout;
+    if (const std::optional<QString> refused = ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}}))
+        return UsageError(err, *refused);
+    request.timeoutMs = timeout.value_or(request.timeoutMs);
     CliServices services({}, out, err);
     const InterruptFlag interrupt;
     DeviceWorkflows workflows(services);

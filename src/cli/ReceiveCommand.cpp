@@ -61,16 +61,13 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
-    for (const auto& [option, field] :
-         {std::pair{&kTimeout, &request.timeoutMs}, std::pair{&kSilence, &request.silenceMs}}) {
-        if (!parser.isSet(*option))
-            continue;
-        const std::optional<int> value = Milliseconds(parser.value(*option), 1);
-        if (!value)
-            return UsageError(
-                err, MillisecondsRefused(option->names().front(), 1, parser.value(*option)));
-        *field = *value;
-    }
+    std::optional<int> timeout;
+    std::optional<int> silence;
+    if (const std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+        return UsageError(err, *refused);
+    request.timeoutMs = timeout.value_or(request.timeoutMs);
+    request.silenceMs = silence.value_or(request.silenceMs);
     QString outputProblem;
     const std::optional<QString> target = OutputFilePath(parser.value(kOutput), outputProblem);
     if (!target) {

@@ -56,18 +56,11 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
     // A pace of 0 sends as fast as the port takes the bytes; a timeout needs some time.
-    for (const auto& [option, least] : {std::pair{&kPace, 0}, std::pair{&kTimeout, 1}}) {
-        if (!parser.isSet(*option))
-            continue;
-        const std::optional<int> value = Milliseconds(parser.value(*option), least);
-        if (!value)
-            return UsageError(
-                err, MillisecondsRefused(option->names().front(), least, parser.value(*option)));
-        if (option == &kPace)
-            request.paceMs = *value;
-        else
-            request.timeoutMs = *value;
-    }
+    std::optional<int> timeout;
+    if (const std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&kPace, 0, &request.paceMs}, {&kTimeout, 1, &timeout}}))
+        return UsageError(err, *refused);
+    request.timeoutMs = timeout.value_or(request.timeoutMs);
 
     CliServices services({}, out, err);
     services.SetProgressShown(CliServices::IsTerminal(err));

@@ -286,6 +286,38 @@ DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& pat
     return outcome;
 }
 
+// The banks read one after the other on an opened port; the first that does not come whole ends
+// the reading.
+BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& request,
+                      WorkProgress& progress) {
+    device::t_receive_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.silence = device::Milliseconds(request.silenceMs);
+    BanksRead read;
+    for (const int bank : request.banks) {
+        device::ReceiveSession session(transport, options, HooksOf(progress));
+        device::t_receive_outcome received = session.ReceiveBank(bank);
+        if (received.unitModel)
+            read.unitModel = received.unitModel;
+        if (received.kind != device::ReceiveResult::Received) {
+            const Kind kind = KindOf(received.kind);
+            //: %1 is a bank's letter, %2 why it did not come whole.
+            read.failure =
+                Outcome(kind, {},
+                        WithPortAdvice(kind, QCoreApplication::translate(
+                                                 "DeviceWorkflows",
+                                                 "Bank %1 could not be read from the unit: %2")
+                                                 .arg(QString(WorkflowTexts::BankLetter(bank)),
+                                                      DeviceFaultTexts::ReceiveOutcome(received))));
+            read.failure->presetsDone = static_cast<int>(received.presetsReceived);
+            read.failure->presetTotal = sysex::kBankSlots;
+            return read;
+        }
+        read.banks[bank] = std::move(received.bytes);
+    }
+    return read;
+}
+
 } // namespace
 
 DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
@@ -388,6 +420,16 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                                     "Could not write %1: %2. Nothing was kept of the dump.")
             .arg(path, written.reason);
     return outcome;
+}
+
+BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
+    OpenedPort opened = OpenPort(request.port, {});
+    if (opened.failure) {
+        BanksRead read;
+        read.failure = opened.failure;
+        return read;
+    }
+    return ReadBanksOn(*opened.transport, request, m_progress);
 }
 
 ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {

@@ -10,6 +10,8 @@
 #include "files/WorkProgress.h"
 
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -66,6 +68,22 @@ struct ReceiveRequest {
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
+// Banks read from the unit into memory, for a comparison or to keep them before a send.
+struct ReadBanksRequest {
+    QString port;           // "" = find the unit
+    std::vector<int> banks; // 0 for A ...
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+};
+
+struct BanksRead {
+    // The bank that did not come whole and why ("Bank B could not be read from the unit: ..."),
+    // or the port that could not be opened.
+    std::optional<DeviceOutcome> failure;
+    std::optional<uint8_t> unitModel;          // as the unit answered, when it did
+    std::map<int, std::vector<uint8_t>> banks; // by bank index, each whole and sound
+};
+
 struct ProbeRequest {
     QString port;
     int timeoutMs = 2000;
@@ -90,6 +108,8 @@ public:
     // The file is written only when the dump is whole, atomically; an existing target only with
     // replaceExisting.
     DeviceOutcome ReceiveBank(const ReceiveRequest& request);
+    // Every bank asked for, each whole, or the first that was not; nothing is written.
+    BanksRead ReadBanks(const ReadBanksRequest& request);
     // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
     ProbeOutcome Probe(const ProbeRequest& request);
 

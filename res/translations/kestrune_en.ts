@@ -133,6 +133,40 @@
     </message>
 </context>
 <context>
+    <name>DeviceWorkflows</name>
+    <message numerus="yes">
+        <source>The unit holds every preset of the file already (%n presets); nothing was sent.</source>
+        <translation>
+            <numerusform>The unit holds the file&apos;s preset already; nothing was sent.</numerusform>
+            <numerusform>The unit holds every preset of the file already (%n presets); nothing was sent.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The other %n presets of the file were on the unit already and were not sent again.</source>
+        <translation>
+            <numerusform>The other preset of the file was on the unit already and was not sent again.</numerusform>
+            <numerusform>The other %n presets of the file were on the unit already and were not sent again.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UnitRestore</name>
+    <message numerus="yes">
+        <source>Restored %1 (%2): %n presets sent.</source>
+        <translation>
+            <numerusform>Restored %1 (%2): %n preset sent.</numerusform>
+            <numerusform>Restored %1 (%2): %n presets sent.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n presets were on the unit already and were not sent again.</source>
+        <translation>
+            <numerusform>%n preset was on the unit already and was not sent again.</numerusform>
+            <numerusform>%n presets were on the unit already and were not sent again.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SendSession</name>
     <message numerus="yes">
         <source>%n presets of %1 were sent before it stopped.</source>

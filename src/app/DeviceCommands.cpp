@@ -185,6 +185,7 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     request.port = port;
     request.bankIndex = bankIndex;
     request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
     DeviceOutcome outcome;
     DeviceJob::Run(OwnerWindow(),
                    QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),

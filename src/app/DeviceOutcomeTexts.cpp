@@ -10,6 +10,7 @@ QString Hint(DeviceOutcome::Kind kind) {
     case Kind::Done:
     case Kind::DoneUnconfirmed:
     case Kind::Cancelled:
+    case Kind::CannotKeep: // the app sends at no pace
         return {};
     case Kind::NoPort:
         return QCoreApplication::translate(

@@ -3,10 +3,10 @@
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
+#include "document/BackupFolders.h"
 #include "document/UnitBackup.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -33,14 +33,6 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      (default 3000)\n"
     "  -h, --help          show this help\n");
 
-// $XDG_DATA_HOME/kestrune/backups/DATE-TIME, ~/.local/share where the variable is unset.
-QString DefaultBackupFolder(const QDateTime& when) {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    // untranslated: a folder name, sorted by date, the same in every language
-    return QDir(data).filePath(QStringLiteral("kestrune/backups/") +
-                               when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-}
-
 } // namespace
 
 BackupCommand::BackupCommand() : Command(QStringLiteral("backup"), tr(kHelp)) {
@@ -63,7 +55,7 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     request.when = QDateTime::currentDateTime();
     request.folder = parser.isSet(kOutput)
                          ? QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(kOutput)))
-                         : DefaultBackupFolder(request.when);
+                         : backupfolders::NewBackupFolder(request.when);
     request.port = parser.value(kPort);
 
     CliServices services({}, out, err);

@@ -11,6 +11,7 @@
 #include "QStringOutput.h"
 #include "RawText.h"
 #include "ReceiveCommand.h"
+#include "RestoreCommand.h"
 #include "SendCommand.h"
 
 #include <QCoreApplication>
@@ -39,13 +40,17 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  ports               list the MIDI ports, one a line: the sequencer address (the\n"
     "                      value for --port), a tab, the raw port, a tab, the client's and\n"
     "                      the port's names; the unit's lines are marked\n"
-    "  send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
-    "                      send a preset or a bank to the unit, each message confirmed\n"
+    "  send FILE [--port PORT] [--bank X] [--all] [--no-backup] [--pace MS]\n"
+    "                      send a preset or a bank to the unit, each message confirmed;\n"
+    "                      what it overwrites is kept first, and only presets that\n"
+    "                      differ from the unit's are sent\n"
     "  receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
     "                      back up a bank or the system data of the unit into FILE\n"
     "  backup [-o FOLDER] [--port PORT]\n"
     "                      back up every bank of the unit and its system data into a\n"
     "                      folder of their own\n"
+    "  restore FOLDER [--port PORT] [--all] [--no-backup]\n"
+    "                      put the banks of a backup folder back on the unit\n"
     "  probe [--port PORT] [--timeout MS]\n"
     "                      a read-only look at the unit for a bug report: road, model,\n"
     "                      firmware, reply time, a bank dump's time\n"
@@ -94,7 +99,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
-        std::make_unique<ProbeCommand>(),
+        std::make_unique<ProbeCommand>(),   std::make_unique<RestoreCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

@@ -45,3 +45,21 @@ ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& 
     err << "kestrune-cli: " << outcome.message << '\n';
     return ExitCode::Failure;
 }
+
+ExitCode EndSend(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err,
+                 const std::function<ExitCode(const QString&)>& usageError) {
+    using Kind = DeviceOutcome::Kind;
+    if (outcome.kind == Kind::BankNotOfModel)
+        return usageError(outcome.message);
+    if (outcome.kind == Kind::CannotKeep)
+        return usageError(outcome.message + u' ' +
+                          QCoreApplication::translate(
+                              "DeviceCommandRun", "Add --no-backup to send without keeping them."));
+    if (!outcome.keepingFailed)
+        return EndWith(outcome, out, err);
+    DeviceOutcome told = outcome;
+    told.message += u' ' + QCoreApplication::translate(
+                               "DeviceCommandRun",
+                               "Add --no-backup to send without keeping what is overwritten.");
+    return EndWith(told, out, err);
+}

@@ -7,6 +7,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
@@ -35,3 +36,9 @@ std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
 // Done and DoneUnconfirmed exit 0, every other kind 1 (BankNotOfModel is the caller's to turn
 // into a usage error).
 ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err);
+// How a send ends the command: as EndWith, a bank the model lacks and a paced send that would
+// keep what it overwrites are wrong command lines, and a send stopped because nothing could be
+// kept says how to send without keeping.
+// `usageError` words a wrong command line as the command does.
+ExitCode EndSend(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err,
+                 const std::function<ExitCode(const QString&)>& usageError);

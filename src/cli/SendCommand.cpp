@@ -12,14 +12,22 @@ const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"
 const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
 const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
+const QCommandLineOption kAll(QStringLiteral("all"));
+const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
 
-//: %1 is the default timeout in milliseconds.
+//: %1 is the default timeout in milliseconds, %2 the default silence.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "SendCommand",
-    "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--pace MS] [--timeout MS]\n"
+    "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--all] [--no-backup]\n"
+    "                      [--pace MS] [--timeout MS] [--silence MS]\n"
     "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
     "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
-    "another model is not sent. Ctrl+C stops between two messages.\n"
+    "another model is not sent. Before anything stored is overwritten, the banks the\n"
+    "file writes into are read from the unit and kept in a new folder under\n"
+    "$XDG_DATA_HOME/kestrune/backups (the output says where); then only the presets\n"
+    "that differ from the unit's are sent. A preset for the edit buffer overwrites\n"
+    "nothing stored. Ctrl+C stops between two messages.\n"
     "\n"
     "Options:\n"
     "  --port PORT         a sequencer address CLIENT:PORT (16:0), a raw port\n"
@@ -28,16 +36,24 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  --bank X            send the presets to bank X (A to F), renumbered in the messages\n"
     "                      sent; the file is not changed\n"
     "  --pace MS           for a unit that cannot answer: send at this pace without\n"
-    "                      waiting for replies (nothing is then confirmed)\n"
+    "                      waiting for replies (nothing is then confirmed; needs\n"
+    "                      --no-backup)\n"
+    "  --all               send every preset, also those the unit holds already\n"
+    "  --no-backup         do not read and keep what the send overwrites (needed with\n"
+    "                      --pace, and for a unit whose banks cannot be read)\n"
     "  --timeout MS        how long to wait for each reply (default %1)\n"
+    "  --silence MS        a bank read is over after this long without a byte of it\n"
+    "                      (default %2)\n"
     "  -h, --help          show this help\n");
 
 } // namespace
 
 SendCommand::SendCommand()
     : Command(QStringLiteral("send"),
-              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()))) {
-    for (const QCommandLineOption& option : {kPort, kBank, kPace, kTimeout})
+              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
+                            QString::number(device::kDefaultSilence.count()))) {
+    for (const QCommandLineOption& option :
+         {kPort, kBank, kPace, kTimeout, kSilence, kAll, kNoBackup})
         AddOption(option);
 }
 
@@ -57,10 +73,15 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     }
     // A pace of 0 sends as fast as the port takes the bytes; a timeout needs some time.
     std::optional<int> timeout;
-    if (const std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&kPace, 0, &request.paceMs}, {&kTimeout, 1, &timeout}}))
+    std::optional<int> silence;
+    if (const std::optional<QString> refused = ReadMilliseconds(
+            parser,
+            {{&kPace, 0, &request.paceMs}, {&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
         return UsageError(err, *refused);
     request.timeoutMs = timeout.value_or(request.timeoutMs);
+    request.silenceMs = silence.value_or(request.silenceMs);
+    request.sendAll = parser.isSet(kAll);
+    request.keepOverwritten = !parser.isSet(kNoBackup);
 
     CliServices services({}, out, err);
     services.SetProgressShown(CliServices::IsTerminal(err));
@@ -68,7 +89,6 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     DeviceWorkflows workflows(services);
     const DeviceOutcome outcome = workflows.SendFile(request);
     services.EndProgressLine();
-    if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
-        return UsageError(err, outcome.message);
-    return EndWith(outcome, out, err);
+    return EndSend(outcome, out, err,
+                   [this, &err](const QString& message) { return UsageError(err, message); });
 }

@@ -1,6 +1,8 @@
 #include "DeviceWorkflows.h"
 
+#include "BackupFolders.h"
 #include "DeviceFaultTexts.h"
+#include "SlotComparison.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
@@ -19,6 +21,7 @@
 #include "files/WholeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -336,6 +339,14 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     const device::t_send_plan plan = device::PlanSend(content.bytes, request.bankIndex);
     if (plan.refusal)
         return SendOutcome(*plan.refusal, request.file);
+    const std::vector<int> banks = BanksWrittenBy(plan);
+    const bool keep = request.keepOverwritten && !banks.empty();
+    if (keep && request.paceMs)
+        return Outcome(Kind::CannotKeep, request.file,
+                       QCoreApplication::translate(
+                           "DeviceWorkflows",
+                           "A paced send cannot read back the presets it would overwrite, so "
+                           "they could not be kept. Nothing was sent."));
     OpenedPort opened = OpenPort(request.port, request.file);
     if (opened.failure)
         return *opened.failure;
@@ -346,7 +357,83 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
     device::SendSession session(*opened.transport, options, HooksOf(m_progress));
-    return SendOutcome(session.Send(plan), request.file);
+    if (!keep)
+        return SendOutcome(session.Send(plan), request.file);
+    return SendKeeping(*opened.transport, session, plan, request);
+}
+
+DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
+                                           device::SendSession& session,
+                                           const device::t_send_plan& plan,
+                                           const SendRequest& request) {
+    ReadBanksRequest reading;
+    reading.banks = BanksWrittenBy(plan);
+    reading.timeoutMs = request.timeoutMs;
+    reading.silenceMs = request.silenceMs;
+    const BanksRead read = ReadBanksOn(transport, reading, m_progress);
+    // Another model than the file's: the send's own check says so, and nothing goes.
+    if (read.unitModel && *read.unitModel != plan.layout.model)
+        return SendOutcome(session.Send(plan), request.file);
+    if (read.failure) {
+        DeviceOutcome failed = *read.failure;
+        failed.path = request.file;
+        failed.keepingFailed = failed.kind != Kind::Cancelled;
+        failed.message +=
+            u' ' + QCoreApplication::translate("DeviceWorkflows", "Nothing was sent.");
+        return failed;
+    }
+
+    HeldPresets held;
+    for (const auto& [bank, bytes] : read.banks)
+        AddHeldPresets(device::LayOutPresets(bytes), held);
+    std::vector<size_t> changed;
+    for (const SlotComparison& row : CompareSlots(plan, held))
+        if (request.sendAll || !row.same)
+            changed.push_back(row.presetIndex);
+    const int alreadyThere = static_cast<int>(plan.numbers.size() - changed.size());
+    if (changed.empty()) {
+        DeviceOutcome outcome = Outcome(Kind::Done, request.file, {});
+        outcome.presetTotal = static_cast<int>(plan.numbers.size());
+        outcome.presetsAlreadyThere = alreadyThere;
+        //: %n counts the file's presets.
+        outcome.message = QCoreApplication::translate(
+            "DeviceWorkflows",
+            "The unit holds every preset of the file already (%n presets); nothing was sent.",
+            nullptr, alreadyThere);
+        return outcome;
+    }
+
+    const QString folder = request.keepFolder.isEmpty()
+                               ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
+                               : request.keepFolder;
+    if (const std::optional<QString> problem = backupfolders::KeepBanks(folder, read.banks)) {
+        DeviceOutcome failed =
+            Outcome(Kind::CouldNotWrite, request.file,
+                    //: %1 is why the banks could not be kept.
+                    QCoreApplication::translate(
+                        "DeviceWorkflows", "What the send would overwrite could not be kept: %1. "
+                                           "Nothing was sent.")
+                        .arg(*problem));
+        failed.keepingFailed = true;
+        return failed;
+    }
+
+    DeviceOutcome outcome = SendOutcome(session.Send(OnlyPresets(plan, changed)), request.file);
+    outcome.keptIn = folder;
+    outcome.presetsAlreadyThere = alreadyThere;
+    if (alreadyThere > 0)
+        //: %n counts the presets not sent.
+        outcome.message +=
+            u' ' + QCoreApplication::translate(
+                       "DeviceWorkflows",
+                       "The other %n presets of the file were on the unit already and were not "
+                       "sent again.",
+                       nullptr, alreadyThere);
+    //: %1 is a folder.
+    outcome.message += u' ' + QCoreApplication::translate(
+                                  "DeviceWorkflows", "What the unit held before is kept in %1.")
+                                  .arg(folder);
+    return outcome;
 }
 
 DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {

@@ -6,6 +6,7 @@
 
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
+#include "device/SendSession.h"
 #include "device/Transport.h"
 #include "files/WorkProgress.h"
 
@@ -34,13 +35,21 @@ struct DeviceOutcome {
         CouldNotRead,
         CouldNotWrite,
         TargetExists,
-        UnknownModel // the unit answered with a model Kestrune does not know
+        UnknownModel, // the unit answered with a model Kestrune does not know
+        CannotKeep    // a send that cannot read back what it overwrites (a paced one) was not
+                      // told to go without keeping it
     };
     Kind kind = Kind::Done;
     int presetsDone = 0; // presets that went through (send) or came (receive)
     int presetTotal = 0;
     QString path;    // the file sent or written
     QString message; // a whole sentence for the user: what happened (and what to try, for errors)
+    // A send: where what it overwrote is kept ("" when nothing was), and whether nothing was
+    // sent because the banks it would overwrite could not be read or kept (a send that keeps
+    // nothing may still go).
+    QString keptIn;
+    bool keepingFailed = false;
+    int presetsAlreadyThere = 0; // a send: presets of the file the unit held already, not sent
     bool Succeeded() const { return kind == Kind::Done || kind == Kind::DoneUnconfirmed; }
     static DeviceOutcome Of(Kind kind, const QString& path, const QString& message) {
         DeviceOutcome outcome;
@@ -57,6 +66,13 @@ struct SendRequest {
     std::optional<int> bankIndex;
     std::optional<int> paceMs;
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    // Read the banks the file writes into first and keep them in keepFolder (made when needed;
+    // "" for a new folder under the backups root); then only presets that differ from the
+    // unit's are sent, unless sendAll.
+    bool keepOverwritten = true;
+    bool sendAll = false;
+    QString keepFolder;
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 struct ReceiveRequest {
@@ -114,5 +130,9 @@ public:
     ProbeOutcome Probe(const ProbeRequest& request);
 
 private:
+    // The banks the plan writes into read and kept, then only what differs sent.
+    DeviceOutcome SendKeeping(device::Transport& transport, device::SendSession& session,
+                              const device::t_send_plan& plan, const SendRequest& request);
+
     WorkProgress& m_progress;
 };

@@ -1,5 +1,6 @@
 #include "UnitBackup.h"
 
+#include "BackupFolders.h"
 #include "WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
@@ -67,11 +68,6 @@ private:
     QStringList m_files;
     bool m_kept = false;
 };
-
-QString BankFileName(int bank) {
-    // untranslated: the backup's file names are the same in every language, for restore to find
-    return QStringLiteral("bank-%1.syx").arg(WorkflowTexts::BankLetter(bank));
-}
 
 // The model of a bank file as written.
 QString ModelOfBankFile(const QString& path) {
@@ -147,7 +143,7 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
         progress.StartPart(bank, parts);
         part.bankIndex = bank;
-        part.target = made.Add(BankFileName(bank));
+        part.target = made.Add(backupfolders::BankFileName(bank));
         DeviceOutcome received = workflows.ReceiveBank(part);
         // The model has no more banks: the backup goes on with the system data.
         if (received.kind == Kind::BankNotOfModel && bank >= kBanksOfEveryModel)
@@ -182,8 +178,8 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
 
     const QString unitFile = made.Add(QStringLiteral("unit.txt"));
     const QByteArray unitText =
-        UnitText(ModelOfBankFile(QDir(request.folder).filePath(BankFileName(0))), request.port,
-                 banks, request.when);
+        UnitText(ModelOfBankFile(QDir(request.folder).filePath(backupfolders::BankFileName(0))),
+                 request.port, banks, request.when);
     FileContentIo io;
     const FileWriteResult written =
         SaveWhole(SaveTarget::LookAt(unitFile, false),

@@ -111,6 +111,13 @@ void WhenProgressShows(QObject& context, std::function<void(DeviceProgressDlg&)>
     poll->start(10);
 }
 
+// A unit that holds its banks, which a send reads back and keeps before it overwrites them.
+fake::FakeUnitBehaviour Holding() {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    return behaviour;
+}
+
 class DeviceMenuTest : public ::testing::Test {
 protected:
     // The fake unit stands where the system's listing would show the unit; none: no port.
@@ -157,7 +164,7 @@ protected:
 // The menu's first line names the unit and the port its commands use, and follows the unit
 // being unplugged and plugged in again while the window is open.
 TEST_F(DeviceMenuTest, TheMenuNamesTheUnitsPortAndFollowsItsArrivalAndLeaving) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     QAction& presence = Action("actionUnitPresence");
     EXPECT_EQ(presence.text(), "AXE-FX II on hw:7,0");
     EXPECT_FALSE(presence.isEnabled());
@@ -173,7 +180,7 @@ TEST_F(DeviceMenuTest, TheMenuNamesTheUnitsPortAndFollowsItsArrivalAndLeaving) {
 }
 
 TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     const fs::path file = temp.Path() / "three.syx";
     fixtures::WriteFile(file, fake::NumberedBank(0, 3));
     QStringList offered;
@@ -187,7 +194,7 @@ TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
 }
 
 TEST_F(DeviceMenuTest, SendFileSendsASinglePresetAsItIsNumbered) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     const fs::path file = temp.Path() / "Clean.syx";
     const fixtures::Bytes preset = fake::NumberedPreset("Clean", 130);
     fixtures::WriteFile(file, preset);
@@ -216,7 +223,7 @@ TEST_F(DeviceMenuTest, BackUpWritesTheBankByteForByteUnderTheNameProposed) {
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     const fs::path folder = temp.Path() / "presets";
     fs::create_directories(folder);
     fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
@@ -249,7 +256,7 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     const fs::path folder = temp.Path() / "presets";
     fs::create_directories(folder);
     fixtures::WriteFile(folder / "Amp.syx", fixtures::MakePreset({.name = "Amp"}));
@@ -270,7 +277,7 @@ TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
 // Sending is always chosen from the Device menu: a preset or bank dropped is handled as without
 // a unit, and nothing goes to it.
 TEST_F(DeviceMenuTest, DroppedFilesAreNeverSent) {
-    StartWith(fake::FakeUnitBehaviour{});
+    StartWith(Holding());
     const fs::path preset = temp.Path() / "Clean.syx";
     fixtures::WriteFile(preset, fake::NumberedPreset("Clean", 0));
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(preset))}));
@@ -288,7 +295,7 @@ TEST_F(DeviceMenuTest, BackupFileNamesNameTheBankOrTheSystemData) {
 }
 
 TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
-    fake::FakeUnitBehaviour behaviour;
+    fake::FakeUnitBehaviour behaviour = Holding();
     behaviour.replyDelay = 2ms;
     StartWith(behaviour);
     const fs::path file = temp.Path() / "twenty.syx";
@@ -321,7 +328,7 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
 }
 
 TEST_F(DeviceMenuTest, TheEventLoopRunsWhileTheUnitAnswersSlowly) {
-    fake::FakeUnitBehaviour behaviour;
+    fake::FakeUnitBehaviour behaviour = Holding();
     behaviour.replyDelay = 20ms;
     StartWith(behaviour);
     const fs::path file = temp.Path() / "Slow.syx";
@@ -385,7 +392,7 @@ TEST_P(DeviceMenuSendErrorTest, TheWarningSaysWhatHappenedAndWhatToTry) {
 }
 
 fake::FakeUnitBehaviour Behaviour(void (*change)(fake::FakeUnitBehaviour&)) {
-    fake::FakeUnitBehaviour behaviour;
+    fake::FakeUnitBehaviour behaviour = Holding();
     change(behaviour);
     return behaviour;
 }

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
 
     fake::FakeUnitBehaviour behaviour;
     behaviour.replyDelay = std::chrono::milliseconds(15);
+    behaviour.memory = fake::MadeUpMemory(3);
     fake::FakeUnit unit(behaviour);
     CKestruneApp app;
     app.Ports().SetLister([&unit] {

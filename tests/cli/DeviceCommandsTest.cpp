@@ -68,7 +68,9 @@ TEST(DeviceCommands, SendEndsAsTheUnitAnswers) {
         const fs::path file = dir.Path() / "three.syx";
         fixtures::WriteFile(file, fake::NumberedBank(0, 3));
         fake::FakeUnit unit(row.unit);
-        std::vector<std::string> args{"send", file.string(), "--port", unit.PortPath()};
+        // Units without banks to read back: the send alone.
+        std::vector<std::string> args{"send", file.string(), "--port", unit.PortPath(),
+                                      "--no-backup"};
         args.insert(args.end(), row.extra.begin(), row.extra.end());
         const CliRun run = RunCommand(args);
         EXPECT_EQ(run.code, row.code);
@@ -108,7 +110,8 @@ TEST(DeviceCommands, CtrlCStopsBetweenTwoMessages) {
         std::this_thread::sleep_for(250ms);
         InterruptFlag::Raise();
     });
-    const CliRun run = RunCommand({"send", file.string(), "--port", unit.PortPath()});
+    const CliRun run =
+        RunCommand({"send", file.string(), "--port", unit.PortPath(), "--no-backup"});
     interrupter.join();
     EXPECT_EQ(run.code, ExitCode::Failure);
     EXPECT_TRUE(run.err.starts_with("kestrune-cli: Stopped on request. ")) << run.err;

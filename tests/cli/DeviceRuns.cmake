@@ -23,7 +23,7 @@ endfunction()
 
 if(SCENARIO STREQUAL "send")
   make_send_file()
-  run_with_fake(--noise --received "${WORK}/took.syx" -- "${CLI}" send two.syx --port @PORT@)
+  run_with_fake(--noise --received "${WORK}/took.syx" -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("send exit code" "${rc}" "0")
   expect_equal("send stdout" "${out}" "2 presets sent; the unit confirmed every message.\n")
   expect_equal("send stderr (no terminal: no progress line)" "${err}" "")
@@ -31,16 +31,16 @@ if(SCENARIO STREQUAL "send")
 
   # One message in flight: with each reply held back a little, nothing more has come before it
   # is written. A paced send, which waits for no reply, shows that the count sees it.
-  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@)
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("waiting send exit code" "${rc}" "0")
   file(READ "${WORK}/in-flight.txt" in_flight)
   expect_equal("messages sent before a reply came" "${in_flight}" "0\n")
-  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --port @PORT@ --pace 0)
+  run_with_fake(--reply-delay-ms 2 --in-flight "${WORK}/in-flight.txt" -- "${CLI}" send two.syx --no-backup --port @PORT@ --pace 0)
   expect_equal("paced send exit code" "${rc}" "0")
   file(READ "${WORK}/in-flight.txt" in_flight)
   expect_match("messages a paced send sent before a reply came" "${in_flight}" "^[1-9][0-9]*\n$")
 
-  run_with_fake(--model 06 --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@)
+  run_with_fake(--model 06 --received "${WORK}/none.syx" -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("mismatch exit code" "${rc}" "1")
   expect_equal("mismatch stdout" "${out}" "")
   expect_equal("mismatch stderr" "${err}"
@@ -48,16 +48,16 @@ if(SCENARIO STREQUAL "send")
   file(SIZE "${WORK}/none.syx" took)
   expect_equal("bytes the unit took of another model's file" "${took}" "0")
 
-  run_with_fake(--error-at 40 -- "${CLI}" send two.syx --port @PORT@ --timeout 500)
+  run_with_fake(--error-at 40 -- "${CLI}" send two.syx --no-backup --port @PORT@ --timeout 500)
   expect_equal("unit error exit code" "${rc}" "1")
   expect_match("unit error stderr" "${err}" "^kestrune-cli: The unit answered .* A001\\. 1 preset of 2 was sent before it stopped\\.\n$")
 
-  run_with_fake(-- "${CLI}" send two.syx --port @PORT@ --bank D)
+  run_with_fake(-- "${CLI}" send two.syx --no-backup --port @PORT@ --bank D)
   expect_equal("bank D exit code" "${rc}" "2")
   expect_equal("bank D stderr" "${err}"
     "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n")
 
-  run_with_fake(-- "${CLI}" send two.syx --port "${WORK}/no-such-node")
+  run_with_fake(-- "${CLI}" send two.syx --no-backup --port "${WORK}/no-such-node")
   expect_equal("missing node exit code" "${rc}" "1")
   expect_match("missing node stderr" "${err}" "^kestrune-cli: .*no-such-node")
 
@@ -68,7 +68,7 @@ if(SCENARIO STREQUAL "send")
     file(CHMOD "${WORK}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
       WORLD_READ WORLD_EXECUTE)
     run_with_fake(--held -- "${SETPRIV}" --reuid=nobody --regid=nogroup --clear-groups
-      "${CLI}" send two.syx --port @PORT@)
+      "${CLI}" send two.syx --no-backup --port @PORT@)
     expect_equal("busy exit code" "${rc}" "1")
     expect_match("busy stderr" "${err}" "^kestrune-cli: The MIDI port .* is busy: another program holds it\\. .*\n$")
   endif()
@@ -197,7 +197,7 @@ elseif(SCENARIO STREQUAL "ends-and-raw-port")
   execute_process(COMMAND "${FAKE}" --answer-bank 1 --answer-count 11
     --answer-out "${WORK}/eleven.syx" -- /bin/true)
   run_with_fake(--cooked --received "${WORK}/took.syx"
-    -- "${CLI}" send eleven.syx --port @PORT@ --pace 2)
+    -- "${CLI}" send eleven.syx --no-backup --port @PORT@ --pace 2)
   expect_equal("cooked terminal send exit code" "${rc}" "0")
   expect_same_file("${WORK}/took.syx" "${WORK}/eleven.syx")
 
@@ -206,7 +206,7 @@ elseif(SCENARIO STREQUAL "ends-and-raw-port")
 elseif(SCENARIO STREQUAL "interrupt")
   make_send_file()
   run_with_fake(--reply-delay-ms 50 --interrupt-after-ms 800 --received "${WORK}/took.syx"
-    -- "${CLI}" send two.syx --port @PORT@)
+    -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("interrupted exit code" "${rc}" "1")
   expect_match("interrupted stderr" "${err}"
     "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped inside preset A00[01]: its messages from .* on were not sent\\.\n$")
@@ -245,29 +245,29 @@ elseif(SCENARIO STREQUAL "send_refusals")
   execute_process(COMMAND truncate -s 256M "${WORK}/huge.syx")
   set(nowhere --port "${WORK}/no-such-node")
 
-  run_in_work(60 "${CLI}" send ab.syx --bank C ${nowhere})
+  run_in_work(60 "${CLI}" send ab.syx --no-backup --bank C ${nowhere})
   expect_equal("256 presets to C exit code" "${rc}" "1")
   expect_equal("256 presets to C stderr" "${err}"
     "kestrune-cli: The presets at places 1 and 129 of the file both go to C000. Nothing was sent.\n")
 
-  run_in_work(60 "${CLI}" send d.syx ${nowhere})
+  run_in_work(60 "${CLI}" send d.syx --no-backup ${nowhere})
   expect_equal("bank D numbered exit code" "${rc}" "1")
   expect_equal("bank D numbered stderr" "${err}"
     "kestrune-cli: The file is no preset or bank the unit takes: preset D000 is numbered for bank D, which Axe-Fx II does not have. Nothing was sent.\n")
 
-  run_in_work(60 "${CLI}" send d.syx --bank D ${nowhere})
+  run_in_work(60 "${CLI}" send d.syx --no-backup --bank D ${nowhere})
   expect_equal("--bank D exit code" "${rc}" "2")
   expect_equal("--bank D stderr" "${err}"
     "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\nTry 'kestrune-cli send --help'.\n")
 
-  run_in_work(60 "${CLI}" send huge.syx ${nowhere})
+  run_in_work(60 "${CLI}" send huge.syx --no-backup ${nowhere})
   expect_equal("huge file exit code" "${rc}" "1")
   expect_equal("huge file stderr" "${err}"
     "kestrune-cli: Could not send ${WORK}/huge.syx: it holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent.\n")
 
   # One preset of bank A (A127, the last of a.syx) goes to its place in bank C.
   execute_process(COMMAND tail -c 6487 a.syx WORKING_DIRECTORY "${WORK}" OUTPUT_FILE "${WORK}/one.syx")
-  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send one.syx --bank C --port @PORT@)
+  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send one.syx --no-backup --bank C --port @PORT@)
   expect_equal("one preset to C exit code" "${rc}" "0")
   expect_equal("one preset to C stdout" "${out}" "1 preset sent; the unit confirmed every message.\n")
   file(SIZE "${WORK}/took.syx" took)
@@ -280,7 +280,7 @@ elseif(SCENARIO STREQUAL "send_refusals")
 elseif(SCENARIO STREQUAL "send_waits")
   make_send_file()
   string(TIMESTAMP before "%s")
-  run_with_fake(--silent --interrupt-after-ms 500 -- "${CLI}" send two.syx --port @PORT@ --timeout 60000)
+  run_with_fake(--silent --interrupt-after-ms 500 -- "${CLI}" send two.syx --no-backup --port @PORT@ --timeout 60000)
   string(TIMESTAMP after "%s")
   expect_equal("Ctrl+C during the model query exit code" "${rc}" "1")
   expect_equal("Ctrl+C during the model query stderr" "${err}"
@@ -291,14 +291,14 @@ elseif(SCENARIO STREQUAL "send_waits")
   endif()
 
   set(flooded "kestrune-cli: The MIDI port gave more than 1048576 bytes without a pause and without the answer to the model query: no unit that answers is there, or it floods its output. Nothing was sent.\n")
-  run_with_fake(--silent --floods --received "${WORK}/none.syx" -- "${CLI}" send two.syx --port @PORT@ --timeout 60000)
+  run_with_fake(--silent --floods --received "${WORK}/none.syx" -- "${CLI}" send two.syx --no-backup --port @PORT@ --timeout 60000)
   expect_equal("flooding unit exit code" "${rc}" "1")
   expect_equal("flooding unit stderr" "${err}" "${flooded}")
   file(SIZE "${WORK}/none.syx" took)
   expect_equal("dump bytes a flooding unit took" "${took}" "0")
 
   if(EXISTS /dev/zero)
-    run_in_work(60 "${CLI}" send two.syx --port /dev/zero --timeout 60000)
+    run_in_work(60 "${CLI}" send two.syx --no-backup --port /dev/zero --timeout 60000)
     expect_equal("/dev/zero exit code" "${rc}" "1")
     expect_equal("/dev/zero stderr" "${err}" "${flooded}")
   endif()
@@ -312,7 +312,7 @@ elseif(SCENARIO STREQUAL "sequencer-road")
     return()
   endif()
   make_send_file()
-  run_in_work(60 "${CLI}" send two.syx --port 16:0)
+  run_in_work(60 "${CLI}" send two.syx --no-backup --port 16:0)
   expect_equal("send by address exit code" "${rc}" "1")
   expect_equal("send by address stderr" "${err}"
     "kestrune-cli: The ALSA sequencer could not be opened to reach 16:0: No such file or directory.\n")
@@ -323,7 +323,7 @@ elseif(SCENARIO STREQUAL "sequencer-road")
   if(EXISTS "${WORK}/seq.syx")
     message(FATAL_ERROR "a backup that reached no port wrote seq.syx")
   endif()
-  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send two.syx --port @PORT@)
+  run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("raw road by node exit code" "${rc}" "0")
   expect_same_file("${WORK}/took.syx" "${WORK}/two.syx")
 

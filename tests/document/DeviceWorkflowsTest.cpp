@@ -41,6 +41,19 @@ template <typename Change> fake::FakeUnitBehaviour UnitThat(Change change) {
     return unit;
 }
 
+// A send as it was before sends kept what they overwrite: what these cases look at is the send
+// itself, to units that hold nothing to read back.
+SendRequest Unkept(const QString& file, const QString& port, std::optional<int> bank,
+                   int timeoutMs) {
+    SendRequest request;
+    request.file = file;
+    request.port = port;
+    request.bankIndex = bank;
+    request.timeoutMs = timeoutMs;
+    request.keepOverwritten = false;
+    return request;
+}
+
 // A preset is 34 messages: header, 32 data blocks, footer.
 constexpr int kMessagesAPreset = 34;
 
@@ -83,6 +96,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
             request.file = ToQString(file);
             request.port = QString::fromStdString(unit.PortPath());
             request.timeoutMs = 300;
+            request.keepOverwritten = false;
             outcome = workflows.SendFile(request);
             std::this_thread::sleep_for(50ms); // what was written reaches the fake
             unit.Stop();
@@ -109,8 +123,8 @@ TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
     ScriptedUiServices services;
     fake::FakeUnit unit(Unit());
     DeviceWorkflows workflows(services);
-    const DeviceOutcome outcome =
-        workflows.SendFile({ToQString(file), QString::fromStdString(unit.PortPath()), 1, {}, 500});
+    const DeviceOutcome outcome = workflows.SendFile(
+        Unkept(ToQString(file), QString::fromStdString(unit.PortPath()), 1, 500));
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
     ASSERT_EQ(services.progress.size(), 3u);
     EXPECT_EQ(services.progress[0].done, 0);
@@ -129,22 +143,22 @@ TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {
     const QString port = QString::fromStdString(unit.PortPath());
 
     const DeviceOutcome missing =
-        workflows.SendFile({ToQString(dir.Path() / "none.syx"), port, {}, {}, 300});
+        workflows.SendFile(Unkept(ToQString(dir.Path() / "none.syx"), port, {}, 300));
     EXPECT_EQ(missing.kind, Kind::CouldNotRead);
     EXPECT_TRUE(missing.message.contains(QStringLiteral("no such file")))
         << missing.message.toStdString();
 
     const auto text = dir.Path() / "text.syx";
     fixtures::WriteFile(text, Bytes{'h', 'i'});
-    EXPECT_EQ(workflows.SendFile({ToQString(text), port, {}, {}, 300}).kind, Kind::NotADump);
+    EXPECT_EQ(workflows.SendFile(Unkept(ToQString(text), port, {}, 300)).kind, Kind::NotADump);
 
     const auto bank = dir.Path() / "bank.syx";
     fixtures::WriteFile(bank, fake::NumberedBank(0, 2));
-    const DeviceOutcome noBankD = workflows.SendFile({ToQString(bank), port, 3, {}, 300});
+    const DeviceOutcome noBankD = workflows.SendFile(Unkept(ToQString(bank), port, 3, 300));
     EXPECT_EQ(noBankD.kind, Kind::BankNotOfModel) << noBankD.message.toStdString();
 
     const DeviceOutcome noNode =
-        workflows.SendFile({ToQString(bank), ToQString(dir.Path() / "midiC9D9"), {}, {}, 300});
+        workflows.SendFile(Unkept(ToQString(bank), ToQString(dir.Path() / "midiC9D9"), {}, 300));
     EXPECT_EQ(noNode.kind, Kind::NoPort) << noNode.message.toStdString();
     EXPECT_TRUE(unit.DumpReceived().empty());
 }
@@ -181,7 +195,7 @@ TEST(DeviceWorkflows, SendChecksTheFileBeforeAnyPort) {
         ScriptedUiServices services;
         DeviceWorkflows workflows(services);
         const DeviceOutcome outcome = workflows.SendFile(
-            {ToQString(file), ToQString(dir.Path() / "midiC9D9"), row.bank, {}, 300});
+            Unkept(ToQString(file), ToQString(dir.Path() / "midiC9D9"), row.bank, 300));
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
             << outcome.message.toStdString();
@@ -199,8 +213,8 @@ TEST(DeviceWorkflows, SendToAPortHeldElsewhereIsBusy) {
     ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
     ScriptedUiServices services;
     DeviceWorkflows workflows(services);
-    const DeviceOutcome outcome =
-        workflows.SendFile({ToQString(bank), QString::fromStdString(unit.PortPath()), {}, {}, 300});
+    const DeviceOutcome outcome = workflows.SendFile(
+        Unkept(ToQString(bank), QString::fromStdString(unit.PortPath()), {}, 300));
     ::close(holder);
     if (::geteuid() == 0 && outcome.kind == Kind::Done)
         GTEST_SKIP() << "root opens an exclusive terminal all the same";

@@ -1,0 +1,404 @@
+// A send keeps what it overwrites and sends only what differs; a backup folder goes back whole.
+// Each case checks what the fake unit holds at the end and what was kept, byte for byte.
+#include "document/DeviceWorkflows.h"
+#include "document/UnitRestore.h"
+
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/ScriptedUiServices.h"
+#include "support/UnitDumps.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::ToQString;
+using Kind = DeviceOutcome::Kind;
+using namespace std::chrono_literals;
+
+// An Axe-Fx II preset: a 12-byte header, 32 data blocks of 202 bytes, an 11-byte footer.
+constexpr size_t kPresetBytes = 6487;
+
+Bytes Joined(const std::vector<Bytes>& presets) {
+    return fixtures::Concat(presets);
+}
+
+// Bank B as the made-up unit holds it, with other presets in slots 5, 10 and 127: slot 10 keeps
+// its name ("Unit B010") with other bytes, so only the bytes can tell it.
+std::vector<Bytes> BankBWithThreeChanged() {
+    std::vector<Bytes> presets;
+    for (int slot = 0; slot < 128; ++slot)
+        presets.push_back(fake::NumberedPreset(
+            "Unit B" + std::to_string(1000 + slot).substr(1), 128 + slot));
+    presets[5] = fake::NumberedPreset("New B005", 128 + 5);
+    presets[10] = fake::NumberedPreset("Unit B010", 128 + 10, 3, 32);
+    presets[10][200] ^= 0x01; // a value of the first data block: the same name, another sound
+    presets[10][12 + 202 - 2] ^= 0x01; // its check byte follows
+    presets[10][kPresetBytes - 5] ^= 0x01; // and the footer's XOR of all values
+    presets[10][kPresetBytes - 2] ^= 0x01; // with its check byte
+    presets[127] = fake::NumberedPreset("New B127", 128 + 127);
+    return presets;
+}
+
+fake::FakeUnitBehaviour UnitHolding(int banks, uint8_t model = 3) {
+    fake::FakeUnitBehaviour unit;
+    unit.model = model;
+    unit.memory = fake::MadeUpMemory(banks, model, model == 3 ? 32 : 64);
+    return unit;
+}
+
+SendRequest Kept(const QString& file, const QString& port, const QString& keepFolder) {
+    SendRequest request;
+    request.file = file;
+    request.port = port;
+    request.keepFolder = keepFolder;
+    request.timeoutMs = 1000;
+    request.silenceMs = 300;
+    return request;
+}
+
+// What stands in a folder, sorted; none for a folder that is not there.
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The fake has taken all the program wrote once its last reply went.
+void Settle() {
+    std::this_thread::sleep_for(50ms);
+}
+
+TEST(KeptSend, SendsOnlyWhatDiffersAndKeepsTheBankItOverwrites) {
+    struct Case {
+        const char* name;
+        bool sendAll;
+        int sent;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"what differs", false, 3,
+         "3 presets sent; the unit confirmed every message. The other 125 presets of the file "
+         "were on the unit already and were not sent again. What the unit held before is kept in "},
+        {"every preset", true, 128, "128 presets sent; the unit confirmed every message. What the "
+                                    "unit held before is kept in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir dir;
+        const Bytes file = Joined(BankBWithThreeChanged());
+        fixtures::WriteFile(dir.Path() / "b.syx", file);
+        fake::FakeUnit unit(UnitHolding(3));
+        const Bytes bankA = unit.HeldBank(0);
+        const Bytes bankB = unit.HeldBank(1);
+        const Bytes bankC = unit.HeldBank(2);
+        ScriptedUiServices services;
+        const QString kept = ToQString(dir.Path() / "kept");
+        SendRequest request =
+            Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()), kept);
+        request.sendAll = c.sendAll;
+        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+        Settle();
+
+        EXPECT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.presetsDone, c.sent);
+        EXPECT_EQ(outcome.presetsAlreadyThere, 128 - c.sent);
+        EXPECT_EQ(outcome.message, QString::fromLatin1(c.says) + kept + u'.');
+        EXPECT_EQ(outcome.keptIn, kept);
+        // 34 messages a preset, each whole: exactly the presets that differ, or all of them.
+        EXPECT_EQ(unit.DumpReceived().size(), static_cast<size_t>(c.sent) * kPresetBytes);
+        EXPECT_EQ(unit.HeldBank(1), file);
+        EXPECT_EQ(unit.HeldBank(0), bankA);
+        EXPECT_EQ(unit.HeldBank(2), bankC);
+        EXPECT_EQ(Entries(kept), QStringList{QStringLiteral("bank-B.syx")});
+        EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept" / "bank-B.syx"), bankB);
+    }
+}
+
+TEST(KeptSend, NothingGoesWhenTheUnitHoldsTheFileAlready) {
+    const fixtures::TempDir dir;
+    fake::FakeUnit unit(UnitHolding(3));
+    const Bytes bankB = unit.HeldBank(1);
+    // The unit's own bank B, as a backup holds it.
+    Bytes file = bankB;
+    fixtures::WriteFile(dir.Path() / "b.syx", file);
+    ScriptedUiServices services;
+    SendRequest request = Kept(ToQString(dir.Path() / "b.syx"),
+                               QString::fromStdString(unit.PortPath()), ToQString(dir.Path() / "kept"));
+    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    Settle();
+    EXPECT_EQ(outcome.kind, Kind::Done);
+    EXPECT_EQ(outcome.presetsDone, 0);
+    EXPECT_EQ(outcome.message, QStringLiteral("The unit holds every preset of the file already "
+                                              "(128 presets); nothing was sent."));
+    EXPECT_TRUE(outcome.keptIn.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept")) << "nothing overwritten, nothing kept";
+    EXPECT_TRUE(unit.DumpReceived().empty());
+    EXPECT_EQ(unit.HeldBank(1), bankB);
+}
+
+TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
+    struct Case {
+        const char* name;
+        fake::FakeUnitBehaviour unit;
+        const char* says;
+    };
+    fake::FakeUnitBehaviour refuses = UnitHolding(3);
+    refuses.requestError = 0x05;
+    fake::FakeUnitBehaviour broken = UnitHolding(3);
+    broken.dumpAnswer = Joined(BankBWithThreeChanged());
+    broken.dumpAnswer[5000] ^= 0x01; // a wrong check byte in the first preset
+    fake::FakeUnitBehaviour short_ = UnitHolding(3);
+    for (int slot = 100; slot < 128; ++slot)
+        short_.memory->erase(128 + slot);
+    const Case cases[] = {
+        {"a refused request", refuses, "Bank B could not be read from the unit: "},
+        {"a broken dump", broken, "Bank B could not be read from the unit: "},
+        {"a short bank", short_, "Bank B could not be read from the unit: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir dir;
+        fixtures::WriteFile(dir.Path() / "b.syx", Joined(BankBWithThreeChanged()));
+        fake::FakeUnit unit(c.unit);
+        const std::map<int, Bytes> before = unit.Memory();
+        ScriptedUiServices services;
+        const QString file = ToQString(dir.Path() / "b.syx");
+        const QString port = QString::fromStdString(unit.PortPath());
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services).SendFile(Kept(file, port, ToQString(dir.Path() / "kept")));
+        Settle();
+        EXPECT_FALSE(outcome.Succeeded());
+        EXPECT_TRUE(outcome.keepingFailed);
+        EXPECT_TRUE(outcome.message.startsWith(QString::fromLatin1(c.says)))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(QStringLiteral(" Nothing was sent.")))
+            << outcome.message.toStdString();
+        EXPECT_TRUE(unit.DumpReceived().empty());
+        EXPECT_EQ(unit.Memory(), before);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept"));
+
+        // Told to keep nothing, the same unit takes the whole file.
+        SendRequest unkept = Kept(file, port, {});
+        unkept.keepOverwritten = false;
+        EXPECT_EQ(DeviceWorkflows(services).SendFile(unkept).kind, Kind::Done);
+        Settle();
+        EXPECT_EQ(unit.HeldBank(1), Joined(BankBWithThreeChanged()));
+    }
+}
+
+TEST(KeptSend, WhatOverwritesNothingStoredOrCannotReadBack) {
+    const fixtures::TempDir dir;
+    const Bytes editBuffer = fake::NumberedPreset("Try Me", 0x7F * 128);
+    fixtures::WriteFile(dir.Path() / "edit.syx", editBuffer);
+    fixtures::WriteFile(dir.Path() / "b.syx", Joined(BankBWithThreeChanged()));
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> before = unit.Memory();
+    const QString port = QString::fromStdString(unit.PortPath());
+    const QString kept = ToQString(dir.Path() / "kept");
+    ScriptedUiServices services;
+
+    // A paced send cannot read anything back: it must be told to keep nothing.
+    SendRequest paced = Kept(ToQString(dir.Path() / "b.syx"), port, kept);
+    paced.paceMs = 0;
+    const DeviceOutcome refused = DeviceWorkflows(services).SendFile(paced);
+    EXPECT_EQ(refused.kind, Kind::CannotKeep);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("A paced send cannot read back the presets it would overwrite, so "
+                             "they could not be kept. Nothing was sent."));
+    Settle();
+    EXPECT_TRUE(unit.Received().empty()) << "the port is not even opened";
+
+    // The edit buffer stores nothing: no bank is asked for, nothing kept, paced or not.
+    for (const bool pace : {false, true}) {
+        SendRequest edit = Kept(ToQString(dir.Path() / "edit.syx"), port, kept);
+        if (pace)
+            edit.paceMs = 5;
+        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(edit);
+        EXPECT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.keptIn.isEmpty());
+    }
+    Settle();
+    for (const Bytes& message : unit.Received())
+        EXPECT_NE(message.size() > 5 ? message[5] : 0, 0x1C) << "a bank was asked for";
+    EXPECT_EQ(unit.DumpReceived(), Joined({editBuffer, editBuffer}));
+    EXPECT_EQ(unit.Memory(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept"));
+}
+
+TEST(KeptSend, NothingGoesWhenTheBanksCannotBeKept) {
+    const fixtures::TempDir dir;
+    fixtures::WriteFile(dir.Path() / "b.syx", Joined(BankBWithThreeChanged()));
+    fixtures::WriteFile(dir.Path() / "a-file", Bytes{1});
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> before = unit.Memory();
+    ScriptedUiServices services;
+    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
+        Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
+             ToQString(dir.Path() / "a-file")));
+    Settle();
+    EXPECT_EQ(outcome.kind, Kind::CouldNotWrite);
+    EXPECT_TRUE(outcome.keepingFailed);
+    EXPECT_TRUE(outcome.message.startsWith(
+        QStringLiteral("What the send would overwrite could not be kept: ")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(unit.DumpReceived().empty());
+    EXPECT_EQ(unit.Memory(), before);
+}
+
+TEST(KeptSend, AnotherModelIsRefusedBeforeAnythingIsKept) {
+    const fixtures::TempDir dir;
+    fixtures::WriteFile(dir.Path() / "xl.syx", fake::NumberedBank(0, 128, 6, 64));
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> before = unit.Memory();
+    ScriptedUiServices services;
+    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
+        Kept(ToQString(dir.Path() / "xl.syx"), QString::fromStdString(unit.PortPath()),
+             ToQString(dir.Path() / "kept")));
+    Settle();
+    EXPECT_EQ(outcome.kind, Kind::ModelMismatch) << outcome.message.toStdString();
+    EXPECT_TRUE(unit.DumpReceived().empty());
+    EXPECT_EQ(unit.Memory(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept"));
+}
+
+TEST(KeptSend, KeptUnderTheBackupsFolderOnePerSend) {
+    const fixtures::TempDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(dir.Path() / "data")));
+    fixtures::WriteFile(dir.Path() / "b.syx", Joined(BankBWithThreeChanged()));
+    fixtures::WriteFile(dir.Path() / "a.syx", fake::NumberedBank(0, 2));
+    fake::FakeUnit unit(UnitHolding(3));
+    ScriptedUiServices services;
+    const QString port = QString::fromStdString(unit.PortPath());
+    const DeviceOutcome first =
+        DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, {}));
+    const DeviceOutcome second =
+        DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "a.syx"), port, {}));
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    const QString backups = ToQString(dir.Path() / "data" / "kestrune" / "backups");
+    ASSERT_EQ(first.kind, Kind::Done) << first.message.toStdString();
+    ASSERT_EQ(second.kind, Kind::Done) << second.message.toStdString();
+    EXPECT_TRUE(first.keptIn.startsWith(backups + u'/')) << first.keptIn.toStdString();
+    EXPECT_TRUE(second.keptIn.startsWith(backups + u'/')) << second.keptIn.toStdString();
+    EXPECT_NE(first.keptIn, second.keptIn) << "two sends never share a folder";
+    EXPECT_EQ(Entries(first.keptIn), QStringList{QStringLiteral("bank-B.syx")});
+    EXPECT_EQ(Entries(second.keptIn), QStringList{QStringLiteral("bank-A.syx")});
+}
+
+// Cancels the send once it is under way: after the bank read back came whole and `presets`
+// presets of the send went.
+class CancelPartWay : public WorkProgress {
+public:
+    explicit CancelPartWay(qint64 presets) : m_presets(presets) {}
+    void ReportProgress(const ProgressReport& progress) override {
+        if (m_readDone && progress.done >= m_presets)
+            m_cancel = true;
+        if (progress.done == progress.total)
+            m_readDone = true;
+    }
+    bool CancelRequested() override { return m_cancel; }
+
+private:
+    qint64 m_presets;
+    bool m_readDone = false;
+    bool m_cancel = false;
+};
+
+TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
+    const fixtures::TempDir dir;
+    std::vector<Bytes> replacement;
+    for (int slot = 0; slot < 128; ++slot)
+        replacement.push_back(fake::NumberedPreset("New " + std::to_string(slot), 128 + slot));
+    fixtures::WriteFile(dir.Path() / "b.syx", Joined(replacement));
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> original = unit.Memory();
+    const QString port = QString::fromStdString(unit.PortPath());
+
+    CancelPartWay cancel(10);
+    const DeviceOutcome stopped = DeviceWorkflows(cancel).SendFile(
+        Kept(ToQString(dir.Path() / "b.syx"), port, ToQString(dir.Path() / "kept")));
+    Settle();
+    ASSERT_EQ(stopped.kind, Kind::Cancelled) << stopped.message.toStdString();
+    EXPECT_TRUE(stopped.message.endsWith(QStringLiteral("What the unit held before is kept in ") +
+                                         ToQString(dir.Path() / "kept") + u'.'))
+        << stopped.message.toStdString();
+    const Bytes halfway = unit.HeldBank(1);
+    ASSERT_NE(halfway, fake::MadeUpMemory(3).at(128)) << "the send went part-way";
+
+    ScriptedUiServices services;
+    RestoreRequest restore;
+    restore.folder = stopped.keptIn;
+    restore.port = port;
+    restore.keepFolder = ToQString(dir.Path() / "before-restore");
+    restore.silenceMs = 300;
+    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+    Settle();
+    ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
+    EXPECT_EQ(unit.Memory(), original);
+    EXPECT_EQ(fixtures::ReadFile(dir.Path() / "before-restore" / "bank-B.syx"), halfway);
+    EXPECT_EQ(restored.presetsDone + restored.presetsAlreadyThere, 128);
+    EXPECT_TRUE(restored.message.startsWith(QStringLiteral("Restored ") + stopped.keptIn +
+                                            QStringLiteral(" (bank B): ")))
+        << restored.message.toStdString();
+}
+
+TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
+    const fixtures::TempDir dir;
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> original = unit.Memory();
+    // A backup of banks A and C as the unit held them, with two presets of A changed since.
+    std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
+    bankA[3] = fake::NumberedPreset("Kept A003", 3);
+    bankA[4] = fake::NumberedPreset("Kept A004", 4);
+    std::filesystem::create_directory(dir.Path() / "backup");
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-C.syx", unit.HeldBank(2));
+    fixtures::WriteFile(dir.Path() / "backup" / "system.syx", fake::MadeUpSystemData());
+
+    ScriptedUiServices services;
+    RestoreRequest restore;
+    restore.folder = ToQString(dir.Path() / "backup");
+    restore.port = QString::fromStdString(unit.PortPath());
+    restore.keepFolder = ToQString(dir.Path() / "kept");
+    restore.silenceMs = 300;
+    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+    Settle();
+    ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
+    EXPECT_EQ(restored.message,
+              QStringLiteral("Restored %1 (banks A, C): 2 presets sent. 254 presets were on the "
+                             "unit already and were not sent again. What the unit held before is "
+                             "kept in %2.")
+                  .arg(restore.folder, restore.keepFolder));
+    EXPECT_EQ(unit.HeldBank(0), Joined(bankA));
+    std::map<int, Bytes> expected = original;
+    expected[3] = bankA[3];
+    expected[4] = bankA[4];
+    EXPECT_EQ(unit.Memory(), expected);
+    EXPECT_EQ(unit.DumpReceived().size(), 2 * kPresetBytes);
+    EXPECT_EQ(Entries(restore.keepFolder), QStringList{QStringLiteral("bank-A.syx")});
+    std::vector<Bytes> before;
+    for (int slot = 0; slot < 128; ++slot)
+        before.push_back(original.at(slot));
+    EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept" / "bank-A.syx"), Joined(before));
+
+    // A folder without a bank file is no backup to restore.
+    std::filesystem::create_directory(dir.Path() / "empty");
+    restore.folder = ToQString(dir.Path() / "empty");
+    const DeviceOutcome nothing = UnitRestore(services).RestoreBanks(restore);
+    EXPECT_EQ(nothing.kind, Kind::CouldNotRead);
+    EXPECT_EQ(nothing.message, QStringLiteral("%1 holds no bank of a backup (bank-A.syx to "
+                                              "bank-F.syx). Nothing was sent.")
+                                   .arg(restore.folder));
+}
+
+} // namespace

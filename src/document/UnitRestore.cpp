@@ -1,0 +1,130 @@
+#include "UnitRestore.h"
+
+#include "BackupFolders.h"
+#include "WorkflowTexts.h"
+#include "sysex/DumpFormat.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+using Kind = DeviceOutcome::Kind;
+
+// The banks the folder holds files of, in order.
+std::vector<int> BanksIn(const QString& folder) {
+    std::vector<int> banks;
+    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
+        const QFileInfo file(QDir(folder).filePath(backupfolders::BankFileName(bank)));
+        if (file.exists() || file.isSymLink())
+            banks.push_back(bank);
+    }
+    return banks;
+}
+
+QString Letters(const std::vector<int>& banks) {
+    QStringList letters;
+    for (const int bank : banks)
+        letters.append(QString(WorkflowTexts::BankLetter(bank)));
+    return letters.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
+    const QString& folder = request.folder;
+    if (!QFileInfo(folder).isDir())
+        //: %1 is a path.
+        return DeviceOutcome::Of(
+            Kind::CouldNotRead, folder,
+            QCoreApplication::translate("UnitRestore",
+                                        "%1 is not a folder. Nothing was sent.")
+                .arg(folder));
+    const std::vector<int> banks = BanksIn(folder);
+    if (banks.empty())
+        //: %1 is a folder.
+        return DeviceOutcome::Of(
+            Kind::CouldNotRead, folder,
+            QCoreApplication::translate("UnitRestore",
+                                        "%1 holds no bank of a backup (bank-A.syx to "
+                                        "bank-F.syx). Nothing was sent.")
+                .arg(folder));
+
+    SendRequest send;
+    send.port = request.port;
+    send.keepOverwritten = request.keepOverwritten;
+    send.sendAll = request.sendAll;
+    send.timeoutMs = request.timeoutMs;
+    send.silenceMs = request.silenceMs;
+    send.keepFolder = request.keepFolder.isEmpty()
+                          ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
+                          : request.keepFolder;
+    DeviceWorkflows workflows(m_progress);
+    std::vector<int> done;
+    int sent = 0;
+    int alreadyThere = 0;
+    QString keptIn;
+    for (const int bank : banks) {
+        send.file = QDir(folder).filePath(backupfolders::BankFileName(bank));
+        send.bankIndex = bank;
+        DeviceOutcome outcome = workflows.SendFile(send);
+        if (!outcome.keptIn.isEmpty())
+            keptIn = outcome.keptIn;
+        if (!outcome.Succeeded()) {
+            QString message =
+                //: %1 is a bank's letter, %2 how its send ended.
+                QCoreApplication::translate("UnitRestore", "Bank %1 was not restored: %2")
+                    .arg(QString(WorkflowTexts::BankLetter(bank)), outcome.message);
+            if (!done.empty())
+                //: %1 lists bank letters ("A, B").
+                message += u' ' + QCoreApplication::translate(
+                                      "UnitRestore", "Banks restored before it: %1.")
+                                      .arg(Letters(done));
+            if (outcome.keptIn.isEmpty() && !keptIn.isEmpty())
+                //: %1 is a folder.
+                message += u' ' + QCoreApplication::translate(
+                                      "UnitRestore", "What the unit held before is kept in %1.")
+                                      .arg(keptIn);
+            outcome.message = message;
+            outcome.keptIn = keptIn;
+            return outcome;
+        }
+        done.push_back(bank);
+        sent += outcome.presetsDone;
+        alreadyThere += outcome.presetsAlreadyThere;
+    }
+
+    DeviceOutcome restored = DeviceOutcome::Of(Kind::Done, folder, {});
+    restored.presetsDone = sent;
+    restored.presetTotal = sent + alreadyThere;
+    restored.presetsAlreadyThere = alreadyThere;
+    restored.keptIn = keptIn;
+    const QString which =
+        done.size() == 1
+            //: %1 is a bank's letter.
+            ? QCoreApplication::translate("UnitRestore", "bank %1").arg(Letters(done))
+            //: %1 lists bank letters ("A, B, C").
+            : QCoreApplication::translate("UnitRestore", "banks %1").arg(Letters(done));
+    //: %1 is the backup folder, %2 "bank A" or "banks A, B, C", %n counts presets sent.
+    restored.message = QCoreApplication::translate("UnitRestore",
+                                                   "Restored %1 (%2): %n presets sent.", nullptr,
+                                                   sent)
+                           .arg(folder, which);
+    if (alreadyThere > 0)
+        //: %n counts presets not sent.
+        restored.message += u' ' + QCoreApplication::translate(
+                                       "UnitRestore",
+                                       "%n presets were on the unit already and were not sent "
+                                       "again.",
+                                       nullptr, alreadyThere);
+    if (!keptIn.isEmpty())
+        //: %1 is a folder.
+        restored.message += u' ' + QCoreApplication::translate(
+                                       "UnitRestore", "What the unit held before is kept in %1.")
+                                       .arg(keptIn);
+    return restored;
+}

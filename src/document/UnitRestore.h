@@ -1,0 +1,32 @@
+// A backup folder put back on the unit: each bank-X.syx it holds sent to its own bank, only the
+// presets that differ from the unit's, after what they overwrite was kept as any send keeps it
+// (all of the restore's banks in one new folder).
+#pragma once
+
+#include "DeviceWorkflows.h"
+#include "files/WorkProgress.h"
+
+#include <QString>
+
+struct RestoreRequest {
+    QString folder; // a backup folder: bank-A.syx ... (system.syx is left alone)
+    QString port;   // "" = find the unit
+    bool keepOverwritten = true;
+    bool sendAll = false;
+    QString keepFolder; // "" for a new folder under the backups root
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+};
+
+class UnitRestore {
+public:
+    explicit UnitRestore(WorkProgress& progress) : m_progress(progress) {}
+
+    // Done when every bank file went (or was on the unit already); else how the first that did
+    // not go ended, its message naming the bank and saying where the banks sent before it were
+    // kept. CouldNotRead for a folder that holds no bank file.
+    DeviceOutcome RestoreBanks(const RestoreRequest& request);
+
+private:
+    WorkProgress& m_progress;
+};

@@ -2,6 +2,7 @@
 
 #include "BackupCommand.h"
 #include "BuildCommand.h"
+#include "CompareCommand.h"
 #include "ExtractCommand.h"
 #include "InfoCommand.h"
 #include "KestruneVersion.h"
@@ -46,6 +47,10 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  backup [-o FOLDER] [--port PORT]\n"
     "                      back up every bank of the unit and its system data into a\n"
     "                      folder of their own\n"
+    "  compare FILE [OTHER] [--port PORT]\n"
+    "                      compare each preset of FILE with the one the unit (or OTHER)\n"
+    "                      holds at its slot, by its bytes: one line a preset, same or\n"
+    "                      differs; nothing is written to the unit\n"
     "  probe [--port PORT] [--timeout MS]\n"
     "                      a read-only look at the unit for a bug report: road, model,\n"
     "                      firmware, reply time, a bank dump's time\n"
@@ -94,7 +99,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
-        std::make_unique<ProbeCommand>(),
+        std::make_unique<ProbeCommand>(),   std::make_unique<CompareCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

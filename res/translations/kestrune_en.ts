@@ -167,6 +167,30 @@
     </message>
 </context>
 <context>
+    <name>CompareCommand</name>
+    <message numerus="yes">
+        <source>%n presets</source>
+        <translation>
+            <numerusform>%n preset</numerusform>
+            <numerusform>%n presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 differ from the unit&apos;s.</source>
+        <translation>
+            <numerusform>%n of %1 differs from the unit&apos;s.</numerusform>
+            <numerusform>%n of %1 differ from the unit&apos;s.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 differ from those in %2.</source>
+        <translation>
+            <numerusform>%n of %1 differs from those in %2.</numerusform>
+            <numerusform>%n of %1 differ from those in %2.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SendSession</name>
     <message numerus="yes">
         <source>%n presets of %1 were sent before it stopped.</source>

@@ -2,6 +2,7 @@
 
 #include "BackupCommand.h"
 #include "BuildCommand.h"
+#include "CompareCommand.h"
 #include "ExtractCommand.h"
 #include "InfoCommand.h"
 #include "KestruneVersion.h"
@@ -51,6 +52,10 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      folder of their own\n"
     "  restore FOLDER [--port PORT] [--all] [--no-backup]\n"
     "                      put the banks of a backup folder back on the unit\n"
+    "  compare FILE [OTHER] [--port PORT]\n"
+    "                      compare each preset of FILE with the one the unit (or OTHER)\n"
+    "                      holds at its slot, by its bytes: one line a preset, same or\n"
+    "                      differs; nothing is written to the unit\n"
     "  probe [--port PORT] [--timeout MS]\n"
     "                      a read-only look at the unit for a bug report: road, model,\n"
     "                      firmware, reply time, a bank dump's time\n"
@@ -100,6 +105,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
         std::make_unique<ProbeCommand>(),   std::make_unique<RestoreCommand>(),
+        std::make_unique<CompareCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

@@ -1,6 +1,7 @@
 #include "InfoCommand.h"
 
 #include "QStringOutput.h"
+#include "QuotedName.h"
 #include "RawText.h"
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
@@ -24,22 +25,6 @@ std::string Position(size_t index) {
     char text[24];
     std::snprintf(text, sizeof text, "%03zu", index);
     return text;
-}
-
-// Names hold 0x20..0x7F; the quote, the backslash and 7F are escaped so a line stays one line
-// that reads back unambiguously.
-std::string Quoted(const std::string& name) {
-    std::string quoted = "\"";
-    for (const char character : name) {
-        if (character == '"' || character == '\\')
-            quoted.push_back('\\');
-        if (character == '\x7F')
-            quoted += "\\x7F";
-        else
-            quoted.push_back(character);
-    }
-    quoted.push_back('"');
-    return quoted;
 }
 
 std::string HeaderByte(std::span<const uint8_t> bytes, size_t offset) {
@@ -85,7 +70,7 @@ std::string DescribeSingle(std::span<const uint8_t> bytes, const sysex::DumpHead
     return "single preset, " + // untranslated: info's record format
            DescribeModel(header[sysex::kModelByteOffset]) + ", " + DescribeLocation(bytes) + ", " +
            std::to_string(bytes.size()) + " bytes, name " + // untranslated: info's record format
-           Quoted(sysex::ReadPresetName(header, bytes));
+           QuotedName(sysex::ReadPresetName(header, bytes));
 }
 
 std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader& header,
@@ -117,7 +102,7 @@ void PrintBankPresets(std::ostream& out, const std::vector<sysex::t_preset>& pre
         out << "  " << Position(index) << ": " << DescribeLocation(bytes) << ' '
             << HeaderByte(bytes, sysex::kPresetNumberOffset) << ' '
             << HeaderByte(bytes, sysex::kPresetNumberOffset + 1) << ' '
-            << Quoted(presets[index].presetName);
+            << QuotedName(presets[index].presetName);
         if (bytes.size() > sysex::kModelByteOffset && bytes[sysex::kModelByteOffset] != bankModel)
             out << ", " << DescribeModel(bytes[sysex::kModelByteOffset]);
         out << '\n';

@@ -41,18 +41,16 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
         //: %1 is a path.
         return DeviceOutcome::Of(
             Kind::CouldNotRead, folder,
-            QCoreApplication::translate("UnitRestore",
-                                        "%1 is not a folder. Nothing was sent.")
+            QCoreApplication::translate("UnitRestore", "%1 is not a folder. Nothing was sent.")
                 .arg(folder));
     const std::vector<int> banks = BanksIn(folder);
     if (banks.empty())
         //: %1 is a folder.
-        return DeviceOutcome::Of(
-            Kind::CouldNotRead, folder,
-            QCoreApplication::translate("UnitRestore",
-                                        "%1 holds no bank of a backup (bank-A.syx to "
-                                        "bank-F.syx). Nothing was sent.")
-                .arg(folder));
+        return DeviceOutcome::Of(Kind::CouldNotRead, folder,
+                                 QCoreApplication::translate(
+                                     "UnitRestore", "%1 holds no bank of a backup (bank-A.syx to "
+                                                    "bank-F.syx). Nothing was sent.")
+                                     .arg(folder));
 
     SendRequest send;
     send.port = request.port;
@@ -81,8 +79,8 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
                     .arg(QString(WorkflowTexts::BankLetter(bank)), outcome.message);
             if (!done.empty())
                 //: %1 lists bank letters ("A, B").
-                message += u' ' + QCoreApplication::translate(
-                                      "UnitRestore", "Banks restored before it: %1.")
+                message += u' ' + QCoreApplication::translate("UnitRestore",
+                                                              "Banks restored before it: %1.")
                                       .arg(Letters(done));
             if (outcome.keptIn.isEmpty() && !keptIn.isEmpty())
                 //: %1 is a folder.
@@ -110,9 +108,8 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
             //: %1 lists bank letters ("A, B, C").
             : QCoreApplication::translate("UnitRestore", "banks %1").arg(Letters(done));
     //: %1 is the backup folder, %2 "bank A" or "banks A, B, C", %n counts presets sent.
-    restored.message = QCoreApplication::translate("UnitRestore",
-                                                   "Restored %1 (%2): %n presets sent.", nullptr,
-                                                   sent)
+    restored.message = QCoreApplication::translate(
+                           "UnitRestore", "Restored %1 (%2): %n presets sent.", nullptr, sent)
                            .arg(folder, which);
     if (alreadyThere > 0)
         //: %n counts presets not sent.

@@ -139,6 +139,14 @@ const MessageCase kMessageCases[] = {
     {"ReceiveBadSilence",
      {"receive", "--system", "-o", "@/b.syx", "--silence", "0"},
      ExitCode::Usage},
+    {"CompareHelp", {"compare", "--help"}, ExitCode::Success},
+    {"CompareNoFile", {"compare"}, ExitCode::Usage},
+    {"CompareBadSilence", {"compare", "@/preset.syx", "--silence", "x"}, ExitCode::Usage},
+    {"ComparePortWithOther",
+     {"compare", "@/preset.syx", "@/preset.syx", "--port", "16:0"},
+     ExitCode::Usage},
+    {"CompareMissing", {"compare", "@/none.syx", "@/preset.syx"}, ExitCode::Failure},
+    {"CompareNoDump", {"compare", "@/preset.syx", "@/text.txt"}, ExitCode::Failure},
 };
 
 class MessageTest : public CliTranslationTest, public ::testing::WithParamInterface<MessageCase> {};
@@ -190,6 +198,19 @@ TEST_F(CliTranslationTest, InfoRecordLinesAreNotTranslated) {
     EXPECT_EQ(marked.out, plain.out);
     EXPECT_NE(marked.out.find(": single preset, model "), std::string::npos) << marked.out;
     EXPECT_NE(marked.out.find(": not a preset dump, "), std::string::npos) << marked.out;
+}
+
+// compare's record lines are read by scripts: the same under any translation; its summary is
+// for a person.
+TEST_F(CliTranslationTest, CompareRecordLinesAreNotTranslated) {
+    PutFiles();
+    const CliRun marked = RunCommand(Args({"compare", "@/preset.syx", "@/preset.syx"}));
+    QCoreApplication::removeTranslator(&m_translator);
+    const CliRun plain = RunCommand(Args({"compare", "@/preset.syx", "@/preset.syx"}));
+    EXPECT_EQ(marked.code, ExitCode::Success);
+    EXPECT_EQ(marked.out, plain.out);
+    EXPECT_EQ(marked.out, "A000\tsame\t\"Lead\"\t\"Lead\"\n");
+    EXPECT_TRUE(UnmarkedLines(marked.err, Data()).empty()) << marked.err;
 }
 
 // The English is what it was: the texts as written when no translator is installed.

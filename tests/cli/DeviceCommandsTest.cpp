@@ -1,6 +1,6 @@
-// ports, send and receive in-process against the fake unit, with their output in string streams:
-// what a person reads, the file written and the exit codes. The progress line is checked on the
-// services themselves, since a string stream is no terminal.
+// ports, send, receive and compare in-process against the fake unit, with their output in string
+// streams: what a person reads, the file written and the exit codes. The progress line is checked
+// on the services themselves, since a string stream is no terminal.
 #include "cli/CliMain.h"
 #include "cli/CliServices.h"
 #include "cli/InterruptFlag.h"
@@ -169,6 +169,39 @@ TEST(DeviceCommands, ReceiveWritesTheBankOnlyWhenWhole) {
         EXPECT_NE(run.err.find(row.err), std::string::npos) << row.name << ": " << run.err;
     }
     EXPECT_FALSE(fs::exists("x.syx"));
+}
+
+// compare's records quote names as info does, whatever they hold; the edit buffer's preset is
+// left out with a sentence, and a file of nothing else cannot be compared.
+TEST(DeviceCommands, CompareQuotesNamesAndLeavesTheEditBufferOut) {
+    const fixtures::TempDir dir;
+    const std::string mine = (dir.Path() / "mine.syx").string();
+    const std::string other = (dir.Path() / "other.syx").string();
+    const std::string scratch = (dir.Path() / "scratch.syx").string();
+    const Bytes editBuffer = fake::NumberedPreset("Scratch", 127 * 128);
+    fixtures::WriteFile(mine, fixtures::Concat({editBuffer, fake::NumberedPreset("Say \"hi\"", 0),
+                                                fake::NumberedPreset("Back\\slash", 1),
+                                                fake::NumberedPreset("Del\x7F", 2)}));
+    fixtures::WriteFile(other, fixtures::Concat({fake::NumberedPreset("Say \"hi\"", 0),
+                                                 fake::NumberedPreset("Slash", 1)}));
+    fixtures::WriteFile(scratch, editBuffer);
+
+    const CliRun compared = RunCommand({"compare", mine, other});
+    EXPECT_EQ(compared.code, ExitCode::Success) << compared.err;
+    EXPECT_EQ(compared.out, "A000\tsame\t\"Say \\\"hi\\\"\"\t\"Say \\\"hi\\\"\"\n"
+                            "A001\tdiffers\t\"Slash\"\t\"Back\\\\slash\"\n"
+                            "A002\tdiffers\t\"\"\t\"Del\\x7F\"\n");
+    EXPECT_EQ(compared.err, "kestrune-cli: The preset at place 1 of " + mine +
+                                " is for the edit buffer and was left out: nothing reads the edit "
+                                "buffer back.\n2 of 3 presets differ from those in " +
+                                other + ".\n");
+
+    const CliRun onlyEditBuffer = RunCommand({"compare", scratch, other});
+    EXPECT_EQ(onlyEditBuffer.code, ExitCode::Failure);
+    EXPECT_EQ(onlyEditBuffer.out, "");
+    EXPECT_EQ(onlyEditBuffer.err, "kestrune-cli: " + scratch +
+                                      " holds only a preset for the edit buffer, which nothing "
+                                      "reads back: there is nothing to compare.\n");
 }
 
 TEST(DeviceCommands, PortsListsOneALineOrSaysWhyThereIsNone) {

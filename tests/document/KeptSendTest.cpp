@@ -36,12 +36,12 @@ Bytes Joined(const std::vector<Bytes>& presets) {
 std::vector<Bytes> BankBWithThreeChanged() {
     std::vector<Bytes> presets;
     for (int slot = 0; slot < 128; ++slot)
-        presets.push_back(fake::NumberedPreset(
-            "Unit B" + std::to_string(1000 + slot).substr(1), 128 + slot));
+        presets.push_back(
+            fake::NumberedPreset("Unit B" + std::to_string(1000 + slot).substr(1), 128 + slot));
     presets[5] = fake::NumberedPreset("New B005", 128 + 5);
     presets[10] = fake::NumberedPreset("Unit B010", 128 + 10, 3, 32);
     presets[10][200] ^= 0x01; // a value of the first data block: the same name, another sound
-    presets[10][12 + 202 - 2] ^= 0x01; // its check byte follows
+    presets[10][12 + 202 - 2] ^= 0x01;     // its check byte follows
     presets[10][kPresetBytes - 5] ^= 0x01; // and the footer's XOR of all values
     presets[10][kPresetBytes - 2] ^= 0x01; // with its check byte
     presets[127] = fake::NumberedPreset("New B127", 128 + 127);
@@ -86,8 +86,9 @@ TEST(KeptSend, SendsOnlyWhatDiffersAndKeepsTheBankItOverwrites) {
         {"what differs", false, 3,
          "3 presets sent; the unit confirmed every message. The other 125 presets of the file "
          "were on the unit already and were not sent again. What the unit held before is kept in "},
-        {"every preset", true, 128, "128 presets sent; the unit confirmed every message. What the "
-                                    "unit held before is kept in "},
+        {"every preset", true, 128,
+         "128 presets sent; the unit confirmed every message. What the "
+         "unit held before is kept in "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +130,9 @@ TEST(KeptSend, NothingGoesWhenTheUnitHoldsTheFileAlready) {
     Bytes file = bankB;
     fixtures::WriteFile(dir.Path() / "b.syx", file);
     ScriptedUiServices services;
-    SendRequest request = Kept(ToQString(dir.Path() / "b.syx"),
-                               QString::fromStdString(unit.PortPath()), ToQString(dir.Path() / "kept"));
+    SendRequest request =
+        Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
+             ToQString(dir.Path() / "kept"));
     const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
     Settle();
     EXPECT_EQ(outcome.kind, Kind::Done);
@@ -138,7 +140,8 @@ TEST(KeptSend, NothingGoesWhenTheUnitHoldsTheFileAlready) {
     EXPECT_EQ(outcome.message, QStringLiteral("The unit holds every preset of the file already "
                                               "(128 presets); nothing was sent."));
     EXPECT_TRUE(outcome.keptIn.isEmpty());
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept")) << "nothing overwritten, nothing kept";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept"))
+        << "nothing overwritten, nothing kept";
     EXPECT_TRUE(unit.DumpReceived().empty());
     EXPECT_EQ(unit.HeldBank(1), bankB);
 }

@@ -35,8 +35,10 @@ offers() {
 # clang-format off
 # line typed before Tab                 | what must be offered, space-separated
 cases=(
-    "kestrune-cli "                       "|backup build extract info list ports probe receive send"
+    "kestrune-cli "                       "|backup build compare extract info list ports probe receive restore send"
     "kestrune-cli bu"                     "|build"
+    "kestrune-cli compare bank.syx "      "|-odd folder bank.syx Clean"
+    "kestrune-cli compare bank.syx --s"   "|--silence"
     "kestrune-cli backup -o "             "|-odd folder Clean"
     "kestrune-cli --v"                    "|--version"
     "kestrune-cli build --f"              "|--first-128 --force"
@@ -48,6 +50,8 @@ cases=(
     "kestrune-cli info "                  "|-odd folder bank.syx Clean"
     "kestrune-cli receive --s"            "|--silence --system"
     "kestrune-cli send bank.syx --p"      "|--pace --port"
+    "kestrune-cli send bank.syx --n"      "|--no-backup"
+    "kestrune-cli restore "               "|-odd folder Clean"
     "kestrune-cli probe --"               "|-- --help --port --timeout"
     "kestrune-cli send bank.syx --pace "  "|"
     "kestrune-cli list -- -"              "|-odd folder"

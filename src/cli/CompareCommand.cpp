@@ -1,0 +1,122 @@
+#include "CompareCommand.h"
+
+#include "CliPaths.h"
+#include "CliServices.h"
+#include "DeviceCommandRun.h"
+#include "InterruptFlag.h"
+#include "QStringOutput.h"
+#include "QuotedName.h"
+#include "device/DeviceMessages.h"
+#include "document/UnitCompare.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace {
+
+const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
+const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
+
+//: %1 and %2 are the default timeout and silence in milliseconds.
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "CompareCommand",
+    "Usage: kestrune-cli compare FILE [OTHER] [--port PORT] [--timeout MS] [--silence MS]\n"
+    "Compares each preset of FILE, a preset or a bank, with the one the unit holds at its\n"
+    "slot (the banks FILE writes into are read afresh; nothing is written to the unit),\n"
+    "or with the one OTHER holds there. The bytes decide, not the names. One line a\n"
+    "preset of FILE, in its order: the slot, a tab, same or differs, a tab, the name on\n"
+    "the unit (or in OTHER) and, after a tab, the name in FILE, each in double quotes:\n"
+    "  B005\tdiffers\t\"Unit B005\"\t\"New B005\"\n"
+    "A slot that OTHER does not hold differs, with \"\" for its name. In a name, \\\" \\\\\n"
+    "and \\x7F stand for a quote, a backslash and the character 7F. A summary follows on\n"
+    "stderr. A preset for the edit buffer is left out: nothing reads the edit buffer back.\n"
+    "Ctrl+C stops. The exit status is 0 whatever was found, 1 when nothing could be\n"
+    "compared.\n"
+    "\n"
+    "Options:\n"
+    "  --port PORT         as for send (default: the unit's port)\n"
+    "  --timeout MS        how long to wait for the unit's first answer (default %1)\n"
+    "  --silence MS        a dump is over after this long without a byte of it\n"
+    "                      (default %2)\n"
+    "  -h, --help          show this help\n");
+
+} // namespace
+
+CompareCommand::CompareCommand()
+    : Command(QStringLiteral("compare"),
+              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
+                            QString::number(device::kDefaultSilence.count()))) {
+    for (const QCommandLineOption& option : {kPort, kTimeout, kSilence})
+        AddOption(option);
+}
+
+std::string CompareCommand::Record(const SlotComparison& row) {
+    // untranslated: the record's words are the same in every language, for scripts
+    const char* verdict = row.same ? "same" : "differs";
+    return device::SlotLabelOf(row.number) + '\t' + verdict + '\t' + QuotedName(row.heldName) +
+           '\t' + QuotedName(row.fileName);
+}
+
+QString CompareCommand::Summary(const CompareOutcome& outcome,
+                                const std::optional<QString>& other) {
+    const auto differing =
+        static_cast<int>(std::count_if(outcome.rows.begin(), outcome.rows.end(),
+                                       [](const SlotComparison& row) { return !row.same; }));
+    //: The presets compared, as the %1 of "3 of %1 differ ...".
+    const QString compared = tr("%n presets", nullptr, static_cast<int>(outcome.rows.size()));
+    if (!other)
+        //: %1 is how many presets were compared ("128 presets"); the count is of those that
+        //: differ.
+        return tr("%n of %1 differ from the unit's.", nullptr, differing).arg(compared);
+    //: %1 is how many presets were compared ("128 presets"), %2 the other file; the count is
+    //: of those that differ.
+    return tr("%n of %1 differ from those in %2.", nullptr, differing).arg(compared, *other);
+}
+
+ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
+                                 std::ostream& err) {
+    const QStringList operands = parser.positionalArguments();
+    if (operands.isEmpty() || operands.size() > 2)
+        return UsageError(err, tr("expected FILE and at most one OTHER"));
+    CompareRequest request;
+    request.file = AbsolutePath(operands.front());
+    if (operands.size() == 2) {
+        request.other = AbsolutePath(operands.back());
+        for (const QCommandLineOption* option : {&kPort, &kTimeout, &kSilence}) {
+            if (parser.isSet(*option))
+                //: %1 is an option such as --port.
+                return UsageError(err, tr("%1 is for a comparison with the unit, not with OTHER")
+                                           .arg(QStringLiteral("--") + option->names().front()));
+        }
+    }
+    request.port = parser.value(kPort);
+    std::optional<int> timeout;
+    std::optional<int> silence;
+    if (const std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+        return UsageError(err, *refused);
+    request.timeoutMs = timeout.value_or(request.timeoutMs);
+    request.silenceMs = silence.value_or(request.silenceMs);
+
+    CliServices services({}, out, err);
+    services.SetProgressShown(CliServices::IsTerminal(err));
+    const InterruptFlag interrupt;
+    UnitCompare compare(services);
+    const CompareOutcome outcome = compare.Compare(request);
+    services.EndProgressLine();
+    if (outcome.failure)
+        return EndWith(*outcome.failure, out, err);
+    if (outcome.editBufferLeftOut)
+        //: %1 counts the presets of the file from 1, %2 is the file's path.
+        err << "kestrune-cli: "
+            << tr("The preset at place %1 of %2 is for the edit buffer and was left out: "
+                  "nothing reads the edit buffer back.")
+                   .arg(QString::number(*outcome.editBufferLeftOut + 1), request.file)
+            << '\n';
+    for (const SlotComparison& row : outcome.rows)
+        out << Record(row) << '\n';
+    out.flush();
+    err << Summary(outcome, request.other) << '\n';
+    return ExitCode::Success;
+}

@@ -1,0 +1,51 @@
+// A dump file compared, slot by slot, with what the unit holds (a fresh read of the banks the
+// file writes into; nothing is written to the unit) or with another file. The bytes decide,
+// never the names. It takes only progress and cancel (WorkProgress), so the app may run it on a
+// worker thread; it returns facts and rows, and the words of the rows are the face's.
+#pragma once
+
+#include "DeviceWorkflows.h"
+#include "SlotComparison.h"
+#include "files/WorkProgress.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct CompareRequest {
+    QString file;
+    std::optional<QString> other; // none: the unit
+    QString port;                 // "" = find the unit
+    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
+    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+};
+
+struct CompareOutcome {
+    // Why nothing could be compared: the file (or the other) unreadable or no dump, a file of
+    // nothing but the edit buffer, no unit, a bank that did not come whole, another model.
+    std::optional<DeviceOutcome> failure;
+    // One row a preset of the file, in the file's order, the edit buffer's left out.
+    std::vector<SlotComparison> rows;
+    // The place in the file (from 0) of the preset for the edit buffer, which nothing reads back.
+    std::optional<size_t> editBufferLeftOut;
+    std::vector<int> banksRead;       // the banks asked of the unit, in order
+    std::optional<uint8_t> unitModel; // as the unit answered, when it did
+};
+
+class UnitCompare {
+public:
+    explicit UnitCompare(WorkProgress& progress) : m_progress(progress) {}
+
+    // Rows for every preset of the file but the edit buffer's, or the failure. With the unit,
+    // only the banks the file writes into are read, one after another, through the port.
+    CompareOutcome Compare(const CompareRequest& request);
+
+private:
+    CompareOutcome WithUnit(const CompareRequest& request, const device::t_send_plan& plan);
+    CompareOutcome WithFile(const QString& path, const QString& other,
+                            const device::t_send_plan& plan);
+
+    WorkProgress& m_progress;
+};

@@ -172,6 +172,11 @@ Clock::duration FakeUnit::AnswerWriteTime() const {
     return m_answerWriteTime;
 }
 
+Clock::duration FakeUnit::AnswersWriteTime() const {
+    const std::lock_guard lock(m_mutex);
+    return m_answersWriteTime;
+}
+
 bool FakeUnit::TerminalModeAsMade() const {
     termios now{};
     if (m_slave < 0)
@@ -324,6 +329,7 @@ void FakeUnit::Answer(const Bytes& message) {
         }
         const std::lock_guard lock(m_mutex);
         m_answerWriteTime = Clock::now() - start;
+        m_answersWriteTime += m_answerWriteTime;
         return;
     }
     const size_t index = m_dumpMessages++;
@@ -370,6 +376,7 @@ void FakeUnit::AnswerFromMemory(const Bytes& request) {
     WriteAnswer(m_behaviour.noise ? WithRealTimeInside(answer) : answer);
     const std::lock_guard lock(m_mutex);
     m_answerWriteTime = Clock::now() - start;
+    m_answersWriteTime += m_answerWriteTime;
 }
 
 std::map<int, Bytes> FakeUnit::Memory() const {

@@ -110,6 +110,8 @@ public:
     std::chrono::steady_clock::time_point LastByteTime() const;
     // How long writing the last dump answer took, from its request's end to its last byte.
     std::chrono::steady_clock::duration AnswerWriteTime() const;
+    // The same for every dump answer it wrote, added up: the unit's own time to dump them.
+    std::chrono::steady_clock::duration AnswersWriteTime() const;
     // The time its replies have waited, as slept (a loaded machine oversleeps).
     std::chrono::steady_clock::duration ReplyWaitTime() const;
     // Replies before whose writing more bytes had come: the sender did not wait for them, and
@@ -153,6 +155,7 @@ private:
     std::vector<Bytes> m_received;
     std::chrono::steady_clock::time_point m_lastByte;
     std::chrono::steady_clock::duration m_answerWriteTime{};
+    std::chrono::steady_clock::duration m_answersWriteTime{};
     std::chrono::steady_clock::duration m_replyWaitTime{};
     size_t m_sentBeforeReply = 0;
     size_t m_bytesLeftInRead = 0; // bytes of the last read after the one being taken

@@ -1,0 +1,155 @@
+// What keeping the unit's presets costs: a send of a bank that differs from the unit's in k of
+// its 128 presets (read the bank back, keep it, send only the k), against the read of the bank
+// plus k/128 of a full send; and a whole backup against the time the unit takes to dump what it
+// holds. The fake unit has a memory and takes 1 ms before each reply. Medians of a few runs.
+#include "document/DeviceWorkflows.h"
+#include "document/UnitBackup.h"
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/UnitDumps.h"
+
+#include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+using namespace std::chrono_literals;
+
+class Quiet : public WorkProgress {
+public:
+    void ReportProgress(const ProgressReport&) override {}
+    bool CancelRequested() override { return false; }
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+fake::FakeUnitBehaviour Unit() {
+    fake::FakeUnitBehaviour unit;
+    unit.memory = fake::MadeUpMemory(3);
+    unit.systemData = fake::MadeUpSystemData();
+    unit.replyDelay = 1ms;
+    return unit;
+}
+
+// Bank B as the made-up unit holds it, with its first k presets replaced.
+fixtures::Bytes BankDifferingIn(int k) {
+    std::vector<fixtures::Bytes> presets;
+    for (int slot = 0; slot < 128; ++slot) {
+        const std::string label = std::to_string(1000 + slot).substr(1);
+        presets.push_back(
+            fake::NumberedPreset((slot < k ? "New B" : "Unit B") + label, 128 + slot));
+    }
+    return fixtures::Concat(presets);
+}
+
+struct SendRun {
+    double seconds = 0;
+    double unitSeconds = 0; // what the fake spent: its reply waits and its dump
+};
+
+SendRun SendOnce(const fixtures::Bytes& bank, bool keep) {
+    const fixtures::TempDir dir;
+    fixtures::WriteFile(dir.Path() / "bank.syx", bank);
+    fake::FakeUnit unit(Unit());
+    Quiet quiet;
+    SendRequest request;
+    request.file = QString::fromStdString((dir.Path() / "bank.syx").string());
+    request.port = QString::fromStdString(unit.PortPath());
+    request.keepOverwritten = keep;
+    request.keepFolder = QString::fromStdString((dir.Path() / "kept").string());
+    const auto start = Clock::now();
+    const DeviceOutcome outcome = DeviceWorkflows(quiet).SendFile(request);
+    const double seconds = Seconds(Clock::now() - start).count();
+    if (!outcome.Succeeded()) {
+        std::fprintf(stderr, "send failed: %s\n", outcome.message.toStdString().c_str());
+        std::exit(1);
+    }
+    return {seconds, Seconds(unit.ReplyWaitTime() + unit.AnswersWriteTime()).count()};
+}
+
+double ReadOnce() {
+    fake::FakeUnit unit(Unit());
+    Quiet quiet;
+    ReadBanksRequest request;
+    request.port = QString::fromStdString(unit.PortPath());
+    request.banks = {1};
+    const auto start = Clock::now();
+    const BanksRead read = DeviceWorkflows(quiet).ReadBanks(request);
+    if (read.failure) {
+        std::fprintf(stderr, "read failed: %s\n", read.failure->message.toStdString().c_str());
+        std::exit(1);
+    }
+    return Seconds(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main() {
+    std::vector<double> reads;
+    for (int run = 0; run < 5; ++run)
+        reads.push_back(ReadOnce());
+    const double read = Median(reads);
+    std::vector<double> fulls;
+    for (int run = 0; run < 3; ++run)
+        fulls.push_back(SendOnce(BankDifferingIn(128), false).seconds);
+    const double full = Median(fulls);
+    std::printf("Read bank B back          %.3f s (open, model query, 128 presets, grace)\n",
+                read);
+    std::printf("Full send, nothing kept   %.3f s (128 presets, each message awaited)\n", full);
+
+    for (const int k : {0, 1, 10, 128}) {
+        std::vector<double> times;
+        std::vector<double> unitTimes;
+        for (int run = 0; run < 3; ++run) {
+            const SendRun sent = SendOnce(BankDifferingIn(k), true);
+            times.push_back(sent.seconds);
+            unitTimes.push_back(sent.unitSeconds);
+        }
+        const double seconds = Median(times);
+        const double goal = read + full * k / 128.0;
+        std::printf("Kept send, k = %3d        %.3f s; read + %d/128 of a full send %.3f s: "
+                    "ratio %.3f (goal <= 1.1: %s); the unit's own time %.3f s\n",
+                    k, seconds, k, goal, seconds / goal, Verdict(seconds <= 1.1 * goal),
+                    Median(unitTimes));
+    }
+
+    std::vector<double> backups;
+    std::vector<double> dumps;
+    for (int run = 0; run < 3; ++run) {
+        const fixtures::TempDir dir;
+        fake::FakeUnit unit(Unit());
+        Quiet quiet;
+        BackupRequest request;
+        request.folder = QString::fromStdString((dir.Path() / "backup").string());
+        request.port = QString::fromStdString(unit.PortPath());
+        request.when = QDateTime::currentDateTime();
+        const auto start = Clock::now();
+        const DeviceOutcome outcome = UnitBackup(quiet).BackUpEverything(request);
+        backups.push_back(Seconds(Clock::now() - start).count());
+        if (!outcome.Succeeded()) {
+            std::fprintf(stderr, "backup failed: %s\n", outcome.message.toStdString().c_str());
+            return 1;
+        }
+        dumps.push_back(Seconds(unit.AnswersWriteTime()).count());
+    }
+    const double backup = Median(backups);
+    const double dump = Median(dumps);
+    std::printf("Full backup (A-C, system) %.3f s; the unit's own time to dump it %.3f s: ratio "
+                "%.2f (goal <= 1.05: %s)\n",
+                backup, dump, backup / dump, Verdict(backup <= 1.05 * dump));
+    return 0;
+}

@@ -450,3 +450,18 @@ ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     outcome.facts = session.Run();
     return outcome;
 }
+
+// The firmware version: the port opened as for a send.
+FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs) {
+    FirmwareOutcome outcome;
+    OpenedPort opened = OpenPort(port, {});
+    if (opened.failure) {
+        outcome.failure = opened.failure;
+        return outcome;
+    }
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
+    outcome.answer =
+        device::AskFirmwareVersion(*opened.transport, device::Milliseconds(timeoutMs), hooks);
+    return outcome;
+}

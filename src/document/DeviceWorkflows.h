@@ -4,6 +4,7 @@
 // cancel (WorkProgress), so the app may run them on a worker thread.
 #pragma once
 
+#include "device/FirmwareQuery.h"
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
 #include "device/Transport.h"
@@ -98,6 +99,12 @@ struct ProbeOutcome {
     device::t_probe_facts facts;
 };
 
+// The unit's firmware version as asked on its port, for the record a backup keeps.
+struct FirmwareOutcome {
+    std::optional<DeviceOutcome> failure; // the port could not be opened: why, as for a send
+    device::t_firmware_answer answer;     // what the unit told, or why it told nothing
+};
+
 class DeviceWorkflows {
 public:
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
@@ -112,6 +119,8 @@ public:
     BanksRead ReadBanks(const ReadBanksRequest& request);
     // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
     ProbeOutcome Probe(const ProbeRequest& request);
+    // Asks the unit its model and firmware version, nothing else.
+    FirmwareOutcome AskFirmware(const QString& port, int timeoutMs);
 
 private:
     WorkProgress& m_progress;

@@ -121,6 +121,10 @@ public:
     ProbeOutcome Probe(const ProbeRequest& request);
     // Asks the unit its model and firmware version, nothing else.
     FirmwareOutcome AskFirmware(const QString& port, int timeoutMs);
+    // Sends a system dump (a backup's system.syx) back to the unit, every message confirmed
+    // unless paceMs is given; the file is checked whole before the port opens. bankIndex is not
+    // used.
+    DeviceOutcome SendSystemData(const SendRequest& request);
 
 private:
     WorkProgress& m_progress;

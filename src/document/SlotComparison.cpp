@@ -22,8 +22,7 @@ void AddHeldPresets(const device::t_preset_layout& layout, HeldPresets& held) {
     }
 }
 
-std::vector<SlotComparison> CompareSlots(const device::t_send_plan& plan,
-                                         const HeldPresets& held) {
+std::vector<SlotComparison> CompareSlots(const device::t_send_plan& plan, const HeldPresets& held) {
     std::vector<SlotComparison> rows;
     for (size_t index = 0; index < plan.layout.presets.size(); ++index) {
         const device::t_layout_preset& preset = plan.layout.presets[index];
@@ -50,8 +49,7 @@ std::vector<int> BanksWrittenBy(const device::t_send_plan& plan) {
     return {banks.begin(), banks.end()};
 }
 
-device::t_send_plan OnlyPresets(const device::t_send_plan& plan,
-                                std::span<const size_t> indexes) {
+device::t_send_plan OnlyPresets(const device::t_send_plan& plan, std::span<const size_t> indexes) {
     device::t_send_plan only;
     only.layout.model = plan.layout.model;
     only.layout.fault = plan.layout.fault;

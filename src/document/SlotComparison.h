@@ -22,12 +22,12 @@ struct HeldPreset {
 using HeldPresets = std::map<int, HeldPreset>;
 
 struct SlotComparison {
-    int number = 0;          // where the file's preset goes
-    size_t presetIndex = 0;  // its place in the file, from 0
-    bool same = false;       // the held preset has the same bytes apart from the numbering
-    bool held = false;       // anything is held at that number
-    std::string heldName;    // the held preset's name ("" when nothing is held)
-    std::string fileName;    // the file's preset's name
+    int number = 0;         // where the file's preset goes
+    size_t presetIndex = 0; // its place in the file, from 0
+    bool same = false;      // the held preset has the same bytes apart from the numbering
+    bool held = false;      // anything is held at that number
+    std::string heldName;   // the held preset's name ("" when nothing is held)
+    std::string fileName;   // the file's preset's name
 };
 
 // A preset of a layout as its whole bytes (header to footer).

@@ -1,6 +1,6 @@
 // Two presets are the same sound when their bytes agree apart from where the header sends them.
-#include "support/Fixtures.h"
 #include "sysex/PresetCompare.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ TEST(SameApartFromNumber, TellsTheSoundNotThePlace) {
         {"same name, one value differs", MakePreset(clean), changedValue, false},
         {"a header byte that is not the number", MakePreset(clean), changedCheck, false},
         {"another name", MakePreset(clean), MakePreset({.name = "Crunch"}), false},
-        {"another model", MakePreset(clean), MakePreset({.name = "Clean", .modelByte = 6}),
-         false},
+        {"another model", MakePreset(clean), MakePreset({.name = "Clean", .modelByte = 6}), false},
         {"a preset and its first bytes", MakePreset(clean),
          fixtures::StartingWith(MakePreset(clean), 500), false},
         {"nothing and nothing", {}, {}, true},

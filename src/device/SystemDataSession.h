@@ -101,6 +101,8 @@ t_system_send_plan PlanSystemSend(std::span<const uint8_t> file);
 
 class SystemDataSession {
 public:
+    // The hooks' progress counts messages, not presets: presetsDone of presetTotal as each
+    // message begins, and once when all went.
     SystemDataSession(Transport& port, t_system_send_options options, t_session_hooks hooks = {});
 
     t_system_send_outcome Send(std::span<const uint8_t> file);

@@ -46,7 +46,8 @@ const char* Verdict(bool met) {
 device::MidiTransport Open(const fake::FakeUnit& unit) {
     device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
     if (opened.error != device::PortOpenError::None) {
-        std::fprintf(stderr, "%s\n", opened.reason.c_str());
+        std::fprintf(stderr, "the fake unit's port %s could not be opened\n",
+                     unit.PortPath().c_str());
         std::exit(1);
     }
     return std::move(opened.port);
@@ -64,7 +65,7 @@ double SendOnce(const fake::FakeUnitBehaviour& behaviour, const fixtures::Bytes&
     const double seconds = Seconds(Clock::now() - start).count();
     if (outcome.kind != device::SendResult::Sent &&
         outcome.kind != device::SendResult::SentUnconfirmed) {
-        std::fprintf(stderr, "send failed: %s\n", outcome.reason.c_str());
+        std::fprintf(stderr, "send failed: stop %d\n", static_cast<int>(outcome.stop));
         std::exit(1);
     }
     if (replyWait != nullptr)
@@ -177,7 +178,7 @@ int main() {
         const double seconds = Seconds(lastPreset - start).count();
         tails.push_back(Seconds(end - lastPreset).count());
         if (outcome.kind != device::ReceiveResult::Received || outcome.bytes != bank) {
-            std::fprintf(stderr, "receive failed: %s\n", outcome.reason.c_str());
+            std::fprintf(stderr, "receive failed: stop %d\n", static_cast<int>(outcome.stop));
             return 1;
         }
         receiveTimes.push_back(seconds);

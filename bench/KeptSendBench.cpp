@@ -42,6 +42,7 @@ fake::FakeUnitBehaviour Unit() {
     unit.memory = fake::MadeUpMemory(3);
     unit.systemData = fake::MadeUpSystemData();
     unit.replyDelay = 1ms;
+    unit.firmware = std::pair<uint8_t, uint8_t>{10, 4};
     return unit;
 }
 
@@ -107,8 +108,7 @@ int main() {
     for (int run = 0; run < 3; ++run)
         fulls.push_back(SendOnce(BankDifferingIn(128), false).seconds);
     const double full = Median(fulls);
-    std::printf("Read bank B back          %.3f s (open, model query, 128 presets, grace)\n",
-                read);
+    std::printf("Read bank B back          %.3f s (open, model query, 128 presets, grace)\n", read);
     std::printf("Full send, nothing kept   %.3f s (128 presets, each message awaited)\n", full);
 
     for (const int k : {0, 1, 10, 128}) {
@@ -127,29 +127,53 @@ int main() {
                     Median(unitTimes));
     }
 
-    std::vector<double> backups;
-    std::vector<double> dumps;
-    for (int run = 0; run < 3; ++run) {
-        const fixtures::TempDir dir;
-        fake::FakeUnit unit(Unit());
-        Quiet quiet;
-        BackupRequest request;
-        request.folder = QString::fromStdString((dir.Path() / "backup").string());
-        request.port = QString::fromStdString(unit.PortPath());
-        request.when = QDateTime::currentDateTime();
-        const auto start = Clock::now();
-        const DeviceOutcome outcome = UnitBackup(quiet).BackUpEverything(request);
-        backups.push_back(Seconds(Clock::now() - start).count());
-        if (!outcome.Succeeded()) {
-            std::fprintf(stderr, "backup failed: %s\n", outcome.message.toStdString().c_str());
-            return 1;
+    // A whole backup, the fake dumping at once and one preset each 5 ms (a slower unit): the
+    // banks against the unit's own time to dump them, then the system data, whose end only a
+    // silence tells.
+    for (const auto pause : {0ms, 5ms}) {
+        std::vector<double> backups;
+        std::vector<double> banks;
+        std::vector<double> dumps;
+        for (int run = 0; run < 3; ++run) {
+            const fixtures::TempDir dir;
+            fake::FakeUnitBehaviour behaviour = Unit();
+            if (pause > 0ms) {
+                behaviour.answerPiece = 6487;
+                behaviour.answerPiecePause = pause;
+            }
+            fake::FakeUnit unit(behaviour);
+            // The last preset of bank C ends the banks' part.
+            class LastBank : public Quiet {
+            public:
+                void ReportProgress(const ProgressReport& progress) override {
+                    if (progress.done == 3 * 128)
+                        lastPreset = Clock::now();
+                }
+                Clock::time_point lastPreset;
+            } progress;
+            BackupRequest request;
+            request.folder = QString::fromStdString((dir.Path() / "backup").string());
+            request.port = QString::fromStdString(unit.PortPath());
+            request.when = QDateTime::currentDateTime();
+            const auto start = Clock::now();
+            const DeviceOutcome outcome = UnitBackup(progress).BackUpEverything(request);
+            backups.push_back(Seconds(Clock::now() - start).count());
+            banks.push_back(Seconds(progress.lastPreset - start).count());
+            if (!outcome.Succeeded()) {
+                std::fprintf(stderr, "backup failed: %s\n", outcome.message.toStdString().c_str());
+                return 1;
+            }
+            dumps.push_back(Seconds(unit.AnswersWriteTime()).count());
         }
-        dumps.push_back(Seconds(unit.AnswersWriteTime()).count());
+        const double backup = Median(backups);
+        const double bankPart = Median(banks);
+        const double dump = Median(dumps);
+        std::printf("Full backup, %d ms a preset  %.3f s; the unit's own time to dump it %.3f s: "
+                    "ratio %.2f (goal <= 1.05: %s)\n"
+                    "                          banks A-C: last preset of C after %.3f s: ratio "
+                    "%.2f; then the system data and its silence (3 s)\n",
+                    static_cast<int>(pause.count()), backup, dump, backup / dump,
+                    Verdict(backup <= 1.05 * dump), bankPart, bankPart / dump);
     }
-    const double backup = Median(backups);
-    const double dump = Median(dumps);
-    std::printf("Full backup (A-C, system) %.3f s; the unit's own time to dump it %.3f s: ratio "
-                "%.2f (goal <= 1.05: %s)\n",
-                backup, dump, backup / dump, Verdict(backup <= 1.05 * dump));
     return 0;
 }

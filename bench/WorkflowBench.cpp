@@ -54,7 +54,7 @@ void BM_BuildBank(benchmark::State& state) {
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "bank.syx", false);
         ScriptedUiServices services(answers, Replace::Always);
-        CKestruneDoc document(services);
+        CKestruneDoc document(services, services);
         if (!document.OpenPath(folder).Succeeded())
             state.SkipWithError("the bank was not built");
     }
@@ -66,7 +66,7 @@ void BM_BuildBankAssemblyOnly(benchmark::State& state) {
     const fixtures::TempDir dir;
     benchdata::WritePresetFolder(dir.Path() / "presets");
     ScriptedUiServices services({.buildEmptyBank = true}, Replace::Always);
-    CKestruneDoc document(services);
+    CKestruneDoc document(services, services);
     document.ScanFolder(ToQString(dir.Path() / "presets"));
     for (auto _ : state) {
         std::vector<uint8_t> bank;
@@ -84,7 +84,7 @@ void BM_BuildScanOnly(benchmark::State& state) {
     const QString folder = ToQString(dir.Path() / "presets");
     ScriptedUiServices services({.buildEmptyBank = true}, Replace::Always);
     for (auto _ : state) {
-        CKestruneDoc document(services);
+        CKestruneDoc document(services, services);
         document.ScanFolder(folder);
         benchmark::DoNotOptimize(document.PresetPaths().size());
     }
@@ -149,7 +149,7 @@ void BM_ExtractBank(benchmark::State& state) {
     for (auto _ : state) {
         ClearBetweenRuns(state, dir.Path() / "out", true);
         ScriptedUiServices services(answers, Replace::Always);
-        CKestruneDoc document(services);
+        CKestruneDoc document(services, services);
         if (!document.OpenPath(bank).Succeeded())
             state.SkipWithError("the bank was not extracted");
     }

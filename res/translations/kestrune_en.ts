@@ -262,4 +262,28 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>SystemDataSession</name>
+    <message numerus="yes">
+        <source>The system data was sent: the unit confirmed all %n messages.</source>
+        <translation>
+            <numerusform>The system data was sent: the unit confirmed its %n message.</numerusform>
+            <numerusform>The system data was sent: the unit confirmed all %n messages.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The system data was sent at a pace of %1 ms, %n messages. Nothing was confirmed: the unit&apos;s replies were not awaited.</source>
+        <translation>
+            <numerusform>The system data was sent at a pace of %1 ms, %n message. Nothing was confirmed: the unit&apos;s reply was not awaited.</numerusform>
+            <numerusform>The system data was sent at a pace of %1 ms, %n messages. Nothing was confirmed: the unit&apos;s replies were not awaited.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages of %1 were sent before it stopped.</source>
+        <translation>
+            <numerusform>%n message of %1 was sent before it stopped.</numerusform>
+            <numerusform>%n messages of %1 were sent before it stopped.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

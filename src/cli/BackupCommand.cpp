@@ -19,9 +19,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "BackupCommand",
     "Usage: kestrune-cli backup [-o FOLDER] [--port PORT] [--timeout MS] [--silence MS]\n"
     "Backs up everything the unit holds: every bank its model has (bank-A.syx ...), its\n"
-    "system data (system.syx) and unit.txt (model, port, date). Each part is kept only\n"
-    "when it came whole; when one does not, the backup is removed and the message says\n"
-    "which part and why.\n"
+    "system data (system.syx) and unit.txt (model, firmware, port, date). Each part is\n"
+    "kept only when it came whole; when one does not, the backup is removed and the\n"
+    "message says which part and why.\n"
     "\n"
     "Options:\n"
     "  -o FOLDER           the backup's folder, made when missing; one that holds anything\n"

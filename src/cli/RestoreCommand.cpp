@@ -11,20 +11,23 @@ namespace {
 const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
 const QCommandLineOption kAll(QStringLiteral("all"));
 const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
+const QCommandLineOption kSystem(QStringLiteral("system"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
 
 //: %1 is the default timeout in milliseconds, %2 the default silence.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "RestoreCommand",
-    "Usage: kestrune-cli restore FOLDER [--port PORT] [--all] [--no-backup]\n"
+    "Usage: kestrune-cli restore FOLDER [--system] [--port PORT] [--all] [--no-backup]\n"
     "                      [--timeout MS] [--silence MS]\n"
     "Puts a backup folder (as backup writes one) back on the unit: each bank-X.syx it\n"
     "holds goes to bank X, only the presets that differ from the unit's, after what they\n"
     "overwrite was read and kept as send keeps it. A single bank file of a backup is\n"
-    "restored with send.\n"
+    "restored with send. The system data (system.syx) is sent back only with --system,\n"
+    "after the unit's own was kept.\n"
     "\n"
     "Options:\n"
+    "  --system            send the folder's system data back too, after the banks\n"
     "  --port PORT         as for send (default: the unit's port)\n"
     "  --all               send every preset, also those the unit holds already\n"
     "  --no-backup         do not read and keep what the restore overwrites\n"
@@ -39,7 +42,7 @@ RestoreCommand::RestoreCommand()
     : Command(QStringLiteral("restore"),
               tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
                             QString::number(device::kDefaultSilence.count()))) {
-    for (const QCommandLineOption& option : {kPort, kAll, kNoBackup, kTimeout, kSilence})
+    for (const QCommandLineOption& option : {kSystem, kPort, kAll, kNoBackup, kTimeout, kSilence})
         AddOption(option);
 }
 
@@ -52,6 +55,7 @@ ExitCode RestoreCommand::Execute(const QCommandLineParser& parser, std::ostream&
     request.folder = AbsolutePath(operands.front());
     request.port = parser.value(kPort);
     request.sendAll = parser.isSet(kAll);
+    request.system = parser.isSet(kSystem);
     request.keepOverwritten = !parser.isSet(kNoBackup);
     std::optional<int> timeout;
     std::optional<int> silence;

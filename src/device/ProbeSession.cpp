@@ -1,5 +1,6 @@
 #include "ProbeSession.h"
 
+#include "FirmwareQuery.h"
 #include "MessageReassembler.h"
 #include "UnitInput.h"
 
@@ -74,8 +75,6 @@ private:
     void TakeUnasked(std::span<const uint8_t> bytes);
     bool TimeReplies();
     bool AskFirmware();
-    // Asks once; false when the probe ends there. `refused` is set for an error reply.
-    bool AskFirmwareOnce(bool withZeros, std::optional<uint8_t>& refused);
     void DumpBankA();
     bool Stop(ProbeEnd end) {
         m_facts.end = end;
@@ -138,44 +137,20 @@ bool ProbeRun::TimeReplies() {
 }
 
 bool ProbeRun::AskFirmware() {
-    std::optional<uint8_t> refused;
-    if (!AskFirmwareOnce(false, refused))
-        return false;
-    if (!refused)
-        return true;
-    m_facts.firmwareAskedWithZeros = true;
-    refused.reset();
-    if (!AskFirmwareOnce(true, refused))
-        return false;
-    m_facts.firmwareRefusedWith = refused;
-    return true;
-}
-
-bool ProbeRun::AskFirmwareOnce(bool withZeros, std::optional<uint8_t>& refused) {
-    if (!m_input.DropWaiting())
-        return Stop(m_input.InputLost() ? ProbeEnd::InputLost : ProbeEnd::PortGone);
-    const std::vector<uint8_t> request = FirmwareVersionRequest(*m_facts.model, withZeros);
-    const IoStatus written = m_input.Write(request, m_options.timeout);
-    if (written == IoStatus::Cancelled)
+    const t_firmware_answer answer = AskFirmwareVersion(m_input, *m_facts.model, m_options.timeout);
+    m_facts.firmware = answer.version;
+    m_facts.firmwareAskedWithZeros = answer.askedWithZeros;
+    m_facts.firmwareRefusedWith = answer.refusedWith;
+    switch (answer.end) {
+    case FirmwareEnd::Cancelled:
         return Stop(ProbeEnd::Cancelled);
-    if (written != IoStatus::Done)
+    case FirmwareEnd::InputLost:
+        return Stop(ProbeEnd::InputLost);
+    case FirmwareEnd::PortGone:
+    case FirmwareEnd::NotTaken:
         return Stop(ProbeEnd::PortGone);
-    t_answer_wait wait(m_input, m_options.timeout);
-    for (;;) {
-        const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::Timeout || message.status == InputStatus::Flooded)
-            return true; // a unit that does not tell its version: the rest still runs
-        if (message.status != InputStatus::Message)
-            return Stop(EndOf(message.status));
-        if (const auto version = ParseFirmwareVersion(message.bytes)) {
-            m_facts.firmware = version;
-            return true;
-        }
-        if (IsReplyTo(message.incoming, kFunctionFirmwareVersion) &&
-            message.incoming.errorCode != kReplyDone) {
-            refused = message.incoming.errorCode;
-            return true;
-        }
+    default:
+        return true; // a unit that does not tell its version: the rest still runs
     }
 }
 

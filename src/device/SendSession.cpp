@@ -1,10 +1,12 @@
 #include "SendSession.h"
 
 #include "DeviceMessages.h"
+#include "MessageSender.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
 
+#include <array>
 #include <map>
 #include <thread>
 #include <utility>
@@ -13,6 +15,10 @@
 namespace device {
 
 namespace {
+
+// A paced send stops at an error reply to any message of a preset, not only the one just sent.
+constexpr std::array<uint8_t, 3> kPresetFunctions{sysex::kFunctionHeader, sysex::kFunctionDataBlock,
+                                                  sysex::kFunctionFooter};
 
 // Where each preset goes: as numbered, or into the target bank at its place there (one numbered
 // for the edit buffer at its place in the file).
@@ -89,7 +95,8 @@ public:
     SendRun(Transport& port, const t_send_options& options, const t_session_hooks& hooks,
             const t_send_plan& plan)
         : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
-          m_layout(plan.layout), m_numbers(plan.numbers) {}
+          m_sender(m_input, options.timeout, options.pace, kPresetFunctions), m_layout(plan.layout),
+          m_numbers(plan.numbers) {}
 
     t_send_outcome Run();
 
@@ -97,18 +104,13 @@ private:
     bool CheckModel();
     bool SendPreset(size_t presetIndex);
     bool SendMessage(std::span<const uint8_t> message);
-    bool AwaitReply(uint8_t function);
-    bool KeepPace(uint8_t function);
-    bool StopAtError(uint8_t errorCode);
-    bool StopFlooded();
-    bool StopGoneAfter();
-    bool StopInputLost();
     bool Stop(SendResult kind, SendStop stop);
 
     Transport& m_port;
     const t_send_options& m_options;
     const t_session_hooks& m_hooks;
     UnitInput m_input;
+    MessageSender m_sender;
     const t_preset_layout& m_layout;
     const std::vector<int>& m_numbers;
     t_send_outcome m_outcome;
@@ -192,94 +194,36 @@ bool SendRun::SendPreset(size_t presetIndex) {
 }
 
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
-    // What came before the message cannot be its reply; a paced send keeps it, for the errors.
-    if (!m_options.pace && !m_input.DropWaiting()) {
-        if (m_input.InputLost())
-            return StopInputLost();
-        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
-    }
-    const IoStatus written = m_input.Write(message, m_options.timeout);
-    if (written == IoStatus::PortGone)
-        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
-    if (written == IoStatus::Timeout)
-        return Stop(SendResult::Timeout, SendStop::NotTaken);
-    if (written == IoStatus::Cancelled)
-        return Stop(SendResult::Cancelled, SendStop::CancelledWriting);
-    const uint8_t function = message[5];
-    return m_options.pace ? KeepPace(function) : AwaitReply(function);
-}
-
-bool SendRun::AwaitReply(uint8_t function) {
-    t_answer_wait wait(m_input, m_options.timeout);
-    std::optional<uint8_t> otherFunction;
-    for (;;) {
-        const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::PortGone)
-            return Stop(SendResult::PortGone, SendStop::GoneWhileAwaiting);
-        if (message.status == InputStatus::Cancelled)
-            return Stop(SendResult::Cancelled, SendStop::CancelledAwaiting);
-        if (message.status == InputStatus::InputLost)
-            return StopInputLost();
-        if (message.status == InputStatus::Flooded)
-            return StopFlooded();
-        if (message.status == InputStatus::Timeout) {
-            m_outcome.otherFunction = otherFunction;
-            return Stop(SendResult::Timeout, SendStop::Unreplied);
-        }
-        const t_incoming& incoming = message.incoming;
-        if (!IsReplyTo(incoming, function)) {
-            if (incoming.kind == IncomingKind::Reply && incoming.checkRight)
-                otherFunction = incoming.answeredFunction;
-            continue;
-        }
-        if (incoming.errorCode != kReplyDone)
-            return StopAtError(incoming.errorCode);
+    const t_message_sent sent = m_sender.Send(message);
+    switch (sent.end) {
+    case MessageEnd::Confirmed:
         return true;
+    case MessageEnd::GoneWhileSending:
+        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
+    case MessageEnd::NotTaken:
+        return Stop(SendResult::Timeout, SendStop::NotTaken);
+    case MessageEnd::CancelledWriting:
+        return Stop(SendResult::Cancelled, SendStop::CancelledWriting);
+    case MessageEnd::GoneWhileAwaiting:
+        return Stop(SendResult::PortGone, SendStop::GoneWhileAwaiting);
+    case MessageEnd::CancelledAwaiting:
+        return Stop(SendResult::Cancelled, SendStop::CancelledAwaiting);
+    case MessageEnd::CancelledPacing:
+        return Stop(SendResult::Cancelled, SendStop::Cancelled);
+    case MessageEnd::Unreplied:
+        m_outcome.otherFunction = sent.otherFunction;
+        return Stop(SendResult::Timeout, SendStop::Unreplied);
+    case MessageEnd::UnitError:
+        m_outcome.errorCode = sent.errorCode;
+        return Stop(SendResult::UnitError, SendStop::UnitError);
+    case MessageEnd::InputLost:
+        return Stop(SendResult::InputLost, SendStop::InputLost);
+    case MessageEnd::Flooded:
+        return Stop(SendResult::Timeout, SendStop::Flooded);
+    case MessageEnd::GoneAfter:
+        return Stop(SendResult::PortGone, SendStop::GoneAfter);
     }
-}
-
-bool SendRun::KeepPace(uint8_t function) {
-    // Nothing is awaited, but an error that does come still stops the send; what is there is
-    // read even at a pace of 0.
-    t_answer_wait wait(m_input, *m_options.pace);
-    if (!m_input.Poll())
-        return m_input.InputLost() ? StopInputLost() : StopGoneAfter();
-    for (;;) {
-        const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::PortGone)
-            return StopGoneAfter();
-        if (message.status == InputStatus::InputLost)
-            return StopInputLost();
-        if (message.status == InputStatus::Cancelled)
-            return Stop(SendResult::Cancelled, SendStop::Cancelled);
-        if (message.status == InputStatus::Flooded)
-            return StopFlooded();
-        if (message.status == InputStatus::Timeout)
-            return true;
-        const t_incoming& incoming = message.incoming;
-        if (incoming.errorCode != kReplyDone &&
-            (IsReplyTo(incoming, function) || IsReplyTo(incoming, sysex::kFunctionHeader) ||
-             IsReplyTo(incoming, sysex::kFunctionDataBlock) ||
-             IsReplyTo(incoming, sysex::kFunctionFooter)))
-            return StopAtError(incoming.errorCode);
-    }
-}
-
-bool SendRun::StopGoneAfter() {
-    return Stop(SendResult::PortGone, SendStop::GoneAfter);
-}
-
-bool SendRun::StopInputLost() {
-    return Stop(SendResult::InputLost, SendStop::InputLost);
-}
-
-bool SendRun::StopFlooded() {
-    return Stop(SendResult::Timeout, SendStop::Flooded);
-}
-
-bool SendRun::StopAtError(uint8_t errorCode) {
-    m_outcome.errorCode = errorCode;
-    return Stop(SendResult::UnitError, SendStop::UnitError);
+    return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
 }
 
 bool SendRun::Stop(SendResult kind, SendStop stop) {

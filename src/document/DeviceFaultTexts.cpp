@@ -483,6 +483,213 @@ QString ReceiveDumpFault(const device::t_receive_outcome& outcome) {
     }
 }
 
+// "message 3 of 4 of the system data", counting from 1.
+QString SystemMessage(const device::t_system_send_outcome& outcome) {
+    //: %1 counts the messages of the system data from 1, %2 is how many there are.
+    return QCoreApplication::translate("SystemDataSession", "message %1 of %2 of the system data")
+        .arg(Number(outcome.messageIndex + 1), Number(outcome.messageCount));
+}
+
+QString NoSystemDump(const QString& why) {
+    //: %1 is a sentence saying what is wrong with the file.
+    return QCoreApplication::translate("SystemDataSession",
+                                       "The file is no system dump: %1 Nothing was sent.")
+        .arg(why);
+}
+
+// Why the file is no system dump, before anything was sent.
+QString SystemRefusal(const device::t_system_send_outcome& outcome) {
+    using device::SystemSendStop;
+    const QString message = Number(outcome.messageIndex + 1);
+    switch (outcome.stop) {
+    case SystemSendStop::Empty:
+        return NoSystemDump(QCoreApplication::translate("SystemDataSession", "It is empty."));
+    case SystemSendStop::ByteOutside:
+        //: %1 counts the bytes of the file from 0.
+        return NoSystemDump(
+            QCoreApplication::translate("PresetLayout", "Byte %1 stands outside any message.")
+                .arg(Number(outcome.byte)));
+    case SystemSendStop::UnendedMessage:
+        //: %1 counts the bytes of the file from 0.
+        return NoSystemDump(
+            QCoreApplication::translate("PresetLayout", "The message at byte %1 has no end (F7).")
+                .arg(Number(outcome.byte)));
+    case SystemSendStop::ForeignMessage:
+        //: %1 counts the messages of the file from 1.
+        return NoSystemDump(QCoreApplication::translate("SystemDataSession",
+                                                        "Message %1 is not of the unit's maker.")
+                                .arg(message));
+    case SystemSendStop::WrongCheckByte:
+        //: %1 counts the messages of the file from 1.
+        return NoSystemDump(
+            QCoreApplication::translate("SystemDataSession", "Message %1 has a wrong check byte.")
+                .arg(message));
+    case SystemSendStop::OtherModels:
+        //: %1 counts the messages of the file from 1; %2 and %3 are unit models.
+        return NoSystemDump(
+            QCoreApplication::translate("SystemDataSession",
+                                        "Message %1 is for %2, the messages before it for %3.")
+                .arg(message, ModelName(outcome.model), ModelName(outcome.fileModel)));
+    case SystemSendStop::UnknownModel:
+        //: %1 is a unit model such as "model 0x10".
+        return NoSystemDump(
+            QCoreApplication::translate("SystemDataSession",
+                                        "Its messages are for %1, no unit of the Axe-Fx II family.")
+                .arg(ModelName(outcome.fileModel)));
+    case SystemSendStop::PresetMessage:
+        //: %1 counts the messages of the file from 1, %2 is a function byte in hex.
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "The file holds presets, not system data: message %1 (function %2) is part "
+                   "of a preset. Send it as a preset or bank instead. Nothing was sent.")
+            .arg(message, Hex(outcome.function));
+    case SystemSendStop::NoDumpFunction:
+        //: %1 counts the messages of the file from 1, %2 is a function byte in hex.
+        return NoSystemDump(QCoreApplication::translate(
+                                "SystemDataSession",
+                                "Message %1 is of function %2, which no dump of the unit carries.")
+                                .arg(message, Hex(outcome.function)));
+    default:
+        return {};
+    }
+}
+
+// The model query's stops are worded as for a send of presets: the same facts, nothing sent.
+QString SystemQueryStop(const device::t_system_send_outcome& outcome) {
+    using device::SendStop;
+    using device::SystemSendStop;
+    device::t_send_outcome send;
+    send.timeout = outcome.timeout;
+    send.heartbeatSeen = outcome.heartbeatSeen;
+    send.fileModel = outcome.fileModel;
+    send.unitModel = outcome.unitModel;
+    switch (outcome.stop) {
+    case SystemSendStop::GoneBeforeQuery:
+        send.stop = SendStop::GoneBeforeQuery;
+        break;
+    case SystemSendStop::QueryInputLost:
+        send.stop = SendStop::QueryInputLost;
+        break;
+    case SystemSendStop::QueryFlooded:
+        send.stop = SendStop::QueryFlooded;
+        break;
+    case SystemSendStop::QueryNotTaken:
+        send.stop = SendStop::QueryNotTaken;
+        break;
+    case SystemSendStop::QueryUnanswered:
+        send.stop = SendStop::QueryUnanswered;
+        break;
+    default:
+        send.stop = SendStop::OtherModel;
+        break;
+    }
+    return SendQueryStop(send);
+}
+
+QString SystemSendDone(const device::t_system_send_outcome& outcome) {
+    const int count = Count(outcome.messageCount);
+    if (!outcome.pace) {
+        //: %n is the number of messages of the system data.
+        return QCoreApplication::translate(
+            "SystemDataSession", "The system data was sent: the unit confirmed all %n messages.",
+            nullptr, count);
+    }
+    //: %n is the number of messages, %1 the time between two messages in milliseconds.
+    QString sentence = QCoreApplication::translate(
+                           "SystemDataSession",
+                           "The system data was sent at a pace of %1 ms, %n messages. Nothing was "
+                           "confirmed: the unit's replies were not awaited.",
+                           nullptr, count)
+                           .arg(Ms(*outcome.pace));
+    if (!outcome.unitModel)
+        sentence += u' ' + QCoreApplication::translate("SendSession",
+                                                       "The unit did not answer the model query "
+                                                       "either, so its model was not checked.");
+    return sentence;
+}
+
+// Where a system data send stopped part-way, as one sentence.
+QString SystemStopHere(const device::t_system_send_outcome& outcome) {
+    using device::SystemSendStop;
+    const QString here = SystemMessage(outcome);
+    switch (outcome.stop) {
+    case SystemSendStop::Cancelled:
+        return QCoreApplication::translate("SystemDataSession", "Stopped on request.");
+    case SystemSendStop::CancelledWriting:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "Stopped on request while the MIDI port took no byte of %1.")
+            .arg(here);
+    case SystemSendStop::CancelledAwaiting:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "Stopped on request while the unit's reply to %1 was awaited.")
+            .arg(here);
+    case SystemSendStop::GoneWhileSending:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The MIDI port went away while %1 was being sent.")
+            .arg(here);
+    case SystemSendStop::NotTaken:
+        //: %1 is a time in milliseconds, %2 a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "The MIDI port took no byte for %1 ms while %2 was being sent.")
+            .arg(Ms(outcome.timeout), here);
+    case SystemSendStop::GoneWhileAwaiting:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "The MIDI port went away while the unit's reply to %1 was awaited.")
+            .arg(here);
+    case SystemSendStop::Unreplied:
+        if (outcome.otherFunction) {
+            //: %1 is a message such as "message 3 of 4 of the system data", %2 a time in
+            //: milliseconds, %3 a function byte in hex.
+            return QCoreApplication::translate("SystemDataSession",
+                                               "The unit did not confirm %1 within %2 ms (it "
+                                               "replied to function %3 instead).")
+                .arg(here, Ms(outcome.timeout), Hex(*outcome.otherFunction));
+        }
+        //: %1 is a message such as "message 3 of 4 of the system data", %2 a time in
+        //: milliseconds.
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The unit did not confirm %1 within %2 ms.")
+            .arg(here, Ms(outcome.timeout));
+    case SystemSendStop::GoneAfter:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The MIDI port went away after %1 was sent.")
+            .arg(here);
+    case SystemSendStop::InputLost:
+        //: %1 is a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The MIDI port's input overflowed after %1 was sent, so "
+                                           "the unit's reply to it may have been lost.")
+            .arg(here);
+    case SystemSendStop::Flooded:
+        //: %1 is a number of bytes, %2 a message such as "message 3 of 4 of the system data".
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The MIDI port gave more than %1 bytes without a pause "
+                                           "after %2 was sent, and no reply to it: the port never "
+                                           "fell quiet.")
+            .arg(Number(device::kWaitByteLimit), here);
+    case SystemSendStop::UnitError:
+        //: %1 is an error such as "error 01 (refused)", %2 a message such as "message 3 of 4 of
+        //: the system data".
+        return QCoreApplication::translate("SystemDataSession", "The unit answered %1 to %2.")
+            .arg(ErrorCode(outcome.errorCode), here);
+    case SystemSendStop::GoneDraining:
+        return QCoreApplication::translate("SystemDataSession",
+                                           "The MIDI port went away while the last bytes were "
+                                           "leaving for the unit.");
+    default:
+        return {};
+    }
+}
+
 QString SequencerFault(const device::t_open_fault& fault) {
     using device::OpenFault;
     const QString address = QString::fromStdString(fault.port);
@@ -753,6 +960,38 @@ QString ReceiveOutcome(const device::t_receive_outcome& outcome) {
         return ReceiveFlowStop(outcome);
     default:
         return ReceiveDumpFault(outcome);
+    }
+}
+
+QString SystemSendOutcome(const device::t_system_send_outcome& outcome) {
+    using device::SystemSendStop;
+    switch (outcome.stop) {
+    case SystemSendStop::None:
+        return SystemSendDone(outcome);
+    case SystemSendStop::Empty:
+    case SystemSendStop::ByteOutside:
+    case SystemSendStop::UnendedMessage:
+    case SystemSendStop::ForeignMessage:
+    case SystemSendStop::WrongCheckByte:
+    case SystemSendStop::OtherModels:
+    case SystemSendStop::UnknownModel:
+    case SystemSendStop::PresetMessage:
+    case SystemSendStop::NoDumpFunction:
+        return SystemRefusal(outcome);
+    case SystemSendStop::GoneBeforeQuery:
+    case SystemSendStop::QueryInputLost:
+    case SystemSendStop::QueryFlooded:
+    case SystemSendStop::QueryNotTaken:
+    case SystemSendStop::QueryUnanswered:
+    case SystemSendStop::OtherModel:
+        return SystemQueryStop(outcome);
+    default:
+        //: %n is the number of messages of the system data that went, %1 how many it has.
+        return SystemStopHere(outcome) + u' ' +
+               QCoreApplication::translate("SystemDataSession",
+                                           "%n messages of %1 were sent before it stopped.",
+                                           nullptr, Count(outcome.messagesSent))
+                   .arg(Number(outcome.messageCount));
     }
 }
 

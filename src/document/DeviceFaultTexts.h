@@ -9,6 +9,7 @@
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
+#include "device/SystemDataSession.h"
 
 #include <QString>
 #include <cstddef>
@@ -36,6 +37,8 @@ QString LayoutFault(const device::t_layout_fault& fault);
 QString SendOutcome(const device::t_send_outcome& outcome);
 // How a receive ended: one or two sentences.
 QString ReceiveOutcome(const device::t_receive_outcome& outcome);
+// How a system data send ended, or why the file is no system dump: one or two sentences.
+QString SystemSendOutcome(const device::t_system_send_outcome& outcome);
 // Why a port could not be opened, naming it.
 QString OpenFault(const device::t_open_fault& fault);
 

@@ -12,6 +12,7 @@
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SequencerTransport.h"
+#include "device/SystemDataSession.h"
 #include "device/UnitDiscovery.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
@@ -536,4 +537,88 @@ ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     device::ProbeSession session(*opened.transport, options, hooks);
     outcome.facts = session.Run();
     return outcome;
+}
+
+// The firmware version and the system data: the port opened as for a send.
+namespace {
+
+Kind KindOf(device::SystemSendResult result) {
+    using R = device::SystemSendResult;
+    switch (result) {
+    case R::Sent:
+        return Kind::Done;
+    case R::SentUnconfirmed:
+        return Kind::DoneUnconfirmed;
+    case R::NotSystemData:
+        return Kind::NotADump;
+    case R::NoAnswer:
+        return Kind::NoAnswer;
+    case R::ModelMismatch:
+        return Kind::ModelMismatch;
+    case R::UnitError:
+        return Kind::UnitError;
+    case R::Timeout:
+    case R::InputLost: // a reply may have been lost; to the caller, no reply
+        return Kind::Timeout;
+    case R::PortGone:
+        return Kind::PortGone;
+    case R::Cancelled:
+        return Kind::Cancelled;
+    }
+    return Kind::PortGone;
+}
+
+device::t_session_hooks SystemDataHooks(WorkProgress& services) {
+    device::t_session_hooks hooks;
+    hooks.progress = [&services](const device::t_session_progress& progress) {
+        services.ReportProgress({static_cast<qint64>(progress.presetsDone),
+                                 static_cast<qint64>(progress.presetTotal),
+                                 QCoreApplication::translate("DeviceWorkflows", "system data")});
+    };
+    hooks.cancelRequested = [&services] { return services.CancelRequested(); };
+    return hooks;
+}
+
+} // namespace
+
+FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs) {
+    FirmwareOutcome outcome;
+    OpenedPort opened = OpenPort(port, {});
+    if (opened.failure) {
+        outcome.failure = opened.failure;
+        return outcome;
+    }
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
+    outcome.answer =
+        device::AskFirmwareVersion(*opened.transport, device::Milliseconds(timeoutMs), hooks);
+    return outcome;
+}
+
+DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
+    if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
+        return *tooLarge;
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
+    if (content.error != dumpfile::DumpFileError::None)
+        return Outcome(Kind::CouldNotRead, request.file,
+                       QCoreApplication::translate("DeviceWorkflows",
+                                                   "Could not read %1: %2. Nothing was sent.")
+                           .arg(request.file, content.Reason()));
+    const device::t_system_send_plan plan = device::PlanSystemSend(content.bytes);
+    if (plan.refusal)
+        return Outcome(Kind::NotADump, request.file,
+                       DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
+    OpenedPort opened = OpenPort(request.port, request.file);
+    if (opened.failure)
+        return *opened.failure;
+
+    device::t_system_send_options options;
+    options.timeout = device::Milliseconds(request.timeoutMs);
+    if (request.paceMs)
+        options.pace = device::Milliseconds(*request.paceMs);
+    device::SystemDataSession session(*opened.transport, options, SystemDataHooks(m_progress));
+    const device::t_system_send_outcome sent = session.Send(plan);
+    const Kind kind = KindOf(sent.kind);
+    return Outcome(kind, request.file,
+                   WithPortAdvice(kind, DeviceFaultTexts::SystemSendOutcome(sent)));
 }

@@ -4,6 +4,7 @@
 // cancel (WorkProgress), so the app may run them on a worker thread.
 #pragma once
 
+#include "device/FirmwareQuery.h"
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
 #include "device/SendSession.h"
@@ -114,6 +115,12 @@ struct ProbeOutcome {
     device::t_probe_facts facts;
 };
 
+// The unit's firmware version as asked on its port, for the record a backup keeps.
+struct FirmwareOutcome {
+    std::optional<DeviceOutcome> failure; // the port could not be opened: why, as for a send
+    device::t_firmware_answer answer;     // what the unit told, or why it told nothing
+};
+
 class DeviceWorkflows {
 public:
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
@@ -128,6 +135,12 @@ public:
     BanksRead ReadBanks(const ReadBanksRequest& request);
     // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
     ProbeOutcome Probe(const ProbeRequest& request);
+    // Asks the unit its model and firmware version, nothing else.
+    FirmwareOutcome AskFirmware(const QString& port, int timeoutMs);
+    // Sends a system dump (a backup's system.syx) back to the unit, every message confirmed
+    // unless paceMs is given; the file is checked whole before the port opens. bankIndex is not
+    // used.
+    DeviceOutcome SendSystemData(const SendRequest& request);
 
 private:
     // The banks the plan writes into read and kept, then only what differs sent.

@@ -2,6 +2,8 @@
 
 #include "BackupFolders.h"
 #include "WorkflowTexts.h"
+#include "device/DeviceMessages.h"
+#include "device/FirmwareQuery.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
 #include "files/SaveTarget.h"
@@ -78,16 +80,65 @@ QString ModelOfBankFile(const QString& path) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The firmware line's value: "10.04", or why the unit told no version. A record, the same in
+// every language.
+QString FirmwareText(const device::t_firmware_answer& answer) {
+    using device::FirmwareEnd;
+    switch (answer.end) {
+    case FirmwareEnd::Answered:
+        return QStringLiteral("%1.%2")
+            .arg(answer.version->major)
+            .arg(answer.version->minor, 2, 10, QChar(u'0'));
+    case FirmwareEnd::Refused:
+        return QStringLiteral("unknown (refused with error %1)") // untranslated: a record
+            .arg(QString::fromStdString(device::HexByte(answer.refusedWith.value_or(0))));
+    case FirmwareEnd::NoModel:
+        return QStringLiteral("unknown (no answer to the model query)"); // untranslated: a record
+    case FirmwareEnd::NotTaken:
+        return QStringLiteral("unknown (the port took no request)"); // untranslated: a record
+    case FirmwareEnd::PortGone:
+        return QStringLiteral("unknown (the port went away)"); // untranslated: a record
+    case FirmwareEnd::InputLost:
+        return QStringLiteral("unknown (the port's input overflowed)"); // untranslated: a record
+    case FirmwareEnd::NoAnswer:
+    case FirmwareEnd::Cancelled:
+        break;
+    }
+    return QStringLiteral("unknown (no answer)"); // untranslated: a record
+}
+
 // What the backup came from, for the person who restores it; one "key: value" a line.
-QByteArray UnitText(const QString& model, const QString& port, const QStringList& banks,
-                    const QDateTime& when) {
+QByteArray UnitText(const QString& model, const QString& firmware, const QString& port,
+                    const QStringList& banks, const QDateTime& when) {
     // A record of the backup that scripts may read, the same in every language.
     const QString found = QStringLiteral("the unit's port"); // untranslated: a record
     // untranslated: a record
-    QString text = QStringLiteral("model: %1\nfirmware: unknown\nport: %2\nbanks: %3\ndate: %4\n")
-                       .arg(model, port.isEmpty() ? found : port, banks.join(u' '),
+    QString text = QStringLiteral("model: %1\nfirmware: %2\nport: %3\nbanks: %4\ndate: %5\n")
+                       .arg(model, firmware, port.isEmpty() ? found : port, banks.join(u' '),
                             when.toString(Qt::ISODate));
     return text.toUtf8();
+}
+
+// Asked once, before the banks: a unit that tells no version is written down as such, and only
+// a port that cannot be opened or Ctrl+C ends the backup here.
+std::optional<DeviceOutcome> AskFirmware(DeviceWorkflows& workflows, const BackupRequest& request,
+                                         QString& firmware) {
+    const FirmwareOutcome asked = workflows.AskFirmware(request.port, request.timeoutMs);
+    if (asked.failure) {
+        DeviceOutcome failed = *asked.failure;
+        failed.path = request.folder;
+        //: %1 says why the unit's port could not be opened.
+        failed.message = QCoreApplication::translate("UnitBackup", "%1 Nothing was backed up.")
+                             .arg(failed.message);
+        return failed;
+    }
+    if (asked.answer.end == device::FirmwareEnd::Cancelled)
+        return DeviceOutcome::Of(Kind::Cancelled, request.folder,
+                                 QCoreApplication::translate(
+                                     "UnitBackup", "Stopped on request before any bank was asked "
+                                                   "for. Nothing was backed up."));
+    firmware = FirmwareText(asked.answer);
+    return std::nullopt;
 }
 
 // A backup folder that holds anything would mix two backups: refused before the unit is asked.
@@ -132,6 +183,10 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     MadeFiles made(request.folder, madeFolder);
     WholeBackupProgress progress(m_progress);
     DeviceWorkflows workflows(progress);
+
+    QString firmware;
+    if (std::optional<DeviceOutcome> stopped = AskFirmware(workflows, request, firmware))
+        return *stopped;
 
     ReceiveRequest part;
     part.port = request.port;
@@ -179,7 +234,7 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     const QString unitFile = made.Add(QStringLiteral("unit.txt"));
     const QByteArray unitText =
         UnitText(ModelOfBankFile(QDir(request.folder).filePath(backupfolders::BankFileName(0))),
-                 request.port, banks, request.when);
+                 firmware, request.port, banks, request.when);
     FileContentIo io;
     const FileWriteResult written =
         SaveWhole(SaveTarget::LookAt(unitFile, false),

@@ -44,7 +44,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
             QCoreApplication::translate("UnitRestore", "%1 is not a folder. Nothing was sent.")
                 .arg(folder));
     const std::vector<int> banks = BanksIn(folder);
-    if (banks.empty())
+    if (banks.empty() && !request.system)
         //: %1 is a folder.
         return DeviceOutcome::Of(Kind::CouldNotRead, folder,
                                  QCoreApplication::translate(
@@ -96,13 +96,37 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
         alreadyThere += outcome.presetsAlreadyThere;
     }
 
+    QString systemSentence;
+    if (request.system) {
+        DeviceOutcome system = RestoreSystemData(request, send.keepFolder);
+        if (!system.keptIn.isEmpty())
+            keptIn = system.keptIn;
+        if (!system.Succeeded()) {
+            if (!done.empty())
+                //: %1 lists bank letters ("A, B").
+                system.message += u' ' + QCoreApplication::translate(
+                                             "UnitRestore", "Banks restored before it: %1.")
+                                             .arg(Letters(done));
+            if (!keptIn.isEmpty())
+                //: %1 is a folder.
+                system.message +=
+                    u' ' + QCoreApplication::translate("UnitRestore",
+                                                       "What the unit held before is kept in %1.")
+                               .arg(keptIn);
+            system.keptIn = keptIn;
+            return system;
+        }
+        systemSentence = system.message;
+    }
+
     DeviceOutcome restored = DeviceOutcome::Of(Kind::Done, folder, {});
     restored.presetsDone = sent;
     restored.presetTotal = sent + alreadyThere;
     restored.presetsAlreadyThere = alreadyThere;
     restored.keptIn = keptIn;
     const QString which =
-        done.size() == 1
+        done.empty() ? QCoreApplication::translate("UnitRestore", "no bank")
+        : done.size() == 1
             //: %1 is a bank's letter.
             ? QCoreApplication::translate("UnitRestore", "bank %1").arg(Letters(done))
             //: %1 lists bank letters ("A, B, C").
@@ -118,10 +142,60 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
                                        "%n presets were on the unit already and were not sent "
                                        "again.",
                                        nullptr, alreadyThere);
+    if (!systemSentence.isEmpty())
+        restored.message += u' ' + systemSentence;
     if (!keptIn.isEmpty())
         //: %1 is a folder.
         restored.message += u' ' + QCoreApplication::translate(
                                        "UnitRestore", "What the unit held before is kept in %1.")
                                        .arg(keptIn);
     return restored;
+}
+
+DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
+                                             const QString& keepFolder) {
+    // untranslated: the name backup gives it
+    const QString file = QDir(request.folder).filePath(QStringLiteral("system.syx"));
+    if (!QFileInfo(file).exists())
+        //: %1 is a folder.
+        return DeviceOutcome::Of(
+            Kind::CouldNotRead, request.folder,
+            QCoreApplication::translate("UnitRestore",
+                                        "%1 holds no system data (system.syx); it was not sent.")
+                .arg(request.folder));
+    DeviceWorkflows workflows(m_progress);
+    QString keptIn;
+    if (request.keepOverwritten) {
+        ReceiveRequest keep;
+        keep.target = QDir(keepFolder).filePath(QStringLiteral("system.syx"));
+        keep.port = request.port;
+        keep.timeoutMs = request.timeoutMs;
+        keep.silenceMs = request.silenceMs;
+        QDir().mkpath(keepFolder);
+        DeviceOutcome kept = workflows.ReceiveBank(keep);
+        if (!kept.Succeeded()) {
+            QDir().rmdir(keepFolder); // only when nothing else was kept in it
+            //: %1 says why the unit's system data could not be kept.
+            kept.message =
+                QCoreApplication::translate(
+                    "UnitRestore", "The unit's system data could not be kept: %1 The system data "
+                                   "was not sent.")
+                    .arg(kept.message);
+            kept.keepingFailed = kept.kind != Kind::Cancelled;
+            return kept;
+        }
+        keptIn = keepFolder;
+    }
+    SendRequest send;
+    send.file = file;
+    send.port = request.port;
+    send.timeoutMs = request.timeoutMs;
+    DeviceOutcome sent = workflows.SendSystemData(send);
+    sent.keptIn = keptIn;
+    if (!sent.Succeeded())
+        //: %1 is how the send of the system data ended.
+        sent.message =
+            QCoreApplication::translate("UnitRestore", "The system data was not restored: %1")
+                .arg(sent.message);
+    return sent;
 }

@@ -13,7 +13,8 @@ struct RestoreRequest {
     QString port;   // "" = find the unit
     bool keepOverwritten = true;
     bool sendAll = false;
-    QString keepFolder; // "" for a new folder under the backups root
+    QString keepFolder;  // "" for a new folder under the backups root
+    bool system = false; // also send system.syx back, after the unit's own was kept
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
@@ -24,9 +25,12 @@ public:
 
     // Done when every bank file went (or was on the unit already); else how the first that did
     // not go ended, its message naming the bank and saying where the banks sent before it were
-    // kept. CouldNotRead for a folder that holds no bank file.
+    // kept. CouldNotRead for a folder that holds no bank file (nor, with system, system.syx).
     DeviceOutcome RestoreBanks(const RestoreRequest& request);
 
 private:
+    // The unit's system data kept into the keep folder, then the folder's system.syx sent.
+    DeviceOutcome RestoreSystemData(const RestoreRequest& request, const QString& keepFolder);
+
     WorkProgress& m_progress;
 };

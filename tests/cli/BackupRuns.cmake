@@ -28,8 +28,8 @@ endfunction()
 
 # The Axe-Fx II: banks A to C and the system data.
 file(MAKE_DIRECTORY "${WORK}/held" "${WORK}/held-xl")
-run_with_fake(--memory 3 --memory-out "${WORK}/held" --system-out "${WORK}/system-held.syx"
-  -- "${CLI}" backup -o two/backup --port @PORT@)
+run_with_fake(--memory 3 --firmware 10.04 --memory-out "${WORK}/held"
+  --system-out "${WORK}/system-held.syx" -- "${CLI}" backup -o two/backup --port @PORT@)
 expect_equal("II exit code" "${rc}" "0")
 expect_equal("II stderr" "${err}" "")
 expect_equal("II stdout" "${out}"
@@ -38,15 +38,32 @@ expect_entries("${WORK}/two/backup" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx
 expect_banks_held("${WORK}/two/backup" "${WORK}/held" A B C)
 expect_same_file("${WORK}/two/backup/system.syx" "${WORK}/system-held.syx")
 file(READ "${WORK}/two/backup/unit.txt" unit)
-expect_match("unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: [^\n]+\nport: [^\n]+\nbanks: A B C\ndate: [0-9-]+T[0-9:]+\n$")
+expect_match("unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: 10\\.04\nport: [^\n]+\nbanks: A B C\ndate: [0-9-]+T[0-9:]+\n$")
 
-# The XL: banks A to F.
-run_with_fake(--model 06 --memory 6 --memory-out "${WORK}/held-xl" -- "${CLI}" backup -o xl
-  --port @PORT@)
+# The XL: banks A to F; its firmware told only to 08 00 00.
+run_with_fake(--model 06 --memory 6 --firmware 9.02 --firmware-wants-zeros
+  --memory-out "${WORK}/held-xl" -- "${CLI}" backup -o xl --port @PORT@)
 expect_equal("XL exit code" "${rc}" "0")
 expect_entries("${WORK}/xl"
   "bank-A.syx;bank-B.syx;bank-C.syx;bank-D.syx;bank-E.syx;bank-F.syx;system.syx;unit.txt")
 expect_banks_held("${WORK}/xl" "${WORK}/held-xl" A B C D E F)
+file(READ "${WORK}/xl/unit.txt" unit)
+expect_match("XL unit.txt" "${unit}" "^model: [^\n]+\nfirmware: 9\\.02\n")
+
+# A unit that does not tell its firmware version is backed up all the same, and unit.txt says
+# so. The firmware request goes before the banks, once.
+run_with_fake(--memory 3 --asked "${WORK}/asked-mute.syx" -- "${CLI}" backup -o mute
+  --port @PORT@ --timeout 400)
+expect_equal("mute firmware exit code" "${rc}" "0")
+expect_entries("${WORK}/mute" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
+file(READ "${WORK}/mute/unit.txt" unit)
+expect_match("mute unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: unknown \\(no answer\\)\nport: ")
+file(READ "${WORK}/asked-mute.syx" asked HEX)
+expect_match("firmware asked first, once" "${asked}"
+  "^f00001747f007af7f000017403080ef7f00001747f007af7f0000174031c001af7")
+string(REGEX MATCHALL "f000017403080ef7" firmware_requests "${asked}")
+list(LENGTH firmware_requests firmware_request_count)
+expect_equal("firmware requests" "${firmware_request_count}" "1")
 
 # A folder that holds anything is refused before the unit is asked.
 file(WRITE "${WORK}/full/keep.txt" "mine")
@@ -58,7 +75,7 @@ file(SIZE "${WORK}/asked.syx" asked)
 expect_equal("bytes asked of the unit for a full folder" "${asked}" "0")
 
 # A bank that does not come whole fails the backup, and nothing of it is left.
-run_with_fake(--memory 2 -- "${CLI}" backup -o short --port @PORT@ --silence 300)
+run_with_fake(--memory 2 --firmware 10.04 -- "${CLI}" backup -o short --port @PORT@ --silence 300)
 expect_equal("short exit code" "${rc}" "1")
 expect_match("short stderr" "${err}" "^kestrune-cli: Bank C did not come whole: .* The backup was removed\\.\n$")
 if(EXISTS "${WORK}/short")
@@ -67,7 +84,7 @@ endif()
 
 # Ctrl+C in the middle leaves nothing either, an empty folder given included.
 file(MAKE_DIRECTORY "${WORK}/given")
-run_with_fake(--memory 3 --answer-piece 6487 --answer-pause-ms 20 --interrupt-after-ms 1500
-  -- "${CLI}" backup -o given --port @PORT@)
+run_with_fake(--memory 3 --firmware 10.04 --answer-piece 6487 --answer-pause-ms 20
+  --interrupt-after-ms 1500 -- "${CLI}" backup -o given --port @PORT@)
 expect_equal("interrupted exit code" "${rc}" "1")
 expect_entries("${WORK}/given" "")

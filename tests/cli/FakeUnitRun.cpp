@@ -23,7 +23,8 @@
 //   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
 //   --memory-out FOLDER: what it holds at the end, a file a bank (bank-A.syx ...), every preset
 //   in slot order, back to back,
-//   --system-out FILE: the system data it answers with (made up for a memory), written to FILE,
+//   --system-out FILE: the system data it holds at the end (made up for a memory, replaced by
+//   the system data it receives), written to FILE,
 //   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
 //   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
 //   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
@@ -161,8 +162,6 @@ int main(int argc, char** argv) {
         behaviour.memory =
             fake::MadeUpMemory(memoryBanks.value_or(0), model, model == 0x03 ? 32 : 64);
         behaviour.systemData = fake::MadeUpSystemData(model);
-        if (!systemOut.empty())
-            fixtures::WriteFile(systemOut, behaviour.systemData);
         for (const std::string& file : heldFiles) {
             for (const fixtures::Bytes& preset : fake::PresetsOf(fixtures::ReadFile(file)))
                 (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
@@ -227,6 +226,8 @@ int main(int argc, char** argv) {
                                     std::string(1, static_cast<char>('A' + bank)) + ".syx",
                                 bytes);
     }
+    if (!systemOut.empty() && behaviour.memory)
+        fixtures::WriteFile(systemOut, unit.SystemData());
     if (!inFlightOut.empty()) {
         const std::string count = std::to_string(unit.SentBeforeReply()) + "\n";
         fixtures::WriteFile(inFlightOut, fixtures::Bytes(count.begin(), count.end()));

@@ -119,3 +119,21 @@ run_in_work(60 "${CLI}" restore not-a-backup --port "${WORK}/nowhere")
 expect_equal("restore of a folder without banks" "${rc}" "1")
 expect_equal("restore of a folder without banks, stderr" "${err}"
   "kestrune-cli: ${WORK}/not-a-backup holds no bank of a backup (bank-A.syx to bank-F.syx). Nothing was sent.\n")
+
+# restore --system sends the backup's system data back after keeping the unit's own; without
+# it the system data is left alone.
+file(MAKE_DIRECTORY "${WORK}/bk-held")
+run_with_fake(--memory 3 -- "${CLI}" backup -o bk --port @PORT@)
+expect_equal("backup for restore exit code" "${rc}" "0")
+run_with_fake(--memory 3 --received "${WORK}/took-system.syx" -- "${CLI}" restore bk --port @PORT@)
+expect_equal("restore without --system exit code" "${rc}" "0")
+expect_match("restore without --system stdout" "${out}" "^Restored ${WORK}/bk \\(banks A, B, C\\): 0 presets sent\\. 384 presets were on the unit already")
+expect_size("${WORK}/took-system.syx" 0)
+run_with_fake(--memory 3 --received "${WORK}/took-system.syx" --system-out "${WORK}/system-after.syx"
+  -- "${CLI}" restore bk --system --port @PORT@)
+expect_equal("restore --system exit code" "${rc}" "0")
+new_backup_folder(kept_system)
+expect_match("restore --system stdout" "${out}" "The system data was sent: the unit confirmed all 4 messages\\. What the unit held before is kept in ${kept_system}\\.\n$")
+expect_same_file("${WORK}/took-system.syx" "${WORK}/bk/system.syx")
+expect_same_file("${WORK}/system-after.syx" "${WORK}/bk/system.syx")
+expect_same_file("${kept_system}/system.syx" "${WORK}/bk/system.syx")

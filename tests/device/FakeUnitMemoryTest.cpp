@@ -3,6 +3,7 @@
 #include "device/MidiPort.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
+#include "device/SystemDataSession.h"
 #include "support/FakeUnit.h"
 #include "support/UnitDumps.h"
 
@@ -81,6 +82,34 @@ TEST(FakeUnitMemory, APresetRefusedPartWayIsNotStored) {
     const Bytes mine = fake::NumberedPreset("Mine", 7);
     EXPECT_NE(SendTo(unit, mine).kind, device::SendResult::Sent);
     EXPECT_EQ(unit.Memory().at(7), fake::NumberedPreset("Unit A007", 7));
+}
+
+TEST(FakeUnitMemory, SystemDataReceivedReplacesWhatItHeldAndAnswersTheRequest) {
+    fake::FakeUnitBehaviour behaviour = Remembering(fake::MadeUpMemory(1));
+    behaviour.systemData = fake::MadeUpSystemData();
+    fake::FakeUnit unit(behaviour);
+    // Two messages of other system functions than the made-up data's 7A.
+    const Bytes sent{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7D, 0x05, 0x7E, 0xF7,
+                     0xF0, 0x00, 0x01, 0x74, 0x03, 0x7E, 0x06, 0x7E, 0xF7};
+    {
+        device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+        ASSERT_EQ(opened.error, device::PortOpenError::None);
+        device::t_system_send_options options;
+        options.timeout = 2000ms;
+        device::SystemDataSession session(opened.port, options);
+        ASSERT_EQ(session.Send(sent).kind, device::SystemSendResult::Sent);
+    }
+    EXPECT_EQ(unit.SystemData(), sent);
+    device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
+    ASSERT_EQ(opened.error, device::PortOpenError::None);
+    device::t_receive_options options;
+    options.timeout = 2000ms;
+    options.silence = 300ms;
+    device::ReceiveSession session(opened.port, options);
+    const device::t_receive_outcome received = session.ReceiveSystemData();
+    ASSERT_EQ(received.kind, device::ReceiveResult::Received);
+    EXPECT_EQ(received.bytes, sent);
+    EXPECT_EQ(unit.Memory().size(), 128u);
 }
 
 } // namespace

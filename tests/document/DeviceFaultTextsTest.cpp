@@ -392,4 +392,49 @@ TEST(DeviceFaultTexts, SayWhyNoPortWasChosen) {
               "The sound cards could not be listed: Cannot allocate memory.");
 }
 
+// A system data send of `count` messages that stopped after `sent`, at message `sent`.
+device::t_system_send_outcome
+System(device::SystemSendStop stop, size_t sent, size_t count,
+       const std::function<void(device::t_system_send_outcome&)>& change = {}) {
+    device::t_system_send_outcome outcome;
+    outcome.stop = stop;
+    outcome.messagesSent = sent;
+    outcome.messageCount = count;
+    outcome.messageIndex = sent;
+    outcome.fileModel = device::kModelAxeFx2;
+    outcome.unitModel = device::kModelAxeFx2;
+    outcome.timeout = 2000ms;
+    if (change)
+        change(outcome);
+    return outcome;
+}
+
+TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
+    using device::SystemSendStop;
+    // clang-format off
+    CheckTexts({
+        {"sent_1",          texts::SystemSendOutcome(System(SystemSendStop::None, 1, 1)),
+         "The system data was sent: the unit confirmed its 1 message."},
+        {"paced_unchecked", texts::SystemSendOutcome(System(SystemSendStop::None, 4, 4, [](auto& o) { o.pace = 10ms; o.unitModel.reset(); })),
+         "The system data was sent at a pace of 10 ms, 4 messages. Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either, so its model was not checked."},
+        {"unconfirmed",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 2, 4)),
+         "The unit did not confirm message 3 of 4 of the system data within 2000 ms. 2 messages of 4 were sent before it stopped."},
+        {"other_reply",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 1, 4, [](auto& o) { o.otherFunction = 0x14; })),
+         "The unit did not confirm message 2 of 4 of the system data within 2000 ms (it replied to function 14 instead). 1 message of 4 was sent before it stopped."},
+        {"cancelled",       texts::SystemSendOutcome(System(SystemSendStop::Cancelled, 1, 4)),
+         "Stopped on request. 1 message of 4 was sent before it stopped."},
+        {"unanswered",      texts::SystemSendOutcome(System(SystemSendStop::QueryUnanswered, 0, 4, [](auto& o) { o.unitModel.reset(); })),
+         "The unit did not answer the model query within 2000 ms. Nothing was sent. If no reply can come (a 5-pin MIDI interface without its return cable), send with a pace."},
+        {"other_model",     texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4, [](auto& o) { o.unitModel = 7; })),
+         "The file is for Axe-Fx II, but the unit is Axe-Fx II XL+. Nothing was sent."},
+        {"two_models",      texts::SystemSendOutcome(System(SystemSendStop::OtherModels, 0, 3, [](auto& o) { o.messageIndex = 2; o.model = 6; })),
+         "The file is no system dump: Message 3 is for Axe-Fx II XL, the messages before it for Axe-Fx II. Nothing was sent."},
+        {"unknown_model",   texts::SystemSendOutcome(System(SystemSendStop::UnknownModel, 0, 1, [](auto& o) { o.fileModel = 0x10; })),
+         "The file is no system dump: Its messages are for model 0x10, no unit of the Axe-Fx II family. Nothing was sent."},
+        {"request",         texts::SystemSendOutcome(System(SystemSendStop::NoDumpFunction, 0, 1, [](auto& o) { o.function = 0x1C; })),
+         "The file is no system dump: Message 1 is of function 1C, which no dump of the unit carries. Nothing was sent."},
+    });
+    // clang-format on
+}
+
 } // namespace

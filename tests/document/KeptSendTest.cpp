@@ -357,7 +357,14 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
 
 TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     const fixtures::TempDir dir;
-    fake::FakeUnit unit(UnitHolding(3));
+    // The unit's system data differs from the backup's in one value (and its check byte).
+    const Bytes backupSystem = fake::MadeUpSystemData();
+    Bytes unitSystem = backupSystem;
+    unitSystem[7] ^= 0x01;
+    unitSystem[9] ^= 0x01;
+    fake::FakeUnitBehaviour behaviour = UnitHolding(3);
+    behaviour.systemData = unitSystem;
+    fake::FakeUnit unit(behaviour);
     const std::map<int, Bytes> original = unit.Memory();
     // A backup of banks A and C as the unit held them, with two presets of A changed since.
     std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
@@ -366,7 +373,7 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     std::filesystem::create_directory(dir.Path() / "backup");
     fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
     fixtures::WriteFile(dir.Path() / "backup" / "bank-C.syx", unit.HeldBank(2));
-    fixtures::WriteFile(dir.Path() / "backup" / "system.syx", fake::MadeUpSystemData());
+    fixtures::WriteFile(dir.Path() / "backup" / "system.syx", backupSystem);
 
     ScriptedUiServices services;
     RestoreRequest restore;
@@ -394,7 +401,20 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
         before.push_back(original.at(slot));
     EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept" / "bank-A.syx"), Joined(before));
 
+    // With the system data: the unit's own kept, then the backup's sent.
+    restore.system = true;
+    restore.keepFolder = ToQString(dir.Path() / "kept-system");
+    const DeviceOutcome withSystem = UnitRestore(services).RestoreBanks(restore);
+    Settle();
+    ASSERT_EQ(withSystem.kind, Kind::Done) << withSystem.message.toStdString();
+    EXPECT_EQ(unit.SystemData(), backupSystem);
+    EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept-system" / "system.syx"), unitSystem);
+    EXPECT_EQ(Entries(restore.keepFolder), QStringList{QStringLiteral("system.syx")})
+        << "the banks were on the unit already";
+    EXPECT_EQ(unit.Memory(), expected);
+
     // A folder without a bank file is no backup to restore.
+    restore.system = false;
     std::filesystem::create_directory(dir.Path() / "empty");
     restore.folder = ToQString(dir.Path() / "empty");
     const DeviceOutcome nothing = UnitRestore(services).RestoreBanks(restore);

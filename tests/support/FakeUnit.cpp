@@ -75,6 +75,15 @@ bool IsDumpRequest(const Bytes& message) {
     return message.size() >= 8 && (message[5] == 0x1C || message[5] == 0x43);
 }
 
+// Of the dump functions 70-7F, but no part of a preset (77-79).
+bool IsSystemDataMessage(const Bytes& message) {
+    if (message.size() < 8)
+        return false;
+    const uint8_t function = message[5];
+    return function >= 0x70 && function <= 0x7F && function != sysex::kFunctionHeader &&
+           function != sysex::kFunctionDataBlock && function != sysex::kFunctionFooter;
+}
+
 } // namespace
 
 std::map<int, Bytes> MadeUpMemory(int banks, uint8_t model, int dataBlocks) {
@@ -296,6 +305,8 @@ void FakeUnit::Take(uint8_t byte) {
 
 void FakeUnit::Answer(const Bytes& message) {
     const uint8_t model = m_behaviour.model.value_or(0x03);
+    if (!IsSystemDataMessage(message))
+        m_takingSystemData = false;
     if (m_behaviour.noise && !Write(Chatter(model)))
         return;
     if (IsModelQuery(message)) {
@@ -353,6 +364,10 @@ void FakeUnit::Answer(const Bytes& message) {
 void FakeUnit::Remember(const Bytes& message) {
     if (!m_behaviour.memory || message.size() < 8)
         return;
+    if (IsSystemDataMessage(message)) {
+        RememberSystemData(message);
+        return;
+    }
     const uint8_t function = message[5];
     if (function == sysex::kFunctionHeader)
         m_incomingPreset.clear();
@@ -367,11 +382,20 @@ void FakeUnit::Remember(const Bytes& message) {
     (*m_behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
 }
 
+// The first system data message after anything else replaces what was held.
+void FakeUnit::RememberSystemData(const Bytes& message) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_takingSystemData)
+        m_behaviour.systemData.clear();
+    m_takingSystemData = true;
+    m_behaviour.systemData.insert(m_behaviour.systemData.end(), message.begin(), message.end());
+}
+
 // A bank: what the memory holds of it, in slot order. The system data: as given.
 void FakeUnit::AnswerFromMemory(const Bytes& request) {
     const uint8_t model = m_behaviour.model.value_or(0x03);
     const bool system = request[5] == 0x43 || (model == 0x03 && request[6] == 3);
-    const Bytes answer = system ? m_behaviour.systemData : HeldBank(request[6]);
+    const Bytes answer = system ? SystemData() : HeldBank(request[6]);
     const auto start = Clock::now();
     WriteAnswer(m_behaviour.noise ? WithRealTimeInside(answer) : answer);
     const std::lock_guard lock(m_mutex);
@@ -382,6 +406,11 @@ void FakeUnit::AnswerFromMemory(const Bytes& request) {
 std::map<int, Bytes> FakeUnit::Memory() const {
     const std::lock_guard lock(m_mutex);
     return m_behaviour.memory.value_or(std::map<int, Bytes>{});
+}
+
+Bytes FakeUnit::SystemData() const {
+    const std::lock_guard lock(m_mutex);
+    return m_behaviour.systemData;
 }
 
 Bytes FakeUnit::HeldBank(int bank) const {

@@ -75,6 +75,9 @@ struct FakeUnitBehaviour {
     // check byte right) is stored at the number its header carries, the edit buffer (7F 00) not
     // stored; a bank request is answered from the memory (what it holds of that bank, in slot
     // order) unless dumpAnswer is set; the system data request is answered with systemData.
+    // System data messages received (dump functions 70-7F that are no preset's 77-79) replace
+    // systemData, each answered 64 <function> 00: the first after any other message begins it
+    // afresh.
     std::optional<std::map<int, Bytes>> memory;
     Bytes systemData;
     // Answer the firmware version request (function 08) with this major and minor number;
@@ -123,6 +126,8 @@ public:
     std::map<int, Bytes> Memory() const;
     // The bank as the memory holds it: its presets in slot order, back to back.
     Bytes HeldBank(int bank) const;
+    // The system data it holds at the end: as given, or as received since.
+    Bytes SystemData() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -135,6 +140,7 @@ private:
     void Answer(const Bytes& message);
     void AnswerFromMemory(const Bytes& request);
     void Remember(const Bytes& message);
+    void RememberSystemData(const Bytes& message);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
     void AnswerModelQuery(uint8_t model);
     void AnswerFirmwareRequest(uint8_t model, const Bytes& request);
@@ -163,6 +169,7 @@ private:
     Bytes m_current;
     Bytes m_incomingPreset; // the messages of the preset coming, from its header
     bool m_inside = false;
+    bool m_takingSystemData = false; // the last message received was of the system data
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;
     std::chrono::steady_clock::time_point m_nextStatus;

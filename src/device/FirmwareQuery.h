@@ -1,0 +1,46 @@
+// The unit's firmware version (function 08), asked the way a unit of unknown habits takes it:
+// the short request first, then once more as 08 00 00 when the unit refuses the short one. A
+// unit that does not tell its version is a fact for the caller, not a fault: a probe or a backup
+// goes on without it. A version is shown, never ordered (families restart their numbers).
+#pragma once
+
+#include "DeviceMessages.h"
+#include "SessionHooks.h"
+#include "Transport.h"
+#include "UnitInput.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace device {
+
+enum class FirmwareEnd {
+    Answered,  // version holds what the unit told
+    NoAnswer,  // no version within the timeout (or the port gave bytes without a pause)
+    Refused,   // every form asked was answered 64 08 <error>: refusedWith
+    NoModel,   // the model query went unanswered, so no request could be addressed
+    NotTaken,  // the port took no byte of a request within the timeout
+    PortGone,  // a read or write error or a hang-up
+    InputLost, // the port's input overflowed: an answer may have been lost
+    Cancelled, // stopped on request while a request went or its answer was awaited
+};
+
+struct t_firmware_answer {
+    FirmwareEnd end = FirmwareEnd::NoAnswer;
+    std::optional<t_firmware_version> version;
+    bool askedWithZeros = false;        // the short request was refused: 08 00 00 was asked
+    std::optional<uint8_t> refusedWith; // Refused: the error code of the last refusal
+    std::optional<uint8_t> model;       // the unit's model, as it answered the model query
+    bool heartbeatSeen = false;         // NoModel: the unit's tempo heartbeat came all the same
+};
+
+// Asks a unit of this model on an input the caller already reads (what came before is dropped).
+// `model` of the answer is left as it is.
+t_firmware_answer AskFirmwareVersion(UnitInput& input, uint8_t model, Milliseconds timeout);
+
+// On a port of its own: the model query first (its answer addresses the request), then the
+// version. The hooks' cancel check is looked at while a wait lasts.
+t_firmware_answer AskFirmwareVersion(Transport& port, Milliseconds timeout,
+                                     const t_session_hooks& hooks = {});
+
+} // namespace device

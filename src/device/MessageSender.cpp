@@ -1,0 +1,102 @@
+#include "MessageSender.h"
+
+#include "DeviceMessages.h"
+#include "sysex/DumpFormat.h"
+
+#include <algorithm>
+
+namespace device {
+
+namespace {
+
+t_message_sent Ended(MessageEnd end) {
+    t_message_sent sent;
+    sent.end = end;
+    return sent;
+}
+
+t_message_sent Refused(uint8_t errorCode) {
+    t_message_sent sent = Ended(MessageEnd::UnitError);
+    sent.errorCode = errorCode;
+    return sent;
+}
+
+} // namespace
+
+t_message_sent MessageSender::Send(std::span<const uint8_t> message) {
+    // What came before the message cannot be its reply; a paced send keeps it, for the errors.
+    if (!m_pace && !m_input.DropWaiting())
+        return Ended(m_input.InputLost() ? MessageEnd::InputLost : MessageEnd::GoneWhileSending);
+    const IoStatus written = m_input.Write(message, m_timeout);
+    if (written == IoStatus::PortGone)
+        return Ended(MessageEnd::GoneWhileSending);
+    if (written == IoStatus::Timeout)
+        return Ended(MessageEnd::NotTaken);
+    if (written == IoStatus::Cancelled)
+        return Ended(MessageEnd::CancelledWriting);
+    const uint8_t function = message[sysex::kFunctionByteOffset];
+    return m_pace ? KeepPace(function) : AwaitReply(function);
+}
+
+t_message_sent MessageSender::AwaitReply(uint8_t function) {
+    t_answer_wait wait(m_input, m_timeout);
+    std::optional<uint8_t> otherFunction;
+    for (;;) {
+        const t_unit_message message = m_input.Next(wait);
+        if (message.status == InputStatus::PortGone)
+            return Ended(MessageEnd::GoneWhileAwaiting);
+        if (message.status == InputStatus::Cancelled)
+            return Ended(MessageEnd::CancelledAwaiting);
+        if (message.status == InputStatus::InputLost)
+            return Ended(MessageEnd::InputLost);
+        if (message.status == InputStatus::Flooded)
+            return Ended(MessageEnd::Flooded);
+        if (message.status == InputStatus::Timeout) {
+            t_message_sent sent = Ended(MessageEnd::Unreplied);
+            sent.otherFunction = otherFunction;
+            return sent;
+        }
+        const t_incoming& incoming = message.incoming;
+        if (!IsReplyTo(incoming, function)) {
+            if (incoming.kind == IncomingKind::Reply && incoming.checkRight)
+                otherFunction = incoming.answeredFunction;
+            continue;
+        }
+        if (incoming.errorCode != kReplyDone)
+            return Refused(incoming.errorCode);
+        return Ended(MessageEnd::Confirmed);
+    }
+}
+
+bool MessageSender::StopsPacedSend(const t_incoming& incoming, uint8_t function) const {
+    if (incoming.errorCode == kReplyDone)
+        return false;
+    return IsReplyTo(incoming, function) ||
+           std::any_of(m_pacedErrorFunctions.begin(), m_pacedErrorFunctions.end(),
+                       [&](uint8_t each) { return IsReplyTo(incoming, each); });
+}
+
+t_message_sent MessageSender::KeepPace(uint8_t function) {
+    // Nothing is awaited, but an error that does come still stops the send; what is there is
+    // read even at a pace of 0.
+    t_answer_wait wait(m_input, *m_pace);
+    if (!m_input.Poll())
+        return Ended(m_input.InputLost() ? MessageEnd::InputLost : MessageEnd::GoneAfter);
+    for (;;) {
+        const t_unit_message message = m_input.Next(wait);
+        if (message.status == InputStatus::PortGone)
+            return Ended(MessageEnd::GoneAfter);
+        if (message.status == InputStatus::InputLost)
+            return Ended(MessageEnd::InputLost);
+        if (message.status == InputStatus::Cancelled)
+            return Ended(MessageEnd::CancelledPacing);
+        if (message.status == InputStatus::Flooded)
+            return Ended(MessageEnd::Flooded);
+        if (message.status == InputStatus::Timeout)
+            return Ended(MessageEnd::Confirmed);
+        if (StopsPacedSend(message.incoming, function))
+            return Refused(message.incoming.errorCode);
+    }
+}
+
+} // namespace device

@@ -1,0 +1,233 @@
+#include "SystemDataSession.h"
+
+#include "DeviceMessages.h"
+#include "MessageSender.h"
+#include "UnitInput.h"
+#include "sysex/DumpFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace device {
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kMakerPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
+// F0 00 01 74 <model> <function> <check> F7: the shortest message of the unit's format.
+constexpr size_t kShortestMessage = 8;
+// The functions of the unit's dumps (presets 77-79, cabs 7A-7C); the system dump is taken to be
+// among them, as a backup takes it.
+constexpr uint8_t kFirstDumpFunction = 0x70;
+constexpr uint8_t kLastDumpFunction = 0x7F;
+// A paced send stops at an error reply to the function of the message just sent; the system
+// dump's functions are not known apart from that.
+constexpr std::array<uint8_t, 0> kNoOtherFunctions{};
+
+bool IsPresetFunction(uint8_t function) {
+    return function == sysex::kFunctionHeader || function == sysex::kFunctionDataBlock ||
+           function == sysex::kFunctionFooter;
+}
+
+t_system_send_outcome Refusal(SystemSendStop stop, size_t messageIndex) {
+    t_system_send_outcome refusal;
+    refusal.kind = SystemSendResult::NotSystemData;
+    refusal.stop = stop;
+    refusal.messageIndex = messageIndex;
+    return refusal;
+}
+
+// Why one message cannot be part of the system dump, or none.
+std::optional<t_system_send_outcome> MessageFault(std::span<const uint8_t> message, size_t index,
+                                                  std::optional<uint8_t> fileModel) {
+    if (message.size() < kShortestMessage ||
+        !std::equal(kMakerPrefix.begin(), kMakerPrefix.end(), message.begin()))
+        return Refusal(SystemSendStop::ForeignMessage, index);
+    if (!HasRightCheckByte(message))
+        return Refusal(SystemSendStop::WrongCheckByte, index);
+    const uint8_t model = message[sysex::kModelByteOffset];
+    const uint8_t function = message[sysex::kFunctionByteOffset];
+    if (fileModel && model != *fileModel) {
+        t_system_send_outcome refusal = Refusal(SystemSendStop::OtherModels, index);
+        refusal.model = model;
+        return refusal;
+    }
+    if (IsPresetFunction(function) || function < kFirstDumpFunction ||
+        function > kLastDumpFunction) {
+        t_system_send_outcome refusal =
+            Refusal(IsPresetFunction(function) ? SystemSendStop::PresetMessage
+                                               : SystemSendStop::NoDumpFunction,
+                    index);
+        refusal.function = function;
+        return refusal;
+    }
+    return std::nullopt;
+}
+
+class SystemSendRun {
+public:
+    SystemSendRun(Transport& port, const t_system_send_options& options,
+                  const t_session_hooks& hooks, const t_system_send_plan& plan)
+        : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
+          m_sender(m_input, options.timeout, options.pace, kNoOtherFunctions), m_plan(plan) {}
+
+    t_system_send_outcome Run();
+
+private:
+    bool CheckModel();
+    bool SendMessage(size_t index);
+    bool Stop(SystemSendResult kind, SystemSendStop stop) {
+        m_outcome.kind = kind;
+        m_outcome.stop = stop;
+        return false;
+    }
+
+    Transport& m_port;
+    const t_system_send_options& m_options;
+    const t_session_hooks& m_hooks;
+    UnitInput m_input;
+    MessageSender m_sender;
+    const t_system_send_plan& m_plan;
+    t_system_send_outcome m_outcome;
+};
+
+t_system_send_outcome SystemSendRun::Run() {
+    m_outcome.messageCount = m_plan.messages.size();
+    m_outcome.fileModel = m_plan.model;
+    m_outcome.timeout = m_options.timeout;
+    m_outcome.pace = m_options.pace;
+    if (!CheckModel())
+        return m_outcome;
+    for (size_t index = 0; index < m_plan.messages.size(); ++index) {
+        if (!SendMessage(index))
+            return m_outcome;
+        m_outcome.messagesSent = index + 1;
+    }
+    if (m_hooks.progress)
+        m_hooks.progress({m_outcome.messageCount, m_outcome.messageCount, 0, {}});
+    if (m_options.pace) {
+        if (m_port.Drain())
+            Stop(SystemSendResult::SentUnconfirmed, SystemSendStop::None);
+        else
+            Stop(SystemSendResult::PortGone, SystemSendStop::GoneDraining);
+        return m_outcome;
+    }
+    Stop(SystemSendResult::Sent, SystemSendStop::None);
+    return m_outcome;
+}
+
+bool SystemSendRun::CheckModel() {
+    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
+    if (answer.status == InputStatus::PortGone)
+        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneBeforeQuery);
+    if (answer.status == InputStatus::InputLost)
+        return Stop(SystemSendResult::InputLost, SystemSendStop::QueryInputLost);
+    if (answer.status == InputStatus::Cancelled)
+        return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
+    if (answer.flooded)
+        return Stop(SystemSendResult::Timeout, SystemSendStop::QueryFlooded);
+    if (answer.status == InputStatus::Timeout) {
+        if (m_options.pace)
+            return true;
+        if (answer.writeTimedOut)
+            return Stop(SystemSendResult::Timeout, SystemSendStop::QueryNotTaken);
+        m_outcome.heartbeatSeen = answer.heartbeatSeen;
+        return Stop(SystemSendResult::NoAnswer, SystemSendStop::QueryUnanswered);
+    }
+    m_outcome.unitModel = answer.model;
+    if (answer.model != m_plan.model)
+        return Stop(SystemSendResult::ModelMismatch, SystemSendStop::OtherModel);
+    return true;
+}
+
+bool SystemSendRun::SendMessage(size_t index) {
+    m_outcome.messageIndex = index;
+    if (m_hooks.progress)
+        m_hooks.progress({index, m_outcome.messageCount, 0, {}});
+    if (m_hooks.cancelRequested && m_hooks.cancelRequested())
+        return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
+    const t_message_sent sent = m_sender.Send(m_plan.messages[index]);
+    switch (sent.end) {
+    case MessageEnd::Confirmed:
+        return true;
+    case MessageEnd::GoneWhileSending:
+        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileSending);
+    case MessageEnd::NotTaken:
+        return Stop(SystemSendResult::Timeout, SystemSendStop::NotTaken);
+    case MessageEnd::CancelledWriting:
+        return Stop(SystemSendResult::Cancelled, SystemSendStop::CancelledWriting);
+    case MessageEnd::GoneWhileAwaiting:
+        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileAwaiting);
+    case MessageEnd::CancelledAwaiting:
+        return Stop(SystemSendResult::Cancelled, SystemSendStop::CancelledAwaiting);
+    case MessageEnd::CancelledPacing:
+        return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
+    case MessageEnd::Unreplied:
+        m_outcome.otherFunction = sent.otherFunction;
+        return Stop(SystemSendResult::Timeout, SystemSendStop::Unreplied);
+    case MessageEnd::UnitError:
+        m_outcome.errorCode = sent.errorCode;
+        return Stop(SystemSendResult::UnitError, SystemSendStop::UnitError);
+    case MessageEnd::InputLost:
+        return Stop(SystemSendResult::InputLost, SystemSendStop::InputLost);
+    case MessageEnd::Flooded:
+        return Stop(SystemSendResult::Timeout, SystemSendStop::Flooded);
+    case MessageEnd::GoneAfter:
+        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneAfter);
+    }
+    return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileSending);
+}
+
+} // namespace
+
+t_system_send_plan PlanSystemSend(std::span<const uint8_t> file) {
+    t_system_send_plan plan;
+    const sysex::t_message_split split = sysex::SplitMessages(file);
+    const auto refuse = [&](t_system_send_outcome refusal) {
+        refusal.messageCount = split.messages.size();
+        refusal.fileModel = plan.model;
+        plan.refusal = std::move(refusal);
+        return plan;
+    };
+    if (split.error != sysex::MessageSplitError::None) {
+        t_system_send_outcome refusal = Refusal(
+            split.error == sysex::MessageSplitError::Unterminated ? SystemSendStop::UnendedMessage
+                                                                  : SystemSendStop::ByteOutside,
+            split.messages.size());
+        refusal.byte = split.errorOffset;
+        return refuse(refusal);
+    }
+    if (split.messages.empty())
+        return refuse(Refusal(SystemSendStop::Empty, 0));
+    std::optional<uint8_t> model;
+    for (size_t index = 0; index < split.messages.size(); ++index) {
+        if (std::optional<t_system_send_outcome> fault =
+                MessageFault(split.messages[index], index, model))
+            return refuse(*fault);
+        if (!model) {
+            model = split.messages[index][sysex::kModelByteOffset];
+            plan.model = *model;
+        }
+    }
+    if (!IsKnownModel(plan.model))
+        return refuse(Refusal(SystemSendStop::UnknownModel, 0));
+    plan.messages = split.messages;
+    return plan;
+}
+
+SystemDataSession::SystemDataSession(Transport& port, t_system_send_options options,
+                                     t_session_hooks hooks)
+    : m_port(port), m_options(std::move(options)), m_hooks(std::move(hooks)) {}
+
+t_system_send_outcome SystemDataSession::Send(std::span<const uint8_t> file) {
+    return Send(PlanSystemSend(file));
+}
+
+t_system_send_outcome SystemDataSession::Send(const t_system_send_plan& plan) {
+    if (plan.refusal)
+        return *plan.refusal;
+    SystemSendRun run(m_port, m_options, m_hooks, plan);
+    return run.Run();
+}
+
+} // namespace device

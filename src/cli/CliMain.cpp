@@ -11,6 +11,7 @@
 #include "QStringOutput.h"
 #include "RawText.h"
 #include "ReceiveCommand.h"
+#include "RenameCommand.h"
 #include "SendCommand.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  extract BANK -o FOLDER\n"
     "                      write each preset of BANK to its own numbered file in FOLDER\n"
     "  list FOLDER         print the presets a build would take, in bank order\n"
+    "  rename FILE NAME -o OUT [--force]\n"
+    "                      write a copy of the preset in FILE named NAME (at most 31\n"
+    "                      printable ASCII characters) to OUT\n"
     "  ports               list the MIDI ports, one a line: the sequencer address (the\n"
     "                      value for --port), a tab, the raw port, a tab, the client's and\n"
     "                      the port's names; the unit's lines are marked\n"
@@ -94,7 +98,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
-        std::make_unique<ProbeCommand>(),
+        std::make_unique<ProbeCommand>(),   std::make_unique<RenameCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

@@ -189,8 +189,9 @@ void PrintFileRows(std::ostream& out, const std::string& path, std::span<const u
     }
     for (size_t index = 0; index < presets.size(); ++index) {
         const std::span<const uint8_t> preset = presets[index].Bytes();
-        const std::string model =
-            preset.size() > sysex::kModelByteOffset ? CsvModel(preset[sysex::kModelByteOffset]) : "";
+        const std::string model = preset.size() > sysex::kModelByteOffset
+                                      ? CsvModel(preset[sysex::kModelByteOffset])
+                                      : "";
         PrintCsvRow(out, {path, Position(index), DescribeLocation(preset), model,
                           presets[index].presetName});
     }

@@ -99,8 +99,8 @@ ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& 
         return Failure(err, tr("could not read %1: %2").arg(file, content.Reason()));
     if (sysex::RenamePreset(content.bytes, name) != sysex::RenameResult::Renamed)
         //: %1 is the file.
-        return Failure(err, tr("%1 is not one whole preset; only a single preset can be renamed")
-                                .arg(file));
+        return Failure(
+            err, tr("%1 is not one whole preset; only a single preset can be renamed").arg(file));
 
     QString outputProblem;
     const std::optional<QString> output = OutputFilePath(parser.value(kOutput), outputProblem);
@@ -116,8 +116,8 @@ ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     // Ctrl+C gives the save up before the copy takes its name.
     const InterruptFlag interrupt;
     FileContentIo io;
-    const FileWriteResult written = SaveWhole(SaveTarget::LookAt(path, replace), content.bytes,
-                                              io, [] { return InterruptFlag::Raised(); });
+    const FileWriteResult written = SaveWhole(SaveTarget::LookAt(path, replace), content.bytes, io,
+                                              [] { return InterruptFlag::Raised(); });
     if (written.IsWritten()) {
         //: %1 is the new name, %2 the file written.
         out << tr("Preset \"%1\" written to %2").arg(QString::fromLatin1(name), path) << '\n';

@@ -224,10 +224,11 @@ TEST(InfoCsv, ARowAPresetQuotedAsRfc4180Has) {
     const fs::path single = dir.Path() / "one, \"quoted\"\r\nfile.syx";
     fixtures::WriteFile(single, MakePreset({.name = "12\" cab, wet", .bankIndex = 0x7F}));
     const fs::path bank = dir.Path() / "bank.syx";
-    fixtures::WriteFile(bank, Concat({MakePreset({.name = "Clean", .presetNumber = 5}),
-                                      MakePreset({.name = "  Lead", .presetNumber = 6}),
-                                      MakePreset({.name = "Wide", .modelByte = 6,
-                                                  .dataBlocks = 2, .presetNumber = 7})}));
+    fixtures::WriteFile(
+        bank,
+        Concat({MakePreset({.name = "Clean", .presetNumber = 5}),
+                MakePreset({.name = "  Lead", .presetNumber = 6}),
+                MakePreset({.name = "Wide", .modelByte = 6, .dataBlocks = 2, .presetNumber = 7})}));
     const fs::path cab = dir.Path() / "cab.syx";
     fixtures::WriteFile(cab, fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100));
 

@@ -1,9 +1,9 @@
 // Renaming a preset: the name field, the first block's check byte and the footer written anew,
 // every other byte kept; names that no preset can carry refused.
+#include "sysex/PresetRename.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/PresetCheck.h"
-#include "sysex/PresetRename.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,8 @@ TEST(RenamePreset, RealPresetsComeBackByteForByte) {
     for (size_t index = 0; index < presets.size(); ++index) {
         SCOPED_TRACE(index);
         const Bytes& original = presets[index];
-        const std::string name = sysex::ReadPresetName(*sysex::LeadingDumpHeader(original), original);
+        const std::string name =
+            sysex::ReadPresetName(*sysex::LeadingDumpHeader(original), original);
         Bytes preset = original;
         ASSERT_EQ(sysex::RenamePreset(preset, name), RenameResult::Renamed);
         EXPECT_TRUE(preset == original);

@@ -5,6 +5,7 @@
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
+#include "sysex/OtherDumps.h"
 
 #include <cstdio>
 #include <ostream>
@@ -94,7 +95,7 @@ std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader
            std::to_string(bytes.size()) + " bytes, " + std::to_string(presetCount) + " presets";
 }
 
-std::string DescribeOtherDump(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
+std::string DescribeOtherFunction(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
     return "other dump, function " + // untranslated: info's record format
            Hex(header[sysex::kFunctionByteOffset]) + ", model " +
            Hex(header[sysex::kModelByteOffset]) + ", " + std::to_string(bytes.size()) + " bytes";
@@ -106,6 +107,41 @@ std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
         text += "model " + Hex((*header)[sysex::kModelByteOffset]) + ", function " +
                 Hex((*header)[sysex::kFunctionByteOffset]) + ", ";
     return text + std::to_string(bytes.size()) + " bytes";
+}
+
+// "scratchpad" for a cab that is not stored, else its slot byte in hex.
+std::string DescribeCabSlot(uint8_t slot) {
+    if (slot == sysex::kCabScratchpad)
+        return "scratchpad"; // untranslated: info's record format
+    return "slot " + Hex(slot);
+}
+
+std::string DescribeProduct(sysex::OtherProduct product) {
+    if (product == sysex::OtherProduct::FirstGeneration)
+        return "first-generation Axe-Fx"; // untranslated: info's record format
+    return std::string(sysex::OtherProductName(product));
+}
+
+// A dump of another kind, said for what it is; "" when it is none of them.
+std::string DescribeOtherDump(std::span<const uint8_t> bytes) {
+    const sysex::t_other_dump other = sysex::RecogniseOtherDump(bytes);
+    const std::string size = std::to_string(bytes.size()) + " bytes";
+    switch (other.kind) {
+    case sysex::t_other_dump::Kind::Cab:
+        return "cab (IR) dump, " + // untranslated: info's record format
+               DescribeModel(other.model) + ", " + DescribeCabSlot(other.slot) + ", " + size +
+               ", name " + Quoted(other.name);
+    case sysex::t_other_dump::Kind::FirstGenerationBank:
+        return "first-generation Axe-Fx bank: not for the Axe-Fx II, " + // untranslated: info's
+               size;                                                     // record format
+    case sysex::t_other_dump::Kind::OtherProductPreset:
+        return DescribeProduct(other.product) +
+               " preset dump: not for the Axe-Fx II, model " + // untranslated: info's record format
+               Hex(other.model) + ", " + size;
+    case sysex::t_other_dump::Kind::None:
+        break;
+    }
+    return {};
 }
 
 // A preset of another model than the bank's first says so on its line.
@@ -134,7 +170,7 @@ std::string DescribeContent(std::span<const uint8_t> bytes, size_t presetCount) 
         return DescribeBank(bytes, *header, presetCount);
     case sysex::kPresetKindFunction7A:
     case sysex::kPresetKindFunction7D:
-        return DescribeOtherDump(bytes, *header);
+        return DescribeOtherFunction(bytes, *header);
     default:
         return DescribeNoPresetDump(bytes);
     }
@@ -198,6 +234,10 @@ void PrintFileRows(std::ostream& out, const std::string& path, std::span<const u
 }
 
 void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const uint8_t> bytes) {
+    if (const std::string other = DescribeOtherDump(bytes); !other.empty()) {
+        out << path << ": " << other << ", " << DescribeChecks(bytes) << '\n';
+        return;
+    }
     std::vector<sysex::t_preset> presets;
     if (sysex::ClassifyDumpContent(bytes) == sysex::kPresetKindBank)
         presets = sysex::CutBank(bytes);
@@ -216,6 +256,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  FILE: single preset, model MM (MODEL), AT, N bytes, name \"NAME\", CHECKS\n"
     "  FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS\n"
     "    POS: AT B6 B7 \"NAME\"[, model MM (MODEL)]\n"
+    "  FILE: cab (IR) dump, model MM (MODEL), CAB, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: first-generation Axe-Fx bank: not for the Axe-Fx II, N bytes, CHECKS\n"
+    "  FILE: PRODUCT preset dump: not for the Axe-Fx II, model MM, N bytes, CHECKS\n"
     "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"
     "  FILE: not a preset dump, [model MM, function FF, ]N bytes, CHECKS\n"
     "See 'kestrune-cli --help' for what the fields mean. A file that cannot be read gets a\n"

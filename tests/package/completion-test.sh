@@ -35,7 +35,7 @@ offers() {
 # clang-format off
 # line typed before Tab                 | what must be offered, space-separated
 cases=(
-    "kestrune-cli "                       "|backup build extract info list ports probe receive send"
+    "kestrune-cli "                       "|backup build extract info list ports probe receive rename send"
     "kestrune-cli bu"                     "|build"
     "kestrune-cli backup -o "             "|-odd folder Clean"
     "kestrune-cli --v"                    "|--version"
@@ -46,6 +46,11 @@ cases=(
     "kestrune-cli build Clean -o "        "|-odd folder bank.syx Clean"
     "kestrune-cli extract bank.syx -o "   "|-odd folder Clean"
     "kestrune-cli info "                  "|-odd folder bank.syx Clean"
+    "kestrune-cli info --"                "|-- --csv --help"
+    "kestrune-cli rename "                "|-odd folder bank.syx Clean"
+    "kestrune-cli rename bank.syx "       "|"
+    "kestrune-cli rename bank.syx X -o "  "|-odd folder bank.syx Clean"
+    "kestrune-cli rename --f"             "|--force"
     "kestrune-cli receive --s"            "|--silence --system"
     "kestrune-cli send bank.syx --p"      "|--pace --port"
     "kestrune-cli probe --"               "|-- --help --port --timeout"

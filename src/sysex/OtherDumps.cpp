@@ -21,6 +21,7 @@ constexpr size_t kCabWordsOffset = 8;
 constexpr size_t kCabWordSize = 5;
 constexpr size_t kCabDataSize = kCabWordsOffset + 32 * kCabWordSize + 2;
 constexpr size_t kCabNameWords = 8;
+constexpr uint8_t kCabWordCount = 0x20;
 
 // The first generation's maker id, and the function its bank dump carries.
 constexpr std::array<uint8_t, 4> kFirstGenerationStart = {0xF0, 0x00, 0x00, 0x7D};
@@ -54,23 +55,22 @@ bool IsMessageOf(std::span<const uint8_t> message, uint8_t function, size_t size
     return message.size() == size && message[kFunctionByteOffset] == function;
 }
 
+// A cab header (7A, 11 bytes) followed by a whole cab data message (7B, 170 bytes, 32 words):
+// messages of function 7A alone are other things too (the system data comes in such).
 std::optional<t_other_dump> RecogniseCab(std::span<const uint8_t> bytes) {
     const t_next_message header = NextMessage(bytes, 0);
     if (header.error != MessageSplitError::None ||
-        !IsMessageOf(header.message, kFunctionCabHeader, kCabHeaderSize))
+        !IsMessageOf(header.message, kFunctionCabHeader, kCabHeaderSize) ||
+        header.end >= bytes.size())
         return std::nullopt;
-    t_other_dump cab{t_other_dump::Kind::Cab,
-                     {},
-                     header.message[kCabSlotOffset],
-                     header.message[kModelByteOffset],
-                     OtherProduct::None};
-    if (header.end < bytes.size()) {
-        const t_next_message data = NextMessage(bytes, header.end);
-        if (data.error == MessageSplitError::None &&
-            IsMessageOf(data.message, kFunctionCabData, kCabDataSize))
-            cab.name = CabName(data.message);
-    }
-    return cab;
+    const t_next_message data = NextMessage(bytes, header.end);
+    if (data.error != MessageSplitError::None ||
+        !IsMessageOf(data.message, kFunctionCabData, kCabDataSize) ||
+        data.message[6] != kCabWordCount || data.message[7] != 0)
+        return std::nullopt;
+    return t_other_dump{t_other_dump::Kind::Cab, CabName(data.message),
+                        header.message[kCabSlotOffset], header.message[kModelByteOffset],
+                        OtherProduct::None};
 }
 
 bool IsFirstGenerationBank(std::span<const uint8_t> bytes) {

@@ -40,8 +40,8 @@ struct t_other_dump {
 
 // What the bytes are when they begin as one of those dumps; kind None for anything else (a
 // preset or bank of a handled model included). Only the first messages are looked at: a cab
-// dump is a cab by its 11-byte header message (function 7A), its name read from the data
-// message after it when that is whole.
+// dump is a cab by its 11-byte header message (function 7A) and the whole data message (7B)
+// after it, which holds its name.
 t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes);
 
 } // namespace sysex

@@ -37,7 +37,7 @@ TEST(RecogniseOtherDump, TellsCabsBankOfTheFirstGenerationAndOtherProducts) {
         {"a cab in the scratchpad", fixtures::MakeCabDump("freakkitchen"), Kind::Cab, "freakkitchen", 0x7F, 3, OtherProduct::None},
         {"a cab of 32 characters",  cab,                                  Kind::Cab, "Thirty-two characters fill it up", 0x7F, 3, OtherProduct::None},
         {"a cab in slot 5 of an XL", fixtures::MakeCabDump("Room", 5, 6), Kind::Cab, "Room", 5, 6, OtherProduct::None},
-        {"a cab's header alone",    Bytes(cab.begin(), cab.begin() + 11), Kind::Cab, "", 0x7F, 3, OtherProduct::None},
+        {"a cab's first two messages", Bytes(cab.begin(), cab.begin() + 181), Kind::Cab, "Thirty-two characters fill it up", 0x7F, 3, OtherProduct::None},
         {"a first-generation bank", fixtures::FirstGenerationBank(),     Kind::FirstGenerationBank, "", 0, 0, OtherProduct::FirstGeneration},
         {"an FX8 preset",           fixtures::MakePreset({.name = "A", .modelByte = 0x05}), Kind::OtherProductPreset, "", 0, 0x05, OtherProduct::Fx8},
         {"an FX8 II preset",        fixtures::MakePreset({.name = "A", .modelByte = 0x0A}), Kind::OtherProductPreset, "", 0, 0x0A, OtherProduct::Fx8},
@@ -60,6 +60,15 @@ TEST(RecogniseOtherDump, TellsCabsBankOfTheFirstGenerationAndOtherProducts) {
 TEST(RecogniseOtherDump, LeavesPresetsOfHandledUnitsAndUnknownDumpsAlone) {
     const Bytes preset = fixtures::MakePreset({.name = "Clean"});
     const Bytes cut = fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100);
+    const Bytes cab = fixtures::MakeCabDump("Cab");
+    // As the system data might come: 11-byte messages of function 7A, no cab data after them.
+    Bytes system;
+    for (uint8_t index = 0; index < 3; ++index) {
+        Bytes message{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, index, 0x11, 0x22};
+        message.push_back(sysex::CheckByte(message));
+        message.push_back(0xF7);
+        system.insert(system.end(), message.begin(), message.end());
+    }
     struct NoneCase {
         const char* what;
         Bytes bytes;
@@ -70,6 +79,9 @@ TEST(RecogniseOtherDump, LeavesPresetsOfHandledUnitsAndUnknownDumpsAlone) {
         {"a bank", fixtures::Concat({preset, preset})},
         {"a preset of an unnamed model", fixtures::MakePreset({.name = "A", .modelByte = 0x04})},
         {"function 7A that ends nowhere", cut},
+        {"a cab's header alone", Bytes(cab.begin(), cab.begin() + 11)},
+        {"a cab cut in its first data message", Bytes(cab.begin(), cab.begin() + 180)},
+        {"short messages of function 7A", system},
         {"a data block first", Bytes(preset.begin() + 12, preset.begin() + 214)},
         {"nothing", {}},
         {"text", {'h', 'i'}},

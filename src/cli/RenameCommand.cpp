@@ -3,11 +3,11 @@
 #include "CliPaths.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
-#include "RawText.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileSystemPath.h"
 #include "files/SaveTarget.h"
+#include "sysex/OtherDumps.h"
 #include "sysex/PresetRename.h"
 
 #include <QFileInfo>
@@ -97,10 +97,16 @@ ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     if (content.error != dumpfile::DumpFileError::None)
         //: %1 is the file, %2 why it cannot be read.
         return Failure(err, tr("could not read %1: %2").arg(file, content.Reason()));
-    if (sysex::RenamePreset(content.bytes, name) != sysex::RenameResult::Renamed)
+    if (sysex::RenamePreset(content.bytes, name) != sysex::RenameResult::Renamed) {
+        const QString other =
+            dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(content.bytes));
+        if (!other.isEmpty())
+            //: %1 is the file, %2 what it is: a cab dump, a first-generation bank.
+            return Failure(err, tr("%1 is not a preset: it is %2").arg(file, other));
         //: %1 is the file.
         return Failure(
             err, tr("%1 is not one whole preset; only a single preset can be renamed").arg(file));
+    }
 
     QString outputProblem;
     const std::optional<QString> output = OutputFilePath(parser.value(kOutput), outputProblem);

@@ -97,9 +97,18 @@ bool IsOneWholePreset(const QString& path) {
 
 // What the file is when it is a dump of another kind (a cab, a first-generation bank): the
 // reason an extraction gives; empty for anything else.
+// Only the leading bytes are read: they tell, however large the file.
 QString OtherDumpOf(const QString& path) {
-    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(path));
-    return dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(content.bytes));
+    RegularFileReader file(path);
+    if (!file.IsOpen())
+        return {};
+    std::vector<uint8_t> lead(
+        static_cast<size_t>(std::min<qint64>(file.Size(), sysex::kOtherDumpLeadSize)));
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(), lead, reason))
+        return {};
+    return dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(lead));
 }
 
 QString ModelNameOf(uint8_t modelByte) {

@@ -20,6 +20,7 @@ constexpr size_t kCabSlotOffset = 6;
 constexpr size_t kCabWordsOffset = 8;
 constexpr size_t kCabWordSize = 5;
 constexpr size_t kCabDataSize = kCabWordsOffset + 32 * kCabWordSize + 2;
+static_assert(kOtherDumpLeadSize == kCabHeaderSize + kCabDataSize);
 constexpr size_t kCabNameWords = 8;
 constexpr uint8_t kCabWordCount = 0x20;
 

@@ -4,12 +4,17 @@
 // by their model byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace sysex {
+
+// RecogniseOtherDump looks at no more than this many leading bytes: a cab's header and first
+// data message.
+inline constexpr size_t kOtherDumpLeadSize = 11 + 170;
 
 // Header byte 6 of a cab dump that goes into the scratchpad and is not stored.
 inline constexpr uint8_t kCabScratchpad = 0x7F;

@@ -65,6 +65,14 @@ expect_missing("${WORK}/refused.syx")
 run_cli(rename empty-bank.syx "Bank" -o refused.syx)
 expect_run("a bank" 1 ""
   "kestrune-cli: ${WORK}/empty-bank.syx is not one whole preset; only a single preset can be renamed\n")
+if(EXISTS "${REALDATA}/other/FreakIR.syx")
+  file(REAL_PATH "${REALDATA}/other/FreakIR.syx" cab) # as the program names it, ".." read
+  run_cli(rename "${cab}" "Cab" -o refused.syx)
+  expect_run("a cab" 1 ""
+    "kestrune-cli: ${cab} is not a preset: it is a cab (IR) dump, \"freakkitchen\" (scratchpad)\n")
+else()
+  message(STATUS "SKIP part: real device dumps not found at ${REALDATA}")
+endif()
 run_cli(rename missing.syx "Gone" -o refused.syx)
 expect_equal("a missing file: exit code" "${rc}" "1")
 expect_missing("${WORK}/refused.syx")

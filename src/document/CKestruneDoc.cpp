@@ -96,8 +96,8 @@ bool IsOneWholePreset(const QString& path) {
 }
 
 // What the file is when it is a dump of another kind (a cab, a first-generation bank): the
-// reason an extraction gives; empty for anything else.
-// Only the leading bytes are read: they tell, however large the file.
+// reason an extraction gives; empty for anything else. Only the leading bytes are read: they
+// tell, however large the file.
 QString OtherDumpOf(const QString& path) {
     RegularFileReader file(path);
     if (!file.IsOpen())

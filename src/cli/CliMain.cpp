@@ -12,6 +12,7 @@
 #include "QStringOutput.h"
 #include "RawText.h"
 #include "ReceiveCommand.h"
+#include "RenameCommand.h"
 #include "RestoreCommand.h"
 #include "SendCommand.h"
 
@@ -29,7 +30,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "sends them to the unit and backs its banks up.\n"
     "\n"
     "Commands:\n"
-    "  info FILE...        tell what each file holds: a preset, a bank, another dump\n"
+    "  info [--csv] FILE...\n"
+    "                      tell what each file holds: a preset, a bank, another dump;\n"
+    "                      --csv: a table of the presets, a row each (see info --help)\n"
     "  build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
     "        [--bank X] [--no-fill]\n"
     "                      build a 128-slot bank from the presets in FOLDER and its\n"
@@ -38,6 +41,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  extract BANK -o FOLDER\n"
     "                      write each preset of BANK to its own numbered file in FOLDER\n"
     "  list FOLDER         print the presets a build would take, in bank order\n"
+    "  rename FILE NAME -o OUT [--force]\n"
+    "                      write a copy of the preset in FILE named NAME (at most 31\n"
+    "                      printable ASCII characters) to OUT\n"
     "  ports               list the MIDI ports, one a line: the sequencer address (the\n"
     "                      value for --port), a tab, the raw port, a tab, the client's and\n"
     "                      the port's names; the unit's lines are marked\n"
@@ -71,14 +77,19 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "    POS: AT B6 B7 \"NAME\"[, model MM (MODEL)]\n"
     "      POS counts from 000; B6 B7 are header bytes 6-7 in hex; the model is named on a\n"
     "      preset's line when it differs from the first preset's\n"
+    "  FILE: cab (IR) dump, model MM (MODEL), CAB, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: first-generation Axe-Fx bank: not for the Axe-Fx II, N bytes, CHECKS\n"
+    "  FILE: PRODUCT preset dump: not for the Axe-Fx II, model MM, N bytes, CHECKS\n"
     "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"
     "  FILE: not a preset dump, [model MM, function FF, ]N bytes, CHECKS\n"
     "MM and FF are the model and function bytes in hex; MODEL is Axe-Fx II, XL or XL+. AT\n"
     "is where the header sends the preset: bank and slot (A000 to F127), \"edit buffer\"\n"
-    "(7F 00), or \"--\". CHECKS is \"check bytes right in all\n"
-    "M messages\", \"check bytes wrong in K of M messages\" or \"no messages\". In NAME,\n"
-    "\\\" \\\\ and \\x7F stand for a quote, a backslash and the character 7F. A file that\n"
-    "cannot be read gets a line on stderr; info then exits with 1.\n"
+    "(7F 00), or \"--\". CAB is \"scratchpad\" (7F) or \"slot SS\", the cab's slot byte\n"
+    "in hex. PRODUCT is FX8, AX8, Axe-Fx III or first-generation Axe-Fx. CHECKS is\n"
+    "\"check bytes right in all M messages\", \"check bytes wrong in K of M messages\" or\n"
+    "\"no messages\". In NAME, \\\" \\\\ and \\x7F stand for a quote, a backslash and the\n"
+    "character 7F. A file that cannot be read gets a line on stderr; info then exits\n"
+    "with 1.\n"
     "\n"
     "Exit status: 0 on success, 1 when the job failed, 2 on a usage error.\n");
 
@@ -105,7 +116,7 @@ ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::os
         std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
         std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
         std::make_unique<ProbeCommand>(),   std::make_unique<RestoreCommand>(),
-        std::make_unique<CompareCommand>(),
+        std::make_unique<CompareCommand>(), std::make_unique<RenameCommand>(),
     };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)

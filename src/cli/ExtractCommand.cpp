@@ -56,6 +56,9 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     case Kind::Done:
         return ExitCode::Success;
     case Kind::NotABank:
+        if (!outcome.reason.isEmpty())
+            //: %1 is the file, %2 what it is: a cab dump, a first-generation bank.
+            return Failure(err, tr("%1 is not a bank file: it is %2").arg(bank, outcome.reason));
         return Failure(err, tr("%1 is not a bank file").arg(bank));
     case Kind::NothingToDo:
         return Failure(err, QFileInfo(bank).isSymLink() ? tr("could not read %1").arg(bank)

@@ -6,6 +6,7 @@
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
+#include "sysex/OtherDumps.h"
 
 #include <cstdio>
 #include <ostream>
@@ -79,7 +80,7 @@ std::string DescribeBank(std::span<const uint8_t> bytes, const sysex::DumpHeader
            std::to_string(bytes.size()) + " bytes, " + std::to_string(presetCount) + " presets";
 }
 
-std::string DescribeOtherDump(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
+std::string DescribeOtherFunction(std::span<const uint8_t> bytes, const sysex::DumpHeader& header) {
     return "other dump, function " + // untranslated: info's record format
            Hex(header[sysex::kFunctionByteOffset]) + ", model " +
            Hex(header[sysex::kModelByteOffset]) + ", " + std::to_string(bytes.size()) + " bytes";
@@ -91,6 +92,41 @@ std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
         text += "model " + Hex((*header)[sysex::kModelByteOffset]) + ", function " +
                 Hex((*header)[sysex::kFunctionByteOffset]) + ", ";
     return text + std::to_string(bytes.size()) + " bytes";
+}
+
+// "scratchpad" for a cab that is not stored, else its slot byte in hex.
+std::string DescribeCabSlot(uint8_t slot) {
+    if (slot == sysex::kCabScratchpad)
+        return "scratchpad"; // untranslated: info's record format
+    return "slot " + Hex(slot);
+}
+
+std::string DescribeProduct(sysex::OtherProduct product) {
+    if (product == sysex::OtherProduct::FirstGeneration)
+        return "first-generation Axe-Fx"; // untranslated: info's record format
+    return std::string(sysex::OtherProductName(product));
+}
+
+// A dump of another kind, said for what it is; "" when it is none of them.
+std::string DescribeOtherDump(std::span<const uint8_t> bytes) {
+    const sysex::t_other_dump other = sysex::RecogniseOtherDump(bytes);
+    const std::string size = std::to_string(bytes.size()) + " bytes";
+    switch (other.kind) {
+    case sysex::t_other_dump::Kind::Cab:
+        return "cab (IR) dump, " + // untranslated: info's record format
+               DescribeModel(other.model) + ", " + DescribeCabSlot(other.slot) + ", " + size +
+               ", name " + QuotedName(other.name);
+    case sysex::t_other_dump::Kind::FirstGenerationBank:
+        return "first-generation Axe-Fx bank: not for the Axe-Fx II, " + // untranslated: info's
+               size;                                                     // record format
+    case sysex::t_other_dump::Kind::OtherProductPreset:
+        return DescribeProduct(other.product) +
+               " preset dump: not for the Axe-Fx II, model " + // untranslated: info's record format
+               Hex(other.model) + ", " + size;
+    case sysex::t_other_dump::Kind::None:
+        break;
+    }
+    return {};
 }
 
 // A preset of another model than the bank's first says so on its line.
@@ -119,13 +155,74 @@ std::string DescribeContent(std::span<const uint8_t> bytes, size_t presetCount) 
         return DescribeBank(bytes, *header, presetCount);
     case sysex::kPresetKindFunction7A:
     case sysex::kPresetKindFunction7D:
-        return DescribeOtherDump(bytes, *header);
+        return DescribeOtherFunction(bytes, *header);
     default:
         return DescribeNoPresetDump(bytes);
     }
 }
 
+// RFC 4180: a field holding a comma, a quote, CR or LF is quoted, its quotes doubled.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char character : text) {
+        if (character == '"')
+            quoted.push_back('"');
+        quoted.push_back(character);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+// The unit's short name, or the model byte in hex for another model.
+std::string CsvModel(uint8_t model) {
+    const std::string_view name = sysex::ModelName(model);
+    return name.empty() ? Hex(model) : std::string(name);
+}
+
+void PrintCsvRow(std::ostream& out, const std::vector<std::string>& fields) {
+    for (size_t index = 0; index < fields.size(); ++index)
+        out << (index == 0 ? "" : ",") << CsvField(fields[index]);
+    out << "\r\n";
+}
+
+void PrintCsvHeader(std::ostream& out) {
+    PrintCsvRow(out, {"file", "position", "slot", "model", "name"}); // untranslated: CSV columns
+}
+
+// A row a preset: a single preset's file one row, a bank's a row for each of its presets; any
+// other file none.
+void PrintFileRows(std::ostream& out, const std::string& path, std::span<const uint8_t> bytes) {
+    std::vector<sysex::t_preset> presets;
+    switch (sysex::ClassifyDumpContent(bytes)) {
+    case sysex::kPresetKindSingle: {
+        const sysex::DumpHeader header = *sysex::LeadingDumpHeader(bytes);
+        presets.push_back({sysex::ReadPresetName(header, bytes), bytes.data(),
+                           static_cast<uint32_t>(bytes.size())});
+        break;
+    }
+    case sysex::kPresetKindBank:
+        presets = sysex::CutBank(bytes);
+        break;
+    default:
+        return;
+    }
+    for (size_t index = 0; index < presets.size(); ++index) {
+        const std::span<const uint8_t> preset = presets[index].Bytes();
+        const std::string model = preset.size() > sysex::kModelByteOffset
+                                      ? CsvModel(preset[sysex::kModelByteOffset])
+                                      : "";
+        PrintCsvRow(out, {path, Position(index), DescribeLocation(preset), model,
+                          presets[index].presetName});
+    }
+}
+
 void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const uint8_t> bytes) {
+    if (const std::string other = DescribeOtherDump(bytes); !other.empty()) {
+        out << path << ": " << other << ", " << DescribeChecks(bytes) << '\n';
+        return;
+    }
     std::vector<sysex::t_preset> presets;
     if (sysex::ClassifyDumpContent(bytes) == sysex::kPresetKindBank)
         presets = sysex::CutBank(bytes);
@@ -134,35 +231,53 @@ void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const u
     PrintBankPresets(out, presets);
 }
 
+const QCommandLineOption kCsv(QStringLiteral("csv"));
+
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "InfoCommand",
-    "Usage: kestrune-cli info FILE...\n"
+    "Usage: kestrune-cli info [--csv] FILE...\n"
     "Tells what each file holds: a preset, a bank, another dump. One line a file, a line\n"
     "a preset under a bank.\n"
     "  FILE: single preset, model MM (MODEL), AT, N bytes, name \"NAME\", CHECKS\n"
     "  FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS\n"
     "    POS: AT B6 B7 \"NAME\"[, model MM (MODEL)]\n"
+    "  FILE: cab (IR) dump, model MM (MODEL), CAB, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: first-generation Axe-Fx bank: not for the Axe-Fx II, N bytes, CHECKS\n"
+    "  FILE: PRODUCT preset dump: not for the Axe-Fx II, model MM, N bytes, CHECKS\n"
     "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"
     "  FILE: not a preset dump, [model MM, function FF, ]N bytes, CHECKS\n"
     "See 'kestrune-cli --help' for what the fields mean. A file that cannot be read gets a\n"
     "line on stderr; info then exits with 1.\n"
     "\n"
+    "\n"
+    "With --csv: a table of the presets instead, as RFC 4180 has it: a header row\n"
+    "file,position,slot,model,name, then one row a preset (a single preset's file one, a\n"
+    "bank's a row for each of its presets, other files none); rows end in CRLF; a field\n"
+    "holding a comma, a quote, CR or LF is quoted, its quotes doubled. The text is UTF-8\n"
+    "(a file's name as the system gives it). position counts from 000, slot is as AT\n"
+    "above, model is Axe-Fx II, XL or XL+ (another model's byte in hex), name the stored\n"
+    "name as it is.\n"
+    "\n"
     "Options:\n"
+    "  --csv               print a table of the presets (see above)\n"
     "  -h, --help          show this help\n");
 
 } // namespace
 
-InfoCommand::InfoCommand() : Command(QStringLiteral("info"), tr(kHelp)) {}
+InfoCommand::InfoCommand() : Command(QStringLiteral("info"), tr(kHelp)) {
+    AddOption(kCsv);
+}
 
 ExitCode InfoCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                               std::ostream& err) {
     std::vector<std::string> files;
     for (const QString& operand : parser.positionalArguments())
         files.push_back(Original(operand));
-    return RunInfo(files, out, err);
+    return RunInfo(files, out, err, parser.isSet(kCsv) ? InfoFormat::Csv : InfoFormat::Lines);
 }
 
-ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
+                 InfoFormat format) {
     if (files.empty()) {
         err << "kestrune-cli: " << InfoCommand::tr("info needs at least one FILE") << '\n'
             << QCoreApplication::translate("Command", "Try 'kestrune-cli %1 --help'.")
@@ -171,6 +286,8 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
         return ExitCode::Usage;
     }
     bool allRead = true;
+    if (format == InfoFormat::Csv)
+        PrintCsvHeader(out);
     for (const std::string& path : files) {
         const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path);
         if (content.error != dumpfile::DumpFileError::None) {
@@ -184,7 +301,10 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
             allRead = false;
             continue;
         }
-        PrintFileInfo(out, path, content.bytes);
+        if (format == InfoFormat::Csv)
+            PrintFileRows(out, path, content.bytes);
+        else
+            PrintFileInfo(out, path, content.bytes);
     }
     // A report that never reached its reader must not pass for one that did.
     out.flush();

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
-// `info FILE...`: what each file holds, one line a file (and a line a preset for a bank).
-ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+// How info prints: its lines, or a CSV table of the presets.
+enum class InfoFormat { Lines, Csv };
+
+// `info FILE...`: what each file holds, one line a file (and a line a preset for a bank); as
+// Csv, a header row and a row a preset.
+ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
+                 InfoFormat format = InfoFormat::Lines);
 
 // The `info` verb: its options and help around RunInfo.
 class InfoCommand : public Command {

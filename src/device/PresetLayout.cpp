@@ -152,6 +152,14 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
         builder.Fail(fault);
         return layout;
     }
+    if (sysex::t_other_dump other = sysex::RecogniseOtherDump(dump);
+        other.kind != sysex::t_other_dump::Kind::None) {
+        t_layout_fault fault = Fault(LayoutFault::OtherDump);
+        fault.model = other.model;
+        fault.other = std::move(other);
+        builder.Fail(fault);
+        return layout;
+    }
     for (size_t position = 0; position < dump.size();) {
         // One message at a time, so that a file of countless tiny messages is never split whole.
         const sysex::t_next_message cut = sysex::NextMessage(dump, position);

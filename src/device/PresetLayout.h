@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sysex/DumpFormat.h"
+#include "sysex/OtherDumps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ enum class LayoutFault {
     PresetTooLarge,  // count: the preset's bytes, more than a preset of any unit
     NotWhole,        // any other rule of a whole preset broken
     NoPreset,        // the dump holds no preset
+    OtherDump,       // other: a dump of another kind (a cab, a first-generation bank, ...)
 };
 
 struct t_layout_fault {
@@ -64,6 +66,7 @@ struct t_layout_fault {
     size_t byte = 0; // counting the dump's bytes from 0
     uint8_t model = 0;
     uint8_t modelBefore = 0;
+    sysex::t_other_dump other;
 };
 
 struct t_preset_layout {
@@ -82,7 +85,8 @@ inline bool IsSound(const t_preset_layout& layout) {
 // sysex::CheckBankPreset, the build's check of a preset for a bank.
 std::optional<int> KnownDataBlockCount(uint8_t model);
 
-// Refuses a dump larger than kLargestDumpSize before anything else, then takes one message after
+// Refuses a dump larger than kLargestDumpSize before anything else, and one that begins as a dump
+// of another kind (sysex::RecogniseOtherDump) for what it is; then takes one message after
 // the other and stops at the first that does not fit: the layout stays in proportion to the
 // presets that are sound.
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);

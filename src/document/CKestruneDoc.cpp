@@ -95,6 +95,22 @@ bool IsOneWholePreset(const QString& path) {
     return sysex::IsWholePreset(content, content[sysex::kModelByteOffset]);
 }
 
+// What the file is when it is a dump of another kind (a cab, a first-generation bank): the
+// reason an extraction gives; empty for anything else. Only the leading bytes are read: they
+// tell, however large the file.
+QString OtherDumpOf(const QString& path) {
+    RegularFileReader file(path);
+    if (!file.IsOpen())
+        return {};
+    std::vector<uint8_t> lead(
+        static_cast<size_t>(std::min<qint64>(file.Size(), sysex::kOtherDumpLeadSize)));
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(), lead, reason))
+        return {};
+    return dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(lead));
+}
+
 QString ModelNameOf(uint8_t modelByte) {
     const std::string_view name = sysex::ModelName(modelByte);
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -127,6 +143,10 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
     } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindSingle) {
         m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(entry.fileName()));
         outcome = WorkflowOutcome::Told(Kind::NotABank, path);
+    } else if (const QString other = EndsWithSyx(path) ? OtherDumpOf(path) : QString();
+               !other.isEmpty()) {
+        m_services.SetStatusText(WorkflowTexts::OtherDumpDropped(entry.fileName(), other));
+        outcome = WorkflowOutcome::Told(Kind::NotABank, path, other);
     } else {
         m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
         outcome = WorkflowOutcome::Told(Kind::NotABank, path);
@@ -321,7 +341,7 @@ WorkflowOutcome CKestruneDoc::ExtractPresetsOf(const QString& path) {
     if (kind == sysex::kPresetKindBank ||
         (kind == sysex::kPresetKindSingle && IsOneWholePreset(path)))
         return ExtractBank(path);
-    return WorkflowOutcome::Of(Kind::NotABank, path);
+    return WorkflowOutcome::Of(Kind::NotABank, path, OtherDumpOf(path));
 }
 
 WorkflowOutcome CKestruneDoc::ExtractBank(const QString& path) {

@@ -6,6 +6,7 @@
 #include "device/DeviceMessages.h"
 #include "device/UnitDiscovery.h"
 #include "device/UnitInput.h"
+#include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
@@ -899,6 +900,10 @@ QString LayoutFault(const device::t_layout_fault& fault) {
             .arg(slot);
     case LayoutFault::NoPreset:
         return QCoreApplication::translate("PresetLayout", "The dump holds no preset.");
+    case LayoutFault::OtherDump:
+        //: %1 says what the file is: a cab dump, a first-generation bank.
+        return QCoreApplication::translate("PresetLayout", "It is %1.")
+            .arg(dumpfile::OtherDumpDescription(fault.other));
     }
     return {};
 }

@@ -35,7 +35,8 @@ struct WorkflowOutcome {
     };
     Kind kind = Kind::NothingToDo;
     QString path;   // the path the outcome is about: the bank, the preset, the failed target
-    QString reason; // the system's words, when it gave any
+    QString reason; // the system's words, when it gave any; for NotABank, what the file is instead
+                    // when it is a dump of another kind
     // The user already knows how it ended: a warning or a status text said it, or it ended at
     // their own answer to a question or dialog. False for a stop asked for while the work ran.
     bool told = false;

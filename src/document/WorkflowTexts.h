@@ -94,6 +94,14 @@ public:
             .arg(ForStatusText(fileName));
     }
 
+    // Status text for a dropped dump of another kind: what the file is, as the file system calls
+    // it and as dumpfile::OtherDumpDescription says it.
+    static QString OtherDumpDropped(const QString& fileName, const QString& description) {
+        //: %1 is the file's name, %2 what it is: a cab dump, a first-generation bank.
+        return tr("%1 is %2; only a bank is cut into presets.")
+            .arg(ForStatusText(fileName), ForStatusText(description));
+    }
+
     // The bank chosen is none of the model's: a sentence for the face to show, e.g.
     // "bank D: the Axe-Fx II has banks A to C".
     static QString BankNotOfModel(int bankIndex, const QString& modelName, int bankCount) {

@@ -142,6 +142,47 @@ QString UnreadableReason(DumpFileError error, int systemError) {
                : QCoreApplication::translate("DumpFile", "it cannot be read");
 }
 
+namespace {
+
+// "scratchpad", or the slot byte as the cab's header carries it.
+QString CabSlot(uint8_t slot) {
+    if (slot == sysex::kCabScratchpad)
+        //: Where a cab goes that the unit does not store.
+        return QCoreApplication::translate("DumpFile", "scratchpad");
+    //: %1 is the cab's slot byte in hex.
+    return QCoreApplication::translate("DumpFile", "slot %1")
+        .arg(QString::number(slot, 16).toUpper().rightJustified(2, u'0'));
+}
+
+} // namespace
+
+QString OtherDumpDescription(const sysex::t_other_dump& other) {
+    using Kind = sysex::t_other_dump::Kind;
+    switch (other.kind) {
+    case Kind::Cab:
+        //: %1 is the cab's name, %2 its slot ("scratchpad" or "slot 05").
+        return QCoreApplication::translate("DumpFile", "a cab (IR) dump, \"%1\" (%2)")
+            .arg(QString::fromLatin1(other.name.data(), static_cast<qsizetype>(other.name.size())),
+                 CabSlot(other.slot));
+    case Kind::FirstGenerationBank:
+        return QCoreApplication::translate("DumpFile",
+                                           "a first-generation Axe-Fx bank: not for the Axe-Fx II");
+    case Kind::OtherProductPreset: {
+        if (other.product == sysex::OtherProduct::FirstGeneration)
+            return QCoreApplication::translate(
+                "DumpFile", "a preset dump of the first-generation Axe-Fx: not for the Axe-Fx II");
+        const std::string_view product = sysex::OtherProductName(other.product);
+        //: %1 is another product of the maker: FX8, AX8 or Axe-Fx III.
+        return QCoreApplication::translate("DumpFile",
+                                           "a preset dump of the %1: not for the Axe-Fx II")
+            .arg(QString::fromLatin1(product.data(), static_cast<qsizetype>(product.size())));
+    }
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
 QString DumpFileContent::Reason() const {
     if (error == DumpFileError::CannotRead && !readFailure.isEmpty())
         return readFailure;

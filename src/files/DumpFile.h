@@ -2,6 +2,8 @@
 // was read. Only regular files are ever opened for reading.
 #pragma once
 
+#include "sysex/OtherDumps.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -68,6 +70,12 @@ OpenedDumpFile OpenDumpFile(const std::filesystem::path& path);
 // Why a file could not be read, in the words every face shows after "Could not read FILE:" or
 // "FILE:": what the file is where that says it, else the system's words.
 QString UnreadableReason(DumpFileError error, int systemError);
+
+// What a dump that is no preset or bank of the units taken is, for "it is ..." wherever such a
+// file is refused (the folder scan, an extraction, a send): 'a cab (IR) dump, "NAME"
+// (scratchpad)', "a first-generation Axe-Fx bank: not for the Axe-Fx II", "a preset dump of the
+// FX8: not for the Axe-Fx II". Empty for kind None.
+QString OtherDumpDescription(const sysex::t_other_dump& other);
 
 // Reads a regular file below 4 GiB whole into one buffer, through io where one is given (the
 // fault seam every read of the workflows passes).

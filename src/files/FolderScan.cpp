@@ -144,6 +144,12 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
             m_presets->push_back(
                 {path, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
                  content.bytes[sysex::kModelByteOffset]});
+        } else if (const sysex::t_other_dump other = sysex::RecogniseOtherDump(content.bytes);
+                   other.kind != sysex::t_other_dump::Kind::None) {
+            // A dump that looks like one to take, a cab above all, is told rather than passed by.
+            //: %1 says what the file is: a cab dump, a first-generation bank.
+            Skip(path, QCoreApplication::translate("FolderScan", "it is %1")
+                           .arg(dumpfile::OtherDumpDescription(other)));
         }
         return;
     case dumpfile::DumpFileError::CannotOpen:

@@ -265,6 +265,20 @@ elseif(SCENARIO STREQUAL "send_refusals")
   expect_equal("huge file stderr" "${err}"
     "kestrune-cli: Could not send ${WORK}/huge.syx: it holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent.\n")
 
+  # A cab and a first-generation bank are refused for what they are.
+  if(NOT EXISTS "${REALDATA}/other/FreakIR.syx")
+    message(STATUS "SKIP part: real device dumps not found at ${REALDATA}")
+  else()
+    run_in_work(60 "${CLI}" send "${REALDATA}/other/FreakIR.syx" ${nowhere})
+    expect_equal("cab exit code" "${rc}" "1")
+    expect_equal("cab stderr" "${err}"
+      "kestrune-cli: The file is no preset or bank the unit takes: It is a cab (IR) dump, \"freakkitchen\" (scratchpad). Nothing was sent.\n")
+    run_in_work(60 "${CLI}" send "${REALDATA}/other/std_BankA.syx" ${nowhere})
+    expect_equal("first-generation bank exit code" "${rc}" "1")
+    expect_equal("first-generation bank stderr" "${err}"
+      "kestrune-cli: The file is no preset or bank the unit takes: It is a first-generation Axe-Fx bank: not for the Axe-Fx II. Nothing was sent.\n")
+  endif()
+
   # One preset of bank A (A127, the last of a.syx) goes to its place in bank C.
   execute_process(COMMAND tail -c 6487 a.syx WORKING_DIRECTORY "${WORK}" OUTPUT_FILE "${WORK}/one.syx")
   run_with_fake(--received "${WORK}/took.syx" -- "${CLI}" send one.syx --no-backup --bank C --port @PORT@)

@@ -75,6 +75,18 @@ std::vector<InfoCase> InfoCases() {
          "  002: A000 00 00 \"Clean\"\n"},
         {"other_dump",      cabinet,
          "other dump, function 7A, model 03, 100 bytes, check bytes wrong in 1 of 1 messages\n"},
+        {"cab_dump",        fixtures::MakeCabDump("Room 4x12"),
+         "cab (IR) dump, model 03 (Axe-Fx II), scratchpad, 10904 bytes, name \"Room 4x12\", check bytes right in all 66 messages\n"},
+        {"cab_dump_in_a_slot", fixtures::MakeCabDump("Small", 0x05, 6),
+         "cab (IR) dump, model 06 (XL), slot 05, 10904 bytes, name \"Small\", check bytes right in all 66 messages\n"},
+        {"first_generation_bank", fixtures::FirstGenerationBank(),
+         "first-generation Axe-Fx bank: not for the Axe-Fx II, 72 bytes, check bytes wrong in 1 of 1 messages\n"},
+        {"fx8_preset",      MakePreset({.name = "FX8", .modelByte = 5}),
+         "FX8 preset dump: not for the Axe-Fx II, model 05, 6487 bytes, check bytes right in all 34 messages\n"},
+        {"axe_fx_3_preset", MakePreset({.name = "III", .modelByte = 0x10}),
+         "Axe-Fx III preset dump: not for the Axe-Fx II, model 10, 6487 bytes, check bytes right in all 34 messages\n"},
+        {"first_generation_preset", MakePreset({.name = "Ultra", .modelByte = 1}),
+         "first-generation Axe-Fx preset dump: not for the Axe-Fx II, model 01, 6487 bytes, check bytes right in all 34 messages\n"},
         {"unhandled_model", MakePreset({.name = "AX8", .modelByte = 4}),
          "not a preset dump, model 04, function 77, 6487 bytes, check bytes right in all 34 messages\n"},
         {"data_block_first", Bytes(clean.begin() + 12, clean.end()),
@@ -159,6 +171,119 @@ TEST(InfoOutput, AReportThatCannotBeWrittenIsAFailure) {
 
     EXPECT_EQ(RunInfo({preset.string()}, full, err), ExitCode::Failure);
     EXPECT_EQ(err.str(), "kestrune-cli: could not write the file information\n");
+}
+
+} // namespace
+
+namespace {
+
+using CsvRow = std::vector<std::string>;
+
+// A reader of RFC 4180 as small as the test needs: rows end in CRLF, a quoted field may hold
+// commas, CR, LF and doubled quotes. Throws on anything else, so a broken table fails loudly.
+std::vector<CsvRow> ReadCsv(const std::string& text) {
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    std::string field;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '"') {
+            for (++at;; ++at) {
+                if (at >= text.size())
+                    throw std::runtime_error("a quoted field without its end");
+                if (text[at] == '"' && at + 1 < text.size() && text[at + 1] == '"')
+                    field.push_back(text[++at]);
+                else if (text[at] == '"')
+                    break;
+                else
+                    field.push_back(text[at]);
+            }
+            ++at;
+        }
+        while (at < text.size() && text[at] != ',' && text[at] != '\r') {
+            if (text[at] == '"' || text[at] == '\n')
+                throw std::runtime_error("a quote or LF in an unquoted field");
+            field.push_back(text[at++]);
+        }
+        if (at >= text.size())
+            throw std::runtime_error("a row without its CRLF");
+        row.push_back(field);
+        field.clear();
+        if (text[at] == ',') {
+            ++at;
+            continue;
+        }
+        if (text.compare(at, 2, "\r\n") != 0)
+            throw std::runtime_error("CR without LF");
+        at += 2;
+        rows.push_back(row);
+        row.clear();
+    }
+    return rows;
+}
+
+// The fields of a bank's preset line of info: "  POS: AT B6 B7 "NAME"".
+CsvRow InfoLineFields(const std::string& line) {
+    const size_t colon = line.find(": ");
+    const size_t space = line.find(' ', colon + 2);
+    const size_t quote = line.find('"');
+    return {line.substr(2, colon - 2), line.substr(colon + 2, space - colon - 2),
+            line.substr(quote + 1, line.rfind('"') - quote - 1)};
+}
+
+TEST(InfoCsv, ARowAPresetQuotedAsRfc4180Has) {
+    const fixtures::TempDir dir;
+    const fs::path single = dir.Path() / "one, \"quoted\"\r\nfile.syx";
+    fixtures::WriteFile(single, MakePreset({.name = "12\" cab, wet", .bankIndex = 0x7F}));
+    const fs::path bank = dir.Path() / "bank.syx";
+    fixtures::WriteFile(
+        bank,
+        Concat({MakePreset({.name = "Clean", .presetNumber = 5}),
+                MakePreset({.name = "  Lead", .presetNumber = 6}),
+                MakePreset({.name = "Wide", .modelByte = 6, .dataBlocks = 2, .presetNumber = 7})}));
+    const fs::path cab = dir.Path() / "cab.syx";
+    fixtures::WriteFile(cab, fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCli({"info", "--csv", single.string(), bank.string(), cab.string()}, out, err),
+              ExitCode::Success);
+    EXPECT_EQ(err.str(), "");
+    const std::vector<CsvRow> rows = ReadCsv(out.str());
+    const std::vector<CsvRow> expected = {
+        {"file", "position", "slot", "model", "name"},
+        {single.string(), "000", "edit buffer", "Axe-Fx II", "12\" cab, wet"},
+        {bank.string(), "000", "A005", "Axe-Fx II", "Clean"},
+        {bank.string(), "001", "A006", "Axe-Fx II", "  Lead"},
+        {bank.string(), "002", "A007", "XL", "Wide"},
+    };
+    EXPECT_EQ(rows, expected);
+    const std::string quotedPath =
+        "\r\n\"" + dir.Path().string() + "/one, \"\"quoted\"\"\r\nfile.syx\",000,edit buffer,";
+    EXPECT_NE(out.str().find(quotedPath), std::string::npos) << out.str();
+
+    // The same presets as the lines of info say them.
+    std::ostringstream lines;
+    ASSERT_EQ(RunInfo({bank.string()}, lines, err), ExitCode::Success);
+    std::istringstream infoLines(lines.str());
+    std::string line;
+    std::getline(infoLines, line); // the bank's own line
+    for (size_t row = 2; std::getline(infoLines, line); ++row) {
+        SCOPED_TRACE(line);
+        ASSERT_LT(row, rows.size());
+        EXPECT_EQ(InfoLineFields(line), (CsvRow{rows[row][1], rows[row][2], rows[row][4]}));
+    }
+}
+
+// Unreadable files are told on stderr as without --csv; the table keeps its header.
+TEST(InfoCsv, FilesThatCannotBeReadFailTheRun) {
+    const fixtures::TempDir dir;
+    const fs::path missing = dir.Path() / "missing.syx";
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunInfo({missing.string()}, out, err, InfoFormat::Csv), ExitCode::Failure);
+    EXPECT_EQ(out.str(), "file,position,slot,model,name\r\n");
+    EXPECT_EQ(err.str(), "kestrune-cli: " + missing.string() + ": no such file\n");
 }
 
 } // namespace

@@ -58,6 +58,11 @@ TEST(LayOutPresets, FindsThePresetsOrTheFirstFault) {
                                                                             1, false, 1, 64, LayoutFault::BlockCount, 63, 64},
         // The build's rule for a whole preset judges here too: no unit has a preset this long.
         {"xl_longer_than_any", fake::NumberedPreset("a", 0, 6, 90),          0, false, 0, 91, LayoutFault::PresetTooLarge, 18203, 0},
+        // Dumps of another kind are refused for what they are, before their messages are read.
+        {"cab",                fixtures::MakeCabDump("Room"),                0, false, 0, 0, LayoutFault::OtherDump, 0, 0},
+        {"first_generation",   fixtures::FirstGenerationBank(),              0, false, 0, 0, LayoutFault::OtherDump, 0, 0},
+        {"fx8_preset",         fixtures::MakePreset({.name = "Eight", .modelByte = 0x05}),
+                                                                            0, false, 0, 0, LayoutFault::OtherDump, 0, 0},
     };
     // clang-format on
     for (const LayoutCase& row : cases) {
@@ -73,6 +78,20 @@ TEST(LayOutPresets, FindsThePresetsOrTheFirstFault) {
         EXPECT_EQ(layout.fault.count, row.count);
         EXPECT_EQ(layout.fault.expected, row.expected);
     }
+}
+
+// A dump of another kind carries what it is, for the words of the refusal.
+TEST(LayOutPresets, ADumpOfAnotherKindCarriesWhatItIs) {
+    const device::t_layout_fault cab =
+        device::LayOutPresets(fixtures::MakeCabDump("freakkitchen", 0x7F, 6)).fault;
+    EXPECT_EQ(cab.other.kind, sysex::t_other_dump::Kind::Cab);
+    EXPECT_EQ(cab.other.name, "freakkitchen");
+    EXPECT_EQ(cab.other.slot, 0x7F);
+    EXPECT_EQ(cab.model, 6);
+    const device::t_layout_fault axeFx3 =
+        device::LayOutPresets(fixtures::MakePreset({.name = "III", .modelByte = 0x10})).fault;
+    EXPECT_EQ(axeFx3.other.product, sysex::OtherProduct::AxeFx3);
+    EXPECT_EQ(axeFx3.model, 0x10);
 }
 
 // Where a fault lies, as the faces name it: the byte, the preset's slot, the models.

@@ -144,6 +144,16 @@ TEST(DeviceFaultTexts, SayWhatIsWrongWithADump) {
                              "Preset A005 is not a whole preset."},
         {"no_preset",        texts::LayoutFault(Layout(LayoutFault::NoPreset)),
                              "The dump holds no preset."},
+        {"cab",              texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other = {sysex::t_other_dump::Kind::Cab, "freakkitchen", 0x7F, 3, {}}; })),
+                             "It is a cab (IR) dump, \"freakkitchen\" (scratchpad)."},
+        {"cab_in_a_slot",    texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other = {sysex::t_other_dump::Kind::Cab, "Room", 0x0A, 3, {}}; })),
+                             "It is a cab (IR) dump, \"Room\" (slot 0A)."},
+        {"first_generation", texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other.kind = sysex::t_other_dump::Kind::FirstGenerationBank; })),
+                             "It is a first-generation Axe-Fx bank: not for the Axe-Fx II."},
+        {"ax8_preset",       texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other = {sysex::t_other_dump::Kind::OtherProductPreset, "", 0, 8, sysex::OtherProduct::Ax8}; })),
+                             "It is a preset dump of the AX8: not for the Axe-Fx II."},
+        {"old_preset",       texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other = {sysex::t_other_dump::Kind::OtherProductPreset, "", 0, 0, sysex::OtherProduct::FirstGeneration}; })),
+                             "It is a preset dump of the first-generation Axe-Fx: not for the Axe-Fx II."},
     });
     // clang-format on
 }

@@ -13,7 +13,15 @@ Bytes SmallBank() {
 class OpenPathTest : public WorkflowTest {};
 
 // What the open handler made of a path.
-enum class Dispatch { Nothing, DefaultPrompt, SinglePrompt, Extraction, BuildBank, Other };
+enum class Dispatch {
+    Nothing,
+    DefaultPrompt,
+    SinglePrompt,
+    OtherDumpPrompt,
+    Extraction,
+    BuildBank,
+    Other
+};
 
 struct DispatchCase {
     const char* name;
@@ -41,6 +49,9 @@ Dispatch DispatchSeen(const ScriptedUiServices& ui) {
     if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
         first.text.endsWith(" is a single preset: drop the folder that holds it to build a bank."))
         return Dispatch::SinglePrompt;
+    if (ui.events.size() == 1 && first.kind == Shown::StatusText &&
+        first.text.endsWith("; only a bank is cut into presets."))
+        return Dispatch::OtherDumpPrompt;
     return Dispatch::Other;
 }
 
@@ -71,6 +82,9 @@ const DispatchCase kDispatchCases[] = {
     {"SinglePresetSyx",     [](WorkflowTest& t) { return t.Put("one.syx", WorkflowTest::Preset("One")); }, Dispatch::SinglePrompt},
     {"SinglePresetCapitals", [](WorkflowTest& t) { return t.Put("ONE.SYX", WorkflowTest::Preset("One")); }, Dispatch::SinglePrompt},
     {"OtherDumpSyx",        [](WorkflowTest& t) { return t.Put("ir.syx", fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 9000)); }, Dispatch::DefaultPrompt},
+    {"CabDumpSyx",          [](WorkflowTest& t) { return t.Put("ir.syx", fixtures::MakeCabDump("Room")); },  Dispatch::OtherDumpPrompt},
+    {"CabDumpNotSyx",       [](WorkflowTest& t) { return t.Put("ir.bin", fixtures::MakeCabDump("Room")); },  Dispatch::DefaultPrompt},
+    {"FirstGenerationSyx",  [](WorkflowTest& t) { return t.Put("std.syx", fixtures::FirstGenerationBank()); }, Dispatch::OtherDumpPrompt},
     {"EmptyFileSyx",        [](WorkflowTest& t) { return t.Put("empty.syx", {}); },                         Dispatch::DefaultPrompt},
     {"FifoNamedSyx",        [](WorkflowTest& t) { return t.MakeFifo("x.syx"); },                            Dispatch::DefaultPrompt},
     {"FolderNamedSyx",      [](WorkflowTest& t) { return t.MakeFolder("x.syx"); },                          Dispatch::BuildBank},
@@ -109,6 +123,17 @@ TEST_F(OpenPathTest, TypicalBuildShowsEachStepAndSavesTheBank) {
                                                     ReadBytes(presets[1])}));
     EXPECT_TRUE(m_doc.PresetPaths().isEmpty());
     EXPECT_EQ(m_doc.CurrentPath(), PathOf("in"));
+}
+
+TEST_F(OpenPathTest, ADroppedCabIsToldForWhatItIs) {
+    const QString cab = Put("Room & Hall.syx", fixtures::MakeCabDump("Room & Hall", 0x7F, 6));
+
+    const WorkflowOutcome outcome = m_doc.OpenPath(cab);
+
+    EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::NotABank);
+    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
+              QStringList("Room && Hall.syx is a cab (IR) dump, \"Room && Hall\" (scratchpad); "
+                          "only a bank is cut into presets."));
 }
 
 TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {

@@ -54,6 +54,42 @@ TEST_F(ScanFolderTest, TakesSinglePresetsOnly) {
     EXPECT_EQ(Scan("in"), Paths({"in/1 preset.syx", "in/4 model 6.syx", "in/9 link.syx"}));
 }
 
+// Dumps that look like ones to take are left out with what they are, not passed by in silence.
+TEST_F(ScanFolderTest, TellsTheOtherDumpsItLeavesOutForWhatTheyAre) {
+    Put("in/1 preset.syx", Preset("One"));
+    Put("in/2 cab.syx", fixtures::MakeCabDump("freakkitchen"));
+    Put("in/3 first generation.syx", fixtures::FirstGenerationBank());
+    Put("in/4 fx8.syx", fixtures::MakePreset({.name = "Eight", .modelByte = 0x05}));
+    Put("in/5 cab in a slot.syx", fixtures::MakeCabDump("Room", 0x05));
+    Put("in/6 bank.syx", fixtures::Concat({Preset("A"), Preset("B")}));
+    Put("in/7 unknown model.syx", fixtures::MakePreset({.name = "Four", .modelByte = 0x04}));
+    const std::optional<std::filesystem::path> realData = fixtures::RealDataDir();
+    if (realData) {
+        Put("in/8 real cab.syx", fixtures::ReadFile(*realData / "other" / "FreakIR.syx"));
+        Put("in/9 real first generation.syx",
+            fixtures::ReadFile(*realData / "other" / "std_BankA.syx"));
+    }
+
+    EXPECT_EQ(Scan("in"), Paths({"in/1 preset.syx"}));
+    std::vector<std::pair<QString, QString>> expected = {
+        {PathOf("in/2 cab.syx"), R"(it is a cab (IR) dump, "freakkitchen" (scratchpad))"},
+        {PathOf("in/3 first generation.syx"),
+         "it is a first-generation Axe-Fx bank: not for the Axe-Fx II"},
+        {PathOf("in/4 fx8.syx"), "it is a preset dump of the FX8: not for the Axe-Fx II"},
+        {PathOf("in/5 cab in a slot.syx"), R"(it is a cab (IR) dump, "Room" (slot 05))"},
+    };
+    if (realData) {
+        expected.emplace_back(PathOf("in/8 real cab.syx"),
+                              R"(it is a cab (IR) dump, "freakkitchen" (scratchpad))");
+        expected.emplace_back(PathOf("in/9 real first generation.syx"),
+                              "it is a first-generation Axe-Fx bank: not for the Axe-Fx II");
+    }
+    std::vector<std::pair<QString, QString>> skipped;
+    for (const SkippedEntry& entry : m_doc.SkippedEntries())
+        skipped.emplace_back(entry.path, entry.reason);
+    EXPECT_EQ(skipped, expected);
+}
+
 TEST_F(ScanFolderTest, WalksFoldersWhateverTheirNames) {
     Put("in/x.syx/a.syx", Preset("A"));
     Put("in/.hidden/b.syx", Preset("B"));

@@ -35,7 +35,7 @@ offers() {
 # clang-format off
 # line typed before Tab                 | what must be offered, space-separated
 cases=(
-    "kestrune-cli "                       "|backup build compare extract info list ports probe receive restore send"
+    "kestrune-cli "                       "|backup build compare extract info list ports probe receive rename restore send"
     "kestrune-cli bu"                     "|build"
     "kestrune-cli compare bank.syx "      "|-odd folder bank.syx Clean"
     "kestrune-cli compare bank.syx --s"   "|--silence"
@@ -48,6 +48,11 @@ cases=(
     "kestrune-cli build Clean -o "        "|-odd folder bank.syx Clean"
     "kestrune-cli extract bank.syx -o "   "|-odd folder Clean"
     "kestrune-cli info "                  "|-odd folder bank.syx Clean"
+    "kestrune-cli info --"                "|-- --csv --help"
+    "kestrune-cli rename "                "|-odd folder bank.syx Clean"
+    "kestrune-cli rename bank.syx "       "|"
+    "kestrune-cli rename bank.syx X -o "  "|-odd folder bank.syx Clean"
+    "kestrune-cli rename --f"             "|--force"
     "kestrune-cli receive --s"            "|--silence --system"
     "kestrune-cli send bank.syx --p"      "|--pace --port"
     "kestrune-cli send bank.syx --n"      "|--no-backup"

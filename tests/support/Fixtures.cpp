@@ -59,7 +59,58 @@ Bytes FooterMessage(const PresetSpec& shape) {
     return message;
 }
 
+// A 32-bit word in 5 septets, low first.
+void AppendWord(Bytes& message, uint32_t word) {
+    for (int septet = 0; septet < 5; ++septet)
+        message.push_back(static_cast<uint8_t>((word >> (7 * septet)) & 0x7F));
+}
+
 } // namespace
+
+Bytes MakeCabDump(const std::string& name, uint8_t slot, uint8_t modelByte) {
+    constexpr size_t kMessages = 64;
+    constexpr size_t kWords = 32;
+    constexpr size_t kNameWords = 8;
+    Bytes header = DumpHeader(modelByte, 0x7A);
+    header.insert(header.end(), {slot, 0x00, 0x10});
+    CloseMessage(header);
+    std::vector<Bytes> messages{header};
+    uint32_t sum = 0;
+    for (size_t index = 0; index < kMessages; ++index) {
+        Bytes data = DumpHeader(modelByte, 0x7B);
+        data.insert(data.end(), {0x20, 0x00});
+        for (size_t w = 0; w < kWords; ++w) {
+            uint32_t word = static_cast<uint32_t>(index * 977 + w * 131) * 2654435761u;
+            if (index == 0 && w < kNameWords) {
+                word = 0;
+                for (size_t c = 0; c < 4; ++c) {
+                    const size_t at = w * 4 + c;
+                    const auto character =
+                        at < name.size() ? static_cast<uint8_t>(name[at]) : uint8_t{0};
+                    word |= static_cast<uint32_t>(character) << (8 * c);
+                }
+            }
+            sum ^= word;
+            AppendWord(data, word);
+        }
+        CloseMessage(data);
+        messages.push_back(data);
+    }
+    Bytes footer = DumpHeader(modelByte, 0x7C);
+    AppendWord(footer, sum);
+    CloseMessage(footer);
+    messages.push_back(footer);
+    return Concat(messages);
+}
+
+Bytes FirstGenerationBank(size_t payload) {
+    Bytes message = {0xF0, 0x00, 0x00, 0x7D, 0x00, 0x04};
+    for (size_t at = 0; at < payload; ++at)
+        message.push_back(static_cast<uint8_t>((at * 7) & 0x7F));
+    message.push_back(0x0D); // not the Axe-Fx II's check byte: the first generation sums
+    message.push_back(kEnd);
+    return message;
+}
 
 PresetSpec XlPreset(std::string name, uint8_t modelByte) {
     return {.name = std::move(name),

@@ -34,6 +34,16 @@ PresetSpec XlPreset(std::string name, uint8_t modelByte = sysex::kModelXl);
 // The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.
 Bytes MakePreset(const PresetSpec& shape);
 
+// A user cab (IR) dump as the unit sends one: a header message (function 7A, payload slot 00 10),
+// 64 data messages (7B) of 32 words in 5 septets, the name in the first 8 words (4 characters a
+// word, NUL padded, at most 32) and made-up samples after it, and a footer (7C) with the XOR of
+// all words. Every check byte valid.
+Bytes MakeCabDump(const std::string& name, uint8_t slot = 0x7F, uint8_t modelByte = 3);
+
+// One message of a first-generation Axe-Fx bank dump (maker id 00 00 7D, model 00, function 04),
+// shortened to `payload` bytes of made-up data.
+Bytes FirstGenerationBank(size_t payload = 64);
+
 // `length` bytes that begin with `head` and are zero after it (head is cut to length).
 Bytes StartingWith(const Bytes& head, size_t length);
 

@@ -1,0 +1,52 @@
+// Dumps that are no preset or bank of the units Kestrune takes, recognised for what they are so
+// that they can be told by name: a user cab (IR) dump, a bank of the first-generation Axe-Fx
+// (maker id 00 00 7D, one message of function 04), and the presets of the maker's other products
+// by their model byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sysex {
+
+// RecogniseOtherDump looks at no more than this many leading bytes: a cab's header and first
+// data message.
+inline constexpr size_t kOtherDumpLeadSize = 11 + 170;
+
+// Header byte 6 of a cab dump that goes into the scratchpad and is not stored.
+inline constexpr uint8_t kCabScratchpad = 0x7F;
+
+// The maker's products whose model bytes are known but whose dumps Kestrune does not take.
+enum class OtherProduct { None, FirstGeneration, Fx8, Ax8, AxeFx3 };
+
+// 00 and 01 the first-generation Axe-Fx, 05 and 0A the FX8, 08 the AX8, 10 the Axe-Fx III.
+OtherProduct OtherProductOf(uint8_t modelByte);
+
+// The product's own name ("FX8", "AX8", "Axe-Fx III"), untranslated; "" for the first
+// generation (which has no one name) and for None.
+std::string_view OtherProductName(OtherProduct product);
+
+struct t_other_dump {
+    enum class Kind {
+        None,
+        Cab,                 // a user cab (IR) dump: name, slot, model
+        FirstGenerationBank, // a bank of the first-generation Axe-Fx
+        OtherProductPreset,  // presets (function 77) of another product: product, model
+    };
+    Kind kind = Kind::None;
+    std::string name;  // Cab: the cab's name, printable ASCII, trailing spaces trimmed
+    uint8_t slot = 0;  // Cab: header byte 6 (kCabScratchpad for the scratchpad)
+    uint8_t model = 0; // model byte of the first message
+    OtherProduct product = OtherProduct::None;
+};
+
+// What the bytes are when they begin as one of those dumps; kind None for anything else (a
+// preset or bank of a handled model included). Only the first messages are looked at: a cab
+// dump is a cab by its 11-byte header message (function 7A) and the whole data message (7B)
+// after it, which holds its name.
+t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes);
+
+} // namespace sysex

@@ -193,6 +193,13 @@
 <context>
     <name>SendSession</name>
     <message numerus="yes">
+        <source>A place can be chosen for a single preset only; the file holds %n presets. Nothing was sent.</source>
+        <translation>
+            <numerusform>A place can be chosen for a single preset only; the file holds %n preset. Nothing was sent.</numerusform>
+            <numerusform>A place can be chosen for a single preset only; the file holds %n presets. Nothing was sent.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n presets of %1 were sent before it stopped.</source>
         <translation>
             <numerusform>%n preset of %1 was sent before it stopped.</numerusform>

@@ -10,7 +10,8 @@ QString Hint(DeviceOutcome::Kind kind) {
     case Kind::Done:
     case Kind::DoneUnconfirmed:
     case Kind::Cancelled:
-    case Kind::CannotKeep: // the app sends at no pace
+    case Kind::CannotKeep:   // the app sends at no pace
+    case Kind::NotOnePreset: // the app chooses no place for a bank
         return {};
     case Kind::NoPort:
         return QCoreApplication::translate(

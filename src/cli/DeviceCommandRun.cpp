@@ -49,7 +49,7 @@ ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& 
 ExitCode EndSend(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err,
                  const std::function<ExitCode(const QString&)>& usageError) {
     using Kind = DeviceOutcome::Kind;
-    if (outcome.kind == Kind::BankNotOfModel)
+    if (outcome.kind == Kind::BankNotOfModel || outcome.kind == Kind::NotOnePreset)
         return usageError(outcome.message);
     if (outcome.kind == Kind::CannotKeep)
         return usageError(outcome.message + u' ' +

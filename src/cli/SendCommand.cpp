@@ -4,7 +4,10 @@
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
+#include "device/DeviceMessages.h"
 #include "document/DeviceWorkflows.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,13 +17,15 @@ const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"))
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
 const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
 const QCommandLineOption kAll(QStringLiteral("all"));
+const QCommandLineOption kSlot(QStringLiteral("slot"), {}, QStringLiteral("SLOT"));
+const QCommandLineOption kEditBuffer(QStringLiteral("edit-buffer"));
 const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
 
 //: %1 is the default timeout in milliseconds, %2 the default silence.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "SendCommand",
-    "Usage: kestrune-cli send FILE [--port PORT] [--bank X] [--all] [--no-backup]\n"
-    "                      [--pace MS] [--timeout MS] [--silence MS]\n"
+    "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]\n"
+    "                      [--all] [--no-backup] [--pace MS] [--timeout MS] [--silence MS]\n"
     "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
     "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
     "another model is not sent. Before anything stored is overwritten, the banks the\n"
@@ -35,6 +40,10 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      unit's port, found by its USB id; see 'kestrune-cli ports')\n"
     "  --bank X            send the presets to bank X (A to F), renumbered in the messages\n"
     "                      sent; the file is not changed\n"
+    "  --slot SLOT         send a single preset to SLOT (A000 to F127), renumbered in the\n"
+    "                      messages sent; the file is not changed\n"
+    "  --edit-buffer       send a single preset to the edit buffer, where it plays but is\n"
+    "                      not stored\n"
     "  --pace MS           for a unit that cannot answer: send at this pace without\n"
     "                      waiting for replies (nothing is then confirmed; needs\n"
     "                      --no-backup)\n"
@@ -46,6 +55,21 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "                      (default %2)\n"
     "  -h, --help          show this help\n");
 
+// "B012" (any case) as the unit's preset number, 140; none for anything else.
+std::optional<int> SlotNumber(const QString& text) {
+    if (text.size() != 4)
+        return std::nullopt;
+    const std::optional<int> bank = BankLetterIndex(text.left(1));
+    const QString digits = text.mid(1);
+    if (!bank ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int slot = digits.toInt();
+    if (slot >= device::kPresetsPerBank)
+        return std::nullopt;
+    return *bank * device::kPresetsPerBank + slot;
+}
+
 } // namespace
 
 SendCommand::SendCommand()
@@ -53,7 +77,7 @@ SendCommand::SendCommand()
               tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
                             QString::number(device::kDefaultSilence.count()))) {
     for (const QCommandLineOption& option :
-         {kPort, kBank, kPace, kTimeout, kSilence, kAll, kNoBackup})
+         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup})
         AddOption(option);
 }
 
@@ -71,6 +95,20 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
+    if (static_cast<int>(parser.isSet(kBank)) + static_cast<int>(parser.isSet(kSlot)) +
+            static_cast<int>(parser.isSet(kEditBuffer)) >
+        1)
+        return UsageError(err, tr("--bank, --slot and --edit-buffer each choose where the "
+                                  "presets go: give one of them"));
+    if (parser.isSet(kSlot)) {
+        request.presetNumber = SlotNumber(parser.value(kSlot));
+        if (!request.presetNumber)
+            return UsageError(
+                err,
+                tr("--slot takes a slot from A000 to F127, not '%1'").arg(parser.value(kSlot)));
+    }
+    if (parser.isSet(kEditBuffer))
+        request.presetNumber = device::kEditBufferNumber;
     // A pace of 0 sends as fast as the port takes the bytes; a timeout needs some time.
     std::optional<int> timeout;
     std::optional<int> silence;

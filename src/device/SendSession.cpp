@@ -264,6 +264,22 @@ t_send_outcome SendSession::Send(std::span<const uint8_t> file) {
     return Send(PlanSend(file, m_options.targetBank));
 }
 
+t_send_plan PlanSendTo(std::span<const uint8_t> file, int presetNumber) {
+    const bool editBuffer = IsEditBuffer(presetNumber);
+    // Planned into the slot's bank (bank A for the edit buffer, which every model has): the bank
+    // a model lacks is refused there, and the preset's own number no longer matters.
+    t_send_plan plan = PlanSend(file, editBuffer ? 0 : presetNumber / kPresetsPerBank);
+    if (plan.refusal)
+        return plan;
+    if (plan.layout.presets.size() != 1) {
+        plan.refusal = Refusal(SendStop::NotOnePreset, plan.layout);
+        plan.refusal->kind = SendResult::NotOnePreset;
+        return plan;
+    }
+    plan.numbers = {presetNumber};
+    return plan;
+}
+
 t_send_outcome SendSession::Send(const t_send_plan& plan) {
     if (plan.refusal)
         return *plan.refusal;

@@ -33,6 +33,7 @@ enum class SendResult {
     NotADump,        // the file is no whole preset or bank the model takes, or two of its
                      // presets go to one slot; nothing was sent
     BankOutOfRange,  // the target bank does not exist on the file's model; nothing was sent
+    NotOnePreset,    // a place was chosen for a file of more than one preset; nothing was sent
     NoAnswer,        // no answer to the model query (and no pace); nothing was sent
     ModelMismatch,   // the unit is another model than the file's; nothing was sent
     UnitError,       // the unit answered a message with an error code
@@ -49,6 +50,7 @@ enum class SendStop {
     NumberedOutside,   // the preset numbered slot is for a bank fileModel lacks
     SlotTwice,         // the presets at earlierIndex and presetIndex both go to slot
     BankMissing,       // fileModel has no bank targetBank
+    NotOnePreset,      // a place was chosen, but the file holds presetTotal presets, not one
     GoneBeforeQuery,   // the port went away before anything was sent
     QueryInputLost,    // the input overflowed while the model answer was awaited
     QueryFlooded,      // the port gave kWaitByteLimit bytes without a pause and no answer
@@ -105,6 +107,11 @@ struct t_send_plan {
 // a target bank or a preset's own bank that the file's model lacks, and two presets for one slot
 // (the edit buffer counts as one).
 t_send_plan PlanSend(std::span<const uint8_t> file, std::optional<int> targetBank);
+
+// A single preset sent to `presetNumber` (a slot's number, or kEditBufferNumber), whatever
+// number its header carries; refused as PlanSend refuses, for a slot of a bank the file's model
+// lacks, and when the file holds more than one preset.
+t_send_plan PlanSendTo(std::span<const uint8_t> file, int presetNumber);
 
 class SendSession {
 public:

@@ -154,6 +154,12 @@ QString SendRefusal(const device::t_send_outcome& outcome) {
         //: %1 is the unit model, %2 a bank such as "bank D".
         return QCoreApplication::translate("SendSession", "%1 has no %2. Nothing was sent.")
             .arg(ModelName(outcome.fileModel), BankName(outcome.targetBank.value_or(0)));
+    case SendStop::NotOnePreset:
+        //: %n counts the presets of the file.
+        return QCoreApplication::translate("SendSession",
+                                           "A place can be chosen for a single preset only; "
+                                           "the file holds %n presets. Nothing was sent.",
+                                           nullptr, Count(outcome.presetTotal));
     default:
         return {};
     }
@@ -917,6 +923,7 @@ QString SendOutcome(const device::t_send_outcome& outcome) {
     case SendStop::NumberedOutside:
     case SendStop::SlotTwice:
     case SendStop::BankMissing:
+    case SendStop::NotOnePreset:
         return SendRefusal(outcome);
     case SendStop::GoneBeforeQuery:
     case SendStop::QueryInputLost:

@@ -179,6 +179,8 @@ Kind KindOf(device::SendResult result) {
         return Kind::NotADump;
     case R::BankOutOfRange:
         return Kind::BankNotOfModel;
+    case R::NotOnePreset:
+        return Kind::NotOnePreset;
     case R::NoAnswer:
         return Kind::NoAnswer;
     case R::ModelMismatch:
@@ -337,7 +339,9 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
                            .arg(request.file, content.Reason()));
     // Checked whole before the port is opened: nothing touches the unit for a file that
     // cannot be sent.
-    const device::t_send_plan plan = device::PlanSend(content.bytes, request.bankIndex);
+    const device::t_send_plan plan = request.presetNumber
+                                         ? device::PlanSendTo(content.bytes, *request.presetNumber)
+                                         : device::PlanSend(content.bytes, request.bankIndex);
     if (plan.refusal)
         return SendOutcome(*plan.refusal, request.file);
     const std::vector<int> banks = BanksWrittenBy(plan);

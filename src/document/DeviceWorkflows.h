@@ -37,6 +37,7 @@ struct DeviceOutcome {
         CouldNotWrite,
         TargetExists,
         UnknownModel, // the unit answered with a model Kestrune does not know
+        NotOnePreset, // a place was chosen for a file of more than one preset
         CannotKeep    // a send that cannot read back what it overwrites (a paced one) was not
                       // told to go without keeping it
     };
@@ -65,6 +66,9 @@ struct SendRequest {
     QString file;
     QString port; // "" = find the unit
     std::optional<int> bankIndex;
+    // A single preset sent to this number (a slot's, or device::kEditBufferNumber) whatever its
+    // header says; bankIndex is then not used.
+    std::optional<int> presetNumber;
     std::optional<int> paceMs;
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     // Read the banks the file writes into first and keep them in keepFolder (made when needed;

@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -82,6 +85,94 @@ TEST(DeviceCommands, SendEndsAsTheUnitAnswers) {
     }
 }
 
+// A single preset into a chosen slot, or the edit buffer: the header the unit gets (bytes 6, 7
+// and the check byte 10, written out by hand), and where the unit holds it afterwards.
+TEST(DeviceCommands, APresetGoesToTheSlotChosen) {
+    struct Case {
+        const char* name;
+        uint8_t model;
+        std::vector<std::string> place;
+        std::array<uint8_t, 3> header; // bytes 6, 7, 10 of the header sent
+        std::optional<int> heldAt;     // none: nothing stored changes
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"B012",        0x03, {"--slot", "B012"},   {0x01, 0x0C, 0x6C}, 140},
+        {"a000",        0x03, {"--slot", "a000"},   {0x00, 0x00, 0x61}, 0},
+        {"XL F127",     0x06, {"--slot", "F127"},   {0x05, 0x7F, 0x1E}, 5 * 128 + 127},
+        {"edit buffer", 0x03, {"--edit-buffer"},    {0x7F, 0x00, 0x1E}, std::nullopt},
+    };
+    // clang-format on
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fixtures::TempDir dir;
+        // An exported preset, numbered for the edit buffer, as most preset files are.
+        fixtures::PresetSpec spec = row.model == 0x03 ? fixtures::PresetSpec{.name = "Lead"}
+                                                      : fixtures::XlPreset("Lead", row.model);
+        spec.bankIndex = 0x7F;
+        const Bytes preset = fixtures::MakePreset(spec);
+        fixtures::WriteFile(dir.Path() / "lead.syx", preset);
+        fake::FakeUnitBehaviour behaviour;
+        behaviour.model = row.model;
+        behaviour.memory =
+            fake::MadeUpMemory(row.model == 0x03 ? 3 : 6, row.model, row.model == 0x03 ? 32 : 64);
+        fake::FakeUnit unit(behaviour);
+        const std::map<int, Bytes> before = unit.Memory();
+        std::vector<std::string> args{"send", (dir.Path() / "lead.syx").string(), "--port",
+                                      unit.PortPath()};
+        args.insert(args.end(), row.place.begin(), row.place.end());
+        const CliRun run = RunCommand(args);
+        ASSERT_EQ(run.code, ExitCode::Success) << run.err;
+        std::this_thread::sleep_for(50ms);
+        const Bytes sent = unit.DumpReceived();
+        ASSERT_EQ(sent.size(), preset.size());
+        EXPECT_EQ((std::array<uint8_t, 3>{sent[6], sent[7], sent[10]}), row.header);
+        std::map<int, Bytes> expected = before;
+        if (row.heldAt)
+            expected[*row.heldAt] = sent;
+        EXPECT_EQ(unit.Memory(), expected);
+        EXPECT_EQ(fixtures::ReadFile(dir.Path() / "lead.syx"), preset) << "the file is not changed";
+    }
+}
+
+TEST(DeviceCommands, APlaceIsForASinglePresetOfTheModel) {
+    const fixtures::TempDir dir;
+    fixtures::WriteFile(dir.Path() / "lead.syx", fixtures::MakePreset({.name = "Lead"}));
+    fixtures::WriteFile(dir.Path() / "two.syx", fake::NumberedBank(0, 2));
+    fake::FakeUnit unit(Unit());
+    const std::string lead = (dir.Path() / "lead.syx").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"send", lead, "--slot", "D000"},
+         "kestrune-cli: Axe-Fx II has no bank D. Nothing was sent.\n"
+         "Try 'kestrune-cli send --help'.\n"},
+        {{"send", lead, "--slot", "B128"},
+         "kestrune-cli: --slot takes a slot from A000 to F127, not 'B128'\n"
+         "Try 'kestrune-cli send --help'.\n"},
+        {{"send", lead, "--slot", "B+12"},
+         "kestrune-cli: --slot takes a slot from A000 to F127, not 'B+12'\n"
+         "Try 'kestrune-cli send --help'.\n"},
+        {{"send", lead, "--slot", "B012", "--edit-buffer"},
+         "kestrune-cli: --bank, --slot and --edit-buffer each choose where the presets go: give "
+         "one of them\nTry 'kestrune-cli send --help'.\n"},
+        {{"send", (dir.Path() / "two.syx").string(), "--edit-buffer"},
+         "kestrune-cli: A place can be chosen for a single preset only; the file holds 2 "
+         "presets. Nothing was sent.\nTry 'kestrune-cli send --help'.\n"},
+    };
+    for (const Case& row : cases) {
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--port", unit.PortPath()});
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.code, ExitCode::Usage) << args[2];
+        EXPECT_EQ(run.err, row.err);
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(unit.Received().empty()) << "a wrong command line talked to the unit";
+}
+
 TEST(DeviceCommands, EmptyValuesAndTheEndOfOptions) {
     const fixtures::TempDir dir;
     const CliRun emptyPort = RunCommand({"send", "x.syx", "--port="});
@@ -96,7 +187,8 @@ TEST(DeviceCommands, EmptyValuesAndTheEndOfOptions) {
         << dashed.err;
     const CliRun help = RunCommand({"send", "--help"});
     EXPECT_EQ(help.code, ExitCode::Success);
-    EXPECT_TRUE(help.out.starts_with("Usage: kestrune-cli send FILE [--port PORT] [--bank X]"));
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]"));
 }
 
 TEST(DeviceCommands, CtrlCStopsBetweenTwoMessages) {

@@ -124,7 +124,7 @@ std::optional<ReorderAnswer> QtUiServices::RunReorderDialog(const ReorderRequest
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return ReorderAnswer{dialog.Order(), dialog.BankIndex(), dialog.Fill()};
+    return ReorderAnswer{dialog.Order(), dialog.BankIndex(), dialog.Fill(), dialog.Names()};
 }
 
 void QtUiServices::ReportProgress(const ProgressReport& progress) {

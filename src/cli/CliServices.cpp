@@ -111,7 +111,7 @@ std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest&
         if (!placed.contains(path))
             ordered.append(path);
     }
-    return ReorderAnswer{ordered, m_answers.bankIndex.value_or(0), m_answers.fillFreeSlots};
+    return ReorderAnswer{ordered, m_answers.bankIndex.value_or(0), m_answers.fillFreeSlots, {}};
 }
 
 void CliServices::ReportProgress(const ProgressReport& progress) {

@@ -1,5 +1,7 @@
 #include "BankAssembler.h"
 
+#include "sysex/PresetRename.h"
+
 #include "files/RegularFileReader.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/EmptyPreset.h"
@@ -77,6 +79,8 @@ public:
         }
         m_shape.model = presetModel;
         m_shape.dataBlocks = sysex::DataBlockCount(preset);
+        if (const auto name = m_plan.names.constFind(path); name != m_plan.names.constEnd())
+            sysex::RenamePreset(preset, name->toStdString());
         sysex::RenumberPreset(preset, static_cast<uint8_t>(m_result.presetsTaken),
                               m_plan.bankIndex);
         ++m_result.presetsTaken;

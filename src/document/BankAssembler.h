@@ -8,6 +8,7 @@
 #include "files/WorkProgress.h"
 #include "sysex/PresetCheck.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,6 +21,9 @@ struct BankPlan {
     bool fillFreeSlots = true;
     // The bank's model; none takes that of the first preset taken.
     std::optional<uint8_t> model;
+    // New names for this bank only, by path: the preset takes the name in the bank, its file
+    // stays as it is. Each is a preset's name (sysex::CheckPresetName finds no fault).
+    QMap<QString, QString> names;
 };
 
 // A preset file that took no slot, and why.

@@ -285,7 +285,7 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     if (m_presetPaths.size() > kBankSlots)
         m_presetPaths.resize(kBankSlots);
     const BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex),
-                        answer->fillFreeSlots, scannedModel};
+                        answer->fillFreeSlots, scannedModel, answer->names};
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
     AssembledBank built = AssembleBank(plan, m_io, &m_progress);
     TellLeftOut(built.leftOut);

@@ -7,6 +7,7 @@
 #include "files/FolderScan.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -45,6 +46,7 @@ struct ReorderAnswer {
     QStringList order; // every path, in the user's order; the document keeps the first 128
     int bankIndex = 0; // 0 for bank A
     bool fillFreeSlots = true;
+    QMap<QString, QString> names; // presets renamed for this bank, by path (BankPlan::names)
 };
 
 // The answer to "build the bank from the first 128 presets?".

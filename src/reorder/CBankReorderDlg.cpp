@@ -4,15 +4,19 @@
 
 #include "reorder/ReorderItemDelegate.h"
 #include "reorder/SlotSummary.h"
+#include "sysex/PresetRename.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -137,6 +141,51 @@ int CBankReorderDlg::BankIndex() const {
     return m_bankBox->currentIndex();
 }
 
+QMap<QString, QString> CBankReorderDlg::Names() const {
+    return m_model->BankNames();
+}
+
+QString CBankReorderDlg::ListText() const {
+    QString text;
+    for (int row = 0; row < std::min(m_model->rowCount(), m_model->SlotCount()); ++row)
+        text += m_model->SlotLabel(row) + u' ' + m_model->NameInBank(row) + u'\n';
+    return text;
+}
+
+QString CBankReorderDlg::NameProblem(const QString& name) const {
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const char16_t unit = name[at].unicode();
+        if (unit < sysex::kFirstNameCharacter || unit > sysex::kLastNameCharacter)
+            //: %1 is a character, %2 its place in the name from 1.
+            return tr("The unit's preset names hold only plain ASCII letters, digits, spaces "
+                      "and punctuation: '%1' (character %2) cannot be kept.")
+                .arg(name.mid(at, 1), QString::number(at + 1));
+    }
+    if (name.size() > static_cast<qsizetype>(sysex::kLongestPresetName))
+        //: %1 is the most characters a name holds, %2 how many were given.
+        return tr("A preset's name holds at most %1 characters, not %2.")
+            .arg(QString::number(sysex::kLongestPresetName), QString::number(name.size()));
+    return {};
+}
+
+void CBankReorderDlg::RenameRow(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    QInputDialog ask(this);
+    ask.setObjectName(QStringLiteral("renameDialog"));
+    ask.setWindowTitle(tr("Rename for This Bank"));
+    ask.setLabelText(tr("The preset's name in this bank (its file is not changed):"));
+    ask.setTextValue(m_model->NameInBank(row));
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    const QString name = ask.textValue();
+    if (const QString problem = NameProblem(name); !problem.isEmpty()) {
+        QMessageBox::warning(this, tr("Rename for This Bank"), problem);
+        return;
+    }
+    m_model->RenameForBank(row, name);
+}
+
 bool CBankReorderDlg::Fill() const {
     return m_fillBox->isEnabled() && m_fillBox->isChecked();
 }
@@ -158,6 +207,11 @@ void CBankReorderDlg::CreateControls() {
     m_bankBox->setObjectName(QStringLiteral("bankBox"));
     bankLabel->setBuddy(m_bankBox);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* copyButton = buttons->addButton(tr("Copy List"), QDialogButtonBox::ActionRole);
+    copyButton->setObjectName(QStringLiteral("copyListButton"));
+    copyButton->setAutoDefault(false);
+    connect(copyButton, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(ListText()); });
     m_okButton = buttons->button(QDialogButtonBox::Ok);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setDefault(true);
@@ -198,6 +252,8 @@ void CBankReorderDlg::BindControls() {
     m_listPresets->setModel(m_model);
     m_delegate = new ReorderItemDelegate(m_listPresets);
     m_listPresets->setItemDelegate(m_delegate);
+    connect(m_listPresets, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { RenameRow(index.row()); });
     // Dragging and the keyboard moves are ours: Qt's item drag would move single items, and its
     // Ctrl+arrows move the current item without the selection.
     m_listPresets->viewport()->installEventFilter(this);
@@ -366,6 +422,10 @@ bool CBankReorderDlg::FilterListKey(const QKeyEvent& event) {
             CancelDrag();
         }
         return true; // neither the list nor the dialog acts on keys while dragging
+    }
+    if (event.key() == Qt::Key_F2 && event.modifiers() == Qt::NoModifier) {
+        RenameRow(m_listPresets->currentIndex().row());
+        return true;
     }
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
         return false;

@@ -55,6 +55,10 @@ public:
     int BankIndex() const;
     // Whether the other slots get the empty preset; false where the model has none.
     bool Fill() const;
+    // The presets renamed for this bank only (F2 or a double-click on a row), by path.
+    QMap<QString, QString> Names() const;
+    // The bank's rows as text, one "A000 Name" a line, for a forum post or a set list.
+    QString ListText() const;
 
     // The item label for a preset path: the file name without its last four characters
     // (UTF-16 units), so "Big Lead.syx" reads "Big Lead"; empty for four characters or fewer.
@@ -79,6 +83,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Asks the name the preset at `row` gets in this bank; a name the unit cannot hold is
+    // refused, saying why.
+    void RenameRow(int row);
+    // Why the unit cannot hold `name` as a preset's name; empty when it can.
+    QString NameProblem(const QString& name) const;
+
     // Where a drop at a point of the viewport goes, and the mark that shows it.
     struct PlannedDrop {
         int hitRow = -1;

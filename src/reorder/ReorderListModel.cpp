@@ -64,6 +64,9 @@ QVariant ReorderListModel::data(const QModelIndex& index, int role) const {
     const ReorderEntry& entry = m_entries[static_cast<size_t>(row)];
     switch (role) {
     case Qt::DisplayRole:
+        if (const auto given = m_bankNames.constFind(entry.path); given != m_bankNames.constEnd())
+            //: A preset renamed for this bank only: %1 is the name it gets there.
+            return QCoreApplication::translate("ReorderListModel", "%1 \u270E").arg(*given);
         return NameOf(entry.path);
     case Qt::ToolTipRole:
         return ToolTipOf(entry);
@@ -184,6 +187,24 @@ void ReorderListModel::SetDropMark(int row, DropMark mark) {
     if (row >= 0) {
         emit dataChanged(index(row), index(row), {DropMarkRole});
     }
+}
+
+void ReorderListModel::RenameForBank(int row, const QString& name) {
+    if (row < 0 || row >= rowCount())
+        return;
+    const ReorderEntry& entry = m_entries[static_cast<size_t>(row)];
+    if (name.isEmpty() || name == entry.storedName)
+        m_bankNames.remove(entry.path);
+    else
+        m_bankNames.insert(entry.path, name);
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+}
+
+QString ReorderListModel::NameInBank(int row) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    const ReorderEntry& entry = m_entries[static_cast<size_t>(row)];
+    return m_bankNames.value(entry.path, NameOf(entry.path));
 }
 
 QString ReorderListModel::NameOf(const QString& path) {

@@ -11,6 +11,7 @@
 #include "reorder/ReorderEntry.h"
 
 #include <QAbstractListModel>
+#include <QMap>
 #include <QStringList>
 
 #include <span>
@@ -49,6 +50,13 @@ public:
     QString SlotLabel(int row) const;
     // Every path in row order.
     QStringList Paths() const;
+    // Gives the preset at `row` a name for this bank only; its own name ("" or the stored one)
+    // takes the name back. The row then shows the name given, marked.
+    void RenameForBank(int row, const QString& name);
+    // The names given for the bank, by path.
+    const QMap<QString, QString>& BankNames() const { return m_bankNames; }
+    // What the row is called in the bank: the name given, else the name the row shows.
+    QString NameInBank(int row) const;
     // Marks `row` and no other; row -1 (or any row not in the list) clears the mark. The mark
     // stays on its row, not on its preset, when rows move.
     void SetDropMark(int row, DropMark mark);
@@ -64,6 +72,7 @@ private:
     bool MoveOneRow(int from, int to);
 
     std::vector<ReorderEntry> m_entries;
+    QMap<QString, QString> m_bankNames;
     int m_slotCount;
     int m_bankIndex;
     int m_markedRow = -1;

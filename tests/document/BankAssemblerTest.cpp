@@ -3,6 +3,7 @@
 #include "FaultyContentIo.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/PresetCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,39 @@ protected:
 TEST_F(BankAssemblerTest, PresetsTakeTheirSlotsInOrderAndTheRestIsFilled) {
     const Bytes first = fixtures::MakePreset({"First", 3, 32, 40, 2});
     const Bytes second = fixtures::MakePreset({"Second", 3, 32, 7, 0});
-    const BankPlan plan{{Put("b.syx", first), Put("a.syx", second)}, 0, true, {}};
+    const BankPlan plan{{Put("b.syx", first), Put("a.syx", second)}, 0, true, {}, {}};
     const AssembledBank bank = AssembleBank(plan, m_io, nullptr);
     ASSERT_EQ(bank.ending, AssembledBank::Ending::Assembled);
     EXPECT_EQ(bank.presetsTaken, 2u);
     EXPECT_TRUE(bank.leftOut.empty());
     EXPECT_EQ(bank.bytes, fixtures::BuiltBank({first, second}));
+}
+
+TEST_F(BankAssemblerTest, ARenamedPresetIsRenamedInTheBankOnly) {
+    const Bytes first = fixtures::MakePreset({"First", 3, 32, 40, 2});
+    const Bytes second = fixtures::MakePreset({"Second", 3, 32, 7, 0});
+    const QString secondPath = Put("a.syx", second);
+    BankPlan plan{{Put("b.syx", first), secondPath}, 0, false, {}, {}};
+    plan.names.insert(secondPath, QStringLiteral("Lead for the Gig"));
+    const AssembledBank bank = AssembleBank(plan, m_io, nullptr);
+    ASSERT_EQ(bank.ending, AssembledBank::Ending::Assembled);
+    const std::vector<sysex::t_preset> presets = sysex::CutBank(bank.bytes);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].presetName, "First");
+    EXPECT_EQ(presets[1].presetName, "Lead for the Gig");
+    const std::span<const uint8_t> renamed = presets[1].Bytes();
+    EXPECT_EQ(sysex::CheckBankPreset(renamed, 3, 32), sysex::PresetFault::None)
+        << "every check byte right";
+    EXPECT_EQ(fixtures::ReadFile(m_dir.Path() / "a.syx"), second) << "the file stays as it is";
+    // Only the name's values, the block's check byte and the footer differ from the file's
+    // preset, renumbered for its slot.
+    Bytes expectedSlot = second;
+    sysex::RenumberPreset(expectedSlot, 1, 0);
+    size_t differing = 0;
+    for (size_t at = 0; at < expectedSlot.size(); ++at)
+        differing += expectedSlot[at] != renamed[at] ? 1u : 0u;
+    EXPECT_GT(differing, 0u);
+    EXPECT_LE(differing, 31u + 1u + 3u + 1u);
 }
 
 TEST_F(BankAssemblerTest, WhatItLeavesOutComesBackTypedInTheOrderMet) {
@@ -60,6 +88,7 @@ TEST_F(BankAssemblerTest, WhatItLeavesOutComesBackTypedInTheOrderMet) {
                          Put("broken.syx", broken), Put("longer.syx", longer), Q(m_dir.Path())},
                         1,
                         false,
+                        {},
                         {}};
     const AssembledBank bank = AssembleBank(plan, m_io, nullptr);
     ASSERT_EQ(bank.ending, AssembledBank::Ending::Assembled);
@@ -83,7 +112,8 @@ TEST_F(BankAssemblerTest, EndsWithoutBytesWhenItCannotBuild) {
         SCOPED_TRACE("a read that fails part-way ends the bank");
         FaultyContentIo failing;
         failing.readFault = {1, 100};
-        const BankPlan plan{{good, Put("next.syx", fixtures::MakePreset({"Next"}))}, 0, true, {}};
+        const BankPlan plan{
+            {good, Put("next.syx", fixtures::MakePreset({"Next"}))}, 0, true, {}, {}};
         const AssembledBank bank = AssembleBank(plan, failing, nullptr);
         EXPECT_EQ(bank.ending, AssembledBank::Ending::ReadFailed);
         EXPECT_EQ(bank.failedPath, Q(m_dir.Path() / "next.syx"));
@@ -93,7 +123,7 @@ TEST_F(BankAssemblerTest, EndsWithoutBytesWhenItCannotBuild) {
     {
         SCOPED_TRACE("a stop asked between two presets");
         StopAt stop(1);
-        const AssembledBank bank = AssembleBank({{good, good}, 0, true, {}}, m_io, &stop);
+        const AssembledBank bank = AssembleBank({{good, good}, 0, true, {}, {}}, m_io, &stop);
         EXPECT_EQ(bank.ending, AssembledBank::Ending::Cancelled);
         EXPECT_TRUE(bank.bytes.empty());
         EXPECT_EQ(stop.reports, 1);
@@ -101,7 +131,7 @@ TEST_F(BankAssemblerTest, EndsWithoutBytesWhenItCannotBuild) {
     {
         SCOPED_TRACE("nothing taken and no fill: a file of no bytes is no bank");
         const AssembledBank bank =
-            AssembleBank({{Q(m_dir.Path() / "gone.syx")}, 0, false, {}}, m_io, nullptr);
+            AssembleBank({{Q(m_dir.Path() / "gone.syx")}, 0, false, {}, {}}, m_io, nullptr);
         EXPECT_EQ(bank.ending, AssembledBank::Ending::NoPresets);
     }
 }

@@ -2,6 +2,7 @@
 // happens to files that cannot be used.
 #include "WorkflowTest.h"
 #include "sysex/EmptyPreset.h"
+#include "sysex/PresetCheck.h"
 
 namespace {
 
@@ -56,6 +57,23 @@ TEST_F(BuildBankTest, OnePresetTakesSlotZero) {
     EXPECT_EQ(bank, fixtures::BuiltBank({ReadBytes(preset)}));
     EXPECT_EQ(bank[6], 0x00);
     EXPECT_EQ(bank[7], 0x00);
+}
+
+TEST_F(BuildBankTest, APresetRenamedInTheReorderDialogIsRenamedInThatSlotOnly) {
+    const QString first = Put("in/a.syx", Preset("Clean"));
+    const QString second = Put("in/b.syx", Preset("Crunch"));
+    const Bytes secondFile = ReadBytes(second);
+    m_ui.reorderNames.insert(second, QStringLiteral("Crunch for the Gig"));
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom({first, second}, bank));
+
+    const std::vector<sysex::t_preset> presets = sysex::CutBank(bank);
+    ASSERT_EQ(presets.size(), 128u);
+    EXPECT_EQ(presets[0].presetName, "Clean");
+    EXPECT_EQ(presets[1].presetName, "Crunch for the Gig");
+    for (const sysex::t_preset& preset : presets)
+        EXPECT_TRUE(sysex::IsWholePreset(preset.Bytes(), 3)) << "every check byte right";
+    EXPECT_EQ(ReadBytes(second), secondFile) << "the file on disk is not changed";
 }
 
 TEST_F(BuildBankTest, OneHundredTwentyEightPresetsLeaveNoRoomForTheEmptyPreset) {

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -436,6 +439,95 @@ TEST(ReorderDialogTest, TheTooltipGivesTheStoredNameTheModelAndTheFullPath) {
     EXPECT_EQ(plainTip(1), "Model: XL+\nFile: /p/<b>bold</b> & more.syx");
     EXPECT_EQ(plainTip(2), "File: /p/plain.syx");
     EXPECT_EQ(Row(dialog.PresetList(), 0).data().toString(), "tone_match_preset");
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next modal dialog of type T once it shows, from inside its modal loop.
+template <typename T> void WhenShown(const std::function<void(T&)>& answer) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(*shown);
+        }
+    });
+    poll->start(10);
+}
+
+// F2 on the current row asks for the name in the bank and answers it with `name`.
+void RenameCurrentRow(CBankReorderDlg& dialog, const QString& name) {
+    WhenShown<QInputDialog>([name](QInputDialog& ask) {
+        ask.setTextValue(name);
+        ask.accept();
+    });
+    QTest::keyClick(&dialog.PresetList(), Qt::Key_F2);
+}
+
+TEST(ReorderDialogTest, F2RenamesAPresetForTheBankOnlyAndMarksItsRow) {
+    const QStringList paths = NumberedPaths(3);
+    CBankReorderDlg dialog(EntriesOf(paths), {});
+    QMap<QString, QString> names;
+    QStringList texts;
+    const int result = RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
+        shown.PresetList().setCurrentIndex(Row(shown.PresetList(), 1));
+        RenameCurrentRow(shown, QStringLiteral("Lead for the Gig"));
+        texts = ItemTexts(shown.PresetList());
+        Button(shown, "okButton").click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(texts, QStringList({"Preset 0", "Lead for the Gig \u270E", "Preset 2"}));
+    EXPECT_EQ(dialog.Names(), (QMap<QString, QString>{{paths[1], "Lead for the Gig"}}));
+    EXPECT_EQ(dialog.Order(), paths) << "a rename moves nothing";
+}
+
+TEST(ReorderDialogTest, ANameTheUnitCannotHoldIsRefusedSayingWhy) {
+    struct Case {
+        QString name;
+        QString says;
+    };
+    const Case cases[] = {
+        {QString(32, u'x'), "A preset's name holds at most 31 characters, not 32."},
+        {QStringLiteral("Caf\u00e9"), "'\u00e9' (character 4) cannot be kept."},
+    };
+    for (const Case& c : cases) {
+        CBankReorderDlg dialog(EntriesOf(NumberedPaths(2)), {});
+        QString warning;
+        RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
+            WhenShown<QMessageBox>([&warning](QMessageBox& box) {
+                warning = box.text();
+                box.accept();
+            });
+            RenameCurrentRow(shown, c.name);
+            Button(shown, "okButton").click();
+        });
+        EXPECT_TRUE(warning.endsWith(c.says)) << warning.toStdString();
+        EXPECT_TRUE(dialog.Names().isEmpty());
+    }
+    // 31 characters fit.
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(1)), {});
+    RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
+        RenameCurrentRow(shown, QString(31, u'x'));
+        Button(shown, "okButton").click();
+    });
+    EXPECT_EQ(dialog.Names().value(NumberedPaths(1).front()), QString(31, u'x'));
+}
+
+TEST(ReorderDialogTest, CopyListGivesTheBanksRowsAsText) {
+    ReorderSetup setup;
+    setup.slotCount = 2;
+    CBankReorderDlg dialog(EntriesOf(NumberedPaths(3)), setup);
+    RunAndAnswer(dialog, [&](CBankReorderDlg& shown) {
+        shown.PresetList().setCurrentIndex(Row(shown.PresetList(), 1));
+        RenameCurrentRow(shown, QStringLiteral("Solo"));
+        Button(shown, "copyListButton").click();
+        Button(shown, "cancelButton").click();
+    });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A000 Preset 0\nA001 Solo\n")
+        << "the rows past the bank's slots are left out";
 }
 
 } // namespace

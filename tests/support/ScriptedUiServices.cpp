@@ -177,7 +177,7 @@ std::optional<::ReorderAnswer> ScriptedUiServices::RunReorderDialog(const Reorde
         return std::nullopt;
     if (!answer(presetPaths))
         return std::nullopt;
-    return ::ReorderAnswer{presetPaths, reorderBankIndex, reorderFill};
+    return ::ReorderAnswer{presetPaths, reorderBankIndex, reorderFill, reorderNames};
 }
 
 void ScriptedUiServices::ReportProgress(const ProgressReport& report) {

@@ -8,6 +8,7 @@
 #include "document/UiServices.h"
 #include "files/WorkProgress.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -83,6 +84,8 @@ public:
     // The bank and fill that the Reorder dialog's OK answers with.
     int reorderBankIndex = 0;
     bool reorderFill = true;
+    // Presets the Reorder dialog renames for the bank, by path.
+    QMap<QString, QString> reorderNames;
     // Runs inside the Reorder dialog's call, before it ends.
     std::function<void()> duringReorder;
     // Runs once the save dialog's choice is made, before it is handed back: what happens between

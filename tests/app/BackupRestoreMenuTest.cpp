@@ -20,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,18 +92,19 @@ std::unique_ptr<ModalAnswerer> Answering(std::deque<ModalAnswerer::Step> steps) 
     return answerer;
 }
 
-// Clicks Cancel a little after the progress dialog is in front.
-void CancelWhenProgressShows(QObject& context) {
+// Clicks Cancel once the progress dialog shows a preset of bank B: bank A has come whole and
+// is written by then.
+void CancelDuringBankB(QObject& context) {
     auto* poll = new QTimer(&context);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        if (auto* dialog = qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget())) {
+        auto* dialog = qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget());
+        if (dialog != nullptr &&
+            dialog->findChild<QLabel*>("presetLabel")->text().startsWith("Received B")) {
             poll->stop();
-            QTimer::singleShot(300, dialog, [dialog] {
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-            });
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         }
     });
-    poll->start(10);
+    poll->start(5);
 }
 
 // Three banks and the system data.
@@ -122,12 +124,24 @@ protected:
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
 
-    void StartWith(const fake::FakeUnitBehaviour& behaviour) {
-        unit = std::make_unique<fake::FakeUnit>(behaviour);
+    // None: no unit, and no port.
+    void StartWith(const std::optional<fake::FakeUnitBehaviour>& behaviour) {
+        if (behaviour.has_value()) {
+            unit = std::make_unique<fake::FakeUnit>(*behaviour);
+        }
         app.Ports().SetLister([this] {
             device::t_port_list listed;
-            listed.ports.push_back({"hw:7,0", "AXE-FX II", "AXE-FX II MIDI 1", unit->PortPath(), 7,
-                                    0, std::nullopt, {}, true});
+            if (unit != nullptr) {
+                listed.ports.push_back({"hw:7,0",
+                                        "AXE-FX II",
+                                        "AXE-FX II MIDI 1",
+                                        unit->PortPath(),
+                                        7,
+                                        0,
+                                        std::nullopt,
+                                        {},
+                                        true});
+            }
             return listed;
         });
         app.Device().SetTimings({500, 300});
@@ -158,8 +172,8 @@ TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTh
     QString directory;
     QString proposed;
     QString question;
-    const auto answerer = Answering(
-        {AcceptProposedFolder(directory, proposed), Answer(question, QMessageBox::Yes)});
+    const auto answerer =
+        Answering({AcceptProposedFolder(directory, proposed), Answer(question, QMessageBox::Yes)});
     Trigger("actionBackUpEverything");
     ASSERT_TRUE(answerer->Done());
 
@@ -167,8 +181,8 @@ TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTh
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d-\\d{6}$").match(proposed).hasMatch())
         << proposed.toStdString();
     const QString folder = QDir(directory).filePath(proposed);
-    EXPECT_EQ(Entries(folder), QStringList({"bank-A.syx", "bank-B.syx", "bank-C.syx", "system.syx",
-                                            "unit.txt"}));
+    EXPECT_EQ(Entries(folder),
+              QStringList({"bank-A.syx", "bank-B.syx", "bank-C.syx", "system.syx", "unit.txt"}));
     for (int bank = 0; bank < 3; ++bank) {
         EXPECT_EQ(fixtures::ReadFile(fs::path(folder.toStdString()) /
                                      backupfolders::BankFileName(bank).toStdString()),
@@ -177,8 +191,8 @@ TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTh
     }
     EXPECT_EQ(fixtures::ReadFile(fs::path(folder.toStdString()) / "system.syx"),
               fake::MadeUpSystemData());
-    const QString told = "Backed up banks A, B, C (384 presets) and the system data into " +
-                         folder + '.';
+    const QString told =
+        "Backed up banks A, B, C (384 presets) and the system data into " + folder + '.';
     EXPECT_EQ(Status(), told);
     EXPECT_EQ(question, told + "\n\nOpen " + folder + " in the file manager?");
     EXPECT_EQ(opened, QStringList{folder});
@@ -188,14 +202,14 @@ TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTh
 TEST_F(BackupRestoreMenuTest, CancelDuringTheBackupLeavesNoFolder) {
     fake::FakeUnitBehaviour behaviour = Holding();
     // The dumps flow slowly, so that Cancel comes while one is under way.
-    behaviour.answerPiece = 2048;
+    behaviour.answerPiece = 32768;
     behaviour.answerPiecePause = 20ms;
     StartWith(behaviour);
     QString directory;
     QString proposed;
     const auto answerer = Answering({AcceptProposedFolder(directory, proposed)});
     QObject context;
-    CancelWhenProgressShows(context);
+    CancelDuringBankB(context);
     Trigger("actionBackUpEverything");
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(Status(), "Backup stopped; nothing of it was kept.");
@@ -211,6 +225,39 @@ TEST_F(BackupRestoreMenuTest, ClosingTheFolderChooserLeavesNothingAndAsksNothing
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
     EXPECT_TRUE(unit->Received().empty());
+}
+
+// Without a unit, a backup proposes no folder and a restore sends nothing: each warns what to
+// do, and nothing is made.
+TEST_F(BackupRestoreMenuTest, WithoutAUnitEachWarnsAndMakesNothing) {
+    StartWith(std::nullopt);
+    const QString hint = "Connect the Axe-Fx II by USB and switch it on, then try again, or "
+                         "choose its port in Device > Ports...";
+    QString backupWarning;
+    const auto backup = Answering({[&backupWarning](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        backupWarning = box->text();
+        PressButton(dialog, QMessageBox::Ok);
+    }});
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(backup->Done());
+    EXPECT_TRUE(backupWarning.endsWith("\n\n" + hint)) << backupWarning.toStdString();
+
+    const fs::path folder = temp.Path() / "backup";
+    fs::create_directories(folder);
+    fixtures::WriteFile(folder / "bank-A.syx", BankOf(fake::MadeUpMemory(1), 0));
+    QString restoreWarning;
+    const auto restore = Answering({ChooseFolder(folder), [&restoreWarning](QWidget& dialog) {
+                                        auto* box = ExpectDialog<QMessageBox>(dialog);
+                                        ASSERT_NE(box, nullptr);
+                                        restoreWarning = box->text();
+                                        PressButton(dialog, QMessageBox::Ok);
+                                    }});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(restore->Done());
+    EXPECT_TRUE(restoreWarning.endsWith("\n\n" + hint)) << restoreWarning.toStdString();
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
 }
 
 // The unit's bank A has two presets changed since the backup: the restore sends those two back,

@@ -107,6 +107,36 @@ void CancelDuringBankB(QObject& context) {
     poll->start(5);
 }
 
+ModalAnswerer::Step ReadWarning(QString& text) {
+    return [&text](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        text = box->text();
+        PressButton(dialog, QMessageBox::Ok);
+    };
+}
+
+// What the unit holds once two presets of bank A changed after the backup.
+std::map<int, Bytes> ChangedSinceTheBackup() {
+    std::map<int, Bytes> memory = fake::MadeUpMemory(3);
+    memory[3] = fake::NumberedPreset("Changed A003", 3);
+    memory[4] = fake::NumberedPreset("Changed A004", 4);
+    return memory;
+}
+
+// A backup folder of the three banks of fake::MadeUpMemory(3), with its system data.
+fs::path WriteBackup(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::map<int, Bytes> original = fake::MadeUpMemory(3);
+    for (int bank = 0; bank < 3; ++bank) {
+        fixtures::WriteFile(folder / backupfolders::BankFileName(bank).toStdString(),
+                            BankOf(original, bank));
+    }
+    fixtures::WriteFile(folder / "system.syx", fake::MadeUpSystemData());
+    return folder;
+}
+
 // Three banks and the system data.
 fake::FakeUnitBehaviour Holding() {
     fake::FakeUnitBehaviour behaviour;
@@ -118,6 +148,7 @@ fake::FakeUnitBehaviour Holding() {
 
 class BackupRestoreMenuTest : public ::testing::Test {
 protected:
+    // The backups folder inside the test's own folder: each test sees only what it made there.
     void SetUp() override {
         m_dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(temp.Path() / "data")));
@@ -234,12 +265,7 @@ TEST_F(BackupRestoreMenuTest, WithoutAUnitEachWarnsAndMakesNothing) {
     const QString hint = "Connect the Axe-Fx II by USB and switch it on, then try again, or "
                          "choose its port in Device > Ports...";
     QString backupWarning;
-    const auto backup = Answering({[&backupWarning](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        backupWarning = box->text();
-        PressButton(dialog, QMessageBox::Ok);
-    }});
+    const auto backup = Answering({ReadWarning(backupWarning)});
     Trigger("actionBackUpEverything");
     ASSERT_TRUE(backup->Done());
     EXPECT_TRUE(backupWarning.endsWith("\n\n" + hint)) << backupWarning.toStdString();
@@ -248,12 +274,7 @@ TEST_F(BackupRestoreMenuTest, WithoutAUnitEachWarnsAndMakesNothing) {
     fs::create_directories(folder);
     fixtures::WriteFile(folder / "bank-A.syx", BankOf(fake::MadeUpMemory(1), 0));
     QString restoreWarning;
-    const auto restore = Answering({ChooseFolder(folder), [&restoreWarning](QWidget& dialog) {
-                                        auto* box = ExpectDialog<QMessageBox>(dialog);
-                                        ASSERT_NE(box, nullptr);
-                                        restoreWarning = box->text();
-                                        PressButton(dialog, QMessageBox::Ok);
-                                    }});
+    const auto restore = Answering({ChooseFolder(folder), ReadWarning(restoreWarning)});
     Trigger("actionRestoreBackup");
     ASSERT_TRUE(restore->Done());
     EXPECT_TRUE(restoreWarning.endsWith("\n\n" + hint)) << restoreWarning.toStdString();
@@ -265,17 +286,10 @@ TEST_F(BackupRestoreMenuTest, WithoutAUnitEachWarnsAndMakesNothing) {
 TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     const std::map<int, Bytes> original = fake::MadeUpMemory(3);
     fake::FakeUnitBehaviour behaviour = Holding();
-    (*behaviour.memory)[3] = fake::NumberedPreset("Changed A003", 3);
-    (*behaviour.memory)[4] = fake::NumberedPreset("Changed A004", 4);
+    behaviour.memory = ChangedSinceTheBackup();
     const Bytes changedBankA = BankOf(*behaviour.memory, 0);
     StartWith(behaviour);
-    const fs::path backup = temp.Path() / "backup";
-    fs::create_directories(backup);
-    for (int bank = 0; bank < 3; ++bank) {
-        fixtures::WriteFile(backup / backupfolders::BankFileName(bank).toStdString(),
-                            BankOf(original, bank));
-    }
-    fixtures::WriteFile(backup / "system.syx", fake::MadeUpSystemData());
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
 
     QString directory;
     QString question;
@@ -299,6 +313,33 @@ TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     EXPECT_EQ(question, told + "\n\nOpen " + keptIn + " in the file manager?");
     EXPECT_TRUE(opened.isEmpty()) << "No was answered";
     EXPECT_EQ(unit->SystemData(), fake::MadeUpSystemData()) << "the system data is left alone";
+}
+
+// The unit refuses the first preset sent back: the warning says so and what to try, and what
+// the unit held is kept all the same.
+TEST_F(BackupRestoreMenuTest, ARestoreTheUnitRefusesIsWarnedOfAndTheOldBankIsKept) {
+    fake::FakeUnitBehaviour behaviour = Holding();
+    behaviour.memory = ChangedSinceTheBackup();
+    behaviour.errorAtMessage = 0;
+    StartWith(behaviour);
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
+    QString warning;
+    const auto answerer = Answering({ChooseFolder(backup), ReadWarning(warning)});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_TRUE(warning.startsWith("Bank A was not restored: ")) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith("\n\nLeave any edit page on the unit and try again; if the unit "
+                                 "still refuses it, the file may not suit its firmware."))
+        << warning.toStdString();
+    const QStringList kept = Entries(backupfolders::BackupsRoot());
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_TRUE(warning.contains("What the unit held before is kept in " + keptIn + '.'))
+        << warning.toStdString();
+    EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"),
+              BankOf(ChangedSinceTheBackup(), 0));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

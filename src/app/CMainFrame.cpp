@@ -116,6 +116,9 @@ void CMainFrame::CreateDeviceMenu() {
     const Entry entries[] = {
         {QT_TR_NOOP("&Send File to Unit..."), "actionSendFile", &DeviceCommands::SendFileToUnit},
         {QT_TR_NOOP("&Back Up Bank..."), "actionBackUpBank", &DeviceCommands::BackUpBank},
+        {QT_TR_NOOP("Back Up &Everything..."), "actionBackUpEverything",
+         &DeviceCommands::BackUpEverything},
+        {QT_TR_NOOP("&Restore Backup..."), "actionRestoreBackup", &DeviceCommands::RestoreBackup},
         {QT_TR_NOOP("&Ports..."), "actionPorts", &DeviceCommands::ChoosePort},
     };
     for (const Entry& entry : entries) {

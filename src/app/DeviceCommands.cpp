@@ -7,15 +7,21 @@
 #include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
+#include "document/BackupFolders.h"
+#include "document/UnitBackup.h"
+#include "document/UnitRestore.h"
 #include "document/WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QUrl>
 
 namespace {
 
@@ -63,6 +69,23 @@ FileKind KindOf(const QString& path) {
     const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path.toStdString());
     const sysex::t_dump_info info = sysex::ClassifyDump(content.bytes);
     return {info.presetKind == sysex::kPresetKindBank, info.modelByte};
+}
+
+// An existing folder chosen in `directory`, `selected` proposed; none on Cancel.
+std::optional<QString> ChooseFolder(const QString& title, const QString& directory,
+                                    const QString& selected, QWidget* owner) {
+    QFileDialog dialog(owner, title, directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!selected.isEmpty()) {
+        dialog.selectFile(selected);
+    }
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -242,4 +265,120 @@ void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
 QString DeviceCommands::BackupFileName(std::optional<int> bankIndex, const QDate& day) {
     const QString what = bankIndex.has_value() ? BankLetter(*bankIndex) : QStringLiteral("system");
     return QStringLiteral("backup-%1-%2.syx").arg(what, day.toString(Qt::ISODate));
+}
+
+void DeviceCommands::BackUpEverything() {
+    if (DeviceJob::Running()) {
+        return;
+    }
+    const std::optional<QString> port = PortOrTell();
+    if (!port.has_value()) {
+        return;
+    }
+    // The chooser takes only a folder that exists: the one proposed is made for it, and is
+    // taken away again below unless the backup filled it (rmdir removes only an empty folder).
+    const QString proposed = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
+    QDir().mkpath(proposed);
+    const std::optional<QString> folder =
+        ChooseFolder(QCoreApplication::translate("DeviceCommands", "Back Up Everything Into"),
+                     backupfolders::BackupsRoot(), proposed, OwnerWindow());
+    if (folder.has_value()) {
+        BackUpInto(*folder, *port);
+    }
+    QDir().rmdir(proposed);
+}
+
+void DeviceCommands::RestoreBackup() {
+    if (DeviceJob::Running()) {
+        return;
+    }
+    const QString root = backupfolders::BackupsRoot();
+    QDir().mkpath(root);
+    const std::optional<QString> folder = ChooseFolder(
+        QCoreApplication::translate("DeviceCommands", "Restore Backup"), root, {}, OwnerWindow());
+    if (!folder.has_value()) {
+        return;
+    }
+    const std::optional<QString> port = PortOrTell();
+    if (port.has_value()) {
+        RestoreFrom(*folder, *port);
+    }
+}
+
+DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& port) {
+    BackupRequest request;
+    request.folder = folder;
+    request.port = port;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    request.when = QDateTime::currentDateTime();
+    DeviceOutcome outcome;
+    DeviceJob::Run(OwnerWindow(),
+                   QCoreApplication::translate("DeviceCommands", "Backing Up the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Received %1"),
+                   [&request, &outcome](WorkProgress& progress) {
+                       UnitBackup backup(progress);
+                       outcome = backup.BackUpEverything(request);
+                   });
+    if (outcome.Succeeded()) {
+        OfferFolder(outcome.message, outcome.path);
+    } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
+        // The count of a stopped part says nothing of the whole: what matters is that nothing
+        // of the backup is left.
+        ShowStatus(QCoreApplication::translate("DeviceCommands",
+                                               "Backup stopped; nothing of it was kept."));
+    } else {
+        TellOutcome(outcome, false);
+    }
+    return outcome;
+}
+
+DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& port) {
+    RestoreRequest request;
+    request.folder = folder;
+    request.port = port;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    DeviceOutcome outcome;
+    DeviceJob::Run(OwnerWindow(),
+                   QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
+                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
+                   [&request, &outcome](WorkProgress& progress) {
+                       UnitRestore restore(progress);
+                       outcome = restore.RestoreBanks(request);
+                   });
+    if (outcome.Succeeded() && !outcome.keptIn.isEmpty()) {
+        OfferFolder(outcome.message, outcome.keptIn);
+    } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
+        // The restore's own sentence names the banks restored before and where the old ones
+        // are kept, which a count of the bank under way would not.
+        ShowStatus(outcome.message);
+    } else {
+        TellOutcome(outcome, true);
+    }
+    return outcome;
+}
+
+void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
+    ShowStatus(told);
+    //: %1 is a folder.
+    const QString question =
+        QCoreApplication::translate("DeviceCommands", "Open %1 in the file manager?").arg(folder);
+    if (MessageBoxes::AskYesNo(told + QStringLiteral("\n\n") + question) ==
+        MessageBoxes::Reply::Yes) {
+        m_folderOpener(folder);
+    }
+}
+
+void DeviceCommands::ShowStatus(const QString& status) {
+    if (g_pMainView != nullptr) {
+        // The status text reads "&&" as one "&".
+        g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
+void DeviceCommands::OpenInFileManager(const QString& folder) {
+    // A folder URL to the desktop, never a command line: nothing in the path can become an
+    // argument or a command.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

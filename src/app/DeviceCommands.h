@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -44,12 +45,33 @@ public:
     // backup-A-2026-12-16.syx, backup-system-2026-12-16.syx.
     static QString BackupFileName(std::optional<int> bankIndex, const QDate& day);
 
+    // Device > Back Up Everything...: a new dated folder under the backups folder proposed, then
+    // every bank and the system data into the folder chosen.
+    void BackUpEverything();
+    // Device > Restore Backup...: a backup folder chosen, then its banks sent back to their banks.
+    void RestoreBackup();
+    // Backs everything up into the folder and tells how it ended, offering to open the folder.
+    DeviceOutcome BackUpInto(const QString& folder, const QString& port);
+    // Sends the backup folder's banks back, what they overwrite kept in a new backup folder, and
+    // tells how it ended, offering to open that folder.
+    DeviceOutcome RestoreFrom(const QString& folder, const QString& port);
+
+    // Where a folder is shown in the file manager: the desktop unless replaced, as tests do.
+    using FolderOpener = std::function<void(const QString& folder)>;
+    void SetFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+    static void OpenInFileManager(const QString& folder);
+
 private:
     static QWidget* OwnerWindow();
     // The unit's port, or none after telling that there is none.
     std::optional<QString> PortOrTell();
     void TellOutcome(const DeviceOutcome& outcome, bool sending);
+    // A backup or restore that ended well: its sentence in the status line, and the folder it
+    // names opened in the file manager on Yes.
+    void OfferFolder(const QString& told, const QString& folder);
+    static void ShowStatus(const QString& status);
 
     UnitPorts& m_ports;
     Timings m_timings;
+    FolderOpener m_folderOpener = &DeviceCommands::OpenInFileManager;
 };

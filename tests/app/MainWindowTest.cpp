@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -156,8 +157,17 @@ TEST_F(MainWindowTest, FileDeviceAndHelpMenusHoldTheCommandsWithTheirKeys) {
     QStringList device;
     for (const QAction* item : deviceItems.mid(1))
         device.append(item->isSeparator() ? "--" : item->text());
-    EXPECT_EQ(device,
-              (QStringList{"--", "&Send File to Unit...", "&Back Up Bank...", "&Ports..."}));
+    EXPECT_EQ(device, (QStringList{"--", "&Send File to Unit...", "&Back Up Bank...",
+                                   "Back Up &Everything...", "&Restore Backup...", "&Ports..."}));
+    // Each entry's mnemonic picks it alone.
+    QStringList mnemonics;
+    for (const QString& text : device) {
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0)
+            mnemonics.append(text.mid(amp + 1, 1).toLower());
+    }
+    EXPECT_EQ(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size())
+        << mnemonics.join(' ').toStdString();
     menus.removeAt(1);
     QStringList file;
     for (const QAction* item : menus[0]->menu()->actions())

@@ -1,0 +1,345 @@
+// Device > Back Up Everything... and Device > Restore Backup... in the running app, their folder
+// choosers and questions answered as a user would, against a fake unit that holds three banks and
+// its system data. The backups folder lies in the test's own folder.
+#include "ModalAnswerer.h"
+#include "app/CKestruneApp.h"
+#include "app/CKestruneView.h"
+#include "app/CMainFrame.h"
+#include "app/DeviceCommands.h"
+#include "app/DeviceJob.h"
+#include "app/DeviceProgressDlg.h"
+#include "app/UnitPorts.h"
+#include "document/BackupFolders.h"
+#include "support/FakeUnit.h"
+#include "support/Fixtures.h"
+#include "support/QtPaths.h"
+#include "support/UnitDumps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::ToQString;
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The slots of one bank of a memory, back to back, as a bank file holds them.
+Bytes BankOf(const std::map<int, Bytes>& memory, int bank) {
+    Bytes joined;
+    for (int slot = 0; slot < 128; ++slot) {
+        const Bytes& preset = memory.at(bank * 128 + slot);
+        joined.insert(joined.end(), preset.begin(), preset.end());
+    }
+    return joined;
+}
+
+// Accepts the folder the chooser proposes, after noting where it opened and what it proposed.
+ModalAnswerer::Step AcceptProposedFolder(QString& directory, QString& proposed) {
+    return [&directory, &proposed](QWidget& dialog) {
+        auto* chooser = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        directory = chooser->directory().absolutePath();
+        proposed = chooser->findChild<QLineEdit*>("fileNameEdit")->text();
+        TypeFileName(dialog, proposed);
+    };
+}
+
+ModalAnswerer::Step ChooseFolder(const fs::path& folder, QString* directory = nullptr) {
+    return [folder, directory](QWidget& dialog) {
+        auto* chooser = ExpectDialog<QFileDialog>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        if (directory != nullptr) {
+            *directory = chooser->directory().absolutePath();
+        }
+        TypeFileName(dialog, ToQString(folder));
+    };
+}
+
+// Reads the question and answers it.
+ModalAnswerer::Step Answer(QString& text, QMessageBox::StandardButton button) {
+    return [&text, button](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        text = box->text();
+        PressButton(dialog, button);
+    };
+}
+
+std::unique_ptr<ModalAnswerer> Answering(std::deque<ModalAnswerer::Step> steps) {
+    auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
+    answerer->Ignore(DeviceProgressDlg::staticMetaObject);
+    return answerer;
+}
+
+// Clicks Cancel once the progress dialog shows a preset of bank B: bank A has come whole and
+// is written by then.
+void CancelDuringBankB(QObject& context) {
+    auto* poll = new QTimer(&context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* dialog = qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget());
+        if (dialog != nullptr &&
+            dialog->findChild<QLabel*>("presetLabel")->text().startsWith("Received B")) {
+            poll->stop();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        }
+    });
+    poll->start(5);
+}
+
+ModalAnswerer::Step ReadWarning(QString& text) {
+    return [&text](QWidget& dialog) {
+        auto* box = ExpectDialog<QMessageBox>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        text = box->text();
+        PressButton(dialog, QMessageBox::Ok);
+    };
+}
+
+// What the unit holds once two presets of bank A changed after the backup.
+std::map<int, Bytes> ChangedSinceTheBackup() {
+    std::map<int, Bytes> memory = fake::MadeUpMemory(3);
+    memory[3] = fake::NumberedPreset("Changed A003", 3);
+    memory[4] = fake::NumberedPreset("Changed A004", 4);
+    return memory;
+}
+
+// A backup folder of the three banks of fake::MadeUpMemory(3), with its system data.
+fs::path WriteBackup(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::map<int, Bytes> original = fake::MadeUpMemory(3);
+    for (int bank = 0; bank < 3; ++bank) {
+        fixtures::WriteFile(folder / backupfolders::BankFileName(bank).toStdString(),
+                            BankOf(original, bank));
+    }
+    fixtures::WriteFile(folder / "system.syx", fake::MadeUpSystemData());
+    return folder;
+}
+
+// Three banks and the system data.
+fake::FakeUnitBehaviour Holding() {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    behaviour.systemData = fake::MadeUpSystemData();
+    behaviour.firmware = std::make_pair(uint8_t{10}, uint8_t{4});
+    return behaviour;
+}
+
+class BackupRestoreMenuTest : public ::testing::Test {
+protected:
+    // The backups folder inside the test's own folder: each test sees only what it made there.
+    void SetUp() override {
+        m_dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(temp.Path() / "data")));
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
+
+    // None: no unit, and no port.
+    void StartWith(const std::optional<fake::FakeUnitBehaviour>& behaviour) {
+        if (behaviour.has_value()) {
+            unit = std::make_unique<fake::FakeUnit>(*behaviour);
+        }
+        app.Ports().SetLister([this] {
+            device::t_port_list listed;
+            if (unit != nullptr) {
+                listed.ports.push_back({"hw:7,0",
+                                        "AXE-FX II",
+                                        "AXE-FX II MIDI 1",
+                                        unit->PortPath(),
+                                        7,
+                                        0,
+                                        std::nullopt,
+                                        {},
+                                        true});
+            }
+            return listed;
+        });
+        app.Device().SetTimings({500, 300});
+        app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
+        ASSERT_TRUE(app.StartUp());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+    }
+
+    void Trigger(const char* name) {
+        auto* action = app.MainFrame()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+
+    QString Status() const { return app.MainFrame()->View().StatusText(); }
+
+    fixtures::TempDir temp;
+    CKestruneApp app;
+    std::unique_ptr<fake::FakeUnit> unit;
+    QStringList opened;
+
+private:
+    QByteArray m_dataHome;
+};
+
+TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTheUnitHoldsThem) {
+    StartWith(Holding());
+    QString directory;
+    QString proposed;
+    QString question;
+    const auto answerer =
+        Answering({AcceptProposedFolder(directory, proposed), Answer(question, QMessageBox::Yes)});
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_EQ(directory, backupfolders::BackupsRoot());
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d-\\d{6}$").match(proposed).hasMatch())
+        << proposed.toStdString();
+    const QString folder = QDir(directory).filePath(proposed);
+    EXPECT_EQ(Entries(folder),
+              QStringList({"bank-A.syx", "bank-B.syx", "bank-C.syx", "system.syx", "unit.txt"}));
+    for (int bank = 0; bank < 3; ++bank) {
+        EXPECT_EQ(fixtures::ReadFile(fs::path(folder.toStdString()) /
+                                     backupfolders::BankFileName(bank).toStdString()),
+                  unit->HeldBank(bank))
+            << "bank " << bank;
+    }
+    EXPECT_EQ(fixtures::ReadFile(fs::path(folder.toStdString()) / "system.syx"),
+              fake::MadeUpSystemData());
+    const QString told =
+        "Backed up banks A, B, C (384 presets) and the system data into " + folder + '.';
+    EXPECT_EQ(Status(), told);
+    EXPECT_EQ(question, told + "\n\nOpen " + folder + " in the file manager?");
+    EXPECT_EQ(opened, QStringList{folder});
+    EXPECT_FALSE(DeviceJob::Running());
+}
+
+TEST_F(BackupRestoreMenuTest, CancelDuringTheBackupLeavesNoFolder) {
+    fake::FakeUnitBehaviour behaviour = Holding();
+    // The dumps flow slowly, so that Cancel comes while one is under way.
+    behaviour.answerPiece = 32768;
+    behaviour.answerPiecePause = 20ms;
+    StartWith(behaviour);
+    QString directory;
+    QString proposed;
+    const auto answerer = Answering({AcceptProposedFolder(directory, proposed)});
+    QObject context;
+    CancelDuringBankB(context);
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(Status(), "Backup stopped; nothing of it was kept.");
+    EXPECT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(BackupRestoreMenuTest, ClosingTheFolderChooserLeavesNothingAndAsksNothingOfTheUnit) {
+    StartWith(Holding());
+    const auto answerer = Answering({[](QWidget& dialog) { dialog.close(); }});
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
+    EXPECT_TRUE(unit->Received().empty());
+}
+
+// Without a unit, a backup proposes no folder and a restore sends nothing: each warns what to
+// do, and nothing is made.
+TEST_F(BackupRestoreMenuTest, WithoutAUnitEachWarnsAndMakesNothing) {
+    StartWith(std::nullopt);
+    const QString hint = "Connect the Axe-Fx II by USB and switch it on, then try again, or "
+                         "choose its port in Device > Ports...";
+    QString backupWarning;
+    const auto backup = Answering({ReadWarning(backupWarning)});
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(backup->Done());
+    EXPECT_TRUE(backupWarning.endsWith("\n\n" + hint)) << backupWarning.toStdString();
+
+    const fs::path folder = temp.Path() / "backup";
+    fs::create_directories(folder);
+    fixtures::WriteFile(folder / "bank-A.syx", BankOf(fake::MadeUpMemory(1), 0));
+    QString restoreWarning;
+    const auto restore = Answering({ChooseFolder(folder), ReadWarning(restoreWarning)});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(restore->Done());
+    EXPECT_TRUE(restoreWarning.endsWith("\n\n" + hint)) << restoreWarning.toStdString();
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
+}
+
+// The unit's bank A has two presets changed since the backup: the restore sends those two back,
+// keeps bank A as the unit held it, and leaves the unit as the backup found it.
+TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
+    const std::map<int, Bytes> original = fake::MadeUpMemory(3);
+    fake::FakeUnitBehaviour behaviour = Holding();
+    behaviour.memory = ChangedSinceTheBackup();
+    const Bytes changedBankA = BankOf(*behaviour.memory, 0);
+    StartWith(behaviour);
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
+
+    QString directory;
+    QString question;
+    const auto answerer =
+        Answering({ChooseFolder(backup, &directory), Answer(question, QMessageBox::No)});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_EQ(directory, backupfolders::BackupsRoot());
+    EXPECT_EQ(unit->Memory(), original);
+    const QStringList kept = Entries(backupfolders::BackupsRoot());
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_EQ(Entries(keptIn), QStringList{"bank-A.syx"});
+    EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"), changedBankA);
+    const QString told = "Restored " + ToQString(backup) +
+                         " (banks A, B, C): 2 presets sent. 382 presets were on the unit already "
+                         "and were not sent again. What the unit held before is kept in " +
+                         keptIn + '.';
+    EXPECT_EQ(Status(), told);
+    EXPECT_EQ(question, told + "\n\nOpen " + keptIn + " in the file manager?");
+    EXPECT_TRUE(opened.isEmpty()) << "No was answered";
+    EXPECT_EQ(unit->SystemData(), fake::MadeUpSystemData()) << "the system data is left alone";
+}
+
+// The unit refuses the first preset sent back: the warning says so and what to try, and what
+// the unit held is kept all the same.
+TEST_F(BackupRestoreMenuTest, ARestoreTheUnitRefusesIsWarnedOfAndTheOldBankIsKept) {
+    fake::FakeUnitBehaviour behaviour = Holding();
+    behaviour.memory = ChangedSinceTheBackup();
+    behaviour.errorAtMessage = 0;
+    StartWith(behaviour);
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
+    QString warning;
+    const auto answerer = Answering({ChooseFolder(backup), ReadWarning(warning)});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_TRUE(warning.startsWith("Bank A was not restored: ")) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith("\n\nLeave any edit page on the unit and try again; if the unit "
+                                 "still refuses it, the file may not suit its firmware."))
+        << warning.toStdString();
+    const QStringList kept = Entries(backupfolders::BackupsRoot());
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_TRUE(warning.contains("What the unit held before is kept in " + keptIn + '.'))
+        << warning.toStdString();
+    EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"),
+              BankOf(ChangedSinceTheBackup(), 0));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace

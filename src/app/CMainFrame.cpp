@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
@@ -108,6 +109,18 @@ void CMainFrame::CreateDeviceMenu() {
     connect(presenceTimer, &QTimer::timeout, this,
             [this, presence] { presence->setText(m_device->UnitPresence()); });
     presenceTimer->start(kUnitPresenceLookMs);
+    // Where the sequencer announces ports coming and going, a unit plugged in or out shows at
+    // once; the look every few seconds stays for what it does not announce (a unit without its
+    // firmware has no port to announce).
+    m_portAnnouncements = device::PortAnnouncements::Open();
+    if (m_portAnnouncements) {
+        auto* announced =
+            new QSocketNotifier(m_portAnnouncements->Descriptor(), QSocketNotifier::Read, this);
+        connect(announced, &QSocketNotifier::activated, this, [this, presence] {
+            if (m_portAnnouncements->TakeAnnouncements())
+                presence->setText(m_device->UnitPresence());
+        });
+    }
     struct Entry {
         const char* text;
         const char* name;

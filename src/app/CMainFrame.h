@@ -3,11 +3,13 @@
 // folders to the document.
 #pragma once
 
+#include "device/PortAnnouncements.h"
 #include "document/WorkflowOutcome.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <deque>
+#include <memory>
 
 class CKestruneDoc;
 class CKestruneView;
@@ -56,6 +58,7 @@ private:
 
     CKestruneDoc& m_doc;
     DeviceCommands* m_device;
+    std::unique_ptr<device::PortAnnouncements> m_portAnnouncements; // none without a sequencer
     CKestruneView* m_view;
     std::deque<QString> m_pendingPaths;
     bool m_runningPaths = false;

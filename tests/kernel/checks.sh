@@ -1,6 +1,7 @@
 # The checks the scripts run inside the virtual machine share; sourced, after `failures=0`.
 # What a run before left in the work folder: a backup's name taken would refuse the next one.
 rm -f ./*.syx ./*.out ./*.err ./*.txt ./two.*
+rm -rf ./data
 
 fail() {
   echo "FAIL: $*"

@@ -24,7 +24,7 @@ if [ ! -f "$bank" ]; then
   bank=made.syx
 fi
 
-"$fake" --node "$unit" --received took.syx -- "$cli" send "$bank" --port hw:0,1 >send.out 2>send.err
+"$fake" --node "$unit" --received took.syx -- "$cli" send "$bank" --no-backup --port hw:0,1 >send.out 2>send.err
 expect_status "send" 0 $?
 expect_same "what the unit took" took.syx "$bank"
 grep -q "the unit confirmed every message" send.out || fail "send said: $(cat send.out send.err)"
@@ -34,11 +34,11 @@ grep -q "the unit confirmed every message" send.out || fail "send said: $(cat se
 expect_status "receive" 0 $?
 expect_same "the backup" got-B.syx want-B.syx
 
-"$fake" --node "$unit" --error-at 40 -- "$cli" send "$bank" --port hw:0,1 >error.out 2>error.err
+"$fake" --node "$unit" --error-at 40 -- "$cli" send "$bank" --no-backup --port hw:0,1 >error.out 2>error.err
 expect_status "a unit that answers an error" 1 $?
 grep -q "error 05" error.err || fail "the unit's error was told as: $(cat error.err)"
 
-"$fake" --node "$unit" --silent -- "$cli" send "$bank" --port hw:0,1 --timeout 1000 \
+"$fake" --node "$unit" --silent -- "$cli" send "$bank" --no-backup --port hw:0,1 --timeout 1000 \
   >silent.out 2>silent.err
 expect_status "a silent unit" 1 $?
 grep -q "did not answer the model query" silent.err || fail "silence was told as: $(cat silent.err)"

@@ -23,7 +23,7 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 
 send_us() { # port
   start=$(now_us)
-  "$fake" --node "$unit" -- "$cli" send "$bank" --port "$1" >/dev/null 2>&1 || return 1
+  "$fake" --node "$unit" -- "$cli" send "$bank" --no-backup --port "$1" >/dev/null 2>&1 || return 1
   echo $(($(now_us) - start))
 }
 

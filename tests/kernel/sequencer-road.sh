@@ -2,9 +2,9 @@
 # Inside the virtual machine: the real kestrune-cli through the kernel's sequencer to client 16,
 # whose raw side, hw:0,0, the fake unit holds. Every message crosses the kernel's sequencer and
 # snd-virmidi's coder both ways.
-#   sequencer-road.sh CLI FAKE REALDATA_DIR
+#   sequencer-road.sh CLI FAKE REALDATA_DIR PORT_WATCH
 set -u
-cli=$1 fake=$2 realdata=$3
+cli=$1 fake=$2 realdata=$3 watch=$4
 unit=/dev/snd/midiC0D0
 failures=0
 . "$(dirname "$0")/checks.sh"
@@ -30,9 +30,16 @@ fi
 
 # Sent byte-exact with one message in flight: each reply held back a millisecond, and nothing
 # more had come before it was written. The unit's record is the judge.
-"$fake" --node "$unit" --received took.syx --reply-delay-ms 1 --in-flight in-flight.txt -- \
+# The unit holds made-up banks: the send reads bank A back over the same road and keeps it first.
+# The bank comes at 800 KB/s, as below (the sequencer's input pool takes no faster flow whole).
+XDG_DATA_HOME=$PWD/data "$fake" --node "$unit" --memory 3 --memory-out . --received took.syx \
+  --answer-piece 4096 --answer-pause-ms 5 --reply-delay-ms 1 --in-flight in-flight.txt -- \
   "$cli" send "$bank" --port 16:0 >send.out 2>send.err
 expect_status "send" 0 $?
+kept=$(ls -d "$PWD"/data/kestrune/backups/* 2>/dev/null)
+[ -f "$kept/bank-A.syx" ] || fail "the send kept no bank A: $(cat send.out send.err)"
+expect_grep "send" "What the unit held before is kept in $kept" send.out
+expect_same "what the unit holds after the send" bank-A.syx "$bank"
 expect_same "what the unit took" took.syx "$bank"
 [ "$(cat in-flight.txt)" = 0 ] || fail "messages sent before a reply came: $(cat in-flight.txt)"
 expect_grep "send" "the unit confirmed every message" send.out
@@ -48,11 +55,11 @@ expect_status "receive" 0 $?
 expect_same "the backup" got-B.syx want-B.syx
 expect_grep "receive" "Bank B received: 128 presets" receive.out
 
-"$fake" --node "$unit" --error-at 40 -- "$cli" send "$bank" --port 16:0 >error.out 2>error.err
+"$fake" --node "$unit" --error-at 40 -- "$cli" send "$bank" --no-backup --port 16:0 >error.out 2>error.err
 expect_status "a unit that answers an error" 1 $?
 expect_grep "the unit's error" "error 05" error.err
 
-"$fake" --node "$unit" --silent -- "$cli" send "$bank" --port 16:0 --timeout 1000 \
+"$fake" --node "$unit" --silent -- "$cli" send "$bank" --no-backup --port 16:0 --timeout 1000 \
   >silent.out 2>silent.err
 expect_status "a silent unit" 1 $?
 expect_grep "silence" "did not answer the model query" silent.err
@@ -86,15 +93,29 @@ holder=$!
 sleep 1
 two=$(mktemp -p . two.XXXXXX)
 head -c $((6487 * 2)) "$bank" >"$two"
-"$fake" --node "$unit" -- "$cli" send "$two" --port hw:0,0 >busy.out 2>busy.err
+"$fake" --node "$unit" -- "$cli" send "$two" --no-backup --port hw:0,0 >busy.out 2>busy.err
 expect_status "a raw port another program holds" 1 $?
 expect_grep "the holder named" "hw:0,0 is in use by sleep (process $holder)" busy.err
-"$fake" --node "$unit" --received took-two.syx -- "$cli" send "$two" --port 16:0 \
+"$fake" --node "$unit" --received took-two.syx -- "$cli" send "$two" --no-backup --port 16:0 \
   >beside.out 2>beside.err
 expect_status "the sequencer road beside a raw holder" 0 $?
 expect_same "what the unit took beside the holder" took-two.syx "$two"
 kill "$holder"
 wait "$holder" 2>/dev/null
+
+# A client that comes is announced to the watch the app's Device menu keeps.
+"$watch" 10000 >watch.out 2>&1 &
+watcher=$!
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  grep -q watching watch.out && break
+  sleep 0.5
+done
+aseqdump -p 16:0 >/dev/null 2>&1 &
+dumper=$!
+wait "$watcher"
+expect_status "the port watch" 0 $?
+kill "$dumper" 2>/dev/null
+expect_grep "the port watch" "announced" watch.out
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"

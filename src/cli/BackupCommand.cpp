@@ -45,13 +45,9 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     if (!parser.positionalArguments().isEmpty())
         return UsageError(err, tr("backup takes no operand; the folder goes after -o"));
     BackupRequest request;
-    std::optional<int> timeout;
-    std::optional<int> silence;
     if (const std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
-    request.silenceMs = silence.value_or(request.silenceMs);
     request.when = QDateTime::currentDateTime();
     request.folder = parser.isSet(kOutput)
                          ? QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(kOutput)))

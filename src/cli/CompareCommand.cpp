@@ -91,13 +91,9 @@ ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream&
         }
     }
     request.port = parser.value(kPort);
-    std::optional<int> timeout;
-    std::optional<int> silence;
     if (const std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
-    request.silenceMs = silence.value_or(request.silenceMs);
 
     CliServices services({}, out, err);
     services.SetProgressShown(CliServices::IsTerminal(err));

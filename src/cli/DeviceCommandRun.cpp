@@ -36,6 +36,20 @@ std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
     return std::nullopt;
 }
 
+std::optional<QString> ReadTimeoutAndSilence(const QCommandLineParser& parser,
+                                             const QCommandLineOption& timeout,
+                                             const QCommandLineOption& silence, int& timeoutMs,
+                                             int& silenceMs) {
+    std::optional<int> timeoutRead;
+    std::optional<int> silenceRead;
+    if (std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&timeout, 1, &timeoutRead}, {&silence, 1, &silenceRead}}))
+        return refused;
+    timeoutMs = timeoutRead.value_or(timeoutMs);
+    silenceMs = silenceRead.value_or(silenceMs);
+    return std::nullopt;
+}
+
 ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err) {
     if (outcome.Succeeded()) {
         out << outcome.message << '\n';

@@ -33,6 +33,13 @@ struct MillisecondOption {
 std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
                                         std::initializer_list<MillisecondOption> options);
 
+// --timeout and --silence, where they are set, into the two fields (left as they are
+// otherwise); the usage error for the first value refused.
+std::optional<QString> ReadTimeoutAndSilence(const QCommandLineParser& parser,
+                                             const QCommandLineOption& timeout,
+                                             const QCommandLineOption& silence, int& timeoutMs,
+                                             int& silenceMs);
+
 // Done and DoneUnconfirmed exit 0, every other kind 1 (BankNotOfModel is the caller's to turn
 // into a usage error).
 ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err);

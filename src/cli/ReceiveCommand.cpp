@@ -61,13 +61,9 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
-    std::optional<int> timeout;
-    std::optional<int> silence;
     if (const std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
-    request.silenceMs = silence.value_or(request.silenceMs);
     QString outputProblem;
     const std::optional<QString> target = OutputFilePath(parser.value(kOutput), outputProblem);
     if (!target) {

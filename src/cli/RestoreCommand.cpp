@@ -57,13 +57,9 @@ ExitCode RestoreCommand::Execute(const QCommandLineParser& parser, std::ostream&
     request.sendAll = parser.isSet(kAll);
     request.system = parser.isSet(kSystem);
     request.keepOverwritten = !parser.isSet(kNoBackup);
-    std::optional<int> timeout;
-    std::optional<int> silence;
     if (const std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
-    request.silenceMs = silence.value_or(request.silenceMs);
 
     CliServices services({}, out, err);
     services.SetProgressShown(CliServices::IsTerminal(err));

@@ -38,11 +38,12 @@ std::unique_ptr<PortAnnouncements> PortAnnouncements::Open() {
         sequencer->handle = nullptr;
         return nullptr;
     }
-    snd_seq_set_client_name(sequencer->handle, "Kestrune port watch");
+    snd_seq_set_client_name(sequencer->handle, "Kestrune port watch"); // untranslated: a name
+                                                                       // aconnect -l shows
     // Written to by the announce port alone; no other client needs to see it.
-    const int port = snd_seq_create_simple_port(
-        sequencer->handle, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-        SND_SEQ_PORT_TYPE_APPLICATION);
+    const int port = snd_seq_create_simple_port(sequencer->handle, "announcements",
+                                                SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0 || snd_seq_connect_from(sequencer->handle, port, SND_SEQ_CLIENT_SYSTEM,
                                          SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0)
         return nullptr;

@@ -284,6 +284,30 @@ std::optional<DeviceOutcome> RefusedForSize(const QString& path) {
             .arg(path, QString::number(file.Size()), QString::number(device::kLargestDumpSize)));
 }
 
+// A file's bytes for a send, or why it cannot go: larger than any dump (refused by its size
+// before it is read), or unreadable.
+struct FileToSend {
+    std::vector<uint8_t> bytes;
+    std::optional<DeviceOutcome> refusal;
+};
+
+FileToSend ReadFileToSend(const QString& path) {
+    FileToSend file;
+    file.refusal = RefusedForSize(path);
+    if (file.refusal)
+        return file;
+    dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(path));
+    if (content.error != dumpfile::DumpFileError::None) {
+        file.refusal = Outcome(Kind::CouldNotRead, path,
+                               QCoreApplication::translate(
+                                   "DeviceWorkflows", "Could not read %1: %2. Nothing was sent.")
+                                   .arg(path, content.Reason()));
+        return file;
+    }
+    file.bytes = std::move(content.bytes);
+    return file;
+}
+
 DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
     DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
     outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::SendOutcome(sent));
@@ -329,14 +353,9 @@ BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& requ
 DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
-    if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
-        return *tooLarge;
-    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
-    if (content.error != dumpfile::DumpFileError::None)
-        return Outcome(Kind::CouldNotRead, request.file,
-                       QCoreApplication::translate("DeviceWorkflows",
-                                                   "Could not read %1: %2. Nothing was sent.")
-                           .arg(request.file, content.Reason()));
+    const FileToSend content = ReadFileToSend(request.file);
+    if (content.refusal)
+        return *content.refusal;
     // Checked whole before the port is opened: nothing touches the unit for a file that
     // cannot be sent.
     const device::t_send_plan plan = request.presetNumber
@@ -600,14 +619,9 @@ FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs)
 }
 
 DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
-    if (std::optional<DeviceOutcome> tooLarge = RefusedForSize(request.file))
-        return *tooLarge;
-    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(request.file));
-    if (content.error != dumpfile::DumpFileError::None)
-        return Outcome(Kind::CouldNotRead, request.file,
-                       QCoreApplication::translate("DeviceWorkflows",
-                                                   "Could not read %1: %2. Nothing was sent.")
-                           .arg(request.file, content.Reason()));
+    const FileToSend content = ReadFileToSend(request.file);
+    if (content.refusal)
+        return *content.refusal;
     const device::t_system_send_plan plan = device::PlanSystemSend(content.bytes);
     if (plan.refusal)
         return Outcome(Kind::NotADump, request.file,

@@ -160,7 +160,9 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
     fake::FakeUnitBehaviour short_ = UnitHolding(3);
     for (int slot = 100; slot < 128; ++slot)
         short_.memory->erase(128 + slot);
+    fake::FakeUnitBehaviour silent; // holds nothing to answer a bank request with
     const Case cases[] = {
+        {"no answer to the request", silent, "Bank B could not be read from the unit: "},
         {"a refused request", refuses, "Bank B could not be read from the unit: "},
         {"a broken dump", broken, "Bank B could not be read from the unit: "},
         {"a short bank", short_, "Bank B could not be read from the unit: "},
@@ -192,7 +194,10 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
         unkept.keepOverwritten = false;
         EXPECT_EQ(DeviceWorkflows(services).SendFile(unkept).kind, Kind::Done);
         Settle();
-        EXPECT_EQ(unit.HeldBank(1), Joined(BankBWithThreeChanged()));
+        EXPECT_EQ(unit.DumpReceived(), Joined(BankBWithThreeChanged()));
+        if (c.unit.memory) {
+            EXPECT_EQ(unit.HeldBank(1), Joined(BankBWithThreeChanged()));
+        }
     }
 }
 

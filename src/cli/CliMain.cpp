@@ -57,7 +57,7 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  backup [-o FOLDER] [--port PORT]\n"
     "                      back up every bank of the unit and its system data into a\n"
     "                      folder of their own\n"
-    "  restore FOLDER [--port PORT] [--all] [--no-backup]\n"
+    "  restore FOLDER [--system] [--port PORT] [--all] [--no-backup]\n"
     "                      put the banks of a backup folder back on the unit\n"
     "  compare FILE [OTHER] [--port PORT]\n"
     "                      compare each preset of FILE with the one the unit (or OTHER)\n"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/DeviceWorkflows.h"
+#include "document/UnitCompare.h"
 
 #include <QDate>
 #include <QString>
@@ -44,11 +45,36 @@ public:
     // backup-A-2026-12-16.syx, backup-system-2026-12-16.syx.
     static QString BackupFileName(std::optional<int> bankIndex, const QDate& day);
 
+    // Device > Compare with Unit...: a file chooser (and the bank for a bank file), then what a
+    // send would change there, shown without sending.
+    void CompareWithUnit();
+    // Reads what the file would overwrite on the unit, shows what would change and sends as
+    // chosen there: the changed presets, or all. A bank that cannot be read is told; the send
+    // then goes without keeping it only when asked for twice. None when nothing was sent.
+    std::optional<DeviceOutcome> PreviewAndSend(const QString& path, const QString& port,
+                                                std::optional<int> bankIndex);
+
 private:
     static QWidget* OwnerWindow();
     // The unit's port, or none after telling that there is none.
     std::optional<QString> PortOrTell();
     void TellOutcome(const DeviceOutcome& outcome, bool sending);
+
+    // A file to send or compare and, for a bank file, the bank it goes into; none on Cancel.
+    struct FileChoice {
+        QString path;
+        std::optional<int> bankIndex;
+    };
+    std::optional<FileChoice> ChooseFileAndBank(const QString& title, bool comparing);
+    // The file compared with the unit where it would go, in a DeviceJob.
+    CompareOutcome CompareInJob(const QString& path, const QString& port,
+                                std::optional<int> bankIndex);
+    // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
+    DeviceOutcome RunSend(const SendRequest& request);
+    // A comparison that could not read the unit's bank told; whether the send is to go without
+    // keeping what it overwrites, asked a second time.
+    bool SendWithoutBackupChosen(const DeviceOutcome& failure);
+    static void ShowStatus(const QString& status);
 
     UnitPorts& m_ports;
     Timings m_timings;

@@ -17,7 +17,8 @@ SlotComparisonLooks::SlotComparisonLooks(const QWidget& widget, QObject* parent)
     : QIdentityProxyModel(parent), m_widget(widget) {}
 
 QVariant SlotComparisonLooks::data(const QModelIndex& index, int role) const {
-    const bool changes = QIdentityProxyModel::data(index, SlotComparisonModel::ChangesRole).toBool();
+    const bool changes =
+        QIdentityProxyModel::data(index, SlotComparisonModel::ChangesRole).toBool();
     if (role == Qt::FontRole && changes) {
         QFont bold = m_widget.font();
         bold.setBold(true);
@@ -42,11 +43,11 @@ CSendPreviewDlg::CSendPreviewDlg(std::vector<SlotComparison> rows, Purpose purpo
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
     //: %n counts the presets that differ from the unit's, %1 all the presets of the file.
-    const QString count = purpose == Purpose::Send
-                              ? tr("%n of %1 presets change", nullptr, changed).arg(total)
-                              //: %n counts the presets that differ, %1 all those compared.
-                              : tr("%n of %1 presets differ from the unit's", nullptr, changed)
-                                    .arg(total);
+    const QString count =
+        purpose == Purpose::Send
+            ? tr("%n of %1 presets change", nullptr, changed).arg(total)
+            //: %n counts the presets that differ, %1 all those compared.
+            : tr("%n of %1 presets differ from the unit's", nullptr, changed).arg(total);
     m_summary->setText(count + u'\n' + file);
 
     auto* looks = new SlotComparisonLooks(*m_table, this);

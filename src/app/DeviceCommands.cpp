@@ -361,13 +361,14 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
     }
     CSendPreviewDlg preview(compared.rows, CSendPreviewDlg::Purpose::Send, path, OwnerWindow());
     if (preview.ChangedCount() == 0) {
+        const int presets = static_cast<int>(compared.rows.size());
         //: %n counts the file's presets, %1 is the file's path.
-        const QString same = QCoreApplication::translate(
-                                 "DeviceCommands",
-                                 "The unit holds every preset of %1 already (%n presets); nothing "
-                                 "was sent.",
-                                 nullptr, static_cast<int>(compared.rows.size()))
-                                 .arg(path);
+        const QString same =
+            QCoreApplication::translate(
+                "DeviceCommands",
+                "The unit holds every preset of %1 already (%n presets); nothing was sent.",
+                nullptr, presets)
+                .arg(path);
         MessageBoxes::Inform(same);
         ShowStatus(same);
         return std::nullopt;

@@ -35,8 +35,7 @@ QVariant SlotComparisonModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return row.same ? QCoreApplication::translate("SlotComparisonModel",
                                                       "The unit holds this preset already.")
-                        : QCoreApplication::translate("SlotComparisonModel",
-                                                      "This slot changes.");
+                        : QCoreApplication::translate("SlotComparisonModel", "This slot changes.");
     case ChangesRole:
         return !row.same;
     default:
@@ -60,8 +59,7 @@ QVariant SlotComparisonModel::Text(const SlotComparison& row, int column) const 
     }
 }
 
-QVariant SlotComparisonModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant SlotComparisonModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

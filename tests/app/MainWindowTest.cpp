@@ -156,8 +156,8 @@ TEST_F(MainWindowTest, FileDeviceAndHelpMenusHoldTheCommandsWithTheirKeys) {
     QStringList device;
     for (const QAction* item : deviceItems.mid(1))
         device.append(item->isSeparator() ? "--" : item->text());
-    EXPECT_EQ(device,
-              (QStringList{"--", "&Send File to Unit...", "&Back Up Bank...", "&Ports..."}));
+    EXPECT_EQ(device, (QStringList{"--", "&Send File to Unit...", "&Compare with Unit...",
+                                   "&Back Up Bank...", "&Ports..."}));
     menus.removeAt(1);
     QStringList file;
     for (const QAction* item : menus[0]->menu()->actions())

@@ -8,12 +8,24 @@ namespace {
 
 SlotComparisonModel ThreeRows() {
     return SlotComparisonModel({
-        {.number = 128 + 5, .presetIndex = 5, .same = false, .held = true,
-         .heldName = "Unit B005", .fileName = "New B005"},
-        {.number = 128 + 6, .presetIndex = 6, .same = true, .held = true,
-         .heldName = "Unit B006", .fileName = "Unit B006"},
-        {.number = 5 * 128 + 127, .presetIndex = 7, .same = false, .held = false,
-         .heldName = "", .fileName = "Lead \xE9"},
+        {.number = 128 + 5,
+         .presetIndex = 5,
+         .same = false,
+         .held = true,
+         .heldName = "Unit B005",
+         .fileName = "New B005"},
+        {.number = 128 + 6,
+         .presetIndex = 6,
+         .same = true,
+         .held = true,
+         .heldName = "Unit B006",
+         .fileName = "Unit B006"},
+        {.number = 5 * 128 + 127,
+         .presetIndex = 7,
+         .same = false,
+         .held = false,
+         .heldName = "",
+         .fileName = "Lead \xE9"},
     });
 }
 

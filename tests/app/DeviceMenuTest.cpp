@@ -105,11 +105,14 @@ struct PreviewSeen {
     QString summary;
     QStringList changedSlots; // as the table shows them, in order
     int rows = 0;
-    QStringList buttons;   // the buttons' texts, the default one first
-    bool looksHold = true; // changed rows bold, the others in the disabled text colour
+    QStringList buttons;          // the buttons' texts, the default one first
+    bool looksHold = true;        // changed rows bold, the others in the disabled text colour
+    bool fitsSmallScreen = false; // within 1366 x 768, and resizable
 };
 
 void LookAt(CSendPreviewDlg& preview, PreviewSeen& seen) {
+    seen.fitsSmallScreen = preview.isSizeGripEnabled() && preview.frameGeometry().width() <= 1366 &&
+                           preview.frameGeometry().height() <= 768;
     seen.summary = preview.findChild<QLabel*>("summary")->text();
     const auto* table = preview.findChild<QTableView*>("slots");
     const QAbstractItemModel& shown = *table->model();
@@ -505,6 +508,7 @@ TEST_P(DeviceMenuPreviewTest, ThePreviewShowsWhatChangesAndTheSendTakesWhatWasCh
     EXPECT_EQ(seen.rows, 128);
     EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
     EXPECT_TRUE(seen.looksHold);
+    EXPECT_TRUE(seen.fitsSmallScreen);
     EXPECT_TRUE(seen.summary.startsWith("3 of 128 presets change\n")) << seen.summary.toStdString();
     EXPECT_EQ(seen.buttons, QStringList({"Send 3 Changed Presets", "Send All", "Cancel"}));
     EXPECT_EQ(DumpReceived().size(), GetParam().presetsSent * kPresetSize);

@@ -564,6 +564,22 @@ TEST_F(DeviceMenuTest, AFileTheUnitHoldsAlreadyIsToldAndNotSent) {
     EXPECT_TRUE(KeptFolders().isEmpty());
 }
 
+// A preset for the edit buffer overwrites nothing the unit stores: it goes without a preview,
+// and the stored presets stay as they were.
+TEST_F(DeviceMenuTest, APresetForTheEditBufferGoesWithoutAPreview) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "scratch.syx";
+    const fixtures::Bytes scratch = fake::NumberedPreset("Scratch", 127 * 128);
+    fixtures::WriteFile(file, scratch);
+    const auto answerer = Answer({ChooseFile(file)});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(DumpReceived(), scratch);
+    EXPECT_EQ(unit->Memory(), bank.held);
+    EXPECT_TRUE(KeptFolders().isEmpty());
+}
+
 // A unit that answers but refuses to dump its bank: why is told, and the send goes without a
 // backup only when that is asked for twice.
 TEST_F(DeviceMenuTest, ABankThatCannotBeReadIsToldAndSentWithoutBackupOnlyWhenAskedTwice) {

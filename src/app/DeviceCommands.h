@@ -1,6 +1,7 @@
-// The Device menu's commands: send a preset or bank file to the unit, back up one of its banks
-// (or its system data) to a file, and choose the port. Sends and backups run as a DeviceJob; how
-// each ended is told here, so every caller (the menu, the send after a build) tells it the same.
+// The Device menu's commands: send a preset or bank file to the unit (what it would change shown
+// first), compare one with the unit, back up one of its banks (or its system data) to a file,
+// and choose the port. Sends, comparisons and backups run as a DeviceJob; how each ended is told
+// here, so every caller (the menu, the send after a build) tells it the same.
 #pragma once
 
 #include "document/DeviceWorkflows.h"
@@ -35,8 +36,9 @@ public:
     // The Device menu's first line: the unit and port its commands will use, or why none.
     QString UnitPresence() const;
 
-    // Sends the file to the unit on the port (a device node) and tells how it ended. A bank is
-    // renumbered into bankIndex when given; a single preset goes as it is numbered.
+    // Sends the file to the unit on the port (a device node), without a preview, and tells how it
+    // ended. A bank is renumbered into bankIndex when given; a single preset goes as it is
+    // numbered.
     DeviceOutcome SendFile(const QString& path, const QString& port, std::optional<int> bankIndex);
     // Receives the bank (none: the system data) into the target and tells how it ended.
     DeviceOutcome ReceiveBank(std::optional<int> bankIndex, const QString& target,

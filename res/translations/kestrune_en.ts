@@ -2,6 +2,40 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>CSendPreviewDlg</name>
+    <message numerus="yes">
+        <source>%n of %1 presets change</source>
+        <translation>
+            <numerusform>%n of %1 presets changes</numerusform>
+            <numerusform>%n of %1 presets change</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 presets differ from the unit&apos;s</source>
+        <translation>
+            <numerusform>%n of %1 presets differs from the unit&apos;s</numerusform>
+            <numerusform>%n of %1 presets differ from the unit&apos;s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Send %n Changed Presets</source>
+        <translation>
+            <numerusform>Send %n Changed Preset</numerusform>
+            <numerusform>Send %n Changed Presets</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCommands</name>
+    <message numerus="yes">
+        <source>The unit holds every preset of %1 already (%n presets); nothing was sent.</source>
+        <translation>
+            <numerusform>The unit holds the preset of %1 already; nothing was sent.</numerusform>
+            <numerusform>The unit holds every preset of %1 already (%n presets); nothing was sent.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>WorkflowTexts</name>
     <message numerus="yes">
         <source>The folder and its subfolders contain %n presets</source>

@@ -128,6 +128,8 @@ void CMainFrame::CreateDeviceMenu() {
     };
     const Entry entries[] = {
         {QT_TR_NOOP("&Send File to Unit..."), "actionSendFile", &DeviceCommands::SendFileToUnit},
+        {QT_TR_NOOP("&Compare with Unit..."), "actionCompareWithUnit",
+         &DeviceCommands::CompareWithUnit},
         {QT_TR_NOOP("&Back Up Bank..."), "actionBackUpBank", &DeviceCommands::BackUpBank},
         {QT_TR_NOOP("Back Up &Everything..."), "actionBackUpEverything",
          &DeviceCommands::BackUpEverything},

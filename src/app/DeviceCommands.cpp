@@ -2,6 +2,7 @@
 
 #include "CKestruneView.h"
 #include "CPortsDlg.h"
+#include "CSendPreviewDlg.h"
 #include "DeviceJob.h"
 #include "DeviceOutcomeTexts.h"
 #include "MessageBoxes.h"
@@ -109,40 +110,14 @@ void DeviceCommands::SendFileToUnit() {
     if (DeviceJob::Running()) {
         return;
     }
-    QFileDialog dialog(OwnerWindow(),
-                       QCoreApplication::translate("DeviceCommands", "Send File to Unit"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QCoreApplication::translate("DeviceCommands", "Sysex Files (*.syx)"),
-                           QCoreApplication::translate("DeviceCommands", "All Files (*)")});
-    {
-        const ScopedOverrideCursor arrow(Qt::ArrowCursor);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return;
-        }
-    }
-    const QString path = dialog.selectedFiles().constFirst();
-    const FileKind kind = KindOf(path);
-    std::optional<int> bankIndex;
-    if (kind.bank && sysex::BankCount(kind.model) > 0) {
-        QStringList items;
-        for (int bank = 0; bank < sysex::BankCount(kind.model); ++bank) {
-            items.append(BankItem(bank));
-        }
-        const QString model = QString::fromUtf8(sysex::ModelName(kind.model));
-        bankIndex = ChooseItem(
-            QCoreApplication::translate("DeviceCommands", "Send Bank"),
-            QCoreApplication::translate("DeviceCommands", "Send the bank into this bank of the %1:")
-                .arg(model),
-            items, 0, OwnerWindow());
-        if (!bankIndex.has_value()) {
-            return;
-        }
+    const std::optional<FileChoice> chosen = ChooseFileAndBank(
+        QCoreApplication::translate("DeviceCommands", "Send File to Unit"), false);
+    if (!chosen.has_value()) {
+        return;
     }
     const std::optional<QString> port = PortOrTell();
     if (port.has_value()) {
-        SendFile(path, *port, bankIndex);
+        PreviewAndSend(chosen->path, *port, chosen->bankIndex);
     }
 }
 
@@ -209,16 +184,7 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     request.bankIndex = bankIndex;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(),
-                   QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
-                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       DeviceWorkflows workflows(progress);
-                       outcome = workflows.SendFile(request);
-                   });
-    TellOutcome(outcome, true);
-    return outcome;
+    return RunSend(request);
 }
 
 DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QString& target,
@@ -256,6 +222,10 @@ void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
         Warn(DeviceOutcomeTexts::Warning(outcome));
         status = outcome.message;
     }
+    ShowStatus(status);
+}
+
+void DeviceCommands::ShowStatus(const QString& status) {
     if (g_pMainView != nullptr) {
         // The status text reads "&&" as one "&".
         g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -265,6 +235,211 @@ void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
 QString DeviceCommands::BackupFileName(std::optional<int> bankIndex, const QDate& day) {
     const QString what = bankIndex.has_value() ? BankLetter(*bankIndex) : QStringLiteral("system");
     return QStringLiteral("backup-%1-%2.syx").arg(what, day.toString(Qt::ISODate));
+}
+
+std::optional<DeviceCommands::FileChoice> DeviceCommands::ChooseFileAndBank(const QString& title,
+                                                                            bool comparing) {
+    QFileDialog dialog(OwnerWindow(), title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QCoreApplication::translate("DeviceCommands", "Sysex Files (*.syx)"),
+                           QCoreApplication::translate("DeviceCommands", "All Files (*)")});
+    {
+        const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    FileChoice chosen{dialog.selectedFiles().constFirst(), std::nullopt};
+    const FileKind kind = KindOf(chosen.path);
+    if (kind.bank && sysex::BankCount(kind.model) > 0) {
+        QStringList items;
+        for (int bank = 0; bank < sysex::BankCount(kind.model); ++bank) {
+            items.append(BankItem(bank));
+        }
+        const QString model = QString::fromUtf8(sysex::ModelName(kind.model));
+        const QString label =
+            comparing ? QCoreApplication::translate("DeviceCommands",
+                                                    "Compare the bank with this bank of the %1:")
+                      : QCoreApplication::translate("DeviceCommands",
+                                                    "Send the bank into this bank of the %1:");
+        chosen.bankIndex =
+            ChooseItem(comparing ? QCoreApplication::translate("DeviceCommands", "Compare Bank")
+                                 : QCoreApplication::translate("DeviceCommands", "Send Bank"),
+                       label.arg(model), items, 0, OwnerWindow());
+        if (!chosen.bankIndex.has_value()) {
+            return std::nullopt;
+        }
+    }
+    return chosen;
+}
+
+void DeviceCommands::CompareWithUnit() {
+    if (DeviceJob::Running()) {
+        return;
+    }
+    const std::optional<FileChoice> chosen =
+        ChooseFileAndBank(QCoreApplication::translate("DeviceCommands", "Compare with Unit"), true);
+    if (!chosen.has_value()) {
+        return;
+    }
+    const std::optional<QString> port = PortOrTell();
+    if (!port.has_value()) {
+        return;
+    }
+    const CompareOutcome compared = CompareInJob(chosen->path, *port, chosen->bankIndex);
+    if (compared.failure.has_value()) {
+        if (compared.failure->kind == DeviceOutcome::Kind::Cancelled) {
+            ShowStatus(QCoreApplication::translate("DeviceCommands", "Comparison stopped."));
+            return;
+        }
+        Warn(DeviceOutcomeTexts::Warning(*compared.failure));
+        ShowStatus(compared.failure->message);
+        return;
+    }
+    CSendPreviewDlg dialog(compared.rows, CSendPreviewDlg::Purpose::Compare, chosen->path,
+                           OwnerWindow());
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    dialog.exec();
+}
+
+CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& port,
+                                            std::optional<int> bankIndex) {
+    CompareRequest request;
+    request.file = path;
+    request.port = port;
+    request.bankIndex = bankIndex;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    CompareOutcome outcome;
+    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Read %1"),
+                   [&request, &outcome](WorkProgress& progress) {
+                       outcome = UnitCompare(progress).Compare(request);
+                   });
+    return outcome;
+}
+
+namespace {
+
+// The unit answered, but a bank the send would overwrite did not come whole: the send could
+// still go, only without keeping what it overwrites.
+bool BankUnreadable(const CompareOutcome& compared) {
+    using Kind = DeviceOutcome::Kind;
+    if (!compared.unitModel.has_value() || !compared.failure.has_value()) {
+        return false;
+    }
+    switch (compared.failure->kind) {
+    case Kind::NoAnswer:
+    case Kind::Timeout:
+    case Kind::BrokenDump:
+    case Kind::ShortDump:
+    case Kind::UnitError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString NothingSent() {
+    return QCoreApplication::translate("DeviceCommands", "Nothing was sent.");
+}
+
+} // namespace
+
+std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
+                                                            const QString& port,
+                                                            std::optional<int> bankIndex) {
+    SendRequest request;
+    request.file = path;
+    request.port = port;
+    request.bankIndex = bankIndex;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    const CompareOutcome compared = CompareInJob(path, port, bankIndex);
+    if (compared.failure.has_value()) {
+        const DeviceOutcome& failure = *compared.failure;
+        // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
+        if (compared.editBufferLeftOut.has_value() && compared.rows.empty()) {
+            return RunSend(request);
+        }
+        if (failure.kind == DeviceOutcome::Kind::Cancelled) {
+            ShowStatus(QCoreApplication::translate("DeviceCommands",
+                                                   "Reading the unit stopped; nothing was sent."));
+            return std::nullopt;
+        }
+        if (BankUnreadable(compared)) {
+            if (SendWithoutBackupChosen(failure)) {
+                request.keepOverwritten = false;
+                request.sendAll = true;
+                return RunSend(request);
+            }
+            ShowStatus(failure.message + u' ' + NothingSent());
+            return std::nullopt;
+        }
+        Warn(DeviceOutcomeTexts::Warning(failure));
+        ShowStatus(failure.message);
+        return std::nullopt;
+    }
+    CSendPreviewDlg preview(compared.rows, CSendPreviewDlg::Purpose::Send, path, OwnerWindow());
+    if (preview.ChangedCount() == 0) {
+        const int presets = static_cast<int>(compared.rows.size());
+        //: %n counts the file's presets, %1 is the file's path.
+        const QString same =
+            QCoreApplication::translate(
+                "DeviceCommands",
+                "The unit holds every preset of %1 already (%n presets); nothing was sent.",
+                nullptr, presets)
+                .arg(path);
+        MessageBoxes::Inform(same);
+        ShowStatus(same);
+        return std::nullopt;
+    }
+    {
+        const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+        preview.exec();
+    }
+    switch (preview.Chosen()) {
+    case CSendPreviewDlg::Choice::Cancel:
+        ShowStatus(NothingSent());
+        return std::nullopt;
+    case CSendPreviewDlg::Choice::SendAll:
+        request.sendAll = true;
+        break;
+    case CSendPreviewDlg::Choice::SendChanged:
+        break;
+    }
+    return RunSend(request);
+}
+
+bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
+    if (!MessageBoxes::WarnOffering(
+            DeviceOutcomeTexts::Warning(failure),
+            QCoreApplication::translate("DeviceCommands", "Send Without Backup..."),
+            "sendWithoutBackupButton")) {
+        return false;
+    }
+    //: %1 is the file's path.
+    return MessageBoxes::AskYesNo(
+               QCoreApplication::translate(
+                   "DeviceCommands",
+                   "The presets %1 overwrites on the unit will not be kept anywhere first, and "
+                   "nothing will tell you what they were. Send it without a backup?")
+                   .arg(failure.path)) == MessageBoxes::Reply::Yes;
+}
+
+DeviceOutcome DeviceCommands::RunSend(const SendRequest& request) {
+    DeviceOutcome outcome;
+    DeviceJob::Run(OwnerWindow(),
+                   QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
+                   [&request, &outcome](WorkProgress& progress) {
+                       DeviceWorkflows workflows(progress);
+                       outcome = workflows.SendFile(request);
+                   });
+    TellOutcome(outcome, true);
+    return outcome;
 }
 
 void DeviceCommands::BackUpEverything() {
@@ -367,13 +542,6 @@ void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
     if (MessageBoxes::AskYesNo(told + QStringLiteral("\n\n") + question) ==
         MessageBoxes::Reply::Yes) {
         m_folderOpener(folder);
-    }
-}
-
-void DeviceCommands::ShowStatus(const QString& status) {
-    if (g_pMainView != nullptr) {
-        // The status text reads "&&" as one "&".
-        g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
 }
 

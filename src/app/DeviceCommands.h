@@ -1,9 +1,11 @@
-// The Device menu's commands: send a preset or bank file to the unit, back up one of its banks
-// (or its system data) to a file, and choose the port. Sends and backups run as a DeviceJob; how
-// each ended is told here, so every caller (the menu, the send after a build) tells it the same.
+// The Device menu's commands: send a preset or bank file to the unit (what it would change shown
+// first), compare one with the unit, back up one of its banks (or its system data) to a file,
+// and choose the port. Sends, comparisons and backups run as a DeviceJob; how each ended is told
+// here, so every caller (the menu, the send after a build) tells it the same.
 #pragma once
 
 #include "document/DeviceWorkflows.h"
+#include "document/UnitCompare.h"
 
 #include <QDate>
 #include <QString>
@@ -35,8 +37,9 @@ public:
     // The Device menu's first line: the unit and port its commands will use, or why none.
     QString UnitPresence() const;
 
-    // Sends the file to the unit on the port (a device node) and tells how it ended. A bank is
-    // renumbered into bankIndex when given; a single preset goes as it is numbered.
+    // Sends the file to the unit on the port (a device node), without a preview, and tells how it
+    // ended. A bank is renumbered into bankIndex when given; a single preset goes as it is
+    // numbered.
     DeviceOutcome SendFile(const QString& path, const QString& port, std::optional<int> bankIndex);
     // Receives the bank (none: the system data) into the target and tells how it ended.
     DeviceOutcome ReceiveBank(std::optional<int> bankIndex, const QString& target,
@@ -60,6 +63,14 @@ public:
     using FolderOpener = std::function<void(const QString& folder)>;
     void SetFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
     static void OpenInFileManager(const QString& folder);
+    // Device > Compare with Unit...: a file chooser (and the bank for a bank file), then what a
+    // send would change there, shown without sending.
+    void CompareWithUnit();
+    // Reads what the file would overwrite on the unit, shows what would change and sends as
+    // chosen there: the changed presets, or all. A bank that cannot be read is told; the send
+    // then goes without keeping it only when asked for twice. None when nothing was sent.
+    std::optional<DeviceOutcome> PreviewAndSend(const QString& path, const QString& port,
+                                                std::optional<int> bankIndex);
 
 private:
     static QWidget* OwnerWindow();
@@ -70,6 +81,21 @@ private:
     // names opened in the file manager on Yes.
     void OfferFolder(const QString& told, const QString& folder);
     static void ShowStatus(const QString& status);
+
+    // A file to send or compare and, for a bank file, the bank it goes into; none on Cancel.
+    struct FileChoice {
+        QString path;
+        std::optional<int> bankIndex;
+    };
+    std::optional<FileChoice> ChooseFileAndBank(const QString& title, bool comparing);
+    // The file compared with the unit where it would go, in a DeviceJob.
+    CompareOutcome CompareInJob(const QString& path, const QString& port,
+                                std::optional<int> bankIndex);
+    // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
+    DeviceOutcome RunSend(const SendRequest& request);
+    // A comparison that could not read the unit's bank told; whether the send is to go without
+    // keeping what it overwrites, asked a second time.
+    bool SendWithoutBackupChosen(const DeviceOutcome& failure);
 
     UnitPorts& m_ports;
     Timings m_timings;

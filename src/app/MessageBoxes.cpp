@@ -4,6 +4,7 @@
 #include "ScopedOverrideCursor.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace MessageBoxes {
 
@@ -35,6 +36,22 @@ Reply AskYesNo(const QString& text) {
     return Run(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
                ? Reply::Yes
                : Reply::No;
+}
+
+void Inform(const QString& text) {
+    Run(QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+bool WarnOffering(const QString& text, const QString& offer, const char* offerName) {
+    QMessageBox box(QMessageBox::Warning, Caption(), text, QMessageBox::Ok, OwnerWindow());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* offered = box.addButton(offer, QMessageBox::ActionRole);
+    offered->setObjectName(QString::fromLatin1(offerName));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    box.exec();
+    return box.clickedButton() == offered;
 }
 
 } // namespace MessageBoxes

@@ -21,4 +21,10 @@ void Warn(const QString& text);
 // A question with Yes and No; closing the box is No.
 Reply AskYesNo(const QString& text);
 
+// A note that returns when the user has read it (OK).
+void Inform(const QString& text);
+// A warning with OK (the default) and one more button, labelled `offer`; whether the offer was
+// taken.
+bool WarnOffering(const QString& text, const QString& offer, const char* offerName);
+
 } // namespace MessageBoxes

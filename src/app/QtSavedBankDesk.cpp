@@ -97,7 +97,7 @@ SendToUnit QtSavedBankDesk::OfferToSendSavedBank(const QString& path, const QStr
 
 // The bank was built for its bank: it goes as it is numbered.
 void QtSavedBankDesk::SendSavedBank(const QString& path, const QString& port) {
-    m_device.SendFile(path, port, std::nullopt);
+    m_device.PreviewAndSend(path, port, std::nullopt);
 }
 
 void QtSavedBankDesk::OpenWithAssociatedProgram(const QString& path) {

@@ -19,8 +19,8 @@ public:
     std::optional<QString> ConnectedUnitPort() override;
     SendToUnit OfferToSendSavedBank(const QString& path, const QString& modelName,
                                     QChar bankLetter) override;
-    // Runs the send as the Device menu does, with its progress dialog and Cancel; returns when it
-    // ended, failures told.
+    // Runs the send as the Device menu does: what would change shown first, then the send with
+    // its progress dialog and Cancel; returns when it ended, failures told.
     void SendSavedBank(const QString& path, const QString& port) override;
     // The name of the desktop's default program for the file's type (its .desktop entry's
     // Name, as xdg-mime tells it), or none when there is none or it cannot be told.

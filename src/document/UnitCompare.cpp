@@ -81,9 +81,10 @@ DeviceOutcome Refused(const device::t_send_outcome& refusal, const QString& path
     }
 }
 
-// Reads the file whole and plans it as a send would, without a target bank; why not, when it
-// cannot be. A file larger than any dump is refused by its size, before it is read.
-std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into) {
+// Reads the file whole and plans it as a send into bankIndex would; why not, when it cannot be.
+// A file larger than any dump is refused by its size, before it is read.
+std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into,
+                                  std::optional<int> bankIndex = std::nullopt) {
     {
         const dumpfile::OpenedDumpFile file = dumpfile::OpenDumpFile(FileSystemPath(path));
         if (file.IsOpen() && file.Size() > device::kLargestDumpSize)
@@ -104,7 +105,7 @@ std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into) {
                        QCoreApplication::translate("UnitCompare", "Could not read %1: %2.")
                            .arg(path, content.Reason()));
     into.bytes = std::move(content.bytes);
-    into.plan = device::PlanSend(into.bytes, std::nullopt);
+    into.plan = device::PlanSend(into.bytes, bankIndex);
     if (into.plan.refusal)
         return Refused(*into.plan.refusal, path);
     return std::nullopt;
@@ -138,7 +139,7 @@ DeviceOutcome UnitOfOtherModel(const QString& path, uint8_t fileModel, uint8_t u
 
 CompareOutcome UnitCompare::Compare(const CompareRequest& request) {
     PlannedFile file;
-    if (std::optional<DeviceOutcome> refused = Plan(request.file, file)) {
+    if (std::optional<DeviceOutcome> refused = Plan(request.file, file, request.bankIndex)) {
         CompareOutcome outcome;
         outcome.failure = std::move(refused);
         return outcome;

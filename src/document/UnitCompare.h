@@ -17,7 +17,9 @@
 struct CompareRequest {
     QString file;
     std::optional<QString> other; // none: the unit
-    QString port;                 // "" = find the unit
+    // A bank file's presets as a send into this bank would number them; none: as they are.
+    std::optional<int> bankIndex;
+    QString port; // "" = find the unit
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };

@@ -6,10 +6,13 @@
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
+#include "app/CSendPreviewDlg.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
+#include "document/BackupFolders.h"
+#include "document/SlotComparisonModel.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
@@ -18,14 +21,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFont>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 #include <chrono>
@@ -91,6 +100,62 @@ ModalAnswerer::Step ReadWarning(QString& text) {
     };
 }
 
+// What the preview (or the comparison) showed.
+struct PreviewSeen {
+    QString summary;
+    QStringList changedSlots; // as the table shows them, in order
+    int rows = 0;
+    QStringList buttons;          // the buttons' texts, the default one first
+    bool looksHold = true;        // changed rows bold, the others in the disabled text colour
+    bool fitsSmallScreen = false; // within 1366 x 768, and resizable
+};
+
+void LookAt(CSendPreviewDlg& preview, PreviewSeen& seen) {
+    seen.fitsSmallScreen = preview.isSizeGripEnabled() && preview.frameGeometry().width() <= 1366 &&
+                           preview.frameGeometry().height() <= 768;
+    seen.summary = preview.findChild<QLabel*>("summary")->text();
+    const auto* table = preview.findChild<QTableView*>("slots");
+    const QAbstractItemModel& shown = *table->model();
+    seen.rows = shown.rowCount();
+    const QColor dimmed = table->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int row = 0; row < shown.rowCount(); ++row) {
+        const QModelIndex slot = shown.index(row, SlotComparisonModel::SlotColumn);
+        const bool changes = shown.data(slot, SlotComparisonModel::ChangesRole).toBool();
+        if (changes)
+            seen.changedSlots.append(slot.data().toString());
+        const bool looks =
+            changes ? shown.data(slot, Qt::FontRole).value<QFont>().bold()
+                    : shown.data(slot, Qt::ForegroundRole).value<QBrush>().color() == dimmed;
+        seen.looksHold = seen.looksHold && looks;
+    }
+    for (QPushButton* button : preview.findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            seen.buttons.prepend(button->text());
+        else
+            seen.buttons.append(button->text());
+    }
+}
+
+// Looks at the preview of a send and presses the button of that name ("" for Cancel).
+ModalAnswerer::Step AnswerPreview(const char* button, PreviewSeen* seen = nullptr) {
+    return [button, seen](QWidget& dialog) {
+        auto* preview = ExpectDialog<CSendPreviewDlg>(dialog);
+        ASSERT_NE(preview, nullptr);
+        if (seen != nullptr)
+            LookAt(*preview, *seen);
+        if (*button == '\0') {
+            preview->reject();
+            return;
+        }
+        auto* pressed = preview->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        pressed->click();
+    };
+}
+
+const char* const kSendChanged = "sendChangedButton";
+const char* const kSendAll = "sendAllButton";
+
 // Steps for the dialogs a command opens; the progress dialog closes itself and gets none.
 std::unique_ptr<ModalAnswerer> Answer(std::deque<ModalAnswerer::Step> steps) {
     auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
@@ -120,6 +185,18 @@ fake::FakeUnitBehaviour Holding() {
 
 class DeviceMenuTest : public ::testing::Test {
 protected:
+    // What a send keeps goes under the test's own folder.
+    void SetUp() override {
+        m_dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(temp.Path() / "data")));
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
+
+    // The folders under the backups folder: what sends kept.
+    static QStringList KeptFolders() {
+        return QDir(backupfolders::BackupsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
     // The fake unit stands where the system's listing would show the unit; none: no port.
     void StartWith(std::optional<fake::FakeUnitBehaviour> behaviour) {
         if (behaviour.has_value()) {
@@ -156,8 +233,9 @@ protected:
     // The dump messages the unit took, without the model query.
     fixtures::Bytes DumpReceived() const { return unit->DumpReceived(); }
 
-    CKestruneApp app;
     fixtures::TempDir temp;
+    QByteArray m_dataHome;
+    CKestruneApp app;
     std::unique_ptr<fake::FakeUnit> unit;
 };
 
@@ -184,10 +262,14 @@ TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
     const fs::path file = temp.Path() / "three.syx";
     fixtures::WriteFile(file, fake::NumberedBank(0, 3));
     QStringList offered;
-    const auto answerer = Answer({ChooseFile(file), ChooseBank("Bank B", &offered)});
+    PreviewSeen seen;
+    const auto answerer = Answer(
+        {ChooseFile(file), ChooseBank("Bank B", &offered), AnswerPreview(kSendChanged, &seen)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(offered, QStringList({"Bank A", "Bank B", "Bank C"}));
+    // Compared where it goes: with bank B.
+    EXPECT_EQ(seen.changedSlots, QStringList({"B000", "B001", "B002"}));
     EXPECT_EQ(DumpReceived(), fake::NumberedBank(1, 3));
     EXPECT_TRUE(Status().contains("3 presets sent")) << Status().toStdString();
     EXPECT_FALSE(DeviceJob::Running());
@@ -198,7 +280,7 @@ TEST_F(DeviceMenuTest, SendFileSendsASinglePresetAsItIsNumbered) {
     const fs::path file = temp.Path() / "Clean.syx";
     const fixtures::Bytes preset = fake::NumberedPreset("Clean", 130);
     fixtures::WriteFile(file, preset);
-    const auto answerer = Answer({ChooseFile(file)});
+    const auto answerer = Answer({ChooseFile(file), AnswerPreview(kSendChanged)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(DumpReceived(), preset);
@@ -242,6 +324,7 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
             question = box->text();
             PressButton(dialog, QMessageBox::Yes);
         },
+        AnswerPreview(kSendChanged),
     });
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
     QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
@@ -301,16 +384,29 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
     const fs::path file = temp.Path() / "twenty.syx";
     fixtures::WriteFile(file, fake::NumberedBank(0, 20));
     size_t receivedAtEnd = 0;
+    QObject context;
+    const ModalAnswerer::Step sendChanged = AnswerPreview(kSendChanged);
     const auto answerer = Answer({
         ChooseFile(file),
         ChooseBank("Bank A"),
-    });
-    QObject context;
-    WhenProgressShows(context, [](DeviceProgressDlg& progress) {
-        // Some presets go first.
-        QTimer::singleShot(400, &progress, [&progress] {
-            progress.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
-        });
+        // The send's progress, once the comparison's has gone.
+        [this, &context, sendChanged](QWidget& dialog) {
+            WhenProgressShows(context, [this](DeviceProgressDlg& progress) {
+                // Once the bank read back has come and some presets went: the read takes
+                // longer on a slow machine or under the sanitizers.
+                auto* poll = new QTimer(&progress);
+                QObject::connect(poll, &QTimer::timeout, &progress, [this, poll, &progress] {
+                    if (DumpReceived().size() < 3 * 6487)
+                        return;
+                    poll->stop();
+                    progress.findChild<QDialogButtonBox*>()
+                        ->button(QDialogButtonBox::Cancel)
+                        ->click();
+                });
+                poll->start(10);
+            });
+            sendChanged(dialog);
+        },
     });
     Action("actionSendFile").trigger();
     receivedAtEnd = unit->Received().size();
@@ -336,7 +432,7 @@ TEST_F(DeviceMenuTest, TheEventLoopRunsWhileTheUnitAnswersSlowly) {
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    const auto answerer = Answer({ChooseFile(file)});
+    const auto answerer = Answer({ChooseFile(file), AnswerPreview(kSendChanged)});
     QObject context;
     WhenProgressShows(context, [&timer](DeviceProgressDlg&) { timer.start(10); });
     QElapsedTimer took;
@@ -362,12 +458,213 @@ TEST_F(DeviceMenuTest, WithNoPortTheWarningGivesTheNoteAndNothingIsAsked) {
     EXPECT_TRUE(warning.endsWith(QString("\n\n") + kNoPortHint)) << warning.toStdString();
 }
 
+constexpr size_t kPresetSize = 6487; // a preset of 32 data blocks, header to footer
+
+// Bank A as the unit holds it, with A005, A017 and A100 replaced by presets of the file's own.
+struct ThreeChanged {
+    std::map<int, fixtures::Bytes> held = fake::MadeUpMemory(3);
+    fixtures::Bytes file;
+    ThreeChanged() {
+        std::map<int, fixtures::Bytes> bank = held;
+        for (int slot : {5, 17, 100})
+            bank[slot] = fake::NumberedPreset("New " + std::to_string(slot), slot);
+        for (int slot = 0; slot < 128; ++slot)
+            file.insert(file.end(), bank[slot].begin(), bank[slot].end());
+    }
+    fixtures::Bytes HeldBankA() const {
+        fixtures::Bytes joined;
+        for (int slot = 0; slot < 128; ++slot)
+            joined.insert(joined.end(), held.at(slot).begin(), held.at(slot).end());
+        return joined;
+    }
+};
+
+fake::FakeUnitBehaviour HoldingThat(const std::map<int, fixtures::Bytes>& memory) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = memory;
+    return behaviour;
+}
+
+struct PreviewCase {
+    const char* name;
+    const char* button;
+    size_t presetsSent;
+};
+
+void PrintTo(const PreviewCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DeviceMenuPreviewTest : public DeviceMenuTest,
+                              public ::testing::WithParamInterface<PreviewCase> {};
+
+// The preview shows the three slots that change, and the send takes what was chosen there;
+// the unit ends holding the file either way, and what it held before is kept.
+TEST_P(DeviceMenuPreviewTest, ThePreviewShowsWhatChangesAndTheSendTakesWhatWasChosen) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "live.syx";
+    fixtures::WriteFile(file, bank.file);
+    PreviewSeen seen;
+    const auto answerer =
+        Answer({ChooseFile(file), ChooseBank("Bank A"), AnswerPreview(GetParam().button, &seen)});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_EQ(seen.rows, 128);
+    EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
+    EXPECT_TRUE(seen.looksHold);
+    EXPECT_TRUE(seen.fitsSmallScreen);
+    EXPECT_TRUE(seen.summary.startsWith("3 of 128 presets change\n")) << seen.summary.toStdString();
+    EXPECT_EQ(seen.buttons, QStringList({"Send 3 Changed Presets", "Send All", "Cancel"}));
+    EXPECT_EQ(DumpReceived().size(), GetParam().presetsSent * kPresetSize);
+    EXPECT_EQ(unit->HeldBank(0), bank.file);
+    const QStringList kept = KeptFolders();
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_EQ(fixtures::ReadFile(fixtures::ToPath(keptIn) / "bank-A.syx"), bank.HeldBankA());
+    EXPECT_TRUE(Status().contains(QString::number(GetParam().presetsSent) + " presets sent"))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().contains(keptIn)) << Status().toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Choices, DeviceMenuPreviewTest, ::testing::Values(
+    PreviewCase{"send_changed", kSendChanged, 3},
+    PreviewCase{"send_all",     kSendAll,     128}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
+
+TEST_F(DeviceMenuTest, CancelInThePreviewSendsAndKeepsNothing) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "live.syx";
+    fixtures::WriteFile(file, bank.file);
+    const auto answerer = Answer({ChooseFile(file), ChooseBank("Bank A"), AnswerPreview("")});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_TRUE(DumpReceived().empty());
+    EXPECT_EQ(unit->Memory(), bank.held);
+    EXPECT_TRUE(KeptFolders().isEmpty());
+    EXPECT_EQ(Status(), "Nothing was sent.");
+}
+
+TEST_F(DeviceMenuTest, AFileTheUnitHoldsAlreadyIsToldAndNotSent) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "Unit A003.syx";
+    fixtures::WriteFile(file, bank.held.at(3));
+    QString note;
+    const auto answerer = Answer({ChooseFile(file), [&note](QWidget& dialog) {
+                                      auto* box = ExpectDialog<QMessageBox>(dialog);
+                                      ASSERT_NE(box, nullptr);
+                                      EXPECT_EQ(box->icon(), QMessageBox::Information);
+                                      note = box->text();
+                                      PressButton(dialog, QMessageBox::Ok);
+                                  }});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(note,
+              "The unit holds the preset of " + ToQString(file) + " already; nothing was sent.");
+    EXPECT_TRUE(DumpReceived().empty());
+    EXPECT_TRUE(KeptFolders().isEmpty());
+}
+
+// A preset for the edit buffer overwrites nothing the unit stores: it goes without a preview,
+// and the stored presets stay as they were.
+TEST_F(DeviceMenuTest, APresetForTheEditBufferGoesWithoutAPreview) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "scratch.syx";
+    const fixtures::Bytes scratch = fake::NumberedPreset("Scratch", 127 * 128);
+    fixtures::WriteFile(file, scratch);
+    const auto answerer = Answer({ChooseFile(file)});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(DumpReceived(), scratch);
+    EXPECT_EQ(unit->Memory(), bank.held);
+    EXPECT_TRUE(KeptFolders().isEmpty());
+}
+
+// A unit that answers but refuses to dump its bank: why is told, and the send goes without a
+// backup only when that is asked for twice.
+TEST_F(DeviceMenuTest, ABankThatCannotBeReadIsToldAndSentWithoutBackupOnlyWhenAskedTwice) {
+    fake::FakeUnitBehaviour behaviour = Holding();
+    behaviour.requestError = 0x05;
+    StartWith(behaviour);
+    const fs::path file = temp.Path() / "Clean.syx";
+    const fixtures::Bytes preset = fake::NumberedPreset("Clean", 2);
+    fixtures::WriteFile(file, preset);
+    struct Answers {
+        bool offerTaken;
+        QMessageBox::StandardButton second;
+        bool sent;
+    };
+    for (const Answers& answers :
+         {Answers{false, QMessageBox::NoButton, false}, Answers{true, QMessageBox::No, false},
+          Answers{true, QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(answers.offerTaken ? (answers.sent ? "yes" : "no") : "ok");
+        QString warning;
+        std::deque<ModalAnswerer::Step> steps{
+            ChooseFile(file), [&warning, answers](QWidget& dialog) {
+                auto* box = ExpectDialog<QMessageBox>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->icon(), QMessageBox::Warning);
+                warning = box->text();
+                if (answers.offerTaken)
+                    box->findChild<QPushButton*>("sendWithoutBackupButton")->click();
+                else
+                    PressButton(dialog, QMessageBox::Ok);
+            }};
+        if (answers.offerTaken)
+            steps.push_back([answers](QWidget& dialog) {
+                auto* box = ExpectDialog<QMessageBox>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->icon(), QMessageBox::Question);
+                EXPECT_TRUE(box->text().contains("without a backup")) << box->text().toStdString();
+                PressButton(dialog, answers.second);
+            });
+        const auto answerer = Answer(std::move(steps));
+        Action("actionSendFile").trigger();
+        ASSERT_TRUE(answerer->Done());
+        EXPECT_TRUE(warning.contains("Bank A could not be read")) << warning.toStdString();
+        EXPECT_TRUE(warning.endsWith(QString("\n\n") + kUnitErrorHint)) << warning.toStdString();
+        EXPECT_EQ(DumpReceived(), answers.sent ? preset : fixtures::Bytes{});
+        EXPECT_EQ(unit->Memory().at(2), answers.sent ? preset : fake::MadeUpMemory(3).at(2));
+        EXPECT_TRUE(KeptFolders().isEmpty());
+    }
+}
+
+// Device > Compare with Unit... shows the same rows, and sends nothing.
+TEST_F(DeviceMenuTest, CompareWithUnitShowsWhatWouldChangeAndSendsNothing) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path file = temp.Path() / "live.syx";
+    fixtures::WriteFile(file, bank.file);
+    PreviewSeen seen;
+    const auto answerer = Answer({ChooseFile(file), ChooseBank("Bank A"), [&seen](QWidget& dialog) {
+                                      auto* shown = ExpectDialog<CSendPreviewDlg>(dialog);
+                                      ASSERT_NE(shown, nullptr);
+                                      LookAt(*shown, seen);
+                                      shown->reject();
+                                  }});
+    Action("actionCompareWithUnit").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
+    EXPECT_EQ(seen.summary, "3 of 128 presets differ from the unit's\n" + ToQString(file));
+    EXPECT_EQ(seen.buttons, QStringList({"Close"}));
+    EXPECT_TRUE(DumpReceived().empty());
+    EXPECT_EQ(unit->Memory(), bank.held);
+    EXPECT_TRUE(KeptFolders().isEmpty());
+}
+
 struct SendErrorCase {
     const char* name;
     fake::FakeUnitBehaviour behaviour;
     DeviceOutcome::Kind kind;
     const char* messageHolds;
     const char* hint;
+    bool previewShows; // the unit's bank was read, and the fault came with the send
 };
 
 void PrintTo(const SendErrorCase& row, std::ostream* out) {
@@ -382,7 +679,11 @@ TEST_P(DeviceMenuSendErrorTest, TheWarningSaysWhatHappenedAndWhatToTry) {
     const fs::path file = temp.Path() / "Clean.syx";
     fixtures::WriteFile(file, fake::NumberedPreset("Clean", 0));
     QString warning;
-    const auto answerer = Answer({ChooseFile(file), ReadWarning(warning)});
+    std::deque<ModalAnswerer::Step> steps{ChooseFile(file)};
+    if (GetParam().previewShows)
+        steps.push_back(AnswerPreview(kSendChanged));
+    steps.push_back(ReadWarning(warning));
+    const auto answerer = Answer(std::move(steps));
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(warning.contains(QString::fromLatin1(GetParam().messageHolds)))
@@ -399,11 +700,11 @@ fake::FakeUnitBehaviour Behaviour(void (*change)(fake::FakeUnitBehaviour&)) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuSendErrorTest, ::testing::Values(
-    SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer", kNoAnswerHint},
-    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error",          kUnitErrorHint},
-    SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable",      kPortGoneHint},
-    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),           DeviceOutcome::Kind::ModelMismatch, "XL",             kModelMismatchHint},
-    SendErrorCase{"no_replies", Behaviour([](auto& b) { b.replies = false; }),        DeviceOutcome::Kind::Timeout,       "did not reply",  kNoAnswerHint}),
+    SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer", kNoAnswerHint,      false},
+    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error",          kUnitErrorHint,     true},
+    SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable",      kPortGoneHint,      true},
+    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),           DeviceOutcome::Kind::ModelMismatch, "XL",             kModelMismatchHint, false},
+    SendErrorCase{"no_replies", Behaviour([](auto& b) { b.replies = false; }),        DeviceOutcome::Kind::Timeout,       "did not reply",  kNoAnswerHint,      true}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -157,8 +157,9 @@ TEST_F(MainWindowTest, FileDeviceAndHelpMenusHoldTheCommandsWithTheirKeys) {
     QStringList device;
     for (const QAction* item : deviceItems.mid(1))
         device.append(item->isSeparator() ? "--" : item->text());
-    EXPECT_EQ(device, (QStringList{"--", "&Send File to Unit...", "&Back Up Bank...",
-                                   "Back Up &Everything...", "&Restore Backup...", "&Ports..."}));
+    EXPECT_EQ(device, (QStringList{"--", "&Send File to Unit...", "&Compare with Unit...",
+                                   "&Back Up Bank...", "Back Up &Everything...",
+                                   "&Restore Backup...", "&Ports..."}));
     // Each entry's mnemonic picks it alone.
     QStringList mnemonics;
     for (const QString& text : device) {

@@ -132,6 +132,37 @@ TEST(UnitCompare, TellsTheSlotsWhoseBytesDifferFromTheUnits) {
     EXPECT_EQ(services.progress.back().total, 256);
 }
 
+// A bank file sent into another bank is compared where it would go: bank C's presets against
+// what bank A holds, and only bank A asked for.
+TEST(UnitCompare, ABankFileIsComparedWithTheBankItWouldGoInto) {
+    const std::map<int, Bytes> memory = fake::MadeUpMemory(3);
+    std::map<int, Bytes> file;
+    for (int slot = 0; slot < 3; ++slot)
+        file[2 * kB + slot] = MovedTo(memory.at(slot), 2 * kB + slot);
+    file[2 * kB + 1] = fake::NumberedPreset("New", 2 * kB + 1);
+    const fixtures::TempDir dir;
+    const auto path = dir.Path() / "bank-C.syx";
+    fixtures::WriteFile(path, Join(file, 2 * kB, 2 * kB + 3));
+
+    fake::FakeUnit unit(Holding(memory));
+    ScriptedUiServices services;
+    CompareRequest request = WithUnitAt(path, unit.PortPath());
+    request.bankIndex = 0;
+    const CompareOutcome outcome = UnitCompare(services).Compare(request);
+    std::this_thread::sleep_for(50ms);
+    unit.Stop();
+
+    ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
+    ASSERT_EQ(outcome.rows.size(), 3u);
+    EXPECT_EQ(outcome.rows[0].number, 0);
+    EXPECT_TRUE(outcome.rows[0].same);
+    EXPECT_EQ(outcome.rows[1].number, 1);
+    EXPECT_FALSE(outcome.rows[1].same);
+    EXPECT_EQ(outcome.rows[1].heldName, "Unit A001");
+    EXPECT_TRUE(outcome.rows[2].same);
+    EXPECT_EQ(BanksAsked(unit), (std::vector<int>{0}));
+}
+
 TEST(UnitCompare, AnotherFileHoldsTheSlotsItHolds) {
     const fixtures::TempDir dir;
     const auto path = dir.Path() / "mine.syx";

@@ -1,8 +1,11 @@
 #include "PortAnnouncements.h"
 
+#include "PortRoad.h"
+
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace device {
 
@@ -33,6 +36,9 @@ bool IsPortOrClientChange(int type) {
 } // namespace
 
 std::unique_ptr<PortAnnouncements> PortAnnouncements::Open() {
+    // Asked first, so that libasound writes no complaint where the system has no sequencer.
+    if (!std::filesystem::exists(kSequencerNode))
+        return nullptr;
     auto sequencer = std::make_unique<Sequencer>();
     if (snd_seq_open(&sequencer->handle, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
         sequencer->handle = nullptr;

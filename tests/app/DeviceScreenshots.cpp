@@ -1,10 +1,12 @@
-// The Device menu open and a send under way, photographed with ImageMagick's `import` for the
+// The Device menu open, the preview of a send that changes 3 presets, and a send under way,
+// photographed with ImageMagick's `import` for the
 // README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
 //   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
 //     build/tests/app/kestrune_device_screenshots docs/screenshots'
 #include "Photograph.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
+#include "app/CSendPreviewDlg.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
@@ -59,6 +61,28 @@ int main(int argc, char** argv) {
     frame.menuBar()->setActiveAction(device->menuAction());
     ok = photograph::Screen(out + "/device-menu.png") && ok;
     device->hide();
+
+    // The unit's own bank A with three presets of bank B in slots 5, 17 and 100.
+    std::vector<fixtures::Bytes> presets = fake::PresetsOf(unit.HeldBank(0));
+    const std::vector<fixtures::Bytes> others = fake::PresetsOf(unit.HeldBank(1));
+    for (const size_t slot : {5U, 17U, 100U})
+        presets[slot] = others[slot];
+    const auto changed = temp.Path() / "changed.syx";
+    fixtures::WriteFile(changed, fixtures::Concat(presets));
+    auto* poll = new QTimer(&application);
+    QObject::connect(poll, &QTimer::timeout, poll, [&ok, &out, poll] {
+        auto* preview = qobject_cast<CSendPreviewDlg*>(QApplication::activeModalWidget());
+        if (preview == nullptr || !preview->isVisible())
+            return;
+        poll->stop();
+        QTimer::singleShot(500, preview, [&ok, &out, preview] {
+            ok = photograph::Screen(out + "/send-preview.png") && ok;
+            preview->reject();
+        });
+    });
+    poll->start(50);
+    app.Device().PreviewAndSend(fixtures::ToQString(changed),
+                                QString::fromStdString(unit.PortPath()), 0);
 
     QTimer::singleShot(2500, [&] { ok = photograph::Screen(out + "/send-progress.png") && ok; });
     app.Device().SendFile(fixtures::ToQString(bank), QString::fromStdString(unit.PortPath()),

@@ -21,7 +21,8 @@ CPortsDlg::CPortsDlg(UnitPorts& ports, QWidget* parent)
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
 
-    auto* rule = new QListWidgetItem(tr("The port whose name names the AXE-FX"), m_list);
+    auto* rule =
+        new QListWidgetItem(tr("The unit's port, found by its USB id or its name"), m_list);
     rule->setData(kPortNameRole, QString());
     m_list->setCurrentItem(rule);
     const device::t_port_list listed = m_ports.List();

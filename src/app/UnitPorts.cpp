@@ -1,8 +1,10 @@
 #include "UnitPorts.h"
 
+#include "device/PortRoad.h"
 #include "document/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
+#include <filesystem>
 
 UnitPorts::UnitPorts() : m_lister(&device::ListMidiPorts) {}
 
@@ -63,6 +65,11 @@ std::optional<QString> UnitPorts::UnitPort() const {
     }
     if (!choice.node.has_value()) {
         return std::nullopt;
+    }
+    // The sequencer road where the system has one, as on the command line: it works beside a
+    // sound server that holds the raw port.
+    if (choice.sequencer.has_value() && std::filesystem::exists(device::kSequencerNode)) {
+        return QString::fromStdString(device::AddressText(*choice.sequencer));
     }
     return QString::fromStdString(choice.node->string());
 }

@@ -11,11 +11,30 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <atomic>
 #include <cstring>
 
 namespace DeviceFaultTexts {
 
 namespace {
+
+std::atomic<Face> g_face{Face::CommandLine};
+
+bool ForTheApp() {
+    return g_face.load() == Face::App;
+}
+
+// What to do about a unit that cannot answer, after "Nothing was sent.".
+QString NoReplyAdvice() {
+    if (ForTheApp())
+        return QCoreApplication::translate(
+            "SendSession", "If no reply can come (a 5-pin MIDI interface without its return "
+                           "cable), the app cannot send to the unit: kestrune-cli send --pace "
+                           "sends without awaiting replies.");
+    return QCoreApplication::translate("SendSession",
+                                       "If no reply can come (a 5-pin MIDI interface without "
+                                       "its return cable), send with a pace.");
+}
 
 // The plural count of a sentence written with %n.
 int Count(size_t count) {
@@ -198,17 +217,16 @@ QString SendQueryStop(const device::t_send_outcome& outcome) {
             return QCoreApplication::translate(
                        "SendSession",
                        "The unit did not answer the model query within %1 ms, although its "
-                       "tempo heartbeat came. Nothing was sent. If no reply can come (a "
-                       "5-pin MIDI interface without its return cable), send with a pace.")
-                .arg(Ms(outcome.timeout));
+                       "tempo heartbeat came. Nothing was sent.")
+                       .arg(Ms(outcome.timeout)) +
+                   u' ' + NoReplyAdvice();
         }
         //: %1 is a time in milliseconds.
         return QCoreApplication::translate(
                    "SendSession",
-                   "The unit did not answer the model query within %1 ms. Nothing was "
-                   "sent. If no reply can come (a 5-pin MIDI interface without its return "
-                   "cable), send with a pace.")
-            .arg(Ms(outcome.timeout));
+                   "The unit did not answer the model query within %1 ms. Nothing was sent.")
+                   .arg(Ms(outcome.timeout)) +
+               u' ' + NoReplyAdvice();
     case SendStop::OtherModel:
         //: %1 is the file's unit model, %2 the attached unit's.
         return QCoreApplication::translate(
@@ -741,10 +759,16 @@ QString SequencerFault(const device::t_open_fault& fault) {
 // A raw port held by another program: who, when the kernel says, and the road beside it.
 QString BusyNode(const device::t_open_fault& fault) {
     //: Follows the sentence that says who holds a raw port.
-    const QString sequencer = QCoreApplication::translate(
-        "UnitDiscovery", "The sequencer road (the default) works beside it: leave out "
-                         "--port, or give the port's sequencer address (CLIENT:PORT, "
-                         "as `kestrune-cli ports` lists it).");
+    const QString sequencer =
+        ForTheApp()
+            ? QCoreApplication::translate(
+                  "UnitDiscovery", "Where the system has the ALSA sequencer, Kestrune talks to "
+                                   "the unit through it, beside the program that holds the raw "
+                                   "port.")
+            : QCoreApplication::translate(
+                  "UnitDiscovery", "The sequencer road (the default) works beside it: leave out "
+                                   "--port, or give the port's sequencer address (CLIENT:PORT, "
+                                   "as `kestrune-cli ports` lists it).");
     const QString raw = QString::fromStdString(fault.rawName);
     if (fault.holder && fault.holder->program.empty()) {
         //: %1 is a raw MIDI port such as hw:1,0, %2 a process id.
@@ -1070,11 +1094,25 @@ QString ChoiceFault(const device::t_port_choice& choice) {
     case ChoiceFault::NoPort:
         return QCoreApplication::translate("MidiPort", "There is no MIDI port.");
     case ChoiceFault::NoUnitPort:
+        if (ForTheApp())
+            //: The list of ports follows, one a line; AXE-FX is what the unit's port names
+            //: hold.
+            return QCoreApplication::translate("MidiPort",
+                                               "No MIDI port is named AXE-FX; choose the unit's "
+                                               "port in Device > Ports... The ports are:") +
+                   listing;
         //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
         return QCoreApplication::translate(
                    "MidiPort", "No MIDI port is named AXE-FX; choose one with --port:") +
                listing;
     case ChoiceFault::SeveralUnitPorts:
+        if (ForTheApp())
+            //: The list of ports follows, one a line; AXE-FX is what the unit's port names
+            //: hold.
+            return QCoreApplication::translate("MidiPort",
+                                               "Several MIDI ports are named AXE-FX; choose the "
+                                               "unit's in Device > Ports... The ports are:") +
+                   listing;
         //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
         return QCoreApplication::translate(
                    "MidiPort", "Several MIDI ports are named AXE-FX; choose one with --port:") +
@@ -1132,6 +1170,14 @@ QString UnitWithoutFirmwareNote() {
                "%1, install fxload, then plug the unit in again: Kestrune's udev rule loads "
                "it.")
         .arg(QString::fromUtf8(device::kUnitFirmwarePath));
+}
+
+void SpeakFor(Face face) {
+    g_face.store(face);
+}
+
+Face Speaking() {
+    return g_face.load();
 }
 
 } // namespace DeviceFaultTexts

@@ -17,6 +17,13 @@
 
 namespace DeviceFaultTexts {
 
+// Whom the sentences speak to. What a user can do next is said in the words of the program they
+// use: the command line's options, or the app's menus and what the app can do. Set once at
+// start-up by the program; the command line's by default.
+enum class Face { CommandLine, App };
+void SpeakFor(Face face);
+Face Speaking();
+
 // The unit's full name ("Axe-Fx II XL"), or "model 0x12" for a model nobody knows.
 QString ModelName(uint8_t model);
 // "error 05 (understood but not done)", or "error 2A" for an undocumented code.

@@ -448,3 +448,42 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
 }
 
 } // namespace
+
+namespace {
+
+// The app's sentences say what to do next in the app's words: its menu, and what it cannot do.
+TEST(DeviceFaultTexts, TheAppSpeaksOfItsOwnMenusTheCommandLineOfItsOptions) {
+    device::t_port_choice noneNamed;
+    noneNamed.fault = device::ChoiceFault::NoUnitPort;
+    noneNamed.listing = {"\thw:2,0\tKeystation: Keystation MIDI 1"};
+    device::t_send_outcome unanswered;
+    unanswered.kind = device::SendResult::NoAnswer;
+    unanswered.stop = SendStop::QueryUnanswered;
+    unanswered.timeout = 300ms;
+    struct Case {
+        texts::Face face;
+        const char* choice;
+        const char* send;
+    };
+    const Case cases[] = {
+        {texts::Face::App,
+         "No MIDI port is named AXE-FX; choose the unit's port in Device > Ports... The ports "
+         "are:\n  \thw:2,0\tKeystation: Keystation MIDI 1",
+         "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply "
+         "can come (a 5-pin MIDI interface without its return cable), the app cannot send to "
+         "the unit: kestrune-cli send --pace sends without awaiting replies."},
+        {texts::Face::CommandLine,
+         "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: "
+         "Keystation MIDI 1",
+         "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply "
+         "can come (a 5-pin MIDI interface without its return cable), send with a pace."},
+    };
+    for (const Case& c : cases) {
+        texts::SpeakFor(c.face);
+        EXPECT_EQ(texts::ChoiceFault(noneNamed).toStdString(), c.choice);
+        EXPECT_EQ(texts::SendOutcome(unanswered).toStdString(), c.send);
+    }
+    EXPECT_EQ(texts::Speaking(), texts::Face::CommandLine) << "left as the other cases expect";
+}
+
+} // namespace

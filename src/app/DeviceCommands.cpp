@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
+#include "device/DeviceMessages.h"
 #include "document/BackupFolders.h"
 #include "document/UnitBackup.h"
 #include "document/UnitRestore.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -115,10 +117,53 @@ void DeviceCommands::SendFileToUnit() {
     if (!chosen.has_value()) {
         return;
     }
+    // A single preset goes where the user says: the edit buffer, or a slot.
+    std::optional<int> presetNumber;
+    if (const FileKind kind = KindOf(chosen->path); !kind.bank) {
+        presetNumber = ChoosePresetPlace(kind.model);
+        if (!presetNumber.has_value()) {
+            return;
+        }
+    }
     const std::optional<QString> port = PortOrTell();
     if (port.has_value()) {
-        PreviewAndSend(chosen->path, *port, chosen->bankIndex);
+        PreviewAndSend(chosen->path, *port, chosen->bankIndex, presetNumber);
     }
+}
+
+std::optional<int> DeviceCommands::ChoosePresetPlace(uint8_t model) {
+    const QString editBuffer = QCoreApplication::translate(
+        "DeviceCommands", "The edit buffer (it plays there; nothing stored changes)");
+    QStringList places{editBuffer};
+    const int banks = std::max(sysex::BankCount(model), 1);
+    for (int bank = 0; bank < banks; ++bank) {
+        //: %1 is a bank such as "Bank B".
+        places.append(
+            QCoreApplication::translate("DeviceCommands", "A slot of %1").arg(BankItem(bank)));
+    }
+    const std::optional<int> place =
+        ChooseItem(QCoreApplication::translate("DeviceCommands", "Send Preset"),
+                   QCoreApplication::translate("DeviceCommands", "Send the preset to:"), places, 0,
+                   OwnerWindow());
+    if (!place.has_value()) {
+        return std::nullopt;
+    }
+    if (*place == 0) {
+        return device::kEditBufferNumber;
+    }
+    const int bank = *place - 1;
+    bool chosen = false;
+    const ScopedOverrideCursor arrow(Qt::ArrowCursor);
+    //: %1 is a bank such as "Bank B". What is in the slot now shows before anything is sent.
+    const int slot = QInputDialog::getInt(
+        OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Send Preset"),
+        QCoreApplication::translate("DeviceCommands", "The slot of %1 (0 to 127):")
+            .arg(BankItem(bank)),
+        0, 0, device::kPresetsPerBank - 1, 1, &chosen);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return bank * device::kPresetsPerBank + slot;
 }
 
 // The bank's letters come from the unit, not from a file: D to F are offered too, and the
@@ -305,11 +350,13 @@ void DeviceCommands::CompareWithUnit() {
 }
 
 CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& port,
-                                            std::optional<int> bankIndex) {
+                                            std::optional<int> bankIndex,
+                                            std::optional<int> presetNumber) {
     CompareRequest request;
     request.file = path;
     request.port = port;
     request.bankIndex = bankIndex;
+    request.presetNumber = presetNumber;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
     CompareOutcome outcome;
@@ -350,14 +397,20 @@ QString NothingSent() {
 
 std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
                                                             const QString& port,
-                                                            std::optional<int> bankIndex) {
+                                                            std::optional<int> bankIndex,
+                                                            std::optional<int> presetNumber) {
     SendRequest request;
     request.file = path;
     request.port = port;
     request.bankIndex = bankIndex;
+    request.presetNumber = presetNumber;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    const CompareOutcome compared = CompareInJob(path, port, bankIndex);
+    // The edit buffer stores nothing: nothing to read back, compare or keep.
+    if (presetNumber && device::IsEditBuffer(*presetNumber)) {
+        return RunSend(request);
+    }
+    const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber);
     if (compared.failure.has_value()) {
         const DeviceOutcome& failure = *compared.failure;
         // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.

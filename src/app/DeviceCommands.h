@@ -69,8 +69,10 @@ public:
     // Reads what the file would overwrite on the unit, shows what would change and sends as
     // chosen there: the changed presets, or all. A bank that cannot be read is told; the send
     // then goes without keeping it only when asked for twice. None when nothing was sent.
+    // presetNumber sends a single preset to that slot or the edit buffer (SendRequest).
     std::optional<DeviceOutcome> PreviewAndSend(const QString& path, const QString& port,
-                                                std::optional<int> bankIndex);
+                                                std::optional<int> bankIndex,
+                                                std::optional<int> presetNumber = std::nullopt);
 
 private:
     static QWidget* OwnerWindow();
@@ -90,7 +92,11 @@ private:
     std::optional<FileChoice> ChooseFileAndBank(const QString& title, bool comparing);
     // The file compared with the unit where it would go, in a DeviceJob.
     CompareOutcome CompareInJob(const QString& path, const QString& port,
-                                std::optional<int> bankIndex);
+                                std::optional<int> bankIndex,
+                                std::optional<int> presetNumber = std::nullopt);
+    // Where a single preset goes: the edit buffer (the default) or a slot chosen by bank and
+    // number; none on Cancel.
+    std::optional<int> ChoosePresetPlace(uint8_t model);
     // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
     DeviceOutcome RunSend(const SendRequest& request);
     // A comparison that could not read the unit's bank told; whether the send is to go without

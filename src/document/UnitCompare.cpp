@@ -81,10 +81,12 @@ DeviceOutcome Refused(const device::t_send_outcome& refusal, const QString& path
     }
 }
 
-// Reads the file whole and plans it as a send into bankIndex would; why not, when it cannot be.
-// A file larger than any dump is refused by its size, before it is read.
+// Reads the file whole and plans it as a send into bankIndex (or of a single preset to
+// presetNumber) would; why not, when it cannot be. A file larger than any dump is refused by its
+// size, before it is read.
 std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into,
-                                  std::optional<int> bankIndex = std::nullopt) {
+                                  std::optional<int> bankIndex = std::nullopt,
+                                  std::optional<int> presetNumber = std::nullopt) {
     {
         const dumpfile::OpenedDumpFile file = dumpfile::OpenDumpFile(FileSystemPath(path));
         if (file.IsOpen() && file.Size() > device::kLargestDumpSize)
@@ -105,7 +107,8 @@ std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into,
                        QCoreApplication::translate("UnitCompare", "Could not read %1: %2.")
                            .arg(path, content.Reason()));
     into.bytes = std::move(content.bytes);
-    into.plan = device::PlanSend(into.bytes, bankIndex);
+    into.plan = presetNumber ? device::PlanSendTo(into.bytes, *presetNumber)
+                             : device::PlanSend(into.bytes, bankIndex);
     if (into.plan.refusal)
         return Refused(*into.plan.refusal, path);
     return std::nullopt;
@@ -139,7 +142,8 @@ DeviceOutcome UnitOfOtherModel(const QString& path, uint8_t fileModel, uint8_t u
 
 CompareOutcome UnitCompare::Compare(const CompareRequest& request) {
     PlannedFile file;
-    if (std::optional<DeviceOutcome> refused = Plan(request.file, file, request.bankIndex)) {
+    if (std::optional<DeviceOutcome> refused =
+            Plan(request.file, file, request.bankIndex, request.presetNumber)) {
         CompareOutcome outcome;
         outcome.failure = std::move(refused);
         return outcome;

@@ -19,6 +19,8 @@ struct CompareRequest {
     std::optional<QString> other; // none: the unit
     // A bank file's presets as a send into this bank would number them; none: as they are.
     std::optional<int> bankIndex;
+    // A single preset as a send to this number would place it (SendRequest::presetNumber).
+    std::optional<int> presetNumber;
     QString port; // "" = find the unit
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());

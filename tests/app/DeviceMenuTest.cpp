@@ -78,6 +78,22 @@ ModalAnswerer::Step ChooseBank(const QString& item, QStringList* offered = nullp
     };
 }
 
+// Where a single preset goes: "The edit buffer ..." or "A slot of Bank B", then for a slot its
+// number.
+const QString kEditBuffer = "The edit buffer (it plays there; nothing stored changes)";
+ModalAnswerer::Step ChoosePlace(const QString& place) {
+    return ChooseBank(place);
+}
+ModalAnswerer::Step ChooseSlotNumber(int slot) {
+    return [slot](QWidget& dialog) {
+        auto* choice = ExpectDialog<QInputDialog>(dialog);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->inputMode(), QInputDialog::IntInput);
+        choice->setIntValue(slot);
+        choice->accept();
+    };
+}
+
 ModalAnswerer::Step ChooseFile(const fs::path& path, QString* proposed = nullptr) {
     return [path, proposed](QWidget& dialog) {
         auto* chooser = ExpectDialog<QFileDialog>(dialog);
@@ -275,15 +291,35 @@ TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
     EXPECT_FALSE(DeviceJob::Running());
 }
 
-TEST_F(DeviceMenuTest, SendFileSendsASinglePresetAsItIsNumbered) {
+// A single preset goes where the user says, whatever its header says: to the edit buffer (the
+// default, nothing stored changes) or to a slot chosen by bank and number, after the preview.
+TEST_F(DeviceMenuTest, SendFileSendsASinglePresetWhereTheUserSays) {
     StartWith(Holding());
     const fs::path file = temp.Path() / "Clean.syx";
     const fixtures::Bytes preset = fake::NumberedPreset("Clean", 130);
     fixtures::WriteFile(file, preset);
-    const auto answerer = Answer({ChooseFile(file), AnswerPreview(kSendChanged)});
+    const std::map<int, fixtures::Bytes> before = unit->Memory();
+    QStringList places;
+    auto answerer = Answer({ChooseFile(file), ChooseBank(kEditBuffer, &places)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
-    EXPECT_EQ(DumpReceived(), preset);
+    EXPECT_EQ(places, QStringList({kEditBuffer, "A slot of Bank A", "A slot of Bank B",
+                                   "A slot of Bank C"}));
+    const fixtures::Bytes sent = DumpReceived();
+    ASSERT_EQ(sent.size(), preset.size());
+    EXPECT_EQ(sent[6], 0x7F);
+    EXPECT_EQ(sent[7], 0x00);
+    QTest::qWait(50);
+    EXPECT_EQ(unit->Memory(), before) << "the edit buffer changes nothing stored";
+
+    answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank B"), ChooseSlotNumber(12),
+                       AnswerPreview(kSendChanged)});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    QTest::qWait(50);
+    std::map<int, fixtures::Bytes> expected = before;
+    expected[140] = fake::NumberedPreset("Clean", 140);
+    EXPECT_EQ(unit->Memory(), expected);
 }
 
 TEST_F(DeviceMenuTest, BackUpWritesTheBankByteForByteUnderTheNameProposed) {
@@ -432,7 +468,8 @@ TEST_F(DeviceMenuTest, TheEventLoopRunsWhileTheUnitAnswersSlowly) {
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    const auto answerer = Answer({ChooseFile(file), AnswerPreview(kSendChanged)});
+    const auto answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank A"),
+                                  ChooseSlotNumber(0), AnswerPreview(kSendChanged)});
     QObject context;
     WhenProgressShows(context, [&timer](DeviceProgressDlg&) { timer.start(10); });
     QElapsedTimer took;
@@ -451,7 +488,8 @@ TEST_F(DeviceMenuTest, WithNoPortTheWarningGivesTheNoteAndNothingIsAsked) {
     const fs::path file = temp.Path() / "Clean.syx";
     fixtures::WriteFile(file, fake::NumberedPreset("Clean", 0));
     QString warning;
-    const auto answerer = Answer({ChooseFile(file), ReadWarning(warning)});
+    const auto answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank A"),
+                                  ChooseSlotNumber(0), ReadWarning(warning)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(warning.startsWith(NoPortNoteText())) << warning.toStdString();
@@ -555,7 +593,8 @@ TEST_F(DeviceMenuTest, AFileTheUnitHoldsAlreadyIsToldAndNotSent) {
     const fs::path file = temp.Path() / "Unit A003.syx";
     fixtures::WriteFile(file, bank.held.at(3));
     QString note;
-    const auto answerer = Answer({ChooseFile(file), [&note](QWidget& dialog) {
+    const auto answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank A"),
+                                  ChooseSlotNumber(3), [&note](QWidget& dialog) {
                                       auto* box = ExpectDialog<QMessageBox>(dialog);
                                       ASSERT_NE(box, nullptr);
                                       EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -578,7 +617,7 @@ TEST_F(DeviceMenuTest, APresetForTheEditBufferGoesWithoutAPreview) {
     const fs::path file = temp.Path() / "scratch.syx";
     const fixtures::Bytes scratch = fake::NumberedPreset("Scratch", 127 * 128);
     fixtures::WriteFile(file, scratch);
-    const auto answerer = Answer({ChooseFile(file)});
+    const auto answerer = Answer({ChooseFile(file), ChoosePlace(kEditBuffer)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(DumpReceived(), scratch);
@@ -606,7 +645,8 @@ TEST_F(DeviceMenuTest, ABankThatCannotBeReadIsToldAndSentWithoutBackupOnlyWhenAs
         SCOPED_TRACE(answers.offerTaken ? (answers.sent ? "yes" : "no") : "ok");
         QString warning;
         std::deque<ModalAnswerer::Step> steps{
-            ChooseFile(file), [&warning, answers](QWidget& dialog) {
+            ChooseFile(file), ChoosePlace("A slot of Bank A"), ChooseSlotNumber(2),
+            [&warning, answers](QWidget& dialog) {
                 auto* box = ExpectDialog<QMessageBox>(dialog);
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box->icon(), QMessageBox::Warning);
@@ -680,6 +720,9 @@ TEST_P(DeviceMenuSendErrorTest, TheWarningSaysWhatHappenedAndWhatToTry) {
     fixtures::WriteFile(file, fake::NumberedPreset("Clean", 0));
     QString warning;
     std::deque<ModalAnswerer::Step> steps{ChooseFile(file)};
+    // Where the unit answers the model query, the place is asked before the port is looked at.
+    steps.push_back(ChoosePlace("A slot of Bank A"));
+    steps.push_back(ChooseSlotNumber(0));
     if (GetParam().previewShows)
         steps.push_back(AnswerPreview(kSendChanged));
     steps.push_back(ReadWarning(warning));

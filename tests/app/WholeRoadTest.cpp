@@ -14,16 +14,19 @@
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/PresetCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -116,6 +119,46 @@ TEST_F(WholeRoadTest, DroppedFolderBecomesABankInTheOrderGivenInTheReorderDialog
     EXPECT_EQ(app.Document()->CurrentPath(), ToQString(folder));
     EXPECT_EQ(app.MainFrame()->windowTitle(), "Kestrune " KESTRUNE_VERSION);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// F2 in the Reorder dialog renames a preset for the bank only: the saved bank carries the new
+// name in that slot, every check byte right, and the file keeps its own.
+TEST_F(WholeRoadTest, APresetRenamedInTheReorderDialogIsRenamedInTheSavedBankOnly) {
+    const fixtures::Bytes amp = fixtures::MakePreset({.name = "Amp"});
+    fixtures::WriteFile(folder / "Amp.syx", amp);
+    fixtures::WriteFile(folder / "Clean.syx", fixtures::MakePreset({.name = "Clean"}));
+
+    std::deque<ModalAnswerer::Step> steps = SaveAsAndDecline("Renamed");
+    steps.push_front([](QWidget& dialog) {
+        auto* ask = ExpectDialog<QInputDialog>(dialog);
+        ASSERT_NE(ask, nullptr);
+        ask->setTextValue("Amp for the Gig");
+        ask->accept();
+    });
+    steps.push_front([](QWidget& dialog) {
+        auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
+        ASSERT_NE(reorder, nullptr);
+        reorder->PresetList().setCurrentIndex(reorder->PresetList().model()->index(0, 0));
+        // The rename's question opens inside the key press; OK once it has been answered.
+        QTimer::singleShot(0, reorder, [reorder] {
+            QTest::keyClick(&reorder->PresetList(), Qt::Key_F2);
+            reorder->findChild<QPushButton*>("okButton")->click();
+        });
+    });
+    ModalAnswerer answerer(std::move(steps));
+
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.Done(), 20000);
+    QTRY_COMPARE(app.MainFrame()->View().StatusText(),
+                 "Bank saved to " + ToQString(folder / "Renamed.syx"));
+    const fixtures::Bytes bank = fixtures::ReadFile(folder / "Renamed.syx");
+    const std::vector<std::string> names = PresetNames(bank);
+    ASSERT_EQ(names.size(), 128u);
+    EXPECT_EQ(names[0], "Amp for the Gig");
+    EXPECT_EQ(names[1], "Clean");
+    for (const sysex::t_preset& preset : sysex::CutBank(bank))
+        EXPECT_TRUE(sysex::IsWholePreset(preset.Bytes(), 3)) << "every check byte right";
+    EXPECT_EQ(fixtures::ReadFile(folder / "Amp.syx"), amp) << "the file keeps its own name";
 }
 
 TEST_F(WholeRoadTest, BankCWithoutFillHoldsJustThePresetsNumberedForBankC) {

@@ -383,15 +383,16 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     device::SendSession session(*opened.transport, options, HooksOf(m_progress));
     if (!keep)
         return SendOutcome(session.Send(plan), request.file);
-    return SendKeeping(*opened.transport, session, plan, request);
+    return SendKeeping(*opened.transport, session, plan, banks, request);
 }
 
 DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
                                            device::SendSession& session,
                                            const device::t_send_plan& plan,
+                                           const std::vector<int>& banks,
                                            const SendRequest& request) {
     ReadBanksRequest reading;
-    reading.banks = BanksWrittenBy(plan);
+    reading.banks = banks;
     reading.timeoutMs = request.timeoutMs;
     reading.silenceMs = request.silenceMs;
     const BanksRead read = ReadBanksOn(transport, reading, m_progress);

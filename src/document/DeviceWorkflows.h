@@ -147,9 +147,10 @@ public:
     DeviceOutcome SendSystemData(const SendRequest& request);
 
 private:
-    // The banks the plan writes into read and kept, then only what differs sent.
+    // The banks the plan writes into (`banks`) read and kept, then only what differs sent.
     DeviceOutcome SendKeeping(device::Transport& transport, device::SendSession& session,
-                              const device::t_send_plan& plan, const SendRequest& request);
+                              const device::t_send_plan& plan, const std::vector<int>& banks,
+                              const SendRequest& request);
 
     WorkProgress& m_progress;
 };

@@ -107,10 +107,10 @@ TEST(DeviceCommands, APresetGoesToTheSlotChosen) {
         SCOPED_TRACE(row.name);
         const fixtures::TempDir dir;
         // An exported preset, numbered for the edit buffer, as most preset files are.
-        fixtures::PresetSpec spec = row.model == 0x03 ? fixtures::PresetSpec{.name = "Lead"}
-                                                      : fixtures::XlPreset("Lead", row.model);
-        spec.bankIndex = 0x7F;
-        const Bytes preset = fixtures::MakePreset(spec);
+        fixtures::PresetShape shape = row.model == 0x03 ? fixtures::PresetShape{.name = "Lead"}
+                                                        : fixtures::XlPreset("Lead", row.model);
+        shape.bankIndex = 0x7F;
+        const Bytes preset = fixtures::MakePreset(shape);
         fixtures::WriteFile(dir.Path() / "lead.syx", preset);
         fake::FakeUnitBehaviour behaviour;
         behaviour.model = row.model;

@@ -43,7 +43,7 @@ std::vector<InfoCase> InfoCases() {
     brokenCheck[12 + 202 + 200] ^= 0x01; // check byte of the second data block
     const Bytes signature(clean.begin(), clean.begin() + 6);
     const Bytes cabinet = fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A}, 100);
-    fixtures::PresetSpec editBufferXlPlus = fixtures::XlPreset("Plus", sysex::kModelXlPlus);
+    fixtures::PresetShape editBufferXlPlus = fixtures::XlPreset("Plus", sysex::kModelXlPlus);
     editBufferXlPlus.bankIndex = 0x7F;
     const Bytes bankB = MakePreset({.name = "B", .presetNumber = 9, .bankIndex = 1});
     // clang-format off

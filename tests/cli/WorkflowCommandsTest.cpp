@@ -214,7 +214,7 @@ TEST_F(WorkflowCommandsTest, ABankOfNoPresetIsRefusedAndAnOldBankKept) {
 
 TEST_F(WorkflowCommandsTest, PresetsOfAnotherBlockCountThanTheBanksAreLeftOut) {
     const Bytes first = fixtures::MakePreset(fixtures::XlPreset("First"));
-    fixtures::PresetSpec shorter = fixtures::XlPreset("Shorter");
+    fixtures::PresetShape shorter = fixtures::XlPreset("Shorter");
     shorter.dataBlocks = fixtures::kXlDataBlocks - 1;
     Put("xl/1.syx", first);
     const std::string shorterPath = Put("xl/2.syx", fixtures::MakePreset(shorter));

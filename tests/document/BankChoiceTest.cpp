@@ -13,9 +13,10 @@ protected:
     QStringList PutModelPresets(const std::string& folder, int count, uint8_t model) {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
-            fixtures::PresetSpec shape = model == sysex::kModelAxeFx2
-                                             ? fixtures::PresetSpec{.name = "P" + std::to_string(i)}
-                                             : fixtures::XlPreset("P" + std::to_string(i), model);
+            fixtures::PresetShape shape =
+                model == sysex::kModelAxeFx2
+                    ? fixtures::PresetShape{.name = "P" + std::to_string(i)}
+                    : fixtures::XlPreset("P" + std::to_string(i), model);
             shape.presetNumber = 0x55;
             shape.bankIndex = 2;
             paths.append(
@@ -160,9 +161,9 @@ TEST_F(BankChoiceTest, ABankTheModelDoesNotHaveWritesNothing) {
         ScriptedUiServices ui;
         CKestruneDoc doc(ui, ui);
         const QString folder = ToQString(temp.Path() / "in");
-        fixtures::PresetSpec shape = row.model == sysex::kModelAxeFx2
-                                         ? fixtures::PresetSpec{.name = "One"}
-                                         : fixtures::XlPreset("One", row.model);
+        fixtures::PresetShape shape = row.model == sysex::kModelAxeFx2
+                                          ? fixtures::PresetShape{.name = "One"}
+                                          : fixtures::XlPreset("One", row.model);
         std::filesystem::create_directories(temp.Path() / "in");
         fixtures::WriteFile(temp.Path() / "in" / "one.syx", fixtures::MakePreset(shape));
         ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());

@@ -144,7 +144,7 @@ TEST_F(BuildBankTest, EntriesThatAreNoUsablePresetFileAreToldAndSkipped) {
 // II; for the XL and XL+ as many as the first preset taken. Any other is told and left out.
 TEST_F(BuildBankTest, PresetsOfAnotherDataBlockCountAreToldAndSkipped) {
     const auto xl = [](const std::string& name, int blocks) {
-        fixtures::PresetSpec shape = fixtures::XlPreset(name);
+        fixtures::PresetShape shape = fixtures::XlPreset(name);
         shape.dataBlocks = blocks;
         return fixtures::MakePreset(shape);
     };

@@ -27,14 +27,14 @@ void CloseMessage(Bytes& message) {
     message.push_back(kEnd);
 }
 
-Bytes HeaderMessage(const PresetSpec& shape) {
+Bytes HeaderMessage(const PresetShape& shape) {
     Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionHeader);
     message.insert(message.end(), {shape.bankIndex, shape.presetNumber, 0x00, shape.headerTail});
     CloseMessage(message);
     return message;
 }
 
-Bytes DataBlock(const PresetSpec& shape, bool first) {
+Bytes DataBlock(const PresetShape& shape, bool first) {
     Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionDataBlock);
     message.insert(message.end(), {0x40, 0x00});
     const size_t payloadAt = message.size();
@@ -52,7 +52,7 @@ Bytes DataBlock(const PresetSpec& shape, bool first) {
     return message;
 }
 
-Bytes FooterMessage(const PresetSpec& shape) {
+Bytes FooterMessage(const PresetShape& shape) {
     Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionFooter);
     message.insert(message.end(), {0x33, 0x44, 0x01});
     CloseMessage(message);
@@ -112,14 +112,14 @@ Bytes FirstGenerationBank(size_t payload) {
     return message;
 }
 
-PresetSpec XlPreset(std::string name, uint8_t modelByte) {
+PresetShape XlPreset(std::string name, uint8_t modelByte) {
     return {.name = std::move(name),
             .modelByte = modelByte,
             .dataBlocks = kXlDataBlocks,
             .headerTail = modelByte == sysex::kModelXlPlus ? uint8_t{0x20} : uint8_t{0x10}};
 }
 
-Bytes MakePreset(const PresetSpec& shape) {
+Bytes MakePreset(const PresetShape& shape) {
     std::vector<Bytes> messages{HeaderMessage(shape)};
     for (int block = 0; block < shape.dataBlocks; ++block)
         messages.push_back(DataBlock(shape, block == 0));

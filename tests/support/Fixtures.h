@@ -15,7 +15,7 @@ namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-struct PresetSpec {
+struct PresetShape {
     std::string name; // written into values 2..32 of the first data block, space padded
     uint8_t modelByte = 3;
     int dataBlocks = 32;       // data blocks of 202 bytes each
@@ -28,11 +28,11 @@ struct PresetSpec {
 // 7, the Axe-Fx II's header layout and name field, and header byte 9 20 on the XL+. All of it is
 // reported, not checked against a real dump: none is public.
 inline constexpr int kXlDataBlocks = 64;
-PresetSpec XlPreset(std::string name, uint8_t modelByte = sysex::kModelXl);
+PresetShape XlPreset(std::string name, uint8_t modelByte = sysex::kModelXl);
 
 // A well-formed single preset: header message, data blocks, footer; every check byte valid.
 // The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.
-Bytes MakePreset(const PresetSpec& shape);
+Bytes MakePreset(const PresetShape& shape);
 
 // A user cab (IR) dump as the unit sends one: a header message (function 7A, payload slot 00 10),
 // 64 data messages (7B) of 32 words in 5 septets, the name in the first 8 words (4 characters a

@@ -65,12 +65,12 @@ TEST(ClassifyDump, KindAndModelByLengthModelAndFunction) {
 }
 
 TEST(ClassifyDump, WellFormedPresetsOfEveryModelAreSingle) {
-    const fixtures::PresetSpec shapes[] = {
+    const fixtures::PresetShape shapes[] = {
         {.name = "Clean"},
         fixtures::XlPreset("Clean", sysex::kModelXl),
         fixtures::XlPreset("Clean", sysex::kModelXlPlus),
     };
-    for (const fixtures::PresetSpec& shape : shapes) {
+    for (const fixtures::PresetShape& shape : shapes) {
         const Bytes preset = fixtures::MakePreset(shape);
         EXPECT_EQ(sysex::ClassifyDumpContent(preset), kSingle) << int{shape.modelByte};
         const Bytes bank = fixtures::Concat({preset, preset});

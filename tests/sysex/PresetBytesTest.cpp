@@ -127,7 +127,7 @@ TEST(RenumberPreset, SetsTheSlotAndTheHeaderCheckByte) {
 TEST(RenumberPreset, WritesTheBankIndexTheSlotAndTheCheckByteForEveryModel) {
     struct PlaceCase {
         const char* name;
-        fixtures::PresetSpec shape;
+        fixtures::PresetShape shape;
         uint8_t bankIndex;
         uint8_t slot;
         std::array<uint8_t, 3> bytes6_7_10; // worked out by hand from the XOR rule
@@ -146,7 +146,7 @@ TEST(RenumberPreset, WritesTheBankIndexTheSlotAndTheCheckByteForEveryModel) {
     // clang-format on
     for (const PlaceCase& row : cases) {
         SCOPED_TRACE(row.name);
-        fixtures::PresetSpec shape = row.shape;
+        fixtures::PresetShape shape = row.shape;
         shape.bankIndex = 0x7F; // exported presets are numbered for the edit buffer
         const Bytes original = MakePreset(shape);
         Bytes renumbered = original;
@@ -250,7 +250,7 @@ TEST(RenumberPreset, ByPresetNumberWritesTheSameBytesAsByBankAndSlot) {
     // clang-format on
     for (const NumberCase& row : cases) {
         SCOPED_TRACE(row.name);
-        fixtures::PresetSpec shape{.name = "X"};
+        fixtures::PresetShape shape{.name = "X"};
         shape.bankIndex = 0x7F;
         const Bytes original = MakePreset(shape);
         Bytes renumbered = original;

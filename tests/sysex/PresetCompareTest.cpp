@@ -8,16 +8,16 @@ namespace {
 
 using fixtures::Bytes;
 using fixtures::MakePreset;
-using fixtures::PresetSpec;
+using fixtures::PresetShape;
 
-Bytes Numbered(PresetSpec spec, uint8_t bank, uint8_t slot) {
-    spec.bankIndex = bank;
-    spec.presetNumber = slot;
-    return MakePreset(spec);
+Bytes Numbered(PresetShape shape, uint8_t bank, uint8_t slot) {
+    shape.bankIndex = bank;
+    shape.presetNumber = slot;
+    return MakePreset(shape);
 }
 
 TEST(SameApartFromNumber, TellsTheSoundNotThePlace) {
-    const PresetSpec clean{.name = "Clean"};
+    const PresetShape clean{.name = "Clean"};
     Bytes changedValue = MakePreset(clean);
     changedValue[200] ^= 0x01; // a value inside a data block: the same name, another sound
     Bytes changedCheck = MakePreset(clean);

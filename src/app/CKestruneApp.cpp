@@ -60,11 +60,23 @@ void CKestruneApp::ConnectTheWindow() {
     connect(m_frame.get(), &CMainFrame::BankSaved, this, &CKestruneApp::OnBankSaved);
 }
 
-// The status says where the bank went until the next drop, whatever a send said meanwhile.
+// The status says where the bank went until the next drop; a send made from it adds below how it
+// went, and keeps the button to the folder where the old presets are.
 void CKestruneApp::OnBankSaved(const SavedBank& saved) {
     const QString whereSaved = m_services->StatusText();
+    CKestruneView& view = m_frame->View();
+    const QString shownBefore = view.StatusText();
     OfferSavedBank(saved, *m_desk);
-    m_services->SetStatusText(whereSaved);
+    const QString told = view.StatusText();
+    const QString folder = view.OfferedFolder();
+    if (told == shownBefore) {
+        m_services->SetStatusText(whereSaved);
+        return;
+    }
+    // The view shows "&&" as "&": the send's words escaped again to be shown as they read.
+    m_services->SetStatusText(whereSaved + u'\n' +
+                              QString(told).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    view.OfferFolder(folder);
 }
 
 void CKestruneApp::OnAppAbout() {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <algorithm>
 
 CKestruneView* g_pMainView = nullptr;
@@ -18,16 +19,26 @@ constexpr int kFormHeight = 56;
 constexpr int kStatusTop = 7;
 constexpr int kStatusWidth = 321;
 constexpr int kStatusLeastHeight = 22;
+// The folder button's row, between the status text and the link, while it shows.
+constexpr int kFolderButtonWidth = 80;
+constexpr int kFolderButtonHeight = 14;
+constexpr int kFolderButtonRow = 18;
 
 } // namespace
 
 CKestruneView::CKestruneView(QWidget* parent)
-    : QWidget(parent), m_status(new QLabel(this)),
+    : QWidget(parent), m_status(new QLabel(this)), m_folderButton(new QPushButton(this)),
       m_donateLink(new DonationLink(tr("Donate :)"), this)) {
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_status->setWordWrap(true);
+    m_folderButton->setObjectName(QStringLiteral("folderButton"));
+    m_folderButton->setText(tr("Open Folder"));
+    m_folderButton->setAutoDefault(false);
+    m_folderButton->hide();
+    connect(m_folderButton, &QPushButton::clicked, this,
+            [this] { emit FolderOpenRequested(m_offeredFolder); });
     m_donateLink->setObjectName(QStringLiteral("donateLink"));
     m_shownText = ShownText(WorkflowTexts::DefaultPrompt());
     m_status->setText(m_shownText);
@@ -45,6 +56,16 @@ void CKestruneView::SetStatusText(const QString& text) {
     // Shown when the window next paints: between two dialogs, or when long work reports progress.
     m_shownText = ShownText(text);
     m_status->setText(BreakableText(m_shownText, m_status->fontMetrics(), StatusWidth()));
+    // The folder belongs to the text that named it.
+    m_offeredFolder.clear();
+    m_folderButton->hide();
+    FitFrameToForm();
+}
+
+void CKestruneView::OfferFolder(const QString& folder) {
+    m_offeredFolder = folder;
+    m_folderButton->setToolTip(folder);
+    m_folderButton->setVisible(!folder.isEmpty());
     FitFrameToForm();
 }
 
@@ -108,15 +129,24 @@ int CKestruneView::StatusWidth() const {
     return DialogUnits(fontMetrics()).Rect(0, kStatusTop, kStatusWidth, kStatusLeastHeight).width();
 }
 
-// The status text takes the height its lines need, two lines at the least; the link and the
-// form's foot move down with it, the width stays.
+// The status text takes the height its lines need, two lines at the least; the folder button
+// (when it shows), the link and the form's foot move down with it, the width stays.
 void CKestruneView::LayOutControls() {
     const DialogUnits units(fontMetrics());
     QRect status = units.Rect(0, kStatusTop, kStatusWidth, kStatusLeastHeight);
     status.setHeight(std::max(status.height(), m_status->heightForWidth(status.width())));
-    const int growth = status.height() - units.Rect(0, 0, 1, kStatusLeastHeight).height();
+    int growth = status.height() - units.Rect(0, 0, 1, kStatusLeastHeight).height();
+    m_status->setGeometry(status);
+    if (!m_folderButton->isHidden()) {
+        QRect button = units.Rect((kFormWidth - kFolderButtonWidth) / 2, 0, kFolderButtonWidth,
+                                  kFolderButtonHeight);
+        button.setWidth(std::max(button.width(), m_folderButton->sizeHint().width()));
+        button.moveLeft((units.Size(kFormWidth, 0).width() - button.width()) / 2);
+        button.moveTop(status.bottom() + units.Rect(0, 0, 1, 4).height());
+        m_folderButton->setGeometry(button);
+        growth += units.Rect(0, 0, 1, kFolderButtonRow).height();
+    }
     const QSize form = units.Size(kFormWidth, kFormHeight);
     setFixedSize(form.width(), form.height() + growth);
-    m_status->setGeometry(status);
     m_donateLink->Place(units.Rect(146, 38, 36, 11).translated(0, growth));
 }

@@ -1,5 +1,6 @@
-// The main window's form: the status text through which the workflows talk to the user, and the
-// donation link below it.
+// The main window's form: the status text through which the workflows talk to the user, a button
+// that opens the folder the text names when there is one (where a send kept what it overwrote),
+// and the donation link below them.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 class DonationLink;
 class QFontMetrics;
 class QLabel;
+class QPushButton;
 
 class CKestruneView : public QWidget {
     Q_OBJECT
@@ -20,6 +22,11 @@ public:
     void SetStatusText(const QString& text);
     // The status text as the user reads it.
     QString StatusText() const;
+    // Shows "Open Folder" below the status text until the text next changes; a click asks for
+    // the folder to be opened (FolderOpenRequested).
+    void OfferFolder(const QString& folder);
+    // The folder the button opens; empty while it is hidden.
+    QString OfferedFolder() const { return m_offeredFolder; }
 
     // "&&" becomes "&". A lone "&" stays as it is: the status text is a label for no control,
     // so it has no mnemonic to mark, and paths such as ".../Rock & Roll" must read as they are.
@@ -32,12 +39,17 @@ public:
     // Lays out the form in dialog units of the current font and fits the frame around it.
     void FitFrameToForm();
 
+signals:
+    void FolderOpenRequested(const QString& folder);
+
 private:
     void LayOutControls();
     int StatusWidth() const;
 
     QString m_shownText;
     QLabel* m_status;
+    QPushButton* m_folderButton;
+    QString m_offeredFolder;
     DonationLink* m_donateLink;
 };
 

@@ -54,6 +54,10 @@ CMainFrame::CMainFrame(CKestruneDoc& doc, DeviceCommands* device)
     setWindowTitle(QStringLiteral("Kestrune " KESTRUNE_VERSION));
     setWindowIcon(AppIcon());
     setCentralWidget(m_view);
+    connect(m_view, &CKestruneView::FolderOpenRequested, this, [this](const QString& folder) {
+        if (m_device != nullptr)
+            m_device->OpenFolder(folder);
+    });
     CreateMenu();
     CreateCommandKeys();
     ChooseStyles();

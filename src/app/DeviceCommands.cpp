@@ -257,23 +257,32 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     return outcome;
 }
 
+// A send that kept what it overwrote offers that folder however it ended: stopped or failed
+// part-way, the presets that went are on the unit and the old ones only there.
 void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
     QString status;
     if (outcome.Succeeded()) {
         status = outcome.message;
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
         status = DeviceOutcomeTexts::Cancelled(outcome, sending);
+        if (!outcome.keptIn.isEmpty())
+            //: %1 is a folder.
+            status += u' ' + QCoreApplication::translate("DeviceCommands",
+                                                         "What the unit held before is kept in %1.")
+                                 .arg(outcome.keptIn);
     } else {
         Warn(DeviceOutcomeTexts::Warning(outcome));
         status = outcome.message;
     }
-    ShowStatus(status);
+    ShowStatus(status, outcome.keptIn);
 }
 
-void DeviceCommands::ShowStatus(const QString& status) {
+void DeviceCommands::ShowStatus(const QString& status, const QString& folder) {
     if (g_pMainView != nullptr) {
         // The status text reads "&&" as one "&".
         g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        if (!folder.isEmpty())
+            g_pMainView->OfferFolder(folder);
     }
 }
 
@@ -411,29 +420,46 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
         return RunSend(request);
     }
     const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber);
+    // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
+    if (compared.failure.has_value() && compared.editBufferLeftOut.has_value() &&
+        compared.rows.empty()) {
+        return RunSend(request);
+    }
+    switch (ChooseAfterPreview(compared, path)) {
+    case SendChoice::Nothing:
+        return std::nullopt;
+    case SendChoice::WithoutBackup:
+        request.keepOverwritten = false;
+        request.sendAll = true;
+        break;
+    case SendChoice::All:
+        request.sendAll = true;
+        break;
+    case SendChoice::Changed:
+        break;
+    }
+    return RunSend(request);
+}
+
+DeviceCommands::SendChoice DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared,
+                                                              const QString& path) {
     if (compared.failure.has_value()) {
         const DeviceOutcome& failure = *compared.failure;
-        // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
-        if (compared.editBufferLeftOut.has_value() && compared.rows.empty()) {
-            return RunSend(request);
-        }
         if (failure.kind == DeviceOutcome::Kind::Cancelled) {
             ShowStatus(QCoreApplication::translate("DeviceCommands",
                                                    "Reading the unit stopped; nothing was sent."));
-            return std::nullopt;
+            return SendChoice::Nothing;
         }
         if (BankUnreadable(compared)) {
             if (SendWithoutBackupChosen(failure)) {
-                request.keepOverwritten = false;
-                request.sendAll = true;
-                return RunSend(request);
+                return SendChoice::WithoutBackup;
             }
             ShowStatus(failure.message + u' ' + NothingSent());
-            return std::nullopt;
+            return SendChoice::Nothing;
         }
         Warn(DeviceOutcomeTexts::Warning(failure));
         ShowStatus(failure.message);
-        return std::nullopt;
+        return SendChoice::Nothing;
     }
     CSendPreviewDlg preview(compared.rows, CSendPreviewDlg::Purpose::Send, path, OwnerWindow());
     if (preview.ChangedCount() == 0) {
@@ -447,7 +473,7 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
                 .arg(path);
         MessageBoxes::Inform(same);
         ShowStatus(same);
-        return std::nullopt;
+        return SendChoice::Nothing;
     }
     {
         const ScopedOverrideCursor arrow(Qt::ArrowCursor);
@@ -456,14 +482,13 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
     switch (preview.Chosen()) {
     case CSendPreviewDlg::Choice::Cancel:
         ShowStatus(NothingSent());
-        return std::nullopt;
+        return SendChoice::Nothing;
     case CSendPreviewDlg::Choice::SendAll:
-        request.sendAll = true;
-        break;
+        return SendChoice::All;
     case CSendPreviewDlg::Choice::SendChanged:
-        break;
+        return SendChoice::Changed;
     }
-    return RunSend(request);
+    return SendChoice::Nothing;
 }
 
 bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
@@ -529,8 +554,65 @@ void DeviceCommands::RestoreBackup() {
     }
     const std::optional<QString> port = PortOrTell();
     if (port.has_value()) {
-        RestoreFrom(*folder, *port);
+        PreviewAndRestore(*folder, *port);
     }
+}
+
+std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& folder,
+                                                               const QString& port) {
+    RestoreRequest request;
+    request.folder = folder;
+    request.port = port;
+    request.timeoutMs = m_timings.timeoutMs;
+    request.silenceMs = m_timings.silenceMs;
+    const std::vector<int> banks = UnitRestore::BanksIn(folder);
+    // A folder of no bank: the restore itself says why, before any port opens.
+    if (banks.empty()) {
+        return RunRestore(request);
+    }
+    switch (ChooseAfterPreview(CompareBanksInJob(folder, banks, port), folder)) {
+    case SendChoice::Nothing:
+        return std::nullopt;
+    case SendChoice::WithoutBackup:
+        request.keepOverwritten = false;
+        request.sendAll = true;
+        break;
+    case SendChoice::All:
+        request.sendAll = true;
+        break;
+    case SendChoice::Changed:
+        break;
+    }
+    return RunRestore(request);
+}
+
+CompareOutcome DeviceCommands::CompareBanksInJob(const QString& folder,
+                                                 const std::vector<int>& banks,
+                                                 const QString& port) {
+    CompareOutcome all;
+    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Read %1"),
+                   [this, &folder, &banks, &port, &all](WorkProgress& progress) {
+                       for (const int bank : banks) {
+                           CompareRequest request;
+                           request.file = QDir(folder).filePath(backupfolders::BankFileName(bank));
+                           request.port = port;
+                           request.bankIndex = bank;
+                           request.timeoutMs = m_timings.timeoutMs;
+                           request.silenceMs = m_timings.silenceMs;
+                           CompareOutcome compared = UnitCompare(progress).Compare(request);
+                           all.unitModel = compared.unitModel;
+                           all.banksRead.insert(all.banksRead.end(), compared.banksRead.begin(),
+                                                compared.banksRead.end());
+                           all.rows.insert(all.rows.end(), compared.rows.begin(),
+                                           compared.rows.end());
+                           if (compared.failure.has_value()) {
+                               all.failure = compared.failure;
+                               return;
+                           }
+                       }
+                   });
+    return all;
 }
 
 DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& port) {
@@ -567,6 +649,10 @@ DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& 
     request.port = port;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
+    return RunRestore(request);
+}
+
+DeviceOutcome DeviceCommands::RunRestore(const RestoreRequest& request) {
     DeviceOutcome outcome;
     DeviceJob::Run(OwnerWindow(),
                    QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
@@ -580,7 +666,7 @@ DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& 
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
         // The restore's own sentence names the banks restored before and where the old ones
         // are kept, which a count of the bank under way would not.
-        ShowStatus(outcome.message);
+        ShowStatus(outcome.message, outcome.keptIn);
     } else {
         TellOutcome(outcome, true);
     }
@@ -588,7 +674,7 @@ DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& 
 }
 
 void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
-    ShowStatus(told);
+    ShowStatus(told, folder);
     //: %1 is a folder.
     const QString question =
         QCoreApplication::translate("DeviceCommands", "Open %1 in the file manager?").arg(folder);

@@ -6,11 +6,13 @@
 
 #include "document/DeviceWorkflows.h"
 #include "document/UnitCompare.h"
+#include "document/UnitRestore.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 class UnitPorts;
@@ -55,14 +57,19 @@ public:
     void RestoreBackup();
     // Backs everything up into the folder and tells how it ended, offering to open the folder.
     DeviceOutcome BackUpInto(const QString& folder, const QString& port);
-    // Sends the backup folder's banks back, what they overwrite kept in a new backup folder, and
-    // tells how it ended, offering to open that folder.
+    // Sends the backup folder's banks back, without a preview, what they overwrite kept in a new
+    // backup folder, and tells how it ended, offering to open that folder.
     DeviceOutcome RestoreFrom(const QString& folder, const QString& port);
+    // Reads the banks the backup folder would overwrite, shows what would change as a send's
+    // preview does, and restores as chosen there. None when nothing was sent.
+    std::optional<DeviceOutcome> PreviewAndRestore(const QString& folder, const QString& port);
 
     // Where a folder is shown in the file manager: the desktop unless replaced, as tests do.
     using FolderOpener = std::function<void(const QString& folder)>;
     void SetFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
     static void OpenInFileManager(const QString& folder);
+    // The folder shown by the opener in use (the main window's Open Folder button).
+    void OpenFolder(const QString& folder) const { m_folderOpener(folder); }
     // Device > Compare with Unit...: a file chooser (and the bank for a bank file), then what a
     // send would change there, shown without sending.
     void CompareWithUnit();
@@ -82,7 +89,8 @@ private:
     // A backup or restore that ended well: its sentence in the status line, and the folder it
     // names opened in the file manager on Yes.
     void OfferFolder(const QString& told, const QString& folder);
-    static void ShowStatus(const QString& status);
+    // The status line's text; with a folder, the Open Folder button below it opens that folder.
+    static void ShowStatus(const QString& status, const QString& folder = {});
 
     // A file to send or compare and, for a bank file, the bank it goes into; none on Cancel.
     struct FileChoice {
@@ -99,6 +107,16 @@ private:
     std::optional<int> ChoosePresetPlace(uint8_t model);
     // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
     DeviceOutcome RunSend(const SendRequest& request);
+    // The restore as asked in a DeviceJob, told.
+    DeviceOutcome RunRestore(const RestoreRequest& request);
+    // Each of the folder's banks compared with the unit's, one after another in one DeviceJob:
+    // the rows of all, or the first failure.
+    CompareOutcome CompareBanksInJob(const QString& folder, const std::vector<int>& banks,
+                                     const QString& port);
+    // How a send (or a restore) goes after its comparison: the failure told, or the preview
+    // shown and answered.
+    enum class SendChoice { Changed, All, WithoutBackup, Nothing };
+    SendChoice ChooseAfterPreview(const CompareOutcome& compared, const QString& path);
     // A comparison that could not read the unit's bank told; whether the send is to go without
     // keeping what it overwrites, asked a second time.
     bool SendWithoutBackupChosen(const DeviceOutcome& failure);

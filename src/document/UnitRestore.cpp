@@ -15,17 +15,6 @@ namespace {
 
 using Kind = DeviceOutcome::Kind;
 
-// The banks the folder holds files of, in order.
-std::vector<int> BanksIn(const QString& folder) {
-    std::vector<int> banks;
-    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
-        const QFileInfo file(QDir(folder).filePath(backupfolders::BankFileName(bank)));
-        if (file.exists() || file.isSymLink())
-            banks.push_back(bank);
-    }
-    return banks;
-}
-
 QString Letters(const std::vector<int>& banks) {
     QStringList letters;
     for (const int bank : banks)
@@ -34,6 +23,16 @@ QString Letters(const std::vector<int>& banks) {
 }
 
 } // namespace
+
+std::vector<int> UnitRestore::BanksIn(const QString& folder) {
+    std::vector<int> banks;
+    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
+        const QFileInfo file(QDir(folder).filePath(backupfolders::BankFileName(bank)));
+        if (file.exists() || file.isSymLink())
+            banks.push_back(bank);
+    }
+    return banks;
+}
 
 DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     const QString& folder = request.folder;

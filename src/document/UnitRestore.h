@@ -7,6 +7,7 @@
 #include "files/WorkProgress.h"
 
 #include <QString>
+#include <vector>
 
 struct RestoreRequest {
     QString folder; // a backup folder: bank-A.syx ... (system.syx is left alone)
@@ -27,6 +28,9 @@ public:
     // not go ended, its message naming the bank and saying where the banks sent before it were
     // kept. CouldNotRead for a folder that holds no bank file (nor, with system, system.syx).
     DeviceOutcome RestoreBanks(const RestoreRequest& request);
+
+    // The banks a backup folder holds files of (bank-A.syx is 0), in the order they go back.
+    static std::vector<int> BanksIn(const QString& folder);
 
 private:
     // The unit's system data kept into the keep folder, then the folder's system.syx sent.

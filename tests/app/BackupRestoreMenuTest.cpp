@@ -2,6 +2,7 @@
 // choosers and questions answered as a user would, against a fake unit that holds three banks and
 // its system data. The backups folder lies in the test's own folder.
 #include "ModalAnswerer.h"
+#include "PreviewAnswers.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
@@ -292,13 +293,20 @@ TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     const fs::path backup = WriteBackup(temp.Path() / "backup");
 
     QString directory;
+    PreviewSeen seen;
     QString question;
     const auto answerer =
-        Answering({ChooseFolder(backup, &directory), Answer(question, QMessageBox::No)});
+        Answering({ChooseFolder(backup, &directory), AnswerPreview(kSendChanged, &seen),
+                   Answer(question, QMessageBox::No)});
     Trigger("actionRestoreBackup");
     ASSERT_TRUE(answerer->Done());
 
     EXPECT_EQ(directory, backupfolders::BackupsRoot());
+    // The preview before it: every slot of the three banks, the two that change marked.
+    EXPECT_EQ(seen.rows, 384);
+    EXPECT_EQ(seen.changedSlots, QStringList({"A003", "A004"}));
+    EXPECT_TRUE(seen.summary.startsWith("2 of 384 presets change\n")) << seen.summary.toStdString();
+    EXPECT_EQ(seen.buttons, QStringList({"Send 2 Changed Presets", "Send All", "Cancel"}));
     EXPECT_EQ(unit->Memory(), original);
     const QStringList kept = Entries(backupfolders::BackupsRoot());
     ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
@@ -313,6 +321,45 @@ TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     EXPECT_EQ(question, told + "\n\nOpen " + keptIn + " in the file manager?");
     EXPECT_TRUE(opened.isEmpty()) << "No was answered";
     EXPECT_EQ(unit->SystemData(), fake::MadeUpSystemData()) << "the system data is left alone";
+    // The folder stays offered in the window.
+    auto* button = app.MainFrame()->findChild<QPushButton*>("folderButton");
+    ASSERT_TRUE(button->isVisible());
+    button->click();
+    EXPECT_EQ(opened, QStringList{keptIn});
+}
+
+TEST_F(BackupRestoreMenuTest, CancelInTheRestorePreviewSendsAndKeepsNothing) {
+    fake::FakeUnitBehaviour behaviour = Holding();
+    behaviour.memory = ChangedSinceTheBackup();
+    StartWith(behaviour);
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
+    const auto answerer = Answering({ChooseFolder(backup), AnswerPreview("")});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(answerer->Done());
+    QTest::qWait(50);
+    EXPECT_EQ(unit->Memory(), ChangedSinceTheBackup());
+    EXPECT_TRUE(unit->DumpReceived().empty());
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
+    EXPECT_EQ(Status(), "Nothing was sent.");
+}
+
+// A backup the unit holds already: said so, and nothing is sent or kept.
+TEST_F(BackupRestoreMenuTest, ABackupTheUnitHoldsIsToldAndNotSent) {
+    StartWith(Holding());
+    const fs::path backup = WriteBackup(temp.Path() / "backup");
+    QString note;
+    const auto answerer = Answering({ChooseFolder(backup), [&note](QWidget& dialog) {
+                                         auto* box = ExpectDialog<QMessageBox>(dialog);
+                                         ASSERT_NE(box, nullptr);
+                                         note = box->text();
+                                         PressButton(dialog, QMessageBox::Ok);
+                                     }});
+    Trigger("actionRestoreBackup");
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(note, "The unit holds every preset of " + ToQString(backup) +
+                        " already (384 presets); nothing was sent.");
+    EXPECT_TRUE(unit->DumpReceived().empty());
+    EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
 }
 
 // The unit refuses the first preset sent back: the warning says so and what to try, and what
@@ -324,7 +371,8 @@ TEST_F(BackupRestoreMenuTest, ARestoreTheUnitRefusesIsWarnedOfAndTheOldBankIsKep
     StartWith(behaviour);
     const fs::path backup = WriteBackup(temp.Path() / "backup");
     QString warning;
-    const auto answerer = Answering({ChooseFolder(backup), ReadWarning(warning)});
+    const auto answerer =
+        Answering({ChooseFolder(backup), AnswerPreview(kSendChanged), ReadWarning(warning)});
     Trigger("actionRestoreBackup");
     ASSERT_TRUE(answerer->Done());
 

@@ -2,6 +2,7 @@
 // fake unit on a pseudo-terminal that the app's port listing names as the AXE-FX II.
 #include "ModalAnswerer.h"
 #include "NoPortNoteText.h"
+#include "PreviewAnswers.h"
 #include "SimulatedDrop.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
@@ -117,61 +118,6 @@ ModalAnswerer::Step ReadWarning(QString& text) {
 }
 
 // What the preview (or the comparison) showed.
-struct PreviewSeen {
-    QString summary;
-    QStringList changedSlots; // as the table shows them, in order
-    int rows = 0;
-    QStringList buttons;          // the buttons' texts, the default one first
-    bool looksHold = true;        // changed rows bold, the others in the disabled text colour
-    bool fitsSmallScreen = false; // within 1366 x 768, and resizable
-};
-
-void LookAt(CSendPreviewDlg& preview, PreviewSeen& seen) {
-    seen.fitsSmallScreen = preview.isSizeGripEnabled() && preview.frameGeometry().width() <= 1366 &&
-                           preview.frameGeometry().height() <= 768;
-    seen.summary = preview.findChild<QLabel*>("summary")->text();
-    const auto* table = preview.findChild<QTableView*>("slots");
-    const QAbstractItemModel& shown = *table->model();
-    seen.rows = shown.rowCount();
-    const QColor dimmed = table->palette().color(QPalette::Disabled, QPalette::Text);
-    for (int row = 0; row < shown.rowCount(); ++row) {
-        const QModelIndex slot = shown.index(row, SlotComparisonModel::SlotColumn);
-        const bool changes = shown.data(slot, SlotComparisonModel::ChangesRole).toBool();
-        if (changes)
-            seen.changedSlots.append(slot.data().toString());
-        const bool looks =
-            changes ? shown.data(slot, Qt::FontRole).value<QFont>().bold()
-                    : shown.data(slot, Qt::ForegroundRole).value<QBrush>().color() == dimmed;
-        seen.looksHold = seen.looksHold && looks;
-    }
-    for (QPushButton* button : preview.findChildren<QPushButton*>()) {
-        if (button->isDefault())
-            seen.buttons.prepend(button->text());
-        else
-            seen.buttons.append(button->text());
-    }
-}
-
-// Looks at the preview of a send and presses the button of that name ("" for Cancel).
-ModalAnswerer::Step AnswerPreview(const char* button, PreviewSeen* seen = nullptr) {
-    return [button, seen](QWidget& dialog) {
-        auto* preview = ExpectDialog<CSendPreviewDlg>(dialog);
-        ASSERT_NE(preview, nullptr);
-        if (seen != nullptr)
-            LookAt(*preview, *seen);
-        if (*button == '\0') {
-            preview->reject();
-            return;
-        }
-        auto* pressed = preview->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(pressed, nullptr) << button;
-        pressed->click();
-    };
-}
-
-const char* const kSendChanged = "sendChangedButton";
-const char* const kSendAll = "sendAllButton";
-
 // Steps for the dialogs a command opens; the progress dialog closes itself and gets none.
 std::unique_ptr<ModalAnswerer> Answer(std::deque<ModalAnswerer::Step> steps) {
     auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
@@ -234,8 +180,14 @@ protected:
             return listed;
         });
         app.Device().SetTimings({500, 300});
+        app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+    }
+
+    // The main window's Open Folder button, which shows while the status names a kept folder.
+    QPushButton* FolderButton() const {
+        return app.MainFrame()->findChild<QPushButton*>("folderButton");
     }
 
     QAction& Action(const char* name) {
@@ -253,6 +205,7 @@ protected:
     QByteArray m_dataHome;
     CKestruneApp app;
     std::unique_ptr<fake::FakeUnit> unit;
+    QStringList opened; // the folders shown in the file manager
 };
 
 // The menu's first line names the unit and the port its commands use, and follows the unit
@@ -370,8 +323,19 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
     EXPECT_EQ(question,
               ToQString(bank) + " successfully written.\nSend it to the Axe-Fx II (bank A) now?");
     EXPECT_EQ(DumpReceived(), fixtures::ReadFile(bank));
-    // Until the next drop, the status says where the bank went.
-    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank));
+    EXPECT_EQ(unit->HeldBank(0), fixtures::ReadFile(bank));
+    // Until the next drop, the status says where the bank went, and below it how the send went
+    // and where the unit's old bank is.
+    const QStringList kept = KeptFolders();
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank) +
+                            "\n128 presets sent; the unit confirmed every message. What the unit "
+                            "held before is kept in " +
+                            keptIn + '.');
+    ASSERT_TRUE(FolderButton()->isVisible());
+    FolderButton()->click();
+    EXPECT_EQ(opened, QStringList{keptIn});
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltIsNotSentOnNo) {
@@ -449,7 +413,15 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
     ASSERT_TRUE(answerer->Done());
     const QString status = Status();
     EXPECT_TRUE(status.startsWith("Sending stopped: ")) << status.toStdString();
-    EXPECT_TRUE(status.endsWith(" of 20 presets went to the unit.")) << status.toStdString();
+    // The presets that went replaced some of the unit's: where those are kept is said too.
+    const QStringList kept = KeptFolders();
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
+    EXPECT_TRUE(status.endsWith(" of 20 presets went to the unit. What the unit held before is "
+                                "kept in " +
+                                keptIn + '.'))
+        << status.toStdString();
+    EXPECT_TRUE(FolderButton()->isVisible());
     const int done = status.section(' ', 2, 2).toInt();
     EXPECT_GT(done, 0);
     EXPECT_LT(done, 20);
@@ -564,6 +536,11 @@ TEST_P(DeviceMenuPreviewTest, ThePreviewShowsWhatChangesAndTheSendTakesWhatWasCh
     EXPECT_TRUE(Status().contains(QString::number(GetParam().presetsSent) + " presets sent"))
         << Status().toStdString();
     EXPECT_TRUE(Status().contains(keptIn)) << Status().toStdString();
+    // The window offers the kept folder below the status, until the status changes.
+    ASSERT_TRUE(FolderButton()->isVisible());
+    EXPECT_EQ(FolderButton()->text(), "Open Folder");
+    FolderButton()->click();
+    EXPECT_EQ(opened, QStringList{keptIn});
 }
 
 // clang-format off
@@ -585,6 +562,7 @@ TEST_F(DeviceMenuTest, CancelInThePreviewSendsAndKeepsNothing) {
     EXPECT_EQ(unit->Memory(), bank.held);
     EXPECT_TRUE(KeptFolders().isEmpty());
     EXPECT_EQ(Status(), "Nothing was sent.");
+    EXPECT_FALSE(FolderButton()->isVisible());
 }
 
 TEST_F(DeviceMenuTest, AFileTheUnitHoldsAlreadyIsToldAndNotSent) {

@@ -29,8 +29,8 @@ QString NoReplyAdvice() {
     if (ForTheApp())
         return QCoreApplication::translate(
             "SendSession", "If no reply can come (a 5-pin MIDI interface without its return "
-                           "cable), the app cannot send to the unit: kestrune-cli send --pace "
-                           "sends without awaiting replies.");
+                           "cable), connect the unit's MIDI OUT to the interface's MIDI IN as "
+                           "well: Kestrune sends only where the unit confirms each message.");
     return QCoreApplication::translate("SendSession",
                                        "If no reply can come (a 5-pin MIDI interface without "
                                        "its return cable), send with a pace.");
@@ -1085,6 +1085,12 @@ QString ChoiceFault(const device::t_port_choice& choice) {
     case ChoiceFault::None:
         return {};
     case ChoiceFault::NotAName:
+        if (ForTheApp())
+            //: %1 is the port chosen in Device > Ports...
+            return QCoreApplication::translate("MidiPort",
+                                               "The port \"%1\" is not there any more; choose "
+                                               "the unit's port in Device > Ports...")
+                .arg(QString::fromStdString(choice.given));
         //: %1 is what was given with --port.
         return QCoreApplication::translate("MidiPort",
                                            "\"%1\" names no MIDI port: give CLIENT:PORT or "

@@ -470,8 +470,9 @@ TEST(DeviceFaultTexts, TheAppSpeaksOfItsOwnMenusTheCommandLineOfItsOptions) {
          "No MIDI port is named AXE-FX; choose the unit's port in Device > Ports... The ports "
          "are:\n  \thw:2,0\tKeystation: Keystation MIDI 1",
          "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply "
-         "can come (a 5-pin MIDI interface without its return cable), the app cannot send to "
-         "the unit: kestrune-cli send --pace sends without awaiting replies."},
+         "can come (a 5-pin MIDI interface without its return cable), connect the unit's MIDI "
+         "OUT to the interface's MIDI IN as well: Kestrune sends only where the unit confirms "
+         "each message."},
         {texts::Face::CommandLine,
          "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: "
          "Keystation MIDI 1",
@@ -484,6 +485,68 @@ TEST(DeviceFaultTexts, TheAppSpeaksOfItsOwnMenusTheCommandLineOfItsOptions) {
         EXPECT_EQ(texts::SendOutcome(unanswered).toStdString(), c.send);
     }
     EXPECT_EQ(texts::Speaking(), texts::Face::CommandLine) << "left as the other cases expect";
+}
+
+} // namespace
+
+namespace {
+
+// What only the command line can do or be told: its options, its own name and commands, and a
+// paced send, which the app never makes.
+const char* const kCommandLineWords[] = {"--", "kestrune-cli", "`", "pace", "command line"};
+
+void ExpectAppWords(const QString& text, const std::string& what) {
+    for (const char* word : kCommandLineWords)
+        EXPECT_FALSE(text.contains(QString::fromLatin1(word), Qt::CaseInsensitive))
+            << what << " says \"" << word << "\": " << text.toStdString();
+}
+
+// Every stop of every session, every open and choice fault, as the app can meet them (no pace,
+// with and without the unit's heartbeat), in the app's words only.
+TEST(DeviceFaultTexts, NothingTheAppSaysOfTheUnitSpeaksOfTheCommandLine) {
+    texts::SpeakFor(texts::Face::App);
+    for (const bool heartbeat : {false, true}) {
+        for (int stop = 0; stop <= static_cast<int>(SendStop::GoneDraining); ++stop) {
+            device::t_send_outcome send;
+            send.kind = device::SendResult::Timeout;
+            send.stop = static_cast<SendStop>(stop);
+            send.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SendOutcome(send), "send stop " + std::to_string(stop));
+        }
+        for (int stop = 0; stop <= static_cast<int>(ReceiveStop::SystemCutOff); ++stop) {
+            device::t_receive_outcome receive;
+            receive.kind = device::ReceiveResult::NothingCame;
+            receive.stop = static_cast<ReceiveStop>(stop);
+            receive.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::ReceiveOutcome(receive), "receive stop " + std::to_string(stop));
+        }
+        for (int stop = 0; stop <= static_cast<int>(device::SystemSendStop::GoneDraining); ++stop) {
+            device::t_system_send_outcome system;
+            system.kind = device::SystemSendResult::Timeout;
+            system.stop = static_cast<device::SystemSendStop>(stop);
+            system.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SystemSendOutcome(system),
+                           "system send stop " + std::to_string(stop));
+        }
+    }
+    for (int kind = 0; kind <= static_cast<int>(OpenFault::SequencerNotConnected); ++kind) {
+        device::t_open_fault fault;
+        fault.kind = static_cast<OpenFault>(kind);
+        fault.port = "/dev/snd/midiC1D0";
+        fault.rawName = "hw:1,0";
+        ExpectAppWords(texts::OpenFault(fault), "open fault " + std::to_string(kind));
+        fault.holder = device::t_port_holder{4242, "editor"};
+        ExpectAppWords(texts::OpenFault(fault), "open fault, held, " + std::to_string(kind));
+    }
+    for (int kind = 0; kind <= static_cast<int>(device::ChoiceFault::SeveralUnitPorts); ++kind) {
+        device::t_port_choice choice;
+        choice.fault = static_cast<device::ChoiceFault>(kind);
+        choice.given = "AXE";
+        choice.noneListed = kind == static_cast<int>(device::ChoiceFault::NoPort);
+        ExpectAppWords(texts::NoUsablePort(choice, false), "choice " + std::to_string(kind));
+        ExpectAppWords(texts::NoUsablePort(choice, true), "choice, USB, " + std::to_string(kind));
+    }
+    texts::SpeakFor(texts::Face::CommandLine);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/UnitDumps.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     fixtures::TempDir temp;
+    // What the sends keep goes into the temporary folder, not the user's backups.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(fixtures::ToQString(temp.Path() / "data")));
     const auto bank = temp.Path() / "live.syx";
     fixtures::WriteFile(bank, fake::NumberedBank(0, 12));
 
@@ -87,5 +90,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(2500, [&] { ok = photograph::Screen(out + "/send-progress.png") && ok; });
     app.Device().SendFile(fixtures::ToQString(bank), QString::fromStdString(unit.PortPath()),
                           std::nullopt);
+    // The window once the send is over: how many went, and the button to the kept bank.
+    QTest::qWait(500);
+    ok = photograph::Screen(out + "/send-done.png") && ok;
     return ok ? 0 : 1;
 }

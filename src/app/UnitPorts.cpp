@@ -1,10 +1,12 @@
 #include "UnitPorts.h"
 
 #include "device/PortRoad.h"
+#include "device/UnitDiscovery.h"
 #include "document/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <unistd.h>
 
 UnitPorts::UnitPorts() : m_lister(&device::ListMidiPorts) {}
 
@@ -49,8 +51,39 @@ QString UnitPorts::PresenceText() const {
                                 ? QString::fromStdString(choice.rawName)
                                 : QString::fromStdString(device::AddressText(*choice.sequencer));
     //: The Device menu's first line: %1 is the unit's name as its port gives it, %2 the port.
-    return QCoreApplication::translate("UnitPorts", "%1 on %2")
-        .arg(CardNameOf(listed, choice), address);
+    const QString presence = QCoreApplication::translate("UnitPorts", "%1 on %2")
+                                 .arg(CardNameOf(listed, choice), address);
+    const std::optional<device::t_port_holder> holder = OtherHolder(choice);
+    if (!holder.has_value()) {
+        return presence;
+    }
+    if (holder->program.empty()) {
+        //: %1 is the unit and its port ("AXE-FX II on hw:1,0"), %2 a process id.
+        return QCoreApplication::translate("UnitPorts", "%1, in use by process %2")
+            .arg(presence, QString::number(holder->pid));
+    }
+    //: %1 is the unit and its port ("AXE-FX II on hw:1,0"), %2 a program, %3 its process id.
+    return QCoreApplication::translate("UnitPorts", "%1, in use by %2 (process %3)")
+        .arg(presence, QString::fromStdString(holder->program), QString::number(holder->pid));
+}
+
+// Only a raw open is kept out by another program holding the port: on the sequencer road the
+// kernel shares the device among its subscribers, and the owner it lists says nothing then.
+std::optional<device::t_port_holder>
+UnitPorts::OtherHolder(const device::t_port_choice& choice) const {
+    if (choice.card < 0 || UsesSequencer(choice)) {
+        return std::nullopt;
+    }
+    std::optional<device::t_port_holder> holder =
+        device::RawPortHolder(choice.card, choice.device, m_systemRoot);
+    if (holder.has_value() && holder->pid == static_cast<int>(::getpid())) {
+        return std::nullopt;
+    }
+    return holder;
+}
+
+bool UnitPorts::UsesSequencer(const device::t_port_choice& choice) {
+    return choice.sequencer.has_value() && std::filesystem::exists(device::kSequencerNode);
 }
 
 std::optional<QString> UnitPorts::UnitPort() const {
@@ -68,7 +101,7 @@ std::optional<QString> UnitPorts::UnitPort() const {
     }
     // The sequencer road where the system has one, as on the command line: it works beside a
     // sound server that holds the raw port.
-    if (choice.sequencer.has_value() && std::filesystem::exists(device::kSequencerNode)) {
+    if (UsesSequencer(choice)) {
         return QString::fromStdString(device::AddressText(*choice.sequencer));
     }
     return QString::fromStdString(choice.node->string());

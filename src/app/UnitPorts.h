@@ -3,9 +3,12 @@
 // which lasts for the session only.
 #pragma once
 
+#include "device/MidiPort.h"
 #include "device/MidiPortList.h"
+#include "device/PortFault.h"
 
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,10 +35,21 @@ public:
     // unit is plugged in but has no MIDI port).
     QString NoPortText() const;
     // Which port the Device menu's commands will use, as the menu shows it ("AXE-FX II on
-    // hw:1,0"), or that no unit is connected and why.
+    // hw:1,0"), who holds it when the app would open it raw and another program has it, or that
+    // no unit is connected and why.
     QString PresenceText() const;
 
+    // Where the kernel's files are read (/proc/asound, /proc/<pid>): "/" unless a test builds
+    // its own tree.
+    void SetSystemRoot(std::filesystem::path root) { m_systemRoot = std::move(root); }
+
 private:
+    // Another program that holds the port the app would open raw; none on the sequencer road.
+    std::optional<device::t_port_holder> OtherHolder(const device::t_port_choice& choice) const;
+    // Whether the app talks to the chosen port through the ALSA sequencer.
+    static bool UsesSequencer(const device::t_port_choice& choice);
+
     Lister m_lister;
     std::optional<std::string> m_chosen;
+    std::filesystem::path m_systemRoot = "/";
 };

@@ -42,7 +42,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -224,6 +226,42 @@ TEST_F(DeviceMenuTest, TheMenuNamesTheUnitsPortAndFollowsItsArrivalAndLeaving) {
     unit = std::make_unique<fake::FakeUnit>(fake::FakeUnitBehaviour{});
     EXPECT_TRUE(QTest::qWaitFor([&] { return presence.text() == "AXE-FX II on hw:7,0"; }, 10000))
         << presence.text().toStdString();
+}
+
+// The app opens the unit's raw port where the system has no sequencer: a program that holds it
+// is named in the menu, as the kernel lists it; the app's own hold is no other program's.
+TEST_F(DeviceMenuTest, TheMenuNamesTheProgramThatHoldsTheUnitsRawPort) {
+    struct Case {
+        const char* name;
+        std::optional<int> ownerPid;
+        const char* comm; // nullptr: the process's name cannot be read
+        QString presence;
+    };
+    const int self = static_cast<int>(::getpid());
+    const Case cases[] = {
+        {"nobody", std::nullopt, nullptr, "AXE-FX II on hw:7,0"},
+        {"an editor", 4242, "editor", "AXE-FX II on hw:7,0, in use by editor (process 4242)"},
+        {"a process gone", 4243, nullptr, "AXE-FX II on hw:7,0, in use by process 4243"},
+        {"Kestrune itself", self, "kestrune", "AXE-FX II on hw:7,0"},
+    };
+    StartWith(Holding());
+    for (const Case& c : cases) {
+        const fs::path root = temp.Path() / "system" / c.name;
+        fs::create_directories(root / "proc/asound/card7");
+        std::string midi = "AXE-FX II\n\nOutput 0\n  Tx bytes     : 0\n";
+        if (c.ownerPid)
+            midi += "  Owner PID    : " + std::to_string(*c.ownerPid) + "\n";
+        fixtures::WriteFile(root / "proc/asound/card7/midi0",
+                            fixtures::Bytes(midi.begin(), midi.end()));
+        if (c.ownerPid && c.comm != nullptr) {
+            fs::create_directories(root / "proc" / std::to_string(*c.ownerPid));
+            const std::string comm = std::string(c.comm) + "\n";
+            fixtures::WriteFile(root / "proc" / std::to_string(*c.ownerPid) / "comm",
+                                fixtures::Bytes(comm.begin(), comm.end()));
+        }
+        app.Ports().SetSystemRoot(root);
+        EXPECT_EQ(app.Device().UnitPresence(), c.presence) << c.name;
+    }
 }
 
 TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {

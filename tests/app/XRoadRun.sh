@@ -54,7 +54,7 @@ fail() {
 
 begin() {
   step=$1
-  echo "step: $step"
+  echo "$(date +%T.%N | cut -c1-12) step: $step"
 }
 
 # wait_until SECONDS COMMAND...: true once the command succeeds, false when the time is up.
@@ -68,9 +68,19 @@ wait_until() {
   return 1
 }
 
-# The visible window whose title matches the pattern, waited for (at most 30 s).
+# The visible window whose title matches the pattern, waited for (at most 30 s). A search that
+# meets a window going away fails with an X error: it is tried again.
 window_named() {
-  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  local found tries=300
+  while ((tries-- > 0)); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [[ -n "$found" ]]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # Brings the window in front with the keyboard's focus.
@@ -148,12 +158,12 @@ xdotool type --delay 60 live
 sleep 0.3
 xdotool key Return
 wait_until 20 gone '^Save As$' || fail "the save dialog did not close"
-bank=$work/presets/live.syx
-[[ -e "$bank" ]] || fail "no bank saved as $bank"
 
 begin "answer Yes to sending the bank"
 question=$(window_named '^Kestrune$')
 [[ -n "$question" ]] || fail "the question to send did not show"
+bank=$work/presets/live.syx
+[[ -e "$bank" ]] || fail "no bank saved as $bank"
 activate "$question"
 xdotool key alt+y
 

@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info libxml2-utils
   dpkg-dev file lintian mandoc man-db bash-completion
-  xvfb xauth time hyperfine
+  xvfb xauth time hyperfine xdotool openbox imagemagick
   qemu-system-x86 cpio alsa-utils clang-format
 )
 

@@ -9,14 +9,18 @@
 //                                default one first) and the slots it marks as changing
 // and, once WORK_FOLDER/write-results appears and the app is idle, into WORK_FOLDER/results:
 //   status.txt                   the main window's status line
+//   folder-button.txt            where the Open Folder button below it is on the screen ("X Y",
+//                                its centre), when it shows
 //   unit-bank-A.syx              what the unit holds in bank A
 //   dumps-received.syx           every dump message the unit took, back to back
-//   done                         written last.
+//   done                         written last,
+// and WORK_FOLDER/opened.txt once the Open Folder button asks for a folder to be shown.
 // It ends when its main window is closed (File > Quit), with 0 once the results are written.
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "app/CSendPreviewDlg.h"
+#include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
 #include "app/UnitPorts.h"
 #include "document/SlotComparisonModel.h"
@@ -92,6 +96,13 @@ bool WriteResults(const fs::path& folder, const CMainFrame& frame, const fake::F
     fs::create_directories(folder);
     fixtures::WriteFile(folder / "unit-bank-A.syx", unit.HeldBank(0));
     fixtures::WriteFile(folder / "dumps-received.syx", unit.DumpReceived());
+    if (const auto* button = frame.findChild<QPushButton*>(QStringLiteral("folderButton"));
+        button != nullptr && button->isVisible()) {
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        if (!WriteText(folder / "folder-button.txt",
+                       QStringLiteral("%1 %2\n").arg(centre.x()).arg(centre.y())))
+            return false;
+    }
     return WriteText(folder / "status.txt", frame.View().StatusText() + u'\n') &&
            WriteText(folder / "done", {});
 }
@@ -132,6 +143,9 @@ int main(int argc, char** argv) {
                                      true}},
                                    0};
     });
+    // The file manager stands in as a file that names the folder it would show.
+    app.Device().SetFolderOpener(
+        [&work](const QString& folder) { WriteText(work / "opened.txt", folder + u'\n'); });
     if (!app.StartUp())
         return 1;
     CMainFrame& frame = *app.MainFrame();

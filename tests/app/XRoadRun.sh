@@ -190,6 +190,14 @@ touch "$work/write-results"
 wait_until 60 test -e "$work/results/done" || fail "the app did not write its results"
 import -window root "$work/after-send.png" || fail "no screenshot after the send"
 
+begin "click Open Folder below the status line"
+[[ -e "$work/results/folder-button.txt" ]] || fail "no Open Folder button shows"
+read -r button_x button_y <"$work/results/folder-button.txt"
+xdotool mousemove "$button_x" "$button_y"
+sleep 0.3
+xdotool click 1
+wait_until 10 test -e "$work/opened.txt" || fail "the click opened no folder"
+
 begin "quit the app with Ctrl+Q"
 activate "$main"
 xdotool key ctrl+q
@@ -220,9 +228,14 @@ cmp "${kept[0]}" "$work/unit-bank-A-before.syx" || fail "the kept bank A is not 
 
 begin "read the status line"
 status=$(cat "$work/results/status.txt")
-expected_status="3 presets sent; the unit confirmed every message. The other 125 presets of the \
+expected_status="Bank saved to $bank
+3 presets sent; the unit confirmed every message. The other 125 presets of the \
 file were on the unit already and were not sent again. What the unit held before is kept in \
 $(dirname "${kept[0]}")."
 [[ "$status" == "$expected_status" ]] || fail "the status line says: $status"
+
+begin "check the folder Open Folder opened"
+[[ "$(cat "$work/opened.txt")" == "$(dirname "${kept[0]}")" ]] ||
+  fail "the button opened $(cat "$work/opened.txt"), not the kept folder"
 
 echo "the whole road went through (preview: $work/send-preview.png)"

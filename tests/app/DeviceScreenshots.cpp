@@ -3,6 +3,7 @@
 // README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
 //   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
 //     build/tests/app/kestrune_device_screenshots docs/screenshots'
+// (with KESTRUNE_DARK=1 under a dark palette).
 #include "Photograph.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
@@ -16,9 +17,11 @@
 #include "support/UnitDumps.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +33,23 @@ int main(int argc, char** argv) {
         return 2;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    // KESTRUNE_DARK=1: the same pictures under a dark palette, to see that the preview's marked
+    // and dimmed rows still read there.
+    if (qEnvironmentVariableIntValue("KESTRUNE_DARK") == 1) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 32));
+        dark.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(55, 55, 60));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+        QApplication::setPalette(dark);
+    }
     fixtures::TempDir temp;
     // What the sends keep goes into the temporary folder, not the user's backups.
     qputenv("XDG_DATA_HOME", QFile::encodeName(fixtures::ToQString(temp.Path() / "data")));

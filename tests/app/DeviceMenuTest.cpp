@@ -588,6 +588,41 @@ INSTANTIATE_TEST_SUITE_P(Choices, DeviceMenuPreviewTest, ::testing::Values(
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
+// A folder built into a bank that differs from the unit's bank A in three slots: the preview
+// after the save marks those three, the send takes only them, and the unit ends holding the
+// bank built.
+TEST_F(DeviceMenuTest, ABankBuiltThatChangesThreeSlotsSendsOnlyThose) {
+    const ThreeChanged bank;
+    StartWith(HoldingThat(bank.held));
+    const fs::path folder = temp.Path() / "presets";
+    fs::create_directories(folder);
+    const std::vector<fixtures::Bytes> presets = fake::PresetsOf(bank.file);
+    for (size_t slot = 0; slot < presets.size(); ++slot) {
+        // Named for their slots, so that the Reorder dialog lists them in slot order.
+        const QString name = QStringLiteral("%1.syx").arg(slot, 3, 10, QLatin1Char('0'));
+        fixtures::WriteFile(folder / name.toStdString(), presets[slot]);
+    }
+    PreviewSeen seen;
+    const auto answerer = Answer({
+        [](QWidget& dialog) {
+            ExpectDialog<CBankReorderDlg>(dialog)->findChild<QPushButton*>("okButton")->click();
+        },
+        [](QWidget& dialog) { TypeFileName(dialog, "live"); },
+        [](QWidget& dialog) { PressButton(dialog, QMessageBox::Yes); },
+        AnswerPreview(kSendChanged, &seen),
+    });
+    ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(folder))}));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer->Done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!DeviceJob::Running() && QApplication::activeModalWidget() == nullptr,
+                             20000);
+    const fixtures::Bytes built = fixtures::ReadFile(folder / "live.syx");
+    EXPECT_EQ(built, bank.file);
+    EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
+    EXPECT_EQ(DumpReceived().size(), 3 * kPresetSize);
+    EXPECT_EQ(unit->HeldBank(0), built);
+    EXPECT_TRUE(Status().contains("\n3 presets sent; ")) << Status().toStdString();
+}
+
 TEST_F(DeviceMenuTest, CancelInThePreviewSendsAndKeepsNothing) {
     const ThreeChanged bank;
     StartWith(HoldingThat(bank.held));

@@ -425,41 +425,34 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
         compared.rows.empty()) {
         return RunSend(request);
     }
-    switch (ChooseAfterPreview(compared, path)) {
-    case SendChoice::Nothing:
+    const std::optional<SendWay> way = ChooseAfterPreview(compared, path);
+    if (!way.has_value()) {
         return std::nullopt;
-    case SendChoice::WithoutBackup:
-        request.keepOverwritten = false;
-        request.sendAll = true;
-        break;
-    case SendChoice::All:
-        request.sendAll = true;
-        break;
-    case SendChoice::Changed:
-        break;
     }
+    request.keepOverwritten = way->keepOverwritten;
+    request.sendAll = way->sendAll;
     return RunSend(request);
 }
 
-DeviceCommands::SendChoice DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared,
-                                                              const QString& path) {
+std::optional<DeviceCommands::SendWay>
+DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared, const QString& path) {
     if (compared.failure.has_value()) {
         const DeviceOutcome& failure = *compared.failure;
         if (failure.kind == DeviceOutcome::Kind::Cancelled) {
             ShowStatus(QCoreApplication::translate("DeviceCommands",
                                                    "Reading the unit stopped; nothing was sent."));
-            return SendChoice::Nothing;
+            return std::nullopt;
         }
         if (BankUnreadable(compared)) {
             if (SendWithoutBackupChosen(failure)) {
-                return SendChoice::WithoutBackup;
+                return SendWay{.keepOverwritten = false, .sendAll = true};
             }
             ShowStatus(failure.message + u' ' + NothingSent());
-            return SendChoice::Nothing;
+            return std::nullopt;
         }
         Warn(DeviceOutcomeTexts::Warning(failure));
         ShowStatus(failure.message);
-        return SendChoice::Nothing;
+        return std::nullopt;
     }
     CSendPreviewDlg preview(compared.rows, CSendPreviewDlg::Purpose::Send, path, OwnerWindow());
     if (preview.ChangedCount() == 0) {
@@ -473,7 +466,7 @@ DeviceCommands::SendChoice DeviceCommands::ChooseAfterPreview(const CompareOutco
                 .arg(path);
         MessageBoxes::Inform(same);
         ShowStatus(same);
-        return SendChoice::Nothing;
+        return std::nullopt;
     }
     {
         const ScopedOverrideCursor arrow(Qt::ArrowCursor);
@@ -482,13 +475,13 @@ DeviceCommands::SendChoice DeviceCommands::ChooseAfterPreview(const CompareOutco
     switch (preview.Chosen()) {
     case CSendPreviewDlg::Choice::Cancel:
         ShowStatus(NothingSent());
-        return SendChoice::Nothing;
+        return std::nullopt;
     case CSendPreviewDlg::Choice::SendAll:
-        return SendChoice::All;
+        return SendWay{.sendAll = true};
     case CSendPreviewDlg::Choice::SendChanged:
-        return SendChoice::Changed;
+        return SendWay{};
     }
-    return SendChoice::Nothing;
+    return std::nullopt;
 }
 
 bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
@@ -570,19 +563,13 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
     if (banks.empty()) {
         return RunRestore(request);
     }
-    switch (ChooseAfterPreview(CompareBanksInJob(folder, banks, port), folder)) {
-    case SendChoice::Nothing:
+    const std::optional<SendWay> way =
+        ChooseAfterPreview(CompareBanksInJob(folder, banks, port), folder);
+    if (!way.has_value()) {
         return std::nullopt;
-    case SendChoice::WithoutBackup:
-        request.keepOverwritten = false;
-        request.sendAll = true;
-        break;
-    case SendChoice::All:
-        request.sendAll = true;
-        break;
-    case SendChoice::Changed:
-        break;
     }
+    request.keepOverwritten = way->keepOverwritten;
+    request.sendAll = way->sendAll;
     return RunRestore(request);
 }
 

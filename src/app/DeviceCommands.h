@@ -113,10 +113,14 @@ private:
     // the rows of all, or the first failure.
     CompareOutcome CompareBanksInJob(const QString& folder, const std::vector<int>& banks,
                                      const QString& port);
-    // How a send (or a restore) goes after its comparison: the failure told, or the preview
-    // shown and answered.
-    enum class SendChoice { Changed, All, WithoutBackup, Nothing };
-    SendChoice ChooseAfterPreview(const CompareOutcome& compared, const QString& path);
+    // How a send (or a restore) goes once the user has seen what it would change.
+    struct SendWay {
+        bool keepOverwritten = true;
+        bool sendAll = false;
+    };
+    // The comparison's failure told, or its preview shown and answered; none when nothing is to
+    // be sent.
+    std::optional<SendWay> ChooseAfterPreview(const CompareOutcome& compared, const QString& path);
     // A comparison that could not read the unit's bank told; whether the send is to go without
     // keeping what it overwrites, asked a second time.
     bool SendWithoutBackupChosen(const DeviceOutcome& failure);

@@ -15,6 +15,7 @@
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
+#include "support/UnitListing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,21 +162,7 @@ protected:
         if (behaviour.has_value()) {
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
-        app.Ports().SetLister([this] {
-            device::t_port_list listed;
-            if (unit != nullptr) {
-                listed.ports.push_back({"hw:7,0",
-                                        "AXE-FX II",
-                                        "AXE-FX II MIDI 1",
-                                        unit->PortPath(),
-                                        7,
-                                        0,
-                                        std::nullopt,
-                                        {},
-                                        true});
-            }
-            return listed;
-        });
+        app.Ports().SetLister([this] { return fake::ListingOf(unit.get(), 7); });
         app.Device().SetTimings({500, 300});
         app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
         ASSERT_TRUE(app.StartUp());

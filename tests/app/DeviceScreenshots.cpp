@@ -15,6 +15,7 @@
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
+#include "support/UnitListing.h"
 
 #include <QApplication>
 #include <QColor>
@@ -61,18 +62,7 @@ int main(int argc, char** argv) {
     behaviour.memory = fake::MadeUpMemory(3);
     fake::FakeUnit unit(behaviour);
     CKestruneApp app;
-    app.Ports().SetLister([&unit] {
-        return device::t_port_list{{{"hw:1,0",
-                                     "AXE-FX II",
-                                     "AXE-FX II MIDI 1",
-                                     unit.PortPath(),
-                                     1,
-                                     0,
-                                     std::nullopt,
-                                     {},
-                                     true}},
-                                   0};
-    });
+    app.Ports().SetLister([&unit] { return fake::ListingOf(&unit, 1); });
     if (!app.StartUp()) {
         return 1;
     }

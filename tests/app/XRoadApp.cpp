@@ -29,6 +29,7 @@
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
+#include "support/UnitListing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,18 +132,7 @@ int main(int argc, char** argv) {
     fixtures::WriteFile(work / "unit-bank-A-before.syx", unit.HeldBank(0));
 
     CKestruneApp app;
-    app.Ports().SetLister([&unit] {
-        return device::t_port_list{{{"hw:1,0",
-                                     "AXE-FX II",
-                                     "AXE-FX II MIDI 1",
-                                     unit.PortPath(),
-                                     1,
-                                     0,
-                                     std::nullopt,
-                                     {},
-                                     true}},
-                                   0};
-    });
+    app.Ports().SetLister([&unit] { return fake::ListingOf(&unit, 1); });
     // The file manager stands in as a file that names the folder it would show.
     app.Device().SetFolderOpener(
         [&work](const QString& folder) { WriteText(work / "opened.txt", folder + u'\n'); });

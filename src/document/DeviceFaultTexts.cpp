@@ -266,23 +266,26 @@ QString SendCancelled(const device::t_send_outcome& outcome) {
     }
 }
 
-// Where a send stopped part-way, as one sentence; the count of presets sent follows it.
-QString SendStopHere(const device::t_send_outcome& outcome) {
+// Where a send stopped part-way, as one sentence, `here` naming the message (of a preset or of
+// the system data); the count of what was sent follows it. A preset's and the system data's
+// messages stop alike, except for an unconfirmed message of the system data.
+QString MessageStopHere(const device::t_send_outcome& outcome, const QString& here) {
     using device::SendStop;
-    const QString here = Here(outcome);
     switch (outcome.stop) {
     case SendStop::GoneWhileSending:
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
         return QCoreApplication::translate("SendSession",
                                            "The MIDI port went away while %1 was being sent.")
             .arg(here);
     case SendStop::NotTaken:
-        //: %1 is a time in milliseconds, %2 a message of a preset.
+        //: %1 is a time in milliseconds, %2 a message, e.g. "the header of preset A001".
         return QCoreApplication::translate(
                    "SendSession", "The MIDI port took no byte for %1 ms while %2 was being sent.")
             .arg(Ms(outcome.timeout), here);
     case SendStop::GoneWhileAwaiting:
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
         return QCoreApplication::translate(
                    "SendSession",
                    "The MIDI port went away while the unit's reply to %1 was awaited.")
@@ -301,27 +304,34 @@ QString SendStopHere(const device::t_send_outcome& outcome) {
                                            "The unit did not reply to %1 within %2 ms.")
             .arg(here, Ms(outcome.timeout));
     case SendStop::GoneAfter:
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
         return QCoreApplication::translate("SendSession",
                                            "The MIDI port went away after %1 was sent.")
             .arg(here);
     case SendStop::InputLost:
-        //: %1 is a message of a preset, e.g. "the header of preset A001".
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
         return QCoreApplication::translate("SendSession",
                                            "The MIDI port's input overflowed after %1 was sent, so "
                                            "the unit's reply to it may have been lost.")
             .arg(here);
     case SendStop::Flooded:
-        //: %1 is a number of bytes, %2 a message of a preset, e.g. "the header of preset A001".
+        //: %1 is a number of bytes, %2 a message, e.g. "the header of preset A001".
         return QCoreApplication::translate("SendSession",
                                            "The MIDI port gave more than %1 bytes without a pause "
                                            "after %2 was sent, and no reply to it: the port never "
                                            "fell quiet.")
             .arg(Number(device::kWaitByteLimit), here);
     case SendStop::UnitError:
-        //: %1 is an error such as "error 01 (refused)", %2 a message of a preset.
+        //: %1 is an error such as "error 01 (refused)", %2 a message, e.g. "the header of
+        //: preset A001".
         return QCoreApplication::translate("SendSession", "The unit answered %1 to %2.")
             .arg(ErrorCode(outcome.errorCode), here);
+    case SendStop::GoneDraining:
+        return QCoreApplication::translate("SendSession",
+                                           "The MIDI port went away while the last bytes were "
+                                           "leaving for the unit.");
     default:
         return {};
     }
@@ -579,36 +589,63 @@ QString SystemRefusal(const device::t_system_send_outcome& outcome) {
     }
 }
 
-// The model query's stops are worded as for a send of presets: the same facts, nothing sent.
-QString SystemQueryStop(const device::t_system_send_outcome& outcome) {
+// The stop of a preset's send that a system data send's stop is worded as: the model query's, and
+// a message's where both stop alike; none for a stop of the system data's own.
+std::optional<device::SendStop> SharedSendStop(device::SystemSendStop stop) {
     using device::SendStop;
     using device::SystemSendStop;
+    switch (stop) {
+    case SystemSendStop::GoneBeforeQuery:
+        return SendStop::GoneBeforeQuery;
+    case SystemSendStop::QueryInputLost:
+        return SendStop::QueryInputLost;
+    case SystemSendStop::QueryFlooded:
+        return SendStop::QueryFlooded;
+    case SystemSendStop::QueryNotTaken:
+        return SendStop::QueryNotTaken;
+    case SystemSendStop::QueryUnanswered:
+        return SendStop::QueryUnanswered;
+    case SystemSendStop::OtherModel:
+        return SendStop::OtherModel;
+    case SystemSendStop::GoneWhileSending:
+        return SendStop::GoneWhileSending;
+    case SystemSendStop::NotTaken:
+        return SendStop::NotTaken;
+    case SystemSendStop::GoneWhileAwaiting:
+        return SendStop::GoneWhileAwaiting;
+    case SystemSendStop::GoneAfter:
+        return SendStop::GoneAfter;
+    case SystemSendStop::InputLost:
+        return SendStop::InputLost;
+    case SystemSendStop::Flooded:
+        return SendStop::Flooded;
+    case SystemSendStop::UnitError:
+        return SendStop::UnitError;
+    case SystemSendStop::GoneDraining:
+        return SendStop::GoneDraining;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The facts of a system data send's stop as a preset's send would hold them.
+device::t_send_outcome AsSendOutcome(const device::t_system_send_outcome& outcome,
+                                     device::SendStop stop) {
     device::t_send_outcome send;
+    send.stop = stop;
     send.timeout = outcome.timeout;
     send.heartbeatSeen = outcome.heartbeatSeen;
     send.fileModel = outcome.fileModel;
     send.unitModel = outcome.unitModel;
-    switch (outcome.stop) {
-    case SystemSendStop::GoneBeforeQuery:
-        send.stop = SendStop::GoneBeforeQuery;
-        break;
-    case SystemSendStop::QueryInputLost:
-        send.stop = SendStop::QueryInputLost;
-        break;
-    case SystemSendStop::QueryFlooded:
-        send.stop = SendStop::QueryFlooded;
-        break;
-    case SystemSendStop::QueryNotTaken:
-        send.stop = SendStop::QueryNotTaken;
-        break;
-    case SystemSendStop::QueryUnanswered:
-        send.stop = SendStop::QueryUnanswered;
-        break;
-    default:
-        send.stop = SendStop::OtherModel;
-        break;
-    }
-    return SendQueryStop(send);
+    send.errorCode = outcome.errorCode;
+    send.otherFunction = outcome.otherFunction;
+    return send;
+}
+
+// The model query's stops are worded as for a send of presets: the same facts, nothing sent.
+QString SystemQueryStop(const device::t_system_send_outcome& outcome) {
+    return SendQueryStop(AsSendOutcome(
+        outcome, SharedSendStop(outcome.stop).value_or(device::SendStop::OtherModel)));
 }
 
 QString SystemSendDone(const device::t_system_send_outcome& outcome) {
@@ -652,23 +689,6 @@ QString SystemStopHere(const device::t_system_send_outcome& outcome) {
                    "SystemDataSession",
                    "Stopped on request while the unit's reply to %1 was awaited.")
             .arg(here);
-    case SystemSendStop::GoneWhileSending:
-        //: %1 is a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate("SystemDataSession",
-                                           "The MIDI port went away while %1 was being sent.")
-            .arg(here);
-    case SystemSendStop::NotTaken:
-        //: %1 is a time in milliseconds, %2 a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate(
-                   "SystemDataSession",
-                   "The MIDI port took no byte for %1 ms while %2 was being sent.")
-            .arg(Ms(outcome.timeout), here);
-    case SystemSendStop::GoneWhileAwaiting:
-        //: %1 is a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate(
-                   "SystemDataSession",
-                   "The MIDI port went away while the unit's reply to %1 was awaited.")
-            .arg(here);
     case SystemSendStop::Unreplied:
         if (outcome.otherFunction) {
             //: %1 is a message such as "message 3 of 4 of the system data", %2 a time in
@@ -683,34 +703,9 @@ QString SystemStopHere(const device::t_system_send_outcome& outcome) {
         return QCoreApplication::translate("SystemDataSession",
                                            "The unit did not confirm %1 within %2 ms.")
             .arg(here, Ms(outcome.timeout));
-    case SystemSendStop::GoneAfter:
-        //: %1 is a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate("SystemDataSession",
-                                           "The MIDI port went away after %1 was sent.")
-            .arg(here);
-    case SystemSendStop::InputLost:
-        //: %1 is a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate("SystemDataSession",
-                                           "The MIDI port's input overflowed after %1 was sent, so "
-                                           "the unit's reply to it may have been lost.")
-            .arg(here);
-    case SystemSendStop::Flooded:
-        //: %1 is a number of bytes, %2 a message such as "message 3 of 4 of the system data".
-        return QCoreApplication::translate("SystemDataSession",
-                                           "The MIDI port gave more than %1 bytes without a pause "
-                                           "after %2 was sent, and no reply to it: the port never "
-                                           "fell quiet.")
-            .arg(Number(device::kWaitByteLimit), here);
-    case SystemSendStop::UnitError:
-        //: %1 is an error such as "error 01 (refused)", %2 a message such as "message 3 of 4 of
-        //: the system data".
-        return QCoreApplication::translate("SystemDataSession", "The unit answered %1 to %2.")
-            .arg(ErrorCode(outcome.errorCode), here);
-    case SystemSendStop::GoneDraining:
-        return QCoreApplication::translate("SystemDataSession",
-                                           "The MIDI port went away while the last bytes were "
-                                           "leaving for the unit.");
     default:
+        if (const std::optional<device::SendStop> shared = SharedSendStop(outcome.stop))
+            return MessageStopHere(AsSendOutcome(outcome, *shared), here);
         return {};
     }
 }
@@ -962,11 +957,9 @@ QString SendOutcome(const device::t_send_outcome& outcome) {
     case SendStop::CancelledAwaiting:
         return SendCancelled(outcome);
     case SendStop::GoneDraining:
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port went away while the last bytes were "
-                                           "leaving for the unit.");
+        return MessageStopHere(outcome, {});
     default:
-        return Stopped(SendStopHere(outcome), outcome);
+        return Stopped(MessageStopHere(outcome, Here(outcome)), outcome);
     }
 }
 

@@ -91,6 +91,16 @@ std::optional<QString> ChooseFolder(const QString& title, const QString& directo
     return dialog.selectedFiles().constFirst();
 }
 
+// The work run as a DeviceJob (its progress dialog titled `title`, each preset shown on
+// `presetLine`), and what it returned.
+template <typename Outcome, typename Work>
+Outcome InJob(const QString& title, const QString& presetLine, Work work) {
+    Outcome outcome;
+    DeviceJob::Run(MessageBoxes::OwnerWindow(), title, presetLine,
+                   [&outcome, &work](WorkProgress& progress) { outcome = work(progress); });
+    return outcome;
+}
+
 } // namespace
 
 DeviceCommands::DeviceCommands(UnitPorts& ports) : m_ports(ports) {}
@@ -223,13 +233,20 @@ void DeviceCommands::ChoosePort() {
 
 DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
                                        std::optional<int> bankIndex) {
+    return RunSend(SendRequestFor(path, port, bankIndex, std::nullopt));
+}
+
+SendRequest DeviceCommands::SendRequestFor(const QString& path, const QString& port,
+                                           std::optional<int> bankIndex,
+                                           std::optional<int> presetNumber) const {
     SendRequest request;
     request.file = path;
     request.port = port;
     request.bankIndex = bankIndex;
+    request.presetNumber = presetNumber;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    return RunSend(request);
+    return request;
 }
 
 DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QString& target,
@@ -246,13 +263,11 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
             ? QCoreApplication::translate("DeviceCommands", "Backing Up Bank %1")
                   .arg(BankLetter(*bankIndex))
             : QCoreApplication::translate("DeviceCommands", "Backing Up the System Data");
-    DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(), title,
-                   QCoreApplication::translate("DeviceCommands", "Received %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       DeviceWorkflows workflows(progress);
-                       outcome = workflows.ReceiveBank(request);
-                   });
+    const DeviceOutcome outcome =
+        InJob<DeviceOutcome>(title, QCoreApplication::translate("DeviceCommands", "Received %1"),
+                             [&request](WorkProgress& progress) {
+                                 return DeviceWorkflows(progress).ReceiveBank(request);
+                             });
     TellOutcome(outcome, false);
     return outcome;
 }
@@ -368,13 +383,10 @@ CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& 
     request.presetNumber = presetNumber;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    CompareOutcome outcome;
-    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
-                   QCoreApplication::translate("DeviceCommands", "Read %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       outcome = UnitCompare(progress).Compare(request);
-                   });
-    return outcome;
+    return InJob<CompareOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Read %1"),
+        [&request](WorkProgress& progress) { return UnitCompare(progress).Compare(request); });
 }
 
 namespace {
@@ -408,13 +420,7 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
                                                             const QString& port,
                                                             std::optional<int> bankIndex,
                                                             std::optional<int> presetNumber) {
-    SendRequest request;
-    request.file = path;
-    request.port = port;
-    request.bankIndex = bankIndex;
-    request.presetNumber = presetNumber;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
+    SendRequest request = SendRequestFor(path, port, bankIndex, presetNumber);
     // The edit buffer stores nothing: nothing to read back, compare or keep.
     if (presetNumber && device::IsEditBuffer(*presetNumber)) {
         return RunSend(request);
@@ -501,14 +507,10 @@ bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
 }
 
 DeviceOutcome DeviceCommands::RunSend(const SendRequest& request) {
-    DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(),
-                   QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
-                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       DeviceWorkflows workflows(progress);
-                       outcome = workflows.SendFile(request);
-                   });
+    const DeviceOutcome outcome = InJob<DeviceOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Sending %1"),
+        [&request](WorkProgress& progress) { return DeviceWorkflows(progress).SendFile(request); });
     TellOutcome(outcome, true);
     return outcome;
 }
@@ -558,48 +560,19 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
     request.port = port;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    const std::vector<int> banks = UnitRestore::BanksIn(folder);
-    // A folder of no bank: the restore itself says why, before any port opens.
-    if (banks.empty()) {
-        return RunRestore(request);
-    }
-    const std::optional<SendWay> way =
-        ChooseAfterPreview(CompareBanksInJob(folder, banks, port), folder);
+    const CompareOutcome compared =
+        InJob<CompareOutcome>(QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+                              QCoreApplication::translate("DeviceCommands", "Read %1"),
+                              [&request](WorkProgress& progress) {
+                                  return UnitRestore(progress).CompareWithUnit(request);
+                              });
+    const std::optional<SendWay> way = ChooseAfterPreview(compared, folder);
     if (!way.has_value()) {
         return std::nullopt;
     }
     request.keepOverwritten = way->keepOverwritten;
     request.sendAll = way->sendAll;
     return RunRestore(request);
-}
-
-CompareOutcome DeviceCommands::CompareBanksInJob(const QString& folder,
-                                                 const std::vector<int>& banks,
-                                                 const QString& port) {
-    CompareOutcome all;
-    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
-                   QCoreApplication::translate("DeviceCommands", "Read %1"),
-                   [this, &folder, &banks, &port, &all](WorkProgress& progress) {
-                       for (const int bank : banks) {
-                           CompareRequest request;
-                           request.file = QDir(folder).filePath(backupfolders::BankFileName(bank));
-                           request.port = port;
-                           request.bankIndex = bank;
-                           request.timeoutMs = m_timings.timeoutMs;
-                           request.silenceMs = m_timings.silenceMs;
-                           CompareOutcome compared = UnitCompare(progress).Compare(request);
-                           all.unitModel = compared.unitModel;
-                           all.banksRead.insert(all.banksRead.end(), compared.banksRead.begin(),
-                                                compared.banksRead.end());
-                           all.rows.insert(all.rows.end(), compared.rows.begin(),
-                                           compared.rows.end());
-                           if (compared.failure.has_value()) {
-                               all.failure = compared.failure;
-                               return;
-                           }
-                       }
-                   });
-    return all;
 }
 
 DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& port) {
@@ -609,14 +582,12 @@ DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& p
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
     request.when = QDateTime::currentDateTime();
-    DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(),
-                   QCoreApplication::translate("DeviceCommands", "Backing Up the Unit"),
-                   QCoreApplication::translate("DeviceCommands", "Received %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       UnitBackup backup(progress);
-                       outcome = backup.BackUpEverything(request);
-                   });
+    const DeviceOutcome outcome =
+        InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Backing Up the Unit"),
+                             QCoreApplication::translate("DeviceCommands", "Received %1"),
+                             [&request](WorkProgress& progress) {
+                                 return UnitBackup(progress).BackUpEverything(request);
+                             });
     if (outcome.Succeeded()) {
         OfferFolder(outcome.message, outcome.path);
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
@@ -640,14 +611,10 @@ DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& 
 }
 
 DeviceOutcome DeviceCommands::RunRestore(const RestoreRequest& request) {
-    DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(),
-                   QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
-                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
-                   [&request, &outcome](WorkProgress& progress) {
-                       UnitRestore restore(progress);
-                       outcome = restore.RestoreBanks(request);
-                   });
+    const DeviceOutcome outcome = InJob<DeviceOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
+        QCoreApplication::translate("DeviceCommands", "Sending %1"),
+        [&request](WorkProgress& progress) { return UnitRestore(progress).RestoreBanks(request); });
     if (outcome.Succeeded() && !outcome.keptIn.isEmpty()) {
         OfferFolder(outcome.message, outcome.keptIn);
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {

@@ -12,7 +12,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QWidget;
 class UnitPorts;
@@ -105,14 +104,13 @@ private:
     // Where a single preset goes: the edit buffer (the default) or a slot chosen by bank and
     // number; none on Cancel.
     std::optional<int> ChoosePresetPlace(uint8_t model);
+    // A send of the file to the port, with this session's timings.
+    SendRequest SendRequestFor(const QString& path, const QString& port,
+                               std::optional<int> bankIndex, std::optional<int> presetNumber) const;
     // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
     DeviceOutcome RunSend(const SendRequest& request);
     // The restore as asked in a DeviceJob, told.
     DeviceOutcome RunRestore(const RestoreRequest& request);
-    // Each of the folder's banks compared with the unit's, one after another in one DeviceJob:
-    // the rows of all, or the first failure.
-    CompareOutcome CompareBanksInJob(const QString& folder, const std::vector<int>& banks,
-                                     const QString& port);
     // How a send (or a restore) goes once the user has seen what it would change.
     struct SendWay {
         bool keepOverwritten = true;

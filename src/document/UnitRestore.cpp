@@ -34,7 +34,8 @@ std::vector<int> UnitRestore::BanksIn(const QString& folder) {
     return banks;
 }
 
-DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
+std::optional<DeviceOutcome> UnitRestore::FolderFault(const RestoreRequest& request,
+                                                      const std::vector<int>& banks) {
     const QString& folder = request.folder;
     if (!QFileInfo(folder).isDir())
         //: %1 is a path.
@@ -42,7 +43,6 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
             Kind::CouldNotRead, folder,
             QCoreApplication::translate("UnitRestore", "%1 is not a folder. Nothing was sent.")
                 .arg(folder));
-    const std::vector<int> banks = BanksIn(folder);
     if (banks.empty() && !request.system)
         //: %1 is a folder.
         return DeviceOutcome::Of(Kind::CouldNotRead, folder,
@@ -50,6 +50,43 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
                                      "UnitRestore", "%1 holds no bank of a backup (bank-A.syx to "
                                                     "bank-F.syx). Nothing was sent.")
                                      .arg(folder));
+    return std::nullopt;
+}
+
+CompareOutcome UnitRestore::CompareWithUnit(const RestoreRequest& request) {
+    const std::vector<int> banks = BanksIn(request.folder);
+    CompareOutcome all;
+    RestoreRequest banksOnly = request;
+    banksOnly.system = false; // the system data is not compared
+    all.failure = FolderFault(banksOnly, banks);
+    if (all.failure)
+        return all;
+    UnitCompare compare(m_progress);
+    for (const int bank : banks) {
+        CompareRequest asked;
+        asked.file = QDir(request.folder).filePath(backupfolders::BankFileName(bank));
+        asked.port = request.port;
+        asked.bankIndex = bank;
+        asked.timeoutMs = request.timeoutMs;
+        asked.silenceMs = request.silenceMs;
+        CompareOutcome compared = compare.Compare(asked);
+        all.unitModel = compared.unitModel;
+        all.banksRead.insert(all.banksRead.end(), compared.banksRead.begin(),
+                             compared.banksRead.end());
+        all.rows.insert(all.rows.end(), compared.rows.begin(), compared.rows.end());
+        if (compared.failure) {
+            all.failure = std::move(compared.failure);
+            return all;
+        }
+    }
+    return all;
+}
+
+DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
+    const QString& folder = request.folder;
+    const std::vector<int> banks = BanksIn(folder);
+    if (std::optional<DeviceOutcome> fault = FolderFault(request, banks))
+        return *fault;
 
     SendRequest send;
     send.port = request.port;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "DeviceWorkflows.h"
+#include "UnitCompare.h"
 #include "files/WorkProgress.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 struct RestoreRequest {
@@ -29,10 +31,18 @@ public:
     // kept. CouldNotRead for a folder that holds no bank file (nor, with system, system.syx).
     DeviceOutcome RestoreBanks(const RestoreRequest& request);
 
+    // What the restore would change: each bank file compared with the unit's bank, one after
+    // another, the rows of all in bank order, or the first failure (the folder's own as the
+    // restore tells it). Nothing is written to the unit.
+    CompareOutcome CompareWithUnit(const RestoreRequest& request);
+
     // The banks a backup folder holds files of (bank-A.syx is 0), in the order they go back.
     static std::vector<int> BanksIn(const QString& folder);
 
 private:
+    // Why the folder cannot be restored at all, before any port opens; none when it can.
+    static std::optional<DeviceOutcome> FolderFault(const RestoreRequest& request,
+                                                    const std::vector<int>& banks);
     // The unit's system data kept into the keep folder, then the folder's system.syx sent.
     DeviceOutcome RestoreSystemData(const RestoreRequest& request, const QString& keepFolder);
 

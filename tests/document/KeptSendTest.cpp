@@ -429,4 +429,50 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
                                    .arg(restore.folder));
 }
 
+// What a restore would change, read from the unit without writing to it: every slot of the
+// folder's banks in bank order, the changed ones marked; a folder of no bank as the restore
+// tells it, before any port.
+TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
+    const fixtures::TempDir dir;
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> original = unit.Memory();
+    std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
+    bankA[3] = fake::NumberedPreset("Kept A003", 3);
+    bankA[4] = fake::NumberedPreset("Kept A004", 4);
+    std::filesystem::create_directory(dir.Path() / "backup");
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-C.syx", unit.HeldBank(2));
+
+    ScriptedUiServices services;
+    RestoreRequest restore;
+    restore.folder = ToQString(dir.Path() / "backup");
+    restore.port = QString::fromStdString(unit.PortPath());
+    restore.silenceMs = 300;
+    const CompareOutcome compared = UnitRestore(services).CompareWithUnit(restore);
+    ASSERT_FALSE(compared.failure.has_value()) << compared.failure->message.toStdString();
+    EXPECT_EQ(compared.banksRead, (std::vector<int>{0, 2}));
+    ASSERT_EQ(compared.rows.size(), 256U);
+    EXPECT_EQ(compared.rows.front().number, 0);
+    EXPECT_EQ(compared.rows.back().number, 2 * 128 + 127);
+    std::vector<int> changed;
+    for (const SlotComparison& row : compared.rows)
+        if (!row.same)
+            changed.push_back(row.number);
+    EXPECT_EQ(changed, (std::vector<int>{3, 4}));
+    Settle();
+    EXPECT_TRUE(unit.DumpReceived().empty());
+    EXPECT_EQ(unit.Memory(), original);
+
+    std::filesystem::create_directory(dir.Path() / "empty");
+    restore.folder = ToQString(dir.Path() / "empty");
+    const CompareOutcome nothing = UnitRestore(services).CompareWithUnit(restore);
+    ASSERT_TRUE(nothing.failure.has_value());
+    EXPECT_EQ(nothing.failure->kind, Kind::CouldNotRead);
+    EXPECT_EQ(nothing.failure->message,
+              QStringLiteral("%1 holds no bank of a backup (bank-A.syx to bank-F.syx). Nothing "
+                             "was sent.")
+                  .arg(restore.folder));
+    EXPECT_TRUE(nothing.banksRead.empty());
+}
+
 } // namespace

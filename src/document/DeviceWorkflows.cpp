@@ -57,12 +57,14 @@ QString ProgressText(const device::t_session_progress& progress) {
     return slot + u' ' + FromStd(progress.presetName);
 }
 
-device::t_session_hooks HooksOf(WorkProgress& services) {
+// The session's progress and cancel through the services; each step shown as the preset under
+// way, or as `line` for work that is no preset's.
+device::t_session_hooks HooksOf(WorkProgress& services, const QString& line = {}) {
     device::t_session_hooks hooks;
-    hooks.progress = [&services](const device::t_session_progress& progress) {
+    hooks.progress = [&services, line](const device::t_session_progress& progress) {
         services.ReportProgress({static_cast<qint64>(progress.presetsDone),
                                  static_cast<qint64>(progress.presetTotal),
-                                 ProgressText(progress)});
+                                 line.isEmpty() ? ProgressText(progress) : line});
     };
     hooks.cancelRequested = [&services] { return services.CancelRequested(); };
     return hooks;
@@ -592,17 +594,6 @@ Kind KindOf(device::SystemSendResult result) {
     return Kind::PortGone;
 }
 
-device::t_session_hooks SystemDataHooks(WorkProgress& services) {
-    device::t_session_hooks hooks;
-    hooks.progress = [&services](const device::t_session_progress& progress) {
-        services.ReportProgress({static_cast<qint64>(progress.presetsDone),
-                                 static_cast<qint64>(progress.presetTotal),
-                                 QCoreApplication::translate("DeviceWorkflows", "system data")});
-    };
-    hooks.cancelRequested = [&services] { return services.CancelRequested(); };
-    return hooks;
-}
-
 } // namespace
 
 FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs) {
@@ -635,7 +626,9 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     options.timeout = device::Milliseconds(request.timeoutMs);
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
-    device::SystemDataSession session(*opened.transport, options, SystemDataHooks(m_progress));
+    device::SystemDataSession session(
+        *opened.transport, options,
+        HooksOf(m_progress, QCoreApplication::translate("DeviceWorkflows", "system data")));
     const device::t_system_send_outcome sent = session.Send(plan);
     const Kind kind = KindOf(sent.kind);
     return Outcome(kind, request.file,

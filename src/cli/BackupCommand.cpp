@@ -2,7 +2,6 @@
 
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "InterruptFlag.h"
 #include "document/BackupFolders.h"
 #include "document/UnitBackup.h"
 
@@ -54,11 +53,8 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
                          : backupfolders::NewBackupFolder(request.when);
     request.port = parser.value(kPort);
 
-    CliServices services({}, out, err);
-    services.SetProgressShown(CliServices::IsTerminal(err));
-    const InterruptFlag interrupt;
-    UnitBackup backup(services);
-    const DeviceOutcome outcome = backup.BackUpEverything(request);
-    services.EndProgressLine();
+    const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+        return UnitBackup(services).BackUpEverything(request);
+    });
     return EndWith(outcome, out, err);
 }

@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "InterruptFlag.h"
 #include "QStringOutput.h"
 #include "QuotedName.h"
 #include "device/DeviceMessages.h"
@@ -95,12 +94,9 @@ ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream&
             ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
 
-    CliServices services({}, out, err);
-    services.SetProgressShown(CliServices::IsTerminal(err));
-    const InterruptFlag interrupt;
-    UnitCompare compare(services);
-    const CompareOutcome outcome = compare.Compare(request);
-    services.EndProgressLine();
+    const CompareOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+        return UnitCompare(services).Compare(request);
+    });
     if (outcome.failure)
         return EndWith(*outcome.failure, out, err);
     if (outcome.editBufferLeftOut)

@@ -1,8 +1,11 @@
-// What send and receive share: their millisecond options, and how a device outcome ends the
-// command (its message on stdout for success, on stderr otherwise; the exit status).
+// What the commands that talk to the unit share: their millisecond options, how their work runs
+// (progress on a terminal, Ctrl+C as a cancel) and how a device outcome ends the command (its
+// message on stdout for success, on stderr otherwise; the exit status).
 #pragma once
 
+#include "CliServices.h"
 #include "ExitCode.h"
+#include "InterruptFlag.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -39,6 +42,17 @@ std::optional<QString> ReadTimeoutAndSilence(const QCommandLineParser& parser,
                                              const QCommandLineOption& timeout,
                                              const QCommandLineOption& silence, int& timeoutMs,
                                              int& silenceMs);
+
+// Runs `work` (given the command's services) with its progress line shown where stderr is a
+// terminal and Ctrl+C taken as a cancel; the line is ended before the outcome is returned.
+template <typename Work> auto RunOnTheUnit(std::ostream& out, std::ostream& err, Work work) {
+    CliServices services({}, out, err);
+    services.SetProgressShown(CliServices::IsTerminal(err));
+    const InterruptFlag interrupt;
+    auto outcome = work(services);
+    services.EndProgressLine();
+    return outcome;
+}
 
 // Done and DoneUnconfirmed exit 0, every other kind 1 (BankNotOfModel is the caller's to turn
 // into a usage error).

@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "InterruptFlag.h"
 #include "document/DeviceWorkflows.h"
 
 namespace {
@@ -74,12 +73,9 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
     request.replaceExisting = parser.isSet(kForce);
     request.port = parser.value(kPort);
 
-    CliServices services({}, out, err);
-    services.SetProgressShown(CliServices::IsTerminal(err));
-    const InterruptFlag interrupt;
-    DeviceWorkflows workflows(services);
-    const DeviceOutcome outcome = workflows.ReceiveBank(request);
-    services.EndProgressLine();
+    const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+        return DeviceWorkflows(services).ReceiveBank(request);
+    });
     if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.message);
     if (outcome.kind == DeviceOutcome::Kind::TargetExists && !request.replaceExisting) {

@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "InterruptFlag.h"
 #include "document/UnitRestore.h"
 
 namespace {
@@ -61,12 +60,9 @@ ExitCode RestoreCommand::Execute(const QCommandLineParser& parser, std::ostream&
             ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
         return UsageError(err, *refused);
 
-    CliServices services({}, out, err);
-    services.SetProgressShown(CliServices::IsTerminal(err));
-    const InterruptFlag interrupt;
-    UnitRestore restore(services);
-    const DeviceOutcome outcome = restore.RestoreBanks(request);
-    services.EndProgressLine();
+    const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+        return UnitRestore(services).RestoreBanks(request);
+    });
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }

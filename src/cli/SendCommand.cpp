@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "InterruptFlag.h"
 #include "device/DeviceMessages.h"
 #include "document/DeviceWorkflows.h"
 
@@ -121,12 +120,9 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     request.sendAll = parser.isSet(kAll);
     request.keepOverwritten = !parser.isSet(kNoBackup);
 
-    CliServices services({}, out, err);
-    services.SetProgressShown(CliServices::IsTerminal(err));
-    const InterruptFlag interrupt;
-    DeviceWorkflows workflows(services);
-    const DeviceOutcome outcome = workflows.SendFile(request);
-    services.EndProgressLine();
+    const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+        return DeviceWorkflows(services).SendFile(request);
+    });
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }

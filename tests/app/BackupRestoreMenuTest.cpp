@@ -11,6 +11,7 @@
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
 #include "document/BackupFolders.h"
+#include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
@@ -150,13 +151,6 @@ fake::FakeUnitBehaviour Holding() {
 
 class BackupRestoreMenuTest : public ::testing::Test {
 protected:
-    // The backups folder inside the test's own folder: each test sees only what it made there.
-    void SetUp() override {
-        m_dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(temp.Path() / "data")));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
-
     // None: no unit, and no port.
     void StartWith(const std::optional<fake::FakeUnitBehaviour>& behaviour) {
         if (behaviour.has_value()) {
@@ -178,12 +172,11 @@ protected:
     QString Status() const { return app.MainFrame()->View().StatusText(); }
 
     fixtures::TempDir temp;
+    // The backups folder inside the test's own folder: each test sees only what it made there.
+    fixtures::ScopedDataHome dataHome{temp.Path() / "data"};
     CKestruneApp app;
     std::unique_ptr<fake::FakeUnit> unit;
     QStringList opened;
-
-private:
-    QByteArray m_dataHome;
 };
 
 TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTheUnitHoldsThem) {

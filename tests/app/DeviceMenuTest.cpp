@@ -15,6 +15,7 @@
 #include "document/BackupFolders.h"
 #include "document/SlotComparisonModel.h"
 #include "reorder/CBankReorderDlg.h"
+#include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
@@ -150,13 +151,6 @@ fake::FakeUnitBehaviour Holding() {
 
 class DeviceMenuTest : public ::testing::Test {
 protected:
-    // What a send keeps goes under the test's own folder.
-    void SetUp() override {
-        m_dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(temp.Path() / "data")));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", m_dataHome); }
-
     // The folders under the backups folder: what sends kept.
     static QStringList KeptFolders() {
         return QDir(backupfolders::BackupsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -191,7 +185,8 @@ protected:
     fixtures::Bytes DumpReceived() const { return unit->DumpReceived(); }
 
     fixtures::TempDir temp;
-    QByteArray m_dataHome;
+    // What a send keeps goes under the test's own folder.
+    fixtures::ScopedDataHome dataHome{temp.Path() / "data"};
     CKestruneApp app;
     std::unique_ptr<fake::FakeUnit> unit;
     QStringList opened; // the folders shown in the file manager

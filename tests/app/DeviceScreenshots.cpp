@@ -11,6 +11,7 @@
 #include "app/DeviceCommands.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
+#include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     }
     fixtures::TempDir temp;
     // What the sends keep goes into the temporary folder, not the user's backups.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(fixtures::ToQString(temp.Path() / "data")));
+    const fixtures::ScopedDataHome dataHome(temp.Path() / "data");
     const auto bank = temp.Path() / "live.syx";
     fixtures::WriteFile(bank, fake::NumberedBank(0, 12));
 

@@ -3,6 +3,7 @@
 #include "document/DeviceWorkflows.h"
 #include "document/UnitRestore.h"
 
+#include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -278,8 +280,7 @@ TEST(KeptSend, AnotherModelIsRefusedBeforeAnythingIsKept) {
 
 TEST(KeptSend, KeptUnderTheBackupsFolderOnePerSend) {
     const fixtures::TempDir dir;
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(ToQString(dir.Path() / "data")));
+    std::optional<fixtures::ScopedDataHome> dataHome(std::in_place, dir.Path() / "data");
     fixtures::WriteFile(dir.Path() / "b.syx", Joined(BankBWithThreeChanged()));
     fixtures::WriteFile(dir.Path() / "a.syx", fake::NumberedBank(0, 2));
     fake::FakeUnit unit(UnitHolding(3));
@@ -289,10 +290,7 @@ TEST(KeptSend, KeptUnderTheBackupsFolderOnePerSend) {
         DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, {}));
     const DeviceOutcome second =
         DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "a.syx"), port, {}));
-    if (dataHome.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", dataHome);
+    dataHome.reset();
     const QString backups = ToQString(dir.Path() / "data" / "kestrune" / "backups");
     ASSERT_EQ(first.kind, Kind::Done) << first.message.toStdString();
     ASSERT_EQ(second.kind, Kind::Done) << second.message.toStdString();

@@ -280,11 +280,6 @@ void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
         status = outcome.message;
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {
         status = DeviceOutcomeTexts::Cancelled(outcome, sending);
-        if (!outcome.keptIn.isEmpty())
-            //: %1 is a folder.
-            status += u' ' + QCoreApplication::translate("DeviceCommands",
-                                                         "What the unit held before is kept in %1.")
-                                 .arg(outcome.keptIn);
     } else {
         Warn(DeviceOutcomeTexts::Warning(outcome));
         status = outcome.message;
@@ -641,5 +636,10 @@ void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
 void DeviceCommands::OpenInFileManager(const QString& folder) {
     // A folder URL to the desktop, never a command line: nothing in the path can become an
     // argument or a command.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        //: %1 is a folder.
+        Warn(QCoreApplication::translate("DeviceCommands",
+                                         "No file manager could be started to show %1.")
+                 .arg(folder));
+    }
 }

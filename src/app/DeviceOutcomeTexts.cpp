@@ -80,10 +80,18 @@ QString Warning(const DeviceOutcome& outcome) {
 QString Cancelled(const DeviceOutcome& outcome, bool sending) {
     if (sending) {
         //: %1 presets sent of %n.
-        return QCoreApplication::translate("DeviceOutcomeTexts",
-                                           "Sending stopped: %1 of %n presets went to the unit.",
-                                           nullptr, outcome.presetTotal)
-            .arg(outcome.presetsDone);
+        QString stopped =
+            QCoreApplication::translate("DeviceOutcomeTexts",
+                                        "Sending stopped: %1 of %n presets went to the unit.",
+                                        nullptr, outcome.presetTotal)
+                .arg(outcome.presetsDone);
+        // The presets that went replaced some of the unit's: where those are is said too.
+        if (!outcome.keptIn.isEmpty())
+            //: %1 is a folder.
+            stopped += u' ' + QCoreApplication::translate(
+                                  "DeviceOutcomeTexts", "What the unit held before is kept in %1.")
+                                  .arg(outcome.keptIn);
+        return stopped;
     }
     //: %n counts the presets received.
     return QCoreApplication::translate("DeviceOutcomeTexts",

@@ -12,7 +12,8 @@ namespace DeviceOutcomeTexts {
 QString Hint(DeviceOutcome::Kind kind);
 // The warning's text: the outcome's message, a blank line, the hint.
 QString Warning(const DeviceOutcome& outcome);
-// A stopped send or backup: how many presets went through.
+// A stopped send or backup: how many presets went through, and for a send where what it
+// overwrote is kept.
 QString Cancelled(const DeviceOutcome& outcome, bool sending);
 
 } // namespace DeviceOutcomeTexts

@@ -23,6 +23,11 @@ TEST(DeviceOutcomeTextsTest, EveryFailureHasAHintAndNoSuccessHasOne) {
     outcome.presetTotal = 1;
     EXPECT_EQ(DeviceOutcomeTexts::Cancelled(outcome, true),
               "Sending stopped: 1 of 1 preset went to the unit.");
+    outcome.keptIn = "/home/me/.local/share/kestrune/backups/2026-12-17-101500";
+    EXPECT_EQ(DeviceOutcomeTexts::Cancelled(outcome, true),
+              "Sending stopped: 1 of 1 preset went to the unit. What the unit held before is kept "
+              "in /home/me/.local/share/kestrune/backups/2026-12-17-101500.");
+    outcome.keptIn.clear();
     outcome.presetsDone = 0;
     EXPECT_EQ(DeviceOutcomeTexts::Cancelled(outcome, false),
               "Backup stopped after 0 presets; nothing was written.");

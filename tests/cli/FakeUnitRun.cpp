@@ -28,6 +28,10 @@
 //   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
 //   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
 //   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
+//   --first-model HEX: the model byte of the next first answer to the model query (repeatable,
+//   in order; --model's after them),
+//   --signal-after-answers N SIGNAL: SIGNAL (INT, TERM or HUP) to the program once the fake has
+//   written N answers to bank or system data requests whole,
 //   --in-flight FILE: how many replies found more bytes come before they were written (with
 //   --reply-delay-ms: 0 for a sender that waits for each reply), as text.
 #include "support/FakeUnit.h"
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> heldFiles;
     std::string memoryOut;
     std::string systemOut;
+    std::optional<size_t> signalAfterAnswers;
+    int signalToSend = SIGTERM;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -77,7 +83,13 @@ int main(int argc, char** argv) {
             break;
         if (option == "--model")
             behaviour.model = static_cast<uint8_t>(std::stoi(next(), nullptr, 16));
-        else if (option == "--silent")
+        else if (option == "--first-model")
+            behaviour.firstModels.push_back(static_cast<uint8_t>(std::stoi(next(), nullptr, 16)));
+        else if (option == "--signal-after-answers") {
+            signalAfterAnswers = std::stoul(next());
+            const std::string name = next();
+            signalToSend = name == "INT" ? SIGINT : name == "HUP" ? SIGHUP : SIGTERM;
+        } else if (option == "--silent")
             behaviour.model.reset(), behaviour.replies = false;
         else if (option == "--reply-delay-ms")
             behaviour.replyDelay = std::chrono::milliseconds(std::stoi(next()));
@@ -207,7 +219,21 @@ int main(int argc, char** argv) {
         ::kill(child, SIGINT);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    bool ended = false;
+    if (signalAfterAnswers) {
+        // Looked at until the answers are out (or the program ended before them).
+        while (unit.AnswersWritten() < *signalAfterAnswers) {
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!ended)
+            ::kill(child, signalToSend);
+    }
+    if (!ended)
+        ::waitpid(child, &status, 0);
     if (planter.joinable())
         planter.join();
     // What the program wrote has reached the fake by the time its replies came, or never will.

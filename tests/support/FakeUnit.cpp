@@ -181,6 +181,11 @@ Clock::duration FakeUnit::AnswerWriteTime() const {
     return m_answerWriteTime;
 }
 
+size_t FakeUnit::AnswersWritten() const {
+    const std::lock_guard lock(m_mutex);
+    return m_answersWritten;
+}
+
 Clock::duration FakeUnit::AnswersWriteTime() const {
     const std::lock_guard lock(m_mutex);
     return m_answersWriteTime;
@@ -310,7 +315,10 @@ void FakeUnit::Answer(const Bytes& message) {
     if (m_behaviour.noise && !Write(Chatter(model)))
         return;
     if (IsModelQuery(message)) {
-        if (m_behaviour.model)
+        const size_t asked = m_modelAnswers++;
+        if (asked < m_behaviour.firstModels.size())
+            AnswerModelQuery(m_behaviour.firstModels[asked]);
+        else if (m_behaviour.model)
             AnswerModelQuery(model);
         return;
     }
@@ -341,6 +349,7 @@ void FakeUnit::Answer(const Bytes& message) {
         const std::lock_guard lock(m_mutex);
         m_answerWriteTime = Clock::now() - start;
         m_answersWriteTime += m_answerWriteTime;
+        ++m_answersWritten;
         return;
     }
     const size_t index = m_dumpMessages++;
@@ -401,6 +410,7 @@ void FakeUnit::AnswerFromMemory(const Bytes& request) {
     const std::lock_guard lock(m_mutex);
     m_answerWriteTime = Clock::now() - start;
     m_answersWriteTime += m_answerWriteTime;
+    ++m_answersWritten;
 }
 
 std::map<int, Bytes> FakeUnit::Memory() const {

@@ -24,6 +24,9 @@ using Bytes = std::vector<uint8_t>;
 struct FakeUnitBehaviour {
     // The model byte of the answer to the model query; none: the query goes unanswered.
     std::optional<uint8_t> model = 0x03;
+    // The model bytes of the first answers to the model query, in order; `model` after them: a
+    // unit whose answer changes between two questions of one session.
+    std::vector<uint8_t> firstModels;
     // Reply 64 <function> 00 to each message of a dump it receives.
     bool replies = true;
     // Every reply (the model answer included) waits this long.
@@ -115,6 +118,8 @@ public:
     std::chrono::steady_clock::duration AnswerWriteTime() const;
     // The same for every dump answer it wrote, added up: the unit's own time to dump them.
     std::chrono::steady_clock::duration AnswersWriteTime() const;
+    // The answers to bank and system data requests written whole so far.
+    size_t AnswersWritten() const;
     // The time its replies have waited, as slept (a loaded machine oversleeps).
     std::chrono::steady_clock::duration ReplyWaitTime() const;
     // Replies before whose writing more bytes had come: the sender did not wait for them, and
@@ -164,6 +169,8 @@ private:
     std::chrono::steady_clock::duration m_answersWriteTime{};
     std::chrono::steady_clock::duration m_replyWaitTime{};
     size_t m_sentBeforeReply = 0;
+    size_t m_answersWritten = 0;
+    size_t m_modelAnswers = 0;
     size_t m_bytesLeftInRead = 0; // bytes of the last read after the one being taken
 
     Bytes m_current;

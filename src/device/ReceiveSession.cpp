@@ -50,6 +50,7 @@ public:
 
 private:
     bool AskModel();
+    bool TakeModel(uint8_t model);
     bool Request();
     bool Collect();
     bool EndOfDump();
@@ -100,6 +101,8 @@ t_receive_outcome ReceiveRun::Run() {
 }
 
 bool ReceiveRun::AskModel() {
+    if (m_options.knownModel)
+        return TakeModel(*m_options.knownModel);
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
         return Stop(ReceiveResult::PortGone, ReceiveStop::GoneBeforeRequest);
@@ -115,7 +118,11 @@ bool ReceiveRun::AskModel() {
         m_outcome.heartbeatSeen = answer.heartbeatSeen;
         return Stop(ReceiveResult::NoAnswer, ReceiveStop::QueryUnanswered);
     }
-    m_model = answer.model;
+    return TakeModel(answer.model);
+}
+
+bool ReceiveRun::TakeModel(uint8_t model) {
+    m_model = model;
     m_outcome.unitModel = m_model;
     if (!IsKnownModel(m_model))
         return Stop(ReceiveResult::UnknownModel, ReceiveStop::UnknownModel);

@@ -25,6 +25,9 @@ struct t_receive_options {
     // A dump growing past this is no bank (an Axe-Fx II bank is 830,336 bytes, an XL bank
     // about twice that).
     size_t maxBytes = 8 * 1024 * 1024;
+    // The unit's model as already answered on this port (an earlier part of a backup, a read
+    // before a send): not asked again, so that one answer holds for the whole session.
+    std::optional<uint8_t> knownModel;
 };
 
 enum class ReceiveResult {

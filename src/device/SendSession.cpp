@@ -149,6 +149,12 @@ t_send_outcome SendRun::Run() {
 }
 
 bool SendRun::CheckModel() {
+    if (m_options.knownModel) {
+        m_outcome.unitModel = m_options.knownModel;
+        if (*m_options.knownModel != m_layout.model)
+            return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
+        return true;
+    }
     const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
     if (answer.status == InputStatus::PortGone)
         return Stop(SendResult::PortGone, SendStop::GoneBeforeQuery);

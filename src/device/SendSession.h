@@ -25,6 +25,9 @@ struct t_send_options {
     // bank, and one numbered for the edit buffer takes its place in the file. The file's bytes
     // are not changed.
     std::optional<int> targetBank;
+    // The unit's model as already answered on this port (a read before the send): not asked
+    // again, so that one answer holds for the whole session.
+    std::optional<uint8_t> knownModel;
 };
 
 enum class SendResult {

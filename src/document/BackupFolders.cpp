@@ -10,14 +10,73 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace backupfolders {
 
+namespace {
+
+// The data home's bytes as the system gives them: $XDG_DATA_HOME when absolute, else
+// $HOME/.local/share.
+QByteArray DataHomeBytes() {
+    const QByteArray given = qgetenv("XDG_DATA_HOME");
+    if (given.startsWith('/'))
+        return given;
+    return qgetenv("HOME") + QByteArrayLiteral("/.local/share");
+}
+
+} // namespace
+
 QString BackupsRoot() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString data = QFile::decodeName(DataHomeBytes());
     // untranslated: folder names, the same in every language
     return QDir(data).filePath(QStringLiteral("kestrune/backups"));
+}
+
+std::optional<QString> BackupsRootProblem() {
+    const QByteArray bytes = DataHomeBytes();
+    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes)
+        return std::nullopt;
+    //: %1 is the data folder's name as far as it can be shown.
+    return QCoreApplication::translate("BackupFolders",
+                                       "the data folder %1 has a name that is no UTF-8 text, so "
+                                       "Kestrune cannot name it; point XDG_DATA_HOME elsewhere")
+        .arg(QString::fromUtf8(bytes));
+}
+
+MadeBackupFolder MakeNewBackupFolder(const QDateTime& when) {
+    MadeBackupFolder made;
+    made.problem = BackupsRootProblem();
+    if (made.problem)
+        return made;
+    const QString root = BackupsRoot();
+    // The root is shared by every backup: made when missing. Each backup's own folder is not.
+    if (!QDir().mkpath(root)) {
+        made.problem =
+            QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")
+                .arg(root);
+        return made;
+    }
+    // untranslated: sorted by date, the same in every language
+    const QString name = when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    for (int count = 1;; ++count) {
+        const QString folder =
+            QDir(root).filePath(count == 1 ? name : name + u'-' + QString::number(count));
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) {
+            made.folder = folder;
+            return made;
+        }
+        if (errno != EEXIST) {
+            //: %1 is a folder, %2 the system's reason.
+            made.problem =
+                QCoreApplication::translate("BackupFolders", "the folder %1 could not be made: %2")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return made;
+        }
+    }
 }
 
 QString NewBackupFolder(const QDateTime& when) {

@@ -12,8 +12,23 @@
 
 namespace backupfolders {
 
-// The folder all backups go under.
+// The folder all backups go under. $XDG_DATA_HOME is taken only as an absolute path (a relative
+// one is invalid by the XDG rule and ignored for $HOME/.local/share).
 QString BackupsRoot();
+
+// Why the backups folder cannot be used, before anything is made: its name from the environment
+// is not text that names the same folder again (bytes that are no UTF-8), so a folder beside the
+// named one would be made instead. None when it can be used.
+std::optional<QString> BackupsRootProblem();
+
+// A folder made by this call under the backups root, named as NewBackupFolder names one; a name
+// that is taken, even by a link or by another run in the same second, is never used, but skipped
+// for the next free one. The folder's path, or why none could be made.
+struct MadeBackupFolder {
+    QString folder;
+    std::optional<QString> problem;
+};
+MadeBackupFolder MakeNewBackupFolder(const QDateTime& when);
 
 // A folder under the backups root named for `when` (2026-12-17-161302) that does not exist
 // yet: "-2", "-3" ... follow the name when a backup of the same second is there.

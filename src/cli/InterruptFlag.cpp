@@ -22,11 +22,19 @@ InterruptFlag::InterruptFlag() {
     // No SA_RESTART: a wait on the port wakes up and the session looks at the flag. A second
     // Ctrl+C ends the program.
     action.sa_flags = 0;
-    ::sigaction(SIGINT, &action, &m_previous);
+    // Ended from outside (kill, a closed terminal, a session logging out) the same way: the work
+    // stops between two messages and takes away what it made, as for Ctrl+C.
+    // A signal the program was started with ignored (nohup, a background job) stays ignored.
+    for (size_t index = 0; index < kSignals.size(); ++index) {
+        ::sigaction(kSignals[index], nullptr, &m_previous[index]);
+        if (m_previous[index].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[index], &action, nullptr);
+    }
 }
 
 InterruptFlag::~InterruptFlag() {
-    ::sigaction(SIGINT, &m_previous, nullptr);
+    for (size_t index = 0; index < kSignals.size(); ++index)
+        ::sigaction(kSignals[index], &m_previous[index], nullptr);
     g_raised = 0;
 }
 

@@ -1,10 +1,11 @@
-// Ctrl+C while the unit is talked to or a bank is built: the first SIGINT only raises a flag,
-// which the session reads between two messages (the build between two presets and before its save
-// takes the bank's name), so a message is never cut off; a second one ends the program as usual,
-// once the temporary file of a save under way is removed. Installed for the lifetime of one
-// object; the flag reads false when none is.
+// Ctrl+C while the unit is talked to or a bank is built: the first SIGINT (SIGTERM and SIGHUP
+// alike) only raises a flag, which the session reads between two messages (the build between two
+// presets and before its save takes the bank's name), so a message is never cut off; a second one
+// ends the program as usual, once the temporary file of a save under way is removed. Installed for
+// the lifetime of one object; the flag reads false when none is.
 #pragma once
 
+#include <array>
 #include <csignal>
 
 class InterruptFlag {
@@ -14,11 +15,12 @@ public:
     InterruptFlag& operator=(const InterruptFlag&) = delete;
     ~InterruptFlag();
 
-    // Whether SIGINT came while an InterruptFlag stood.
+    // Whether SIGINT, SIGTERM or SIGHUP came while an InterruptFlag stood.
     static bool Raised();
     // As if SIGINT had come: for tests in-process.
     static void Raise();
 
 private:
-    struct sigaction m_previous {};
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> m_previous{};
 };

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -327,6 +328,8 @@ BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& requ
     options.silence = device::Milliseconds(request.silenceMs);
     BanksRead read;
     for (const int bank : request.banks) {
+        // The model is asked with the first bank only; its answer holds for the others.
+        options.knownModel = read.unitModel;
         device::ReceiveSession session(transport, options, HooksOf(progress));
         device::t_receive_outcome received = session.ReceiveBank(bank);
         if (received.unitModel)
@@ -353,6 +356,32 @@ BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& requ
 } // namespace
 
 DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
+
+FileCheck DeviceWorkflows::CheckFileToSend(const SendRequest& request) {
+    FileCheck check;
+    const FileToSend content = ReadFileToSend(request.file);
+    if (content.refusal) {
+        check.refusal = content.refusal;
+        return check;
+    }
+    const device::t_send_plan plan = request.presetNumber
+                                         ? device::PlanSendTo(content.bytes, *request.presetNumber)
+                                         : device::PlanSend(content.bytes, request.bankIndex);
+    if (plan.refusal)
+        check.refusal = SendOutcome(*plan.refusal, request.file);
+    check.model = plan.layout.model;
+    return check;
+}
+
+std::optional<DeviceOutcome> DeviceWorkflows::CheckSystemFileToSend(const QString& file) {
+    const FileToSend content = ReadFileToSend(file);
+    if (content.refusal)
+        return content.refusal;
+    const device::t_system_send_plan plan = device::PlanSystemSend(content.bytes);
+    if (plan.refusal)
+        return Outcome(Kind::NotADump, file, DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
+    return std::nullopt;
+}
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     const FileToSend content = ReadFileToSend(request.file);
@@ -382,14 +411,15 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
-    device::SendSession session(*opened.transport, options, HooksOf(m_progress));
-    if (!keep)
+    if (!keep) {
+        device::SendSession session(*opened.transport, options, HooksOf(m_progress));
         return SendOutcome(session.Send(plan), request.file);
-    return SendKeeping(*opened.transport, session, plan, banks, request);
+    }
+    return SendKeeping(*opened.transport, options, plan, banks, request);
 }
 
 DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
-                                           device::SendSession& session,
+                                           device::t_send_options options,
                                            const device::t_send_plan& plan,
                                            const std::vector<int>& banks,
                                            const SendRequest& request) {
@@ -398,6 +428,10 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     reading.timeoutMs = request.timeoutMs;
     reading.silenceMs = request.silenceMs;
     const BanksRead read = ReadBanksOn(transport, reading, m_progress);
+    // The model the unit answered first holds for the whole send: it is not asked again, so a
+    // unit that answers otherwise the second time still gets nothing of another model's file.
+    options.knownModel = read.unitModel;
+    device::SendSession session(transport, options, HooksOf(m_progress));
     // Another model than the file's: the send's own check says so, and nothing goes.
     if (read.unitModel && *read.unitModel != plan.layout.model)
         return SendOutcome(session.Send(plan), request.file);
@@ -430,10 +464,22 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
         return outcome;
     }
 
-    const QString folder = request.keepFolder.isEmpty()
-                               ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
-                               : request.keepFolder;
-    if (const std::optional<QString> problem = backupfolders::KeepBanks(folder, read.banks)) {
+    // A new folder is made here and now, by this send alone: one another run took meanwhile, or a
+    // link standing at its name, is never written into.
+    QString folder = request.keepFolder;
+    std::optional<QString> problem;
+    if (folder.isEmpty()) {
+        const backupfolders::MadeBackupFolder made =
+            backupfolders::MakeNewBackupFolder(QDateTime::currentDateTime());
+        folder = made.folder;
+        problem = made.problem;
+    }
+    if (!problem) {
+        problem = backupfolders::KeepBanks(folder, read.banks);
+        if (problem && request.keepFolder.isEmpty())
+            QDir().rmdir(folder);
+    }
+    if (problem) {
         DeviceOutcome failed =
             Outcome(Kind::CouldNotWrite, request.file,
                     //: %1 is why the banks could not be kept.
@@ -463,9 +509,11 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     return outcome;
 }
 
-DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
+namespace {
+
+// Why a receive's file could never be written, asked before the unit is; none when it can.
+std::optional<DeviceOutcome> ReceiveTargetFault(const ReceiveRequest& request) {
     const QString& path = request.target;
-    // Asked before the unit is, so that a backup that could never be kept does not wait for one.
     const QFileInfo before(path);
     if (before.isDir())
         return Outcome(
@@ -485,16 +533,24 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                        QCoreApplication::translate("DeviceWorkflows",
                                                    "Could not write %1: %2. Nothing was received.")
                            .arg(path, *problem));
-    OpenedPort opened = OpenPort(request.port, path);
-    if (opened.failure)
-        return *opened.failure;
+    return std::nullopt;
+}
 
+// The bank or system data received on an opened port and written whole; `model` is the unit's
+// as already answered on the port (not asked again), or set from the answer it gives now.
+DeviceOutcome ReceiveOn(device::Transport& transport, const ReceiveRequest& request,
+                        std::optional<uint8_t>& model, WorkProgress& progress) {
+    const QString& path = request.target;
+    const SaveTarget target = SaveTarget::LookAt(path, request.replaceExisting);
     device::t_receive_options options;
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
-    device::ReceiveSession session(*opened.transport, options, HooksOf(m_progress));
+    options.knownModel = model;
+    device::ReceiveSession session(transport, options, HooksOf(progress));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
+    if (received.unitModel)
+        model = received.unitModel;
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});
     outcome.presetsDone = static_cast<int>(received.presetsReceived);
     outcome.presetTotal = request.bankIndex ? sysex::kBankSlots : 0;
@@ -534,6 +590,47 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
                                     "Could not write %1: %2. Nothing was kept of the dump.")
             .arg(path, written.reason);
     return outcome;
+}
+
+} // namespace
+
+DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
+    // Asked before the unit is, so that a backup that could never be kept does not wait for one.
+    if (std::optional<DeviceOutcome> fault = ReceiveTargetFault(request))
+        return *fault;
+    OpenedPort opened = OpenPort(request.port, request.target);
+    if (opened.failure)
+        return *opened.failure;
+    std::optional<uint8_t> model;
+    return ReceiveOn(*opened.transport, request, model, m_progress);
+}
+
+UnitPortSession::UnitPortSession(WorkProgress& progress) : m_progress(progress) {}
+
+UnitPortSession::~UnitPortSession() = default;
+
+std::optional<DeviceOutcome> UnitPortSession::Open(const QString& port) {
+    OpenedPort opened = OpenPort(port, {});
+    if (opened.failure)
+        return opened.failure;
+    m_transport = std::move(opened.transport);
+    return std::nullopt;
+}
+
+device::t_firmware_answer UnitPortSession::AskFirmware(int timeoutMs) {
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
+    device::t_firmware_answer answer =
+        device::AskFirmwareVersion(*m_transport, device::Milliseconds(timeoutMs), hooks);
+    if (answer.model)
+        m_model = answer.model;
+    return answer;
+}
+
+DeviceOutcome UnitPortSession::ReceiveBank(const ReceiveRequest& request) {
+    if (std::optional<DeviceOutcome> fault = ReceiveTargetFault(request))
+        return *fault;
+    return ReceiveOn(*m_transport, request, m_model, m_progress);
 }
 
 BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {

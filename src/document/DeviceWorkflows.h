@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,8 +126,21 @@ struct FirmwareOutcome {
     device::t_firmware_answer answer;     // what the unit told, or why it told nothing
 };
 
+// A file checked for a send before any port opens: why it cannot go (worded as the send words
+// it), or the model of its presets.
+struct FileCheck {
+    std::optional<DeviceOutcome> refusal;
+    uint8_t model = 0;
+};
+
 class DeviceWorkflows {
 public:
+    // What SendFile checks of the file before it opens the port: read whole, laid out, planned
+    // for request's bank or preset number.
+    static FileCheck CheckFileToSend(const SendRequest& request);
+    // The same for SendSystemData: read whole and a system dump of one model.
+    static std::optional<DeviceOutcome> CheckSystemFileToSend(const QString& file);
+
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
     // (CancelRequested, between two messages) go through `progress`.
     explicit DeviceWorkflows(WorkProgress& progress);
@@ -148,9 +162,35 @@ public:
 
 private:
     // The banks the plan writes into (`banks`) read and kept, then only what differs sent.
-    DeviceOutcome SendKeeping(device::Transport& transport, device::SendSession& session,
+    DeviceOutcome SendKeeping(device::Transport& transport, device::t_send_options options,
                               const device::t_send_plan& plan, const std::vector<int>& banks,
                               const SendRequest& request);
 
     WorkProgress& m_progress;
+};
+
+// One port held open for the parts of one piece of work (a backup's banks and system data): the
+// unit's model is asked on it once, and that answer holds for every part that follows.
+class UnitPortSession {
+public:
+    explicit UnitPortSession(WorkProgress& progress);
+    UnitPortSession(const UnitPortSession&) = delete;
+    UnitPortSession& operator=(const UnitPortSession&) = delete;
+    ~UnitPortSession();
+
+    // Opens `port` ("" = find the unit); why not, worded as for a send. The calls below need it
+    // open.
+    std::optional<DeviceOutcome> Open(const QString& port);
+    // The unit's firmware version; the model it answers on the way becomes the session's.
+    device::t_firmware_answer AskFirmware(int timeoutMs);
+    // The unit's model, once answered on this port.
+    std::optional<uint8_t> Model() const { return m_model; }
+    // As DeviceWorkflows::ReceiveBank, on the held port (request.port is not used): the model is
+    // asked only if no part has had its answer yet.
+    DeviceOutcome ReceiveBank(const ReceiveRequest& request);
+
+private:
+    WorkProgress& m_progress;
+    std::unique_ptr<device::Transport> m_transport;
+    std::optional<uint8_t> m_model;
 };

@@ -22,6 +22,36 @@ QString Letters(const std::vector<int>& banks) {
     return letters.join(QStringLiteral(", "));
 }
 
+// untranslated: the name backup gives it
+const QString kSystemFileName = QStringLiteral("system.syx");
+
+// Why the backup's system data file cannot be sent back, before the unit hears anything: it
+// is missing, or it is no system dump the unit takes.
+std::optional<DeviceOutcome> SystemFileFault(const QString& folder) {
+    const QString file = QDir(folder).filePath(kSystemFileName);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        //: %1 is a folder.
+        return DeviceOutcome::Of(
+            Kind::CouldNotRead, folder,
+            QCoreApplication::translate("UnitRestore",
+                                        "%1 holds no system data (system.syx); it was not sent.")
+                .arg(folder));
+    return DeviceWorkflows::CheckSystemFileToSend(file);
+}
+
+// A sentence of a send that stopped before it sent anything, said of the one bank: the restore
+// has written other banks already.
+QString OfTheBankOnly(QString message, int bank) {
+    const QString nothing = QCoreApplication::translate("DeviceWorkflows", "Nothing was sent.");
+    if (!message.endsWith(nothing))
+        return message;
+    message.chop(nothing.size());
+    //: %1 is a bank's letter.
+    return message + QCoreApplication::translate("UnitRestore", "Nothing of bank %1 was sent.")
+                         .arg(QString(WorkflowTexts::BankLetter(bank)));
+}
+
 } // namespace
 
 std::vector<int> UnitRestore::BanksIn(const QString& folder) {
@@ -50,6 +80,52 @@ std::optional<DeviceOutcome> UnitRestore::FolderFault(const RestoreRequest& requ
                                      "UnitRestore", "%1 holds no bank of a backup (bank-A.syx to "
                                                     "bank-F.syx). Nothing was sent.")
                                      .arg(folder));
+    return std::nullopt;
+}
+
+std::optional<DeviceOutcome> UnitRestore::FilesFault(const RestoreRequest& request,
+                                                     const std::vector<int>& banks) {
+    std::optional<uint8_t> model;
+    std::optional<int> modelBank;
+    for (const int bank : banks) {
+        SendRequest send;
+        send.file = QDir(request.folder).filePath(backupfolders::BankFileName(bank));
+        send.bankIndex = bank;
+        FileCheck check = DeviceWorkflows::CheckFileToSend(send);
+        if (!check.refusal && model && *model != check.model)
+            //: %1 and %2 are bank files of one folder.
+            check.refusal = DeviceOutcome::Of(
+                Kind::NotADump, send.file,
+                QCoreApplication::translate("UnitRestore",
+                                            "%1 and %2 are banks of two models; a backup is of "
+                                            "one unit. Nothing was sent.")
+                    .arg(QDir(request.folder).filePath(backupfolders::BankFileName(*modelBank)),
+                         send.file));
+        if (check.refusal) {
+            DeviceOutcome refused = *check.refusal;
+            //: %1 is a bank's letter, %2 why its file cannot be sent.
+            refused.message =
+                QCoreApplication::translate("UnitRestore", "Bank %1 was not restored: %2")
+                    .arg(QString(WorkflowTexts::BankLetter(bank)), refused.message);
+            return refused;
+        }
+        if (!model) {
+            model = check.model;
+            modelBank = bank;
+        }
+    }
+    if (!request.system)
+        return std::nullopt;
+    if (std::optional<DeviceOutcome> system = SystemFileFault(request.folder)) {
+        //: %1 is why the system data file cannot be sent.
+        system->message =
+            QCoreApplication::translate("UnitRestore", "The system data was not restored: %1")
+                .arg(system->message);
+        if (!banks.empty())
+            system->message +=
+                u' ' + QCoreApplication::translate("UnitRestore", "No bank was sent either.");
+        return system;
+    }
     return std::nullopt;
 }
 
@@ -87,6 +163,8 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     const std::vector<int> banks = BanksIn(folder);
     if (std::optional<DeviceOutcome> fault = FolderFault(request, banks))
         return *fault;
+    if (std::optional<DeviceOutcome> fault = FilesFault(request, banks))
+        return *fault;
 
     SendRequest send;
     send.port = request.port;
@@ -94,9 +172,8 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     send.sendAll = request.sendAll;
     send.timeoutMs = request.timeoutMs;
     send.silenceMs = request.silenceMs;
-    send.keepFolder = request.keepFolder.isEmpty()
-                          ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
-                          : request.keepFolder;
+    // The first bank that keeps anything makes the restore's folder; the others keep into it.
+    send.keepFolder = request.keepFolder;
     DeviceWorkflows workflows(m_progress);
     std::vector<int> done;
     int sent = 0;
@@ -106,13 +183,17 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
         send.file = QDir(folder).filePath(backupfolders::BankFileName(bank));
         send.bankIndex = bank;
         DeviceOutcome outcome = workflows.SendFile(send);
-        if (!outcome.keptIn.isEmpty())
+        if (!outcome.keptIn.isEmpty()) {
             keptIn = outcome.keptIn;
+            send.keepFolder = keptIn;
+        }
         if (!outcome.Succeeded()) {
+            const QString how =
+                done.empty() ? outcome.message : OfTheBankOnly(outcome.message, bank);
             QString message =
                 //: %1 is a bank's letter, %2 how its send ended.
                 QCoreApplication::translate("UnitRestore", "Bank %1 was not restored: %2")
-                    .arg(QString(WorkflowTexts::BankLetter(bank)), outcome.message);
+                    .arg(QString(WorkflowTexts::BankLetter(bank)), how);
             if (!done.empty())
                 //: %1 lists bank letters ("A, B").
                 message += u' ' + QCoreApplication::translate("UnitRestore",
@@ -190,27 +271,37 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
 
 DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
                                              const QString& keepFolder) {
-    // untranslated: the name backup gives it
-    const QString file = QDir(request.folder).filePath(QStringLiteral("system.syx"));
-    if (!QFileInfo(file).exists())
-        //: %1 is a folder.
-        return DeviceOutcome::Of(
-            Kind::CouldNotRead, request.folder,
-            QCoreApplication::translate("UnitRestore",
-                                        "%1 holds no system data (system.syx); it was not sent.")
-                .arg(request.folder));
+    const QString file = QDir(request.folder).filePath(kSystemFileName);
     DeviceWorkflows workflows(m_progress);
     QString keptIn;
     if (request.keepOverwritten) {
+        QString folder = keepFolder;
+        if (folder.isEmpty()) {
+            const backupfolders::MadeBackupFolder made =
+                backupfolders::MakeNewBackupFolder(QDateTime::currentDateTime());
+            if (made.problem) {
+                //: %1 says why no folder could be made.
+                DeviceOutcome failed = DeviceOutcome::Of(
+                    Kind::CouldNotWrite, request.folder,
+                    QCoreApplication::translate("UnitRestore",
+                                                "The unit's system data could not be kept: %1. "
+                                                "The system data was not sent.")
+                        .arg(*made.problem));
+                failed.keepingFailed = true;
+                return failed;
+            }
+            folder = made.folder;
+        }
         ReceiveRequest keep;
-        keep.target = QDir(keepFolder).filePath(QStringLiteral("system.syx"));
+        keep.target = QDir(folder).filePath(kSystemFileName);
         keep.port = request.port;
         keep.timeoutMs = request.timeoutMs;
         keep.silenceMs = request.silenceMs;
-        QDir().mkpath(keepFolder);
+        if (!keepFolder.isEmpty())
+            QDir().mkpath(keepFolder); // the caller's folder, made when missing
         DeviceOutcome kept = workflows.ReceiveBank(keep);
         if (!kept.Succeeded()) {
-            QDir().rmdir(keepFolder); // only when nothing else was kept in it
+            QDir().rmdir(folder); // only when nothing else was kept in it
             //: %1 says why the unit's system data could not be kept.
             kept.message =
                 QCoreApplication::translate(
@@ -220,7 +311,7 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             kept.keepingFailed = kept.kind != Kind::Cancelled;
             return kept;
         }
-        keptIn = keepFolder;
+        keptIn = folder;
     }
     SendRequest send;
     send.file = file;

@@ -43,7 +43,13 @@ private:
     // Why the folder cannot be restored at all, before any port opens; none when it can.
     static std::optional<DeviceOutcome> FolderFault(const RestoreRequest& request,
                                                     const std::vector<int>& banks);
-    // The unit's system data kept into the keep folder, then the folder's system.syx sent.
+    // Every file the restore would send, checked before the unit hears anything: each bank
+    // file a dump of its bank, all of one model, and with system the system file; the first
+    // that cannot go, worded as the restore tells it.
+    static std::optional<DeviceOutcome> FilesFault(const RestoreRequest& request,
+                                                   const std::vector<int>& banks);
+    // The unit's system data kept into the keep folder (one made now when it is ""), then the
+    // folder's system.syx sent.
     DeviceOutcome RestoreSystemData(const RestoreRequest& request, const QString& keepFolder);
 
     WorkProgress& m_progress;

@@ -137,3 +137,66 @@ expect_match("restore --system stdout" "${out}" "The system data was sent: the u
 expect_same_file("${WORK}/took-system.syx" "${WORK}/bk/system.syx")
 expect_same_file("${WORK}/system-after.syx" "${WORK}/bk/system.syx")
 expect_same_file("${kept_system}/system.syx" "${WORK}/bk/system.syx")
+
+# No new folder under the backups folder since the last new_backup_folder.
+function(expect_no_new_backup_folder what)
+  file(GLOB folders LIST_DIRECTORIES true "${backups}/*")
+  list(REMOVE_ITEM folders ${seen_backups})
+  expect_equal("${what}: new backup folders" "${folders}" "")
+endfunction()
+
+# Model queries among the messages a fake took (--asked).
+function(model_queries file into)
+  file(READ "${file}" asked HEX)
+  string(REGEX MATCHALL "f00001747f007af7" queries "${asked}")
+  list(LENGTH queries count)
+  set(${into} ${count} PARENT_SCOPE)
+endfunction()
+
+# A unit whose first model answer is another model gets nothing of the file, though it would
+# answer the file's model if asked again: the one answer holds for the whole send.
+file(MAKE_DIRECTORY "${WORK}/after-mismatch")
+run_with_fake(--memory 3 --first-model 06 --received "${WORK}/took-mismatch.syx"
+  --asked "${WORK}/asked-mismatch.syx" --memory-out "${WORK}/after-mismatch"
+  -- "${CLI}" send new-B.syx --port @PORT@ --silence 300)
+expect_equal("first answer another model, exit code" "${rc}" "1")
+expect_match("first answer another model, stderr" "${err}"
+  "^kestrune-cli: The file is for Axe-Fx II, but the unit is [^.]+\\. Nothing was sent\\.")
+expect_size("${WORK}/took-mismatch.syx" 0)
+model_queries("${WORK}/asked-mismatch.syx" mismatch_queries)
+expect_equal("first answer another model, model queries" "${mismatch_queries}" "1")
+foreach(letter A B C)
+  expect_same_file("${WORK}/after-mismatch/bank-${letter}.syx" "${WORK}/held/bank-${letter}.syx")
+endforeach()
+expect_no_new_backup_folder("first answer another model")
+
+# Every file of a folder is checked before the unit hears anything: a bank D on an Axe-Fx II, a
+# bank file that is no dump, --system without a system.syx. Nothing is asked of the unit, it
+# holds what it held, and nothing is kept.
+function(refused_restore name folder code pattern)
+  file(MAKE_DIRECTORY "${WORK}/after-${name}")
+  run_with_fake(--memory 3 --asked "${WORK}/asked-${name}.syx" --memory-out "${WORK}/after-${name}"
+    -- "${CLI}" restore ${folder} --port @PORT@ ${ARGN})
+  expect_equal("${name}: exit code" "${rc}" "${code}")
+  expect_match("${name}: stderr" "${err}" "${pattern}")
+  expect_size("${WORK}/asked-${name}.syx" 0)
+  foreach(letter A B C)
+    expect_same_file("${WORK}/after-${name}/bank-${letter}.syx" "${WORK}/held/bank-${letter}.syx")
+  endforeach()
+  expect_no_new_backup_folder("${name}")
+endfunction()
+file(MAKE_DIRECTORY "${WORK}/with-d" "${WORK}/with-text" "${WORK}/banks-only")
+foreach(folder with-d with-text banks-only)
+  file(COPY "${WORK}/new-B.syx" DESTINATION "${WORK}/${folder}")
+  file(RENAME "${WORK}/${folder}/new-B.syx" "${WORK}/${folder}/bank-A.syx")
+endforeach()
+file(COPY "${WORK}/held/bank-C.syx" DESTINATION "${WORK}/with-d")
+file(RENAME "${WORK}/with-d/bank-C.syx" "${WORK}/with-d/bank-D.syx")
+file(WRITE "${WORK}/with-text/bank-C.syx" "no dump\n")
+refused_restore(bank-d with-d 2
+  "^kestrune-cli: Bank D was not restored: [^\n]* Nothing was sent\\.\n")
+refused_restore(no-dump with-text 1
+  "^kestrune-cli: Bank C was not restored: [^\n]* Nothing was sent\\.\n$")
+refused_restore(no-system banks-only 1
+  "^kestrune-cli: The system data was not restored: ${WORK}/banks-only holds no system data \\(system\\.syx\\); it was not sent\\. No bank was sent either\\.\n$"
+  --system)

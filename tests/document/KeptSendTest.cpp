@@ -1,5 +1,6 @@
 // A send keeps what it overwrites and sends only what differs; a backup folder goes back whole.
 // Each case checks what the fake unit holds at the end and what was kept, byte for byte.
+#include "document/BackupFolders.h"
 #include "document/DeviceWorkflows.h"
 #include "document/UnitRestore.h"
 
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -471,6 +475,261 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
                              "was sent.")
                   .arg(restore.folder));
     EXPECT_TRUE(nothing.banksRead.empty());
+}
+
+} // namespace
+
+namespace {
+
+const Bytes kModelQuery{0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7};
+
+// How often the fake was asked its model.
+size_t ModelQueries(const fake::FakeUnit& unit) {
+    const std::vector<Bytes> received = unit.Received();
+    return static_cast<size_t>(std::count(received.begin(), received.end(), kModelQuery));
+}
+
+// The bank and system data requests the fake took (function 1C or 43): their function and first
+// value, in order.
+std::vector<std::pair<uint8_t, uint8_t>> Requests(const fake::FakeUnit& unit) {
+    std::vector<std::pair<uint8_t, uint8_t>> requests;
+    for (const Bytes& message : unit.Received())
+        if (message.size() >= 8 && (message[5] == 0x1C || message[5] == 0x43))
+            requests.emplace_back(message[5], message[6]);
+    return requests;
+}
+
+std::filesystem::path PathOf(const QString& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+QString BackupsUnder(const fixtures::TempDir& dir) {
+    return ToQString(dir.Path() / "data" / "kestrune" / "backups");
+}
+
+// One port session, one model answer: a unit that answers another model the first time gets
+// nothing of the file, though it answers the file's model when asked again; one that agrees is
+// asked once for the read-back and the send.
+TEST(KeptSend, TheFirstModelAnswerHoldsForTheWholeSend) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> firstModels;
+        Kind kind;
+        size_t presetsTaken;
+    };
+    const Case cases[] = {
+        {"the first answer is another model", {0x06}, Kind::ModelMismatch, 0},
+        {"every answer agrees", {}, Kind::Done, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir dir;
+        const Bytes file = Joined(BankBWithThreeChanged());
+        fixtures::WriteFile(dir.Path() / "b.syx", file);
+        fake::FakeUnitBehaviour behaviour = UnitHolding(3);
+        behaviour.firstModels = c.firstModels;
+        fake::FakeUnit unit(behaviour);
+        const std::map<int, Bytes> before = unit.Memory();
+        const Bytes bankB = unit.HeldBank(1);
+        const fixtures::ScopedDataHome dataHome(dir.Path() / "data");
+        ScriptedUiServices services;
+        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
+            Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()), {}));
+
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.message.toStdString();
+        EXPECT_EQ(ModelQueries(unit), 1U);
+        EXPECT_EQ(unit.DumpReceived().size(), c.presetsTaken * kPresetBytes);
+        if (c.presetsTaken == 0) {
+            EXPECT_EQ(unit.Memory(), before);
+            EXPECT_TRUE(outcome.keptIn.isEmpty());
+            EXPECT_TRUE(Entries(BackupsUnder(dir)).isEmpty()) << "nothing sent, nothing kept";
+        } else {
+            EXPECT_EQ(unit.HeldBank(1), file);
+            EXPECT_EQ(fixtures::ReadFile(PathOf(outcome.keptIn) / "bank-B.syx"), bankB);
+        }
+    }
+}
+
+// Once the restore is under way (the first bank being read back), another program takes the
+// names a folder of this second and the next minute would get: links to a folder of its own, or
+// folders it keeps another unit's banks in.
+class NamesTakenOnceUnderWay : public WorkProgress {
+public:
+    NamesTakenOnceUnderWay(std::filesystem::path backups, std::filesystem::path target, bool links)
+        : m_backups(std::move(backups)), m_target(std::move(target)), m_links(links) {}
+    void ReportProgress(const ProgressReport&) override {
+        if (m_done)
+            return;
+        m_done = true;
+        std::filesystem::create_directories(m_backups);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -2; second <= 60; ++second) {
+            const std::filesystem::path name =
+                m_backups /
+                now.addSecs(second).toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
+            std::error_code ignored;
+            if (m_links) {
+                std::filesystem::create_directory_symlink(m_target, name, ignored);
+            } else if (std::filesystem::create_directory(name, ignored)) {
+                fixtures::WriteFile(name / "bank-A.syx", Bytes{0xF0, 0xF7});
+                m_made.push_back(name);
+            }
+        }
+    }
+    bool CancelRequested() override { return false; }
+    const std::vector<std::filesystem::path>& Made() const { return m_made; }
+
+private:
+    std::filesystem::path m_backups;
+    std::filesystem::path m_target;
+    bool m_links;
+    bool m_done = false;
+    std::vector<std::filesystem::path> m_made;
+};
+
+TEST(UnitRestore, KeepsIntoAFolderItMadeItself) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "links at the names" : "another run's folders at the names");
+        const fixtures::TempDir dir;
+        fake::FakeUnit unit(UnitHolding(3));
+        const std::map<int, Bytes> original = unit.Memory();
+        // Banks A and C of a backup, each with a preset the unit holds otherwise now.
+        std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
+        bankA[3] = fake::NumberedPreset("Kept A003", 3);
+        std::vector<Bytes> bankC = fake::PresetsOf(unit.HeldBank(2));
+        bankC[9] = fake::NumberedPreset("Kept C009", 256 + 9);
+        std::filesystem::create_directories(dir.Path() / "backup");
+        fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
+        fixtures::WriteFile(dir.Path() / "backup" / "bank-C.syx", Joined(bankC));
+        std::filesystem::create_directories(dir.Path() / "elsewhere");
+        const fixtures::ScopedDataHome dataHome(dir.Path() / "data");
+
+        NamesTakenOnceUnderWay progress(PathOf(BackupsUnder(dir)), dir.Path() / "elsewhere", links);
+        RestoreRequest restore;
+        restore.folder = ToQString(dir.Path() / "backup");
+        restore.port = QString::fromStdString(unit.PortPath());
+        restore.silenceMs = 300;
+        const DeviceOutcome restored = UnitRestore(progress).RestoreBanks(restore);
+
+        ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
+        EXPECT_EQ(unit.HeldBank(0), Joined(bankA));
+        EXPECT_EQ(unit.HeldBank(2), Joined(bankC));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "elsewhere"))
+            << "nothing written through a link";
+        for (const std::filesystem::path& other : progress.Made())
+            EXPECT_EQ(fixtures::ReadFile(other / "bank-A.syx"), (Bytes{0xF0, 0xF7}))
+                << "another run's folder left as it was";
+        const QFileInfo kept(restored.keptIn);
+        EXPECT_TRUE(kept.isDir() && !kept.isSymLink()) << restored.keptIn.toStdString();
+        EXPECT_TRUE(restored.keptIn.startsWith(BackupsUnder(dir) + u'/'));
+        EXPECT_EQ(Entries(restored.keptIn),
+                  (QStringList{QStringLiteral("bank-A.syx"), QStringLiteral("bank-C.syx")}));
+        std::vector<Bytes> heldA;
+        std::vector<Bytes> heldC;
+        for (int slot = 0; slot < 128; ++slot) {
+            heldA.push_back(original.at(slot));
+            heldC.push_back(original.at(256 + slot));
+        }
+        EXPECT_EQ(fixtures::ReadFile(PathOf(restored.keptIn) / "bank-A.syx"), Joined(heldA));
+        EXPECT_EQ(fixtures::ReadFile(PathOf(restored.keptIn) / "bank-C.syx"), Joined(heldC));
+    }
+}
+
+// Every file of the folder is checked before the unit hears anything: it takes no message at all
+// (not even the model query), holds what it held, and nothing is kept.
+TEST(UnitRestore, RefusesAFolderItCouldNotRestoreWholeBeforeTheUnitHearsAnything) {
+    struct Case {
+        const char* name;
+        const char* fileName; // beside a good bank-A.syx
+        Bytes bytes;
+        bool system;
+        Kind kind;
+        const char* starts;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a bank D of the Axe-Fx II", "bank-D.syx", fake::NumberedBank(0),        false,
+         Kind::BankNotOfModel, "Bank D was not restored: "},
+        {"a bank file that is no dump", "bank-C.syx", Bytes{'t', 'e', 'x', 't'},  false,
+         Kind::NotADump, "Bank C was not restored: "},
+        {"banks of two models",      "bank-C.syx", fake::NumberedBank(2, 128, 6, 64), false,
+         Kind::NotADump, "Bank C was not restored: "},
+        {"no system data",           "notes.txt",  Bytes{'x'},                    true,
+         Kind::CouldNotRead, "The system data was not restored: "},
+        {"a system file of presets", "system.syx", fake::NumberedBank(0),        true,
+         Kind::NotADump, "The system data was not restored: "},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir dir;
+        fake::FakeUnit unit(UnitHolding(3));
+        const std::map<int, Bytes> original = unit.Memory();
+        const Bytes systemData = unit.SystemData();
+        std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
+        bankA[3] = fake::NumberedPreset("Kept A003", 3);
+        std::filesystem::create_directories(dir.Path() / "backup");
+        fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
+        fixtures::WriteFile(dir.Path() / "backup" / c.fileName, c.bytes);
+        const fixtures::ScopedDataHome dataHome(dir.Path() / "data");
+
+        ScriptedUiServices services;
+        RestoreRequest restore;
+        restore.folder = ToQString(dir.Path() / "backup");
+        restore.port = QString::fromStdString(unit.PortPath());
+        restore.system = c.system;
+        restore.silenceMs = 300;
+        const DeviceOutcome refused = UnitRestore(services).RestoreBanks(restore);
+
+        EXPECT_EQ(refused.kind, c.kind) << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.startsWith(QString::fromLatin1(c.starts)))
+            << refused.message.toStdString();
+        EXPECT_FALSE(refused.message.contains(QStringLiteral("restored before it")))
+            << refused.message.toStdString();
+        EXPECT_TRUE(unit.Received().empty()) << "the unit heard nothing";
+        EXPECT_EQ(unit.Memory(), original);
+        EXPECT_EQ(unit.SystemData(), systemData);
+        EXPECT_TRUE(refused.keptIn.isEmpty());
+        EXPECT_TRUE(Entries(BackupsUnder(dir)).isEmpty());
+    }
+}
+
+// A bank that cannot be read once others were restored: the restore says what it wrote, never
+// that nothing was sent.
+TEST(UnitRestore, ALaterBankThatFailsIsToldApartFromTheBanksRestored) {
+    const fixtures::TempDir dir;
+    fake::FakeUnitBehaviour behaviour = UnitHolding(3);
+    for (int slot = 100; slot < 128; ++slot)
+        behaviour.memory->erase(128 + slot); // bank B does not come whole
+    fake::FakeUnit unit(behaviour);
+    std::vector<Bytes> bankA = fake::PresetsOf(unit.HeldBank(0));
+    bankA[3] = fake::NumberedPreset("Kept A003", 3);
+    std::filesystem::create_directories(dir.Path() / "backup");
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", Joined(bankA));
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-B.syx", fake::NumberedBank(1));
+    const fixtures::ScopedDataHome dataHome(dir.Path() / "data");
+    std::map<int, Bytes> expected = unit.Memory();
+    expected[3] = bankA[3];
+
+    ScriptedUiServices services;
+    RestoreRequest restore;
+    restore.folder = ToQString(dir.Path() / "backup");
+    restore.port = QString::fromStdString(unit.PortPath());
+    restore.silenceMs = 300;
+    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+
+    EXPECT_FALSE(restored.Succeeded());
+    EXPECT_TRUE(restored.message.startsWith(
+        QStringLiteral("Bank B was not restored: Bank B could not be read from the unit: ")))
+        << restored.message.toStdString();
+    EXPECT_FALSE(restored.message.contains(QStringLiteral("Nothing was sent")))
+        << restored.message.toStdString();
+    EXPECT_TRUE(restored.message.contains(QStringLiteral(
+        " Nothing of bank B was sent. Banks restored before it: A. What the unit held before is "
+        "kept in ")))
+        << restored.message.toStdString();
+    EXPECT_EQ(unit.Memory(), expected);
+    EXPECT_EQ(Entries(restored.keptIn), QStringList{QStringLiteral("bank-A.syx")});
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 using Kind = DeviceOutcome::Kind;
 
 constexpr qint64 kSlots = sysex::kBankSlots;
-// Banks a model surely has; the XL and XL+ show theirs when bank D comes.
+// Banks a model surely has: the parts shown before the unit's model is known.
 constexpr int kBanksOfEveryModel = 3;
 
 // The progress of one part (a bank, the system data) as part of the whole backup.
@@ -119,25 +119,25 @@ QByteArray UnitText(const QString& model, const QString& firmware, const QString
     return text.toUtf8();
 }
 
-// Asked once, before the banks: a unit that tells no version is written down as such, and only
-// a port that cannot be opened or Ctrl+C ends the backup here.
-std::optional<DeviceOutcome> AskFirmware(DeviceWorkflows& workflows, const BackupRequest& request,
+// Asked once, before the banks, on the port the whole backup holds: a unit that tells no
+// version is written down as such, and only a port that cannot be opened or Ctrl+C ends the
+// backup here.
+std::optional<DeviceOutcome> AskFirmware(UnitPortSession& unit, const BackupRequest& request,
                                          QString& firmware) {
-    const FirmwareOutcome asked = workflows.AskFirmware(request.port, request.timeoutMs);
-    if (asked.failure) {
-        DeviceOutcome failed = *asked.failure;
-        failed.path = request.folder;
+    if (std::optional<DeviceOutcome> failed = unit.Open(request.port)) {
+        failed->path = request.folder;
         //: %1 says why the unit's port could not be opened.
-        failed.message = QCoreApplication::translate("UnitBackup", "%1 Nothing was backed up.")
-                             .arg(failed.message);
+        failed->message = QCoreApplication::translate("UnitBackup", "%1 Nothing was backed up.")
+                              .arg(failed->message);
         return failed;
     }
-    if (asked.answer.end == device::FirmwareEnd::Cancelled)
+    const device::t_firmware_answer answer = unit.AskFirmware(request.timeoutMs);
+    if (answer.end == device::FirmwareEnd::Cancelled)
         return DeviceOutcome::Of(Kind::Cancelled, request.folder,
                                  QCoreApplication::translate(
                                      "UnitBackup", "Stopped on request before any bank was asked "
                                                    "for. Nothing was backed up."));
-    firmware = FirmwareText(asked.answer);
+    firmware = FirmwareText(answer);
     return std::nullopt;
 }
 
@@ -182,27 +182,30 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
         return *refused;
     MadeFiles made(request.folder, madeFolder);
     WholeBackupProgress progress(m_progress);
-    DeviceWorkflows workflows(progress);
+    // One port and one model answer for every part: the banks asked for are those of that model.
+    UnitPortSession unit(progress);
 
     QString firmware;
-    if (std::optional<DeviceOutcome> stopped = AskFirmware(workflows, request, firmware))
+    if (std::optional<DeviceOutcome> stopped = AskFirmware(unit, request, firmware))
         return *stopped;
 
     ReceiveRequest part;
-    part.port = request.port;
     part.timeoutMs = request.timeoutMs;
     part.silenceMs = request.silenceMs;
     QStringList banks;
-    int parts = kBanksOfEveryModel + 1;
     int presets = 0;
-    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
-        progress.StartPart(bank, parts);
+    for (int bank = 0;; ++bank) {
+        // Until the model is known (the firmware question went unanswered), bank A asks it.
+        const std::optional<uint8_t> model = unit.Model();
+        const int bankCount = model && device::IsKnownModel(*model)
+                                  ? device::BankCountOfModel(*model)
+                                  : kBanksOfEveryModel;
+        if (bank > 0 && bank >= bankCount)
+            break;
+        progress.StartPart(bank, bankCount + 1);
         part.bankIndex = bank;
         part.target = made.Add(backupfolders::BankFileName(bank));
-        DeviceOutcome received = workflows.ReceiveBank(part);
-        // The model has no more banks: the backup goes on with the system data.
-        if (received.kind == Kind::BankNotOfModel && bank >= kBanksOfEveryModel)
-            break;
+        DeviceOutcome received = unit.ReceiveBank(part);
         if (!received.Succeeded()) {
             received.path = request.folder;
             //: %1 is a bank's letter, %2 why it did not come whole.
@@ -214,13 +217,11 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
         }
         banks.append(QString(WorkflowTexts::BankLetter(bank)));
         presets += received.presetsDone;
-        if (bank == kBanksOfEveryModel)
-            parts = sysex::kMostBanks + 1;
     }
     progress.StartPart(static_cast<int>(banks.size()), static_cast<int>(banks.size()) + 1);
     part.bankIndex.reset();
     part.target = made.Add(QStringLiteral("system.syx"));
-    DeviceOutcome system = workflows.ReceiveBank(part);
+    DeviceOutcome system = unit.ReceiveBank(part);
     if (!system.Succeeded()) {
         system.path = request.folder;
         //: %1 is why the system data did not come whole.

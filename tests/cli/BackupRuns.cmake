@@ -59,8 +59,8 @@ expect_entries("${WORK}/mute" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.
 file(READ "${WORK}/mute/unit.txt" unit)
 expect_match("mute unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: unknown \\(no answer\\)\nport: ")
 file(READ "${WORK}/asked-mute.syx" asked HEX)
-expect_match("firmware asked first, once" "${asked}"
-  "^f00001747f007af7f000017403080ef7f00001747f007af7f0000174031c001af7")
+expect_match("firmware asked first, once, and the model not again" "${asked}"
+  "^f00001747f007af7f000017403080ef7f0000174031c001af7")
 string(REGEX MATCHALL "f000017403080ef7" firmware_requests "${asked}")
 list(LENGTH firmware_requests firmware_request_count)
 expect_equal("firmware requests" "${firmware_request_count}" "1")
@@ -88,3 +88,34 @@ run_with_fake(--memory 3 --firmware 10.04 --answer-piece 6487 --answer-pause-ms 
   --interrupt-after-ms 1500 -- "${CLI}" backup -o given --port @PORT@)
 expect_equal("interrupted exit code" "${rc}" "1")
 expect_entries("${WORK}/given" "")
+
+# One port and one model answer for the whole backup: the model asked once, only the Axe-Fx II's
+# banks A to C asked for (no bank D), then the system data, each once; the unit holds what it
+# held.
+file(MAKE_DIRECTORY "${WORK}/once-after")
+run_with_fake(--memory 3 --firmware 10.04 --asked "${WORK}/asked-once.syx"
+  --memory-out "${WORK}/once-after" -- "${CLI}" backup -o once --port @PORT@)
+expect_equal("one session exit code" "${rc}" "0")
+expect_entries("${WORK}/once" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
+file(READ "${WORK}/asked-once.syx" asked HEX)
+expect_match("one session, what was asked" "${asked}"
+  "^f00001747f007af7f000017403080ef7f0000174031c001af7f0000174031c011bf7f0000174031c0218f7f0000174031c0319f7$")
+expect_banks_held("${WORK}/once" "${WORK}/once-after" A B C)
+expect_banks_held("${WORK}/held" "${WORK}/once-after" A B C)
+
+# Ended from outside (kill, a closed terminal) once the unit has answered bank B, the backup
+# leaves nothing of itself: no bank file, no folder it made, the given empty folder empty.
+foreach(signal TERM HUP)
+  file(MAKE_DIRECTORY "${WORK}/given-${signal}")
+  run_with_fake(--memory 3 --firmware 10.04 --signal-after-answers 2 ${signal}
+    -- "${CLI}" backup -o given-${signal} --port @PORT@)
+  expect_equal("SIG${signal} exit code" "${rc}" "1")
+  expect_match("SIG${signal} stderr" "${err}" "^kestrune-cli: [^\n]*Stopped on request")
+  expect_entries("${WORK}/given-${signal}" "")
+  run_with_fake(--memory 3 --firmware 10.04 --signal-after-answers 2 ${signal}
+    -- "${CLI}" backup -o made-${signal} --port @PORT@)
+  expect_equal("SIG${signal} into a new folder, exit code" "${rc}" "1")
+  if(EXISTS "${WORK}/made-${signal}")
+    message(FATAL_ERROR "a backup ended by SIG${signal} left its folder")
+  endif()
+endforeach()

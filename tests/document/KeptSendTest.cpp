@@ -2,6 +2,7 @@
 // Each case checks what the fake unit holds at the end and what was kept, byte for byte.
 #include "document/BackupFolders.h"
 #include "document/DeviceWorkflows.h"
+#include "document/UnitBackup.h"
 #include "document/UnitRestore.h"
 
 #include "support/DataHome.h"
@@ -730,6 +731,48 @@ TEST(UnitRestore, ALaterBankThatFailsIsToldApartFromTheBanksRestored) {
         << restored.message.toStdString();
     EXPECT_EQ(unit.Memory(), expected);
     EXPECT_EQ(Entries(restored.keptIn), QStringList{QStringLiteral("bank-A.syx")});
+}
+
+// A whole backup on one port: the model asked once, only the banks of that model asked for, then
+// the system data; the folder holds each part as the unit held it.
+TEST(UnitBackup, AsksTheModelOnceAndOnlyForTheModelsBanks) {
+    struct Case {
+        const char* name;
+        uint8_t model;
+        int banks;
+    };
+    const Case cases[] = {{"Axe-Fx II", 0x03, 3}, {"Axe-Fx II XL", 0x06, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir dir;
+        fake::FakeUnitBehaviour behaviour = UnitHolding(c.banks, c.model);
+        behaviour.systemData = fake::MadeUpSystemData(c.model);
+        behaviour.firmware = std::pair<uint8_t, uint8_t>{10, 4};
+        fake::FakeUnit unit(behaviour);
+        const std::map<int, Bytes> held = unit.Memory();
+        const Bytes system = unit.SystemData();
+        ScriptedUiServices services;
+        BackupRequest request;
+        request.folder = ToQString(dir.Path() / "backup");
+        request.port = QString::fromStdString(unit.PortPath());
+        request.silenceMs = 300;
+        request.when = QDateTime::currentDateTime();
+        const DeviceOutcome backedUp = UnitBackup(services).BackUpEverything(request);
+
+        ASSERT_EQ(backedUp.kind, Kind::Done) << backedUp.message.toStdString();
+        EXPECT_EQ(ModelQueries(unit), 1U);
+        std::vector<std::pair<uint8_t, uint8_t>> asked = Requests(unit);
+        ASSERT_EQ(asked.size(), static_cast<size_t>(c.banks) + 1);
+        for (int bank = 0; bank < c.banks; ++bank) {
+            EXPECT_EQ(asked[static_cast<size_t>(bank)].second, bank);
+            EXPECT_EQ(fixtures::ReadFile(dir.Path() / "backup" /
+                                         backupfolders::BankFileName(bank).toStdString()),
+                      unit.HeldBank(bank));
+        }
+        EXPECT_EQ(fixtures::ReadFile(dir.Path() / "backup" / "system.syx"), system);
+        EXPECT_EQ(unit.Memory(), held);
+        EXPECT_EQ(unit.SystemData(), system);
+    }
 }
 
 } // namespace

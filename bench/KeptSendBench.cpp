@@ -111,7 +111,7 @@ int main() {
     std::printf("Read bank B back          %.3f s (open, model query, 128 presets, grace)\n", read);
     std::printf("Full send, nothing kept   %.3f s (128 presets, each message awaited)\n", full);
 
-    for (const int k : {0, 1, 10, 128}) {
+    for (const int k : {0, 1, 3, 10, 128}) {
         std::vector<double> times;
         std::vector<double> unitTimes;
         for (int run = 0; run < 3; ++run) {
@@ -122,8 +122,8 @@ int main() {
         const double seconds = Median(times);
         const double goal = read + full * k / 128.0;
         std::printf("Kept send, k = %3d        %.3f s; read + %d/128 of a full send %.3f s: "
-                    "ratio %.3f (goal <= 1.1: %s); the unit's own time %.3f s\n",
-                    k, seconds, k, goal, seconds / goal, Verdict(seconds <= 1.1 * goal),
+                    "ratio %.3f (goal <= 1.05: %s); the unit's own time %.3f s\n",
+                    k, seconds, k, goal, seconds / goal, Verdict(seconds <= 1.05 * goal),
                     Median(unitTimes));
     }
 
@@ -168,12 +168,14 @@ int main() {
         const double backup = Median(backups);
         const double bankPart = Median(banks);
         const double dump = Median(dumps);
-        std::printf("Full backup, %d ms a preset  %.3f s; the unit's own time to dump it %.3f s: "
-                    "ratio %.2f (goal <= 1.05: %s)\n"
-                    "                          banks A-C: last preset of C after %.3f s: ratio "
-                    "%.2f; then the system data and its silence (3 s)\n",
-                    static_cast<int>(pause.count()), backup, dump, backup / dump,
-                    Verdict(backup <= 1.05 * dump), bankPart, bankPart / dump);
+        // Four parts (banks A to C, the system data), each allowed 0.3 s over the unit's time.
+        const double goal = dump + 4 * 0.3;
+        std::printf("Full backup, %d ms a preset  %.3f s; the unit's own time to dump it %.3f s, "
+                    "goal %.3f s (+ 0.3 s a part): %s\n"
+                    "                          banks A-C: last preset of C after %.3f s; then "
+                    "the system data, ended by its silence (%d ms)\n",
+                    static_cast<int>(pause.count()), backup, dump, goal, Verdict(backup <= goal),
+                    bankPart, BackupRequest().silenceMs);
     }
     return 0;
 }

@@ -24,10 +24,11 @@ InterruptFlag::InterruptFlag() {
     action.sa_flags = 0;
     // Ended from outside (kill, a closed terminal, a session logging out) the same way: the work
     // stops between two messages and takes away what it made, as for Ctrl+C.
-    // A signal the program was started with ignored (nohup, a background job) stays ignored.
+    // SIGTERM or SIGHUP the program was started with ignored (nohup) stays ignored; SIGINT is
+    // taken as it always was.
     for (size_t index = 0; index < kSignals.size(); ++index) {
         ::sigaction(kSignals[index], nullptr, &m_previous[index]);
-        if (m_previous[index].sa_handler != SIG_IGN)
+        if (kSignals[index] == SIGINT || m_previous[index].sa_handler != SIG_IGN)
             ::sigaction(kSignals[index], &action, nullptr);
     }
 }

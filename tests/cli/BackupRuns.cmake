@@ -119,3 +119,10 @@ foreach(signal TERM HUP)
     message(FATAL_ERROR "a backup ended by SIG${signal} left its folder")
   endif()
 endforeach()
+
+# Started with SIGHUP ignored (nohup), a backup goes on through a hang-up and comes whole.
+run_in_work(120 nohup "${FAKE}" --memory 3 --firmware 10.04 --signal-after-answers 2 HUP
+  --memory-out "${WORK}/held" -- "${CLI}" backup -o nohup --port @PORT@)
+expect_equal("nohup exit code" "${rc}" "0")
+expect_entries("${WORK}/nohup" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
+expect_banks_held("${WORK}/nohup" "${WORK}/held" A B C)

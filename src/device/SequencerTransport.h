@@ -21,6 +21,8 @@ namespace device {
 // The largest input pool the kernel grants a client, in events (the default is 200): a bank
 // dump comes faster than a busy desktop may read it.
 inline constexpr size_t kSequencerInputPool = 2000;
+// The kernel's pool of a client that asks for none.
+inline constexpr size_t kSequencerDefaultPool = 200;
 
 class SequencerTransport final : public Transport {
 public:
@@ -40,6 +42,9 @@ public:
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
     bool Drain() override;
     size_t RealTimeDropped(uint8_t status) const override;
+    // The input pool the kernel granted, in events; 0 when it could not be read back.
+    size_t InputPool() const { return m_inputPool; }
+    void SetGrantedInputPool(size_t events) { m_inputPool = events; }
 
 private:
     struct CoderDeleter {
@@ -61,6 +66,7 @@ private:
     size_t m_pendingFrom = 0;
     IoStatus m_deferred = IoStatus::Done;      // a failure met while bytes were still pending
     std::array<size_t, 8> m_realTimeDropped{}; // F8 to FF
+    size_t m_inputPool = 0;
 };
 
 struct t_sequencer_open {
@@ -68,6 +74,11 @@ struct t_sequencer_open {
     PortOpenError error = PortOpenError::None;
     t_open_fault fault; // what went wrong when error is not None, naming the address
 };
+
+// Asks for the largest input pool the kernel grants, halving what is asked while the kernel
+// refuses it (its memory for a pool can run short) or keeps a smaller one; the pool it granted,
+// or 0 when none could be read back.
+size_t RaiseInputPool(SequencerCalls& calls);
 
 // Opens a client, makes its port, raises its input pool and subscribes to and from `address`
 // (CLIENT:PORT or a client's name). No call waits: a port another program holds raw is Busy at

@@ -26,8 +26,10 @@ inline constexpr size_t kSequencerDefaultPool = 200;
 
 class SequencerTransport final : public Transport {
 public:
-    // Takes over an open client whose port `port` is subscribed to and from the unit's port.
-    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit);
+    // Takes over an open client whose port `port` is subscribed to and from the unit's port,
+    // with the input pool the kernel granted it (0 when not known).
+    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit,
+                       size_t inputPool = 0);
     SequencerTransport(SequencerTransport&&) noexcept = default;
     SequencerTransport& operator=(SequencerTransport&&) noexcept = default;
     ~SequencerTransport() override = default;
@@ -44,7 +46,6 @@ public:
     size_t RealTimeDropped(uint8_t status) const override;
     // The input pool the kernel granted, in events; 0 when it could not be read back.
     size_t InputPool() const { return m_inputPool; }
-    void SetGrantedInputPool(size_t events) { m_inputPool = events; }
 
 private:
     struct CoderDeleter {

@@ -173,7 +173,9 @@ private:
     }
 
     // Copies out every event alsa-lib and the kernel hold now, handing them over at once; false
-    // once reading has failed for good (an overflow is told and reading goes on).
+    // once reading has failed for good (an overflow is told and reading goes on). Once alsa-lib's
+    // buffer is empty the reader polls again rather than reading: a read that finds nothing is
+    // one more system call for every reply, and the kernel's next read tells an overflow.
     bool TakeWaiting() {
         std::vector<t_taken> batch;
         bool going = true;
@@ -196,6 +198,8 @@ private:
                 taken.data.assign(bytes, bytes + event->data.ext.len);
             }
             batch.push_back(std::move(taken));
+            if (snd_seq_event_input_pending(m_seq, 0) == 0)
+                break;
         }
         Keep(std::move(batch));
         return going;

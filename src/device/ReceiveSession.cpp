@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -353,6 +355,50 @@ bool ReceiveRun::Stop(ReceiveResult kind, ReceiveStop stop) {
     return false;
 }
 
+enum class RunOut { Quiet, PortGone, Cancelled, Endless };
+
+// The unit goes on sending the rest of a dump whose input was lost: asked again at once, that
+// tail would run into the new dump. Drops what comes until no byte of a dump message has come
+// for the silence; Endless once more than a dump's bytes came meanwhile.
+RunOut LetTheDumpRunOut(Transport& port, const t_receive_options& options,
+                        const t_session_hooks& hooks, bool bank, uint8_t model) {
+    const uint8_t requestFunction = SystemDataRequest(model)[sysex::kFunctionByteOffset];
+    auto ofTheDump = [&](std::optional<uint8_t> function) {
+        return function && (bank ? IsPresetFunction(*function)
+                                 : *function == requestFunction || *function >= kFirstDumpFunction);
+    };
+    const std::function<bool()> stop = WaitStopOf(hooks);
+    MessageReassembler input;
+    std::array<uint8_t, 4096> buffer{};
+    size_t taken = 0;
+    std::pair<size_t, size_t> begun{0, 0};
+    auto end = Clock::now() + options.silence;
+    while (Clock::now() < end) {
+        if (stop && stop())
+            return RunOut::Cancelled;
+        const auto wait = std::chrono::ceil<Milliseconds>(end - Clock::now());
+        const t_read_result read = port.ReadSome(buffer, std::min(wait, kCancelLook));
+        if (read.status == IoStatus::PortGone)
+            return RunOut::PortGone;
+        // Timeout, or more input lost: the tail is dropped either way.
+        if (read.status != IoStatus::Done)
+            continue;
+        taken += read.count;
+        if (taken > options.maxBytes)
+            return RunOut::Endless;
+        input.Push(std::span<const uint8_t>(buffer.data(), read.count));
+        bool dumpBytes = false;
+        while (input.HasMessage())
+            dumpBytes = ofTheDump(FunctionSoFar(input.TakeMessage())) || dumpBytes;
+        const std::pair<size_t, size_t> now{input.MessagesBegun(), input.CurrentMessage().size()};
+        dumpBytes = dumpBytes || (now != begun && ofTheDump(FunctionSoFar(input.CurrentMessage())));
+        begun = now;
+        if (dumpBytes)
+            end = Clock::now() + options.silence;
+    }
+    return RunOut::Quiet;
+}
+
 } // namespace
 
 ReceiveSession::ReceiveSession(Transport& port, t_receive_options options, t_session_hooks hooks)
@@ -367,8 +413,40 @@ t_receive_outcome ReceiveSession::ReceiveSystemData() {
 }
 
 t_receive_outcome ReceiveSession::Receive(std::optional<int> bank) {
-    ReceiveRun run(m_port, m_options, m_hooks, bank);
-    return run.Run();
+    for (int attempt = 1;; ++attempt) {
+        ReceiveRun run(m_port, m_options, m_hooks, bank);
+        t_receive_outcome outcome = run.Run();
+        if (outcome.kind != ReceiveResult::InputLost || attempt == kReceiveAttempts)
+            return outcome;
+        if (!AfterLostInput(outcome))
+            return outcome;
+        if (m_hooks.askingAgain)
+            m_hooks.askingAgain({bank, attempt + 1, kReceiveAttempts});
+    }
+}
+
+// Once the rest of a dump whose input was lost has come, the dump can be asked for again; the
+// outcome says why not when it cannot.
+bool ReceiveSession::AfterLostInput(t_receive_outcome& outcome) {
+    // Lost while the model answer was awaited: no dump was asked for, none flows.
+    if (outcome.stop != ReceiveStop::InputLost || !outcome.unitModel)
+        return true;
+    switch (LetTheDumpRunOut(m_port, m_options, m_hooks, outcome.bank.has_value(),
+                             *outcome.unitModel)) {
+    case RunOut::Quiet:
+        return true;
+    case RunOut::PortGone:
+        outcome.kind = ReceiveResult::PortGone;
+        outcome.stop = ReceiveStop::GoneWhileCollecting;
+        return false;
+    case RunOut::Cancelled:
+        outcome.kind = ReceiveResult::Cancelled;
+        outcome.stop = ReceiveStop::Cancelled;
+        return false;
+    case RunOut::Endless:
+        return false;
+    }
+    return false;
 }
 
 } // namespace device

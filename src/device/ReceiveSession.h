@@ -99,11 +99,17 @@ struct t_receive_outcome {
     t_layout_fault layoutFault; // NotSound: what is wrong with the dump
 };
 
+// How often a receive is asked, the first time included, while its input is lost (the kernel's
+// sequencer dropped events of a burst the reader was too slow for); then it fails as lost.
+inline constexpr int kReceiveAttempts = 3;
+
 class ReceiveSession {
 public:
     ReceiveSession(Transport& port, t_receive_options options, t_session_hooks hooks = {});
 
     // Bank 0 (A) to 5 (F): exactly 128 whole presets numbered for the bank's slots, in order.
+    // A receive that lost input is asked for again (both receives), up to kReceiveAttempts in
+    // all, once the rest of the broken dump has come; the hooks' askingAgain is told each time.
     t_receive_outcome ReceiveBank(int bank);
     // The system data: the messages of the system dump that come, each with a right check byte;
     // at least one. Its layout is unknown: taken as the system dump are the messages of the
@@ -114,6 +120,7 @@ public:
 
 private:
     t_receive_outcome Receive(std::optional<int> bank);
+    bool AfterLostInput(t_receive_outcome& outcome);
 
     Transport& m_port;
     t_receive_options m_options;

@@ -59,8 +59,8 @@ void SetSysex(snd_seq_event_t& event, std::span<const uint8_t> bytes) {
 } // namespace
 
 SequencerTransport::SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port,
-                                       snd_seq_addr_t unit)
-    : m_calls(std::move(calls)), m_port(port), m_unit(unit) {
+                                       snd_seq_addr_t unit, size_t inputPool)
+    : m_calls(std::move(calls)), m_port(port), m_unit(unit), m_inputPool(inputPool) {
     snd_midi_event_t* decoder = nullptr;
     if (snd_midi_event_new(kCoderBuffer, &decoder) == 0) {
         m_decoder.reset(decoder);
@@ -221,7 +221,7 @@ t_sequencer_open OpenSequencerPort(const std::string& address,
     if (port < 0)
         return Refused(PortOpenError::Other, OpenFault::SequencerPortNotMade, address, port);
     // A smaller pool only makes lost input likelier, which reading reports: not worth refusing.
-    (void)calls->SetInputPool(kSequencerInputPool);
+    const size_t pool = RaiseInputPool(*calls);
     snd_seq_addr_t unit{};
     if (calls->ParseAddress(address, unit) < 0)
         return Refused(PortOpenError::NotFound, OpenFault::NoSequencerPort, address, 0);
@@ -231,8 +231,20 @@ t_sequencer_open OpenSequencerPort(const std::string& address,
     if (const int from = calls->ConnectFrom(port, unit); from < 0)
         return RefusedSubscription(named, from);
     t_sequencer_open opened;
-    opened.port = std::make_unique<SequencerTransport>(std::move(calls), port, unit);
+    opened.port = std::make_unique<SequencerTransport>(std::move(calls), port, unit, pool);
     return opened;
+}
+
+size_t RaiseInputPool(SequencerCalls& calls) {
+    size_t granted = 0;
+    for (size_t asked = kSequencerInputPool; asked > kSequencerDefaultPool; asked /= 2) {
+        const int got = calls.SetInputPool(asked);
+        if (got > 0)
+            granted = std::max(granted, static_cast<size_t>(got));
+        if (granted >= asked)
+            break;
+    }
+    return granted;
 }
 
 t_sequencer_open OpenSequencerPort(const std::string& address) {

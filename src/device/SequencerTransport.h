@@ -21,11 +21,15 @@ namespace device {
 // The largest input pool the kernel grants a client, in events (the default is 200): a bank
 // dump comes faster than a busy desktop may read it.
 inline constexpr size_t kSequencerInputPool = 2000;
+// The kernel's pool of a client that asks for none.
+inline constexpr size_t kSequencerDefaultPool = 200;
 
 class SequencerTransport final : public Transport {
 public:
-    // Takes over an open client whose port `port` is subscribed to and from the unit's port.
-    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit);
+    // Takes over an open client whose port `port` is subscribed to and from the unit's port,
+    // with the input pool the kernel granted it (0 when not known).
+    SequencerTransport(std::unique_ptr<SequencerCalls> calls, int port, snd_seq_addr_t unit,
+                       size_t inputPool = 0);
     SequencerTransport(SequencerTransport&&) noexcept = default;
     SequencerTransport& operator=(SequencerTransport&&) noexcept = default;
     ~SequencerTransport() override = default;
@@ -40,6 +44,8 @@ public:
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
     bool Drain() override;
     size_t RealTimeDropped(uint8_t status) const override;
+    // The input pool the kernel granted, in events; 0 when it could not be read back.
+    size_t InputPool() const { return m_inputPool; }
 
 private:
     struct CoderDeleter {
@@ -61,6 +67,7 @@ private:
     size_t m_pendingFrom = 0;
     IoStatus m_deferred = IoStatus::Done;      // a failure met while bytes were still pending
     std::array<size_t, 8> m_realTimeDropped{}; // F8 to FF
+    size_t m_inputPool = 0;
 };
 
 struct t_sequencer_open {
@@ -68,6 +75,11 @@ struct t_sequencer_open {
     PortOpenError error = PortOpenError::None;
     t_open_fault fault; // what went wrong when error is not None, naming the address
 };
+
+// Asks for the largest input pool the kernel grants, halving what is asked while the kernel
+// refuses it (its memory for a pool can run short) or keeps a smaller one; the pool it granted,
+// or 0 when none could be read back.
+size_t RaiseInputPool(SequencerCalls& calls);
 
 // Opens a client, makes its port, raises its input pool and subscribes to and from `address`
 // (CLIENT:PORT or a client's name). No call waits: a port another program holds raw is Busy at

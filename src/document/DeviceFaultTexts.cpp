@@ -1171,6 +1171,24 @@ QString UnitWithoutFirmwareNote() {
         .arg(QString::fromUtf8(device::kUnitFirmwarePath));
 }
 
+QString AskingAgain(const device::t_asking_again& again) {
+    const QString attempt = QString::number(again.attempt);
+    const QString attempts = QString::number(again.attempts);
+    if (!again.bank)
+        //: Some of the system data the unit sent never came; %1 of %2 is which time it is asked.
+        return QCoreApplication::translate("DeviceMessages",
+                                           "System data: input was lost, asking again (%1 of %2)")
+            .arg(attempt, attempts);
+    const QString letter = *again.bank < 0 || *again.bank >= sysex::kMostBanks
+                               ? QString::number(*again.bank)
+                               : QString(QChar::fromLatin1(sysex::BankLetter(*again.bank)));
+    //: Some of the bank the unit sent never came; %1 is its letter, %2 of %3 which time it is
+    //: asked.
+    return QCoreApplication::translate("DeviceMessages",
+                                       "Bank %1: input was lost, asking again (%2 of %3)")
+        .arg(letter, attempt, attempts);
+}
+
 void SpeakFor(Face face) {
     g_face.store(face);
 }

@@ -65,5 +65,7 @@ QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent)
 QString ListFault(const device::t_port_list& listed);
 // The unit waits for its firmware: that, and how to get it loaded.
 QString UnitWithoutFirmwareNote();
+// The progress line of a receive that lost input and asks the unit again.
+QString AskingAgain(const device::t_asking_again& again);
 
 } // namespace DeviceFaultTexts

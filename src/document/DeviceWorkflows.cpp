@@ -68,6 +68,10 @@ device::t_session_hooks HooksOf(WorkProgress& services, const QString& line = {}
                                  line.isEmpty() ? ProgressText(progress) : line});
     };
     hooks.cancelRequested = [&services] { return services.CancelRequested(); };
+    hooks.askingAgain = [&services](const device::t_asking_again& again) {
+        services.ReportProgress({0, again.bank ? qint64{device::kPresetsPerBank} : 1,
+                                 DeviceFaultTexts::AskingAgain(again)});
+    };
     return hooks;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -54,13 +55,19 @@ struct t_sequencer_record {
     std::vector<Bytes> sent; // one entry per SysEx event output
     int drains = 0;
     std::deque<t_input_step> input;
+    // What the unit is still sending: a step comes into the input each time a read waits on an
+    // empty one.
+    std::deque<t_input_step> inFlight;
     // Called on every event sent, to queue the unit's answer.
     std::function<void(const Bytes&, std::deque<t_input_step>&)> unit;
     int openError = 0;
     int connectToError = 0;
     int connectFromError = 0;
-    int outputBusyTimes = 0;   // -EAGAIN this many times before the first event is taken
-    size_t grantedPool = 2000; // what the kernel grants, whatever was asked
+    int outputBusyTimes = 0;     // -EAGAIN this many times before the first event is taken
+    size_t grantedPool = 2000;   // what the kernel grants, whatever was asked
+    size_t lossesRead = 0;       // overflows the transport has read
+    size_t poolRefusedAbove = 0; // when not 0, a larger pool is refused with -ENOMEM
+    std::vector<size_t> poolsAsked;
 };
 
 class FakeSequencerCalls final : public device::SequencerCalls {
@@ -73,8 +80,11 @@ public:
     }
     int CreatePort(const std::string&) override { return 0; }
     int SetInputPool(size_t events) override {
+        m_record.poolsAsked.push_back(events);
+        if (m_record.poolRefusedAbove != 0 && events > m_record.poolRefusedAbove)
+            return -ENOMEM;
         m_record.inputPool = events;
-        return static_cast<int>(m_record.grantedPool);
+        return static_cast<int>(std::min(events, m_record.grantedPool));
     }
     int ParseAddress(const std::string& text, snd_seq_addr_t& address) override {
         if (text != "16:0" && text != "AXE-FX II")
@@ -114,6 +124,8 @@ public:
             return -EAGAIN;
         m_current = std::move(m_record.input.front());
         m_record.input.pop_front();
+        if (m_current.error == -ENOSPC)
+            ++m_record.lossesRead;
         if (m_current.error != 0)
             return m_current.error;
         snd_seq_ev_clear(&m_event);
@@ -129,6 +141,10 @@ public:
         return 0;
     }
     int Wait(short events, int) override {
+        if ((events & POLLIN) != 0 && m_record.input.empty() && !m_record.inFlight.empty()) {
+            m_record.input.push_back(std::move(m_record.inFlight.front()));
+            m_record.inFlight.pop_front();
+        }
         // Input is ready whenever a step is queued; output always is.
         return (events & POLLOUT) != 0 || !m_record.input.empty() ? 1 : 0;
     }
@@ -176,6 +192,33 @@ TEST(SequencerTransport, OpensAKestruneClientSubscribedBothWays) {
     EXPECT_EQ(record.inputPool, 2000U);
     EXPECT_EQ(record.connectedTo, std::vector<std::string>{"16:0"});
     EXPECT_EQ(record.connectedFrom, std::vector<std::string>{"16:0"});
+}
+
+TEST(SequencerTransport, TheInputPoolIsTheLargestTheKernelGrants) {
+    struct t_case {
+        const char* name;
+        size_t granted, refusedAbove;
+        std::vector<size_t> asked;
+        size_t pool;
+    };
+    // clang-format off
+    const t_case cases[] = {
+        {"all_asked",           2000, 0,    {2000},                 2000},
+        {"no_memory_for_2000",  2000, 1000, {2000, 1000},           1000},
+        {"kept_at_the_default", 200,  0,    {2000, 1000, 500, 250}, 200},
+        {"every_ask_refused",   2000, 1,    {2000, 1000, 500, 250}, 0},
+    };
+    // clang-format on
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sequencer_record record;
+        record.grantedPool = c.granted;
+        record.poolRefusedAbove = c.refusedAbove;
+        const device::t_sequencer_open opened = Open(record);
+        ASSERT_NE(opened.port, nullptr);
+        EXPECT_EQ(record.poolsAsked, c.asked);
+        EXPECT_EQ(opened.port->InputPool(), c.pool);
+    }
 }
 
 TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
@@ -419,6 +462,116 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
             EXPECT_EQ(outcome.stop, device::SendStop::InputLost);
         }
     }
+}
+
+// A unit whose first `losses` bank dumps overflow the input after 10 presets: the kernel drops
+// presets 10 to 19, and the rest of the dump is still on its way when the loss is read. A
+// `queryLosses` first model answers are lost the same way.
+std::function<void(const Bytes&, std::deque<t_input_step>&)>
+UnitLosingDumps(const Bytes& bank, t_sequencer_record& record, size_t losses,
+                size_t queryLosses = 0) {
+    auto requests = std::make_shared<size_t>(0);
+    auto queries = std::make_shared<size_t>(0);
+    return [bank, &record, losses, queryLosses, requests,
+            queries](const Bytes& sent, std::deque<t_input_step>& input) {
+        const size_t preset = bank.size() / 128;
+        if (sent.size() > 5 && sent[4] == 0x7F) {
+            if (++*queries <= queryLosses)
+                input.push_back(Failure(-ENOSPC));
+            else
+                QueueInChunks(input, kModelAnswer);
+            return;
+        }
+        if (sent.size() <= 5 || sent[5] != 0x1C)
+            return;
+        if (++*requests > losses) {
+            QueueInChunks(input, bank);
+            return;
+        }
+        QueueInChunks(input, Bytes(bank.begin(), bank.begin() + static_cast<long>(10 * preset)));
+        input.push_back(Failure(-ENOSPC));
+        QueueInChunks(record.inFlight,
+                      Bytes(bank.begin() + static_cast<long>(20 * preset), bank.end()));
+    };
+}
+
+size_t BankRequests(const t_sequencer_record& record) {
+    return static_cast<size_t>(
+        std::count_if(record.sent.begin(), record.sent.end(),
+                      [](const Bytes& sent) { return sent.size() > 5 && sent[5] == 0x1C; }));
+}
+
+TEST(SequencerTransport, ABankWhoseInputWasLostIsAskedForAgainTwiceAtMost) {
+    struct t_case {
+        const char* name;
+        size_t losses, queryLosses;
+        device::ReceiveResult result;
+        size_t requests;
+        std::vector<int> askedAgain; // the attempts told, in order
+    };
+    // clang-format off
+    const t_case cases[] = {
+        {"never_lost",         0, 0, device::ReceiveResult::Received,  1, {}},
+        {"lost_once",          1, 0, device::ReceiveResult::Received,  2, {2}},
+        {"lost_twice",         2, 0, device::ReceiveResult::Received,  3, {2, 3}},
+        {"lost_three_times",   3, 0, device::ReceiveResult::InputLost, 3, {2, 3}},
+        {"model_answer_lost",  0, 1, device::ReceiveResult::Received,  1, {2}},
+        {"answer_then_dump",   1, 1, device::ReceiveResult::Received,  2, {2, 3}},
+    };
+    // clang-format on
+    const Bytes bank = fake::NumberedBank(1);
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sequencer_record record;
+        record.unit = UnitLosingDumps(bank, record, c.losses, c.queryLosses);
+        device::t_sequencer_open opened = Open(record);
+        ASSERT_NE(opened.port, nullptr);
+        device::t_receive_options options;
+        options.timeout = 300ms;
+        options.silence = 300ms;
+        std::vector<int> askedAgain;
+        device::t_session_hooks hooks;
+        hooks.askingAgain = [&](const device::t_asking_again& again) {
+            EXPECT_EQ(again.bank, 1);
+            EXPECT_EQ(again.attempts, 3);
+            askedAgain.push_back(again.attempt);
+        };
+        device::ReceiveSession session(*opened.port, options, hooks);
+        const device::t_receive_outcome outcome = session.ReceiveBank(1);
+        EXPECT_EQ(outcome.kind, c.result);
+        EXPECT_EQ(BankRequests(record), c.requests);
+        EXPECT_EQ(askedAgain, c.askedAgain);
+        if (c.result == device::ReceiveResult::Received) {
+            // The tail of a lost dump never ran into the next one: it had come before it was
+            // asked.
+            EXPECT_TRUE(record.inFlight.empty());
+            EXPECT_EQ(outcome.bytes, bank);
+        } else {
+            EXPECT_TRUE(outcome.bytes.empty());
+            EXPECT_EQ(outcome.stop, device::ReceiveStop::InputLost);
+            EXPECT_EQ(outcome.presetsReceived, 10u);
+        }
+    }
+}
+
+TEST(SequencerTransport, AStopAskedForWhileALostDumpRunsOutEndsTheReceive) {
+    t_sequencer_record record;
+    record.unit = UnitLosingDumps(fake::NumberedBank(0), record, 1);
+    device::t_sequencer_open opened = Open(record);
+    ASSERT_NE(opened.port, nullptr);
+    device::t_receive_options options;
+    options.timeout = 300ms;
+    options.silence = 300ms;
+    device::t_session_hooks hooks;
+    // Only the waits look: the stop comes in the wait for the lost dump's end.
+    hooks.cancelRequested = [] { return false; };
+    hooks.stopWaiting = [&] { return record.lossesRead > 0; };
+    device::ReceiveSession session(*opened.port, options, hooks);
+    const device::t_receive_outcome outcome = session.ReceiveBank(0);
+    EXPECT_EQ(outcome.kind, device::ReceiveResult::Cancelled);
+    EXPECT_EQ(outcome.stop, device::ReceiveStop::Cancelled);
+    EXPECT_EQ(BankRequests(record), 1u);
+    EXPECT_FALSE(record.inFlight.empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -103,6 +104,16 @@ TEST(DeviceFaultTexts, NamesSlotsModelsAndErrorCodes) {
         {"header",           texts::MessageName(0, 34),              "the header"},
         {"data_block_5",     texts::MessageName(5, 34),              "data block 5"},
         {"footer",           texts::MessageName(33, 34),             "the footer"},
+    });
+    // clang-format on
+}
+
+TEST(DeviceFaultTexts, SayThatADumpWhoseInputWasLostIsAskedForAgain) {
+    // clang-format off
+    CheckTexts({
+        {"bank_A_second",  texts::AskingAgain({0, 2, 3}),            "Bank A: input was lost, asking again (2 of 3)"},
+        {"bank_F_third",   texts::AskingAgain({5, 3, 3}),            "Bank F: input was lost, asking again (3 of 3)"},
+        {"system_data",    texts::AskingAgain({std::nullopt, 2, 3}), "System data: input was lost, asking again (2 of 3)"},
     });
     // clang-format on
 }

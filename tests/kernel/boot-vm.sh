@@ -46,6 +46,10 @@ fetch busybox-static busybox
 
 vmlinuz="$cache/kernel/boot/vmlinuz-$kernel_release"
 initramfs="$cache/initramfs.cpio.gz"
+# Made again when the init it holds has changed.
+if ! cmp -s "$(dirname "$0")/vm-init.sh" "$cache/vm-init.sh"; then
+  rm -f "$initramfs"
+fi
 if [[ ! -f "$initramfs" ]]; then
   root="$cache/initramfs"
   rm -rf "$root" && mkdir -p "$root"/{bin,dev,proc,sys,modules,host}
@@ -60,7 +64,23 @@ if [[ ! -f "$initramfs" ]]; then
   chmod +x "$root/init"
   (cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$initramfs.part"
   mv "$initramfs.part" "$initramfs"
+  cp "$(dirname "$0")/vm-init.sh" "$cache/vm-init.sh"
 fi
+
+# What the machine's /tmp, a tmpfs of its own, shows of the host's: the top folder under /tmp of
+# the script, the work folder and each argument that is a path (a clone or a build there), one a
+# line.
+shared_under_tmp() {
+  local path top
+  for path in "$script" "$work" "$@"; do
+    [[ -e "$path" ]] || continue
+    path=$(realpath -s "$path")
+    [[ "$path" == /tmp/?* ]] || continue
+    top=${path#/tmp/}
+    echo "/tmp/${top%%/*}"
+  done | sort -u
+}
+shared_under_tmp "$@" >"$work/vm-shares"
 
 # What the init inside runs: the script with its arguments, in WORK.
 {

@@ -90,7 +90,11 @@ expect_same "what the probe asked" probe-asked.syx probe-wanted.syx
 bash -c 'for i in $(seq 15); do exec {fd}<>/dev/snd/midiC0D0; done; exec sleep 600' \
   2>/dev/null &
 holder=$!
-sleep 1
+# The holder has every substream once it has become sleep.
+for _ in $(seq 600); do
+  [ "$(cat "/proc/$holder/comm" 2>/dev/null)" = sleep ] && break
+  sleep 0.1
+done
 two=$(mktemp -p . two.XXXXXX)
 head -c $((6487 * 2)) "$bank" >"$two"
 "$fake" --node "$unit" -- "$cli" send "$two" --no-backup --port hw:0,0 >busy.out 2>busy.err

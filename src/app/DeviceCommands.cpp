@@ -9,11 +9,13 @@
 #include "ScopedOverrideCursor.h"
 #include "UnitPorts.h"
 #include "device/DeviceMessages.h"
+#include "device/PresetLayout.h"
 #include "document/BackupFolders.h"
 #include "document/UnitBackup.h"
 #include "document/UnitRestore.h"
 #include "document/WorkflowTexts.h"
 #include "files/DumpFile.h"
+#include "files/FileSystemPath.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
@@ -68,10 +70,50 @@ struct FileKind {
     uint8_t model = sysex::kModelAxeFx2;
 };
 
-FileKind KindOf(const QString& path) {
-    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path.toStdString());
-    const sysex::t_dump_info info = sysex::ClassifyDump(content.bytes);
+FileKind KindOf(std::span<const uint8_t> bytes) {
+    const sysex::t_dump_info info = sysex::ClassifyDump(bytes);
     return {info.presetKind == sysex::kPresetKindBank, info.modelByte};
+}
+
+// The bank a bank file is numbered for (its first preset's), where the model has it; else A. A
+// backup of bank B is offered for bank B, as the command line sends it there.
+int BankNumberedFor(std::span<const uint8_t> bytes, uint8_t model) {
+    const sysex::t_preset_location location = sysex::PresetLocationOf(bytes);
+    if (location.kind == sysex::t_preset_location::Kind::Slot &&
+        location.bankIndex < sysex::BankCount(model)) {
+        return location.bankIndex;
+    }
+    return 0;
+}
+
+// Why the chosen file cannot be sent or compared, in the words the workflows use for it.
+DeviceOutcome UnreadFile(const QString& path, const dumpfile::DumpFileContent& content,
+                         bool comparing) {
+    if (content.sizeRefused.has_value()) {
+        const QString size = QString::number(*content.sizeRefused);
+        const QString largest = QString::number(device::kLargestDumpSize);
+        //: %1 is the file's path, %2 and %3 count bytes.
+        return DeviceOutcome::Of(
+            DeviceOutcome::Kind::NotADump, path,
+            comparing ? QCoreApplication::translate(
+                            "DeviceCommands",
+                            "%1 holds %2 bytes, more than the largest dump any unit takes (6 "
+                            "banks of XL presets, %3 bytes).")
+                            .arg(path, size, largest)
+                      : QCoreApplication::translate(
+                            "DeviceCommands",
+                            "Could not send %1: it holds %2 bytes, more than the largest dump any "
+                            "unit takes (6 banks of XL presets, %3 bytes). Nothing was sent.")
+                            .arg(path, size, largest));
+    }
+    //: %1 is the file's path, %2 why it could not be read.
+    return DeviceOutcome::Of(
+        DeviceOutcome::Kind::CouldNotRead, path,
+        comparing ? QCoreApplication::translate("DeviceCommands", "Could not read %1: %2.")
+                        .arg(path, content.Reason())
+                  : QCoreApplication::translate("DeviceCommands",
+                                                "Could not read %1: %2. Nothing was sent.")
+                        .arg(path, content.Reason()));
 }
 
 // An existing folder chosen in `directory`, `selected` proposed; none on Cancel.
@@ -129,7 +171,7 @@ void DeviceCommands::SendFileToUnit() {
     }
     // A single preset goes where the user says: the edit buffer, or a slot.
     std::optional<int> presetNumber;
-    if (const FileKind kind = KindOf(chosen->path); !kind.bank) {
+    if (const FileKind kind = KindOf(*chosen->bytes); !kind.bank) {
         presetNumber = ChoosePresetPlace(kind.model);
         if (!presetNumber.has_value()) {
             return;
@@ -137,7 +179,7 @@ void DeviceCommands::SendFileToUnit() {
     }
     const std::optional<QString> port = PortOrTell();
     if (port.has_value()) {
-        PreviewAndSend(chosen->path, *port, chosen->bankIndex, presetNumber);
+        PreviewAndSend(chosen->path, *port, chosen->bankIndex, presetNumber, chosen->bytes);
     }
 }
 
@@ -315,8 +357,12 @@ std::optional<DeviceCommands::FileChoice> DeviceCommands::ChooseFileAndBank(cons
             return std::nullopt;
         }
     }
-    FileChoice chosen{dialog.selectedFiles().constFirst(), std::nullopt};
-    const FileKind kind = KindOf(chosen.path);
+    FileChoice chosen{dialog.selectedFiles().constFirst(), std::nullopt, nullptr};
+    chosen.bytes = ReadFileOrTell(chosen.path, comparing);
+    if (chosen.bytes == nullptr) {
+        return std::nullopt;
+    }
+    const FileKind kind = KindOf(*chosen.bytes);
     if (kind.bank && sysex::BankCount(kind.model) > 0) {
         QStringList items;
         for (int bank = 0; bank < sysex::BankCount(kind.model); ++bank) {
@@ -328,15 +374,32 @@ std::optional<DeviceCommands::FileChoice> DeviceCommands::ChooseFileAndBank(cons
                                                     "Compare the bank with this bank of the %1:")
                       : QCoreApplication::translate("DeviceCommands",
                                                     "Send the bank into this bank of the %1:");
-        chosen.bankIndex =
-            ChooseItem(comparing ? QCoreApplication::translate("DeviceCommands", "Compare Bank")
-                                 : QCoreApplication::translate("DeviceCommands", "Send Bank"),
-                       label.arg(model), items, 0, OwnerWindow());
+        chosen.bankIndex = ChooseItem(
+            comparing ? QCoreApplication::translate("DeviceCommands", "Compare Bank")
+                      : QCoreApplication::translate("DeviceCommands", "Send Bank"),
+            label.arg(model), items, BankNumberedFor(*chosen.bytes, kind.model), OwnerWindow());
         if (!chosen.bankIndex.has_value()) {
             return std::nullopt;
         }
     }
     return chosen;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> DeviceCommands::ReadFileOrTell(const QString& path,
+                                                                           bool comparing) {
+    dumpfile::DumpFileContent content;
+    DeviceJob::Run(
+        OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the File"),
+        QCoreApplication::translate("DeviceCommands", "Read %1"), [&content, &path](WorkProgress&) {
+            content = dumpfile::ReadDumpFileUpTo(FileSystemPath(path), device::kLargestDumpSize);
+        });
+    if (content.error == dumpfile::DumpFileError::None) {
+        return std::make_shared<const std::vector<uint8_t>>(std::move(content.bytes));
+    }
+    const DeviceOutcome failure = UnreadFile(path, content, comparing);
+    Warn(DeviceOutcomeTexts::Warning(failure));
+    ShowStatus(failure.message);
+    return nullptr;
 }
 
 void DeviceCommands::CompareWithUnit() {
@@ -352,7 +415,8 @@ void DeviceCommands::CompareWithUnit() {
     if (!port.has_value()) {
         return;
     }
-    const CompareOutcome compared = CompareInJob(chosen->path, *port, chosen->bankIndex);
+    const CompareOutcome compared =
+        CompareInJob(chosen->path, *port, chosen->bankIndex, std::nullopt, chosen->bytes);
     if (compared.failure.has_value()) {
         if (compared.failure->kind == DeviceOutcome::Kind::Cancelled) {
             ShowStatus(QCoreApplication::translate("DeviceCommands", "Comparison stopped."));
@@ -370,9 +434,11 @@ void DeviceCommands::CompareWithUnit() {
 
 CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& port,
                                             std::optional<int> bankIndex,
-                                            std::optional<int> presetNumber) {
+                                            std::optional<int> presetNumber,
+                                            std::shared_ptr<const std::vector<uint8_t>> bytes) {
     CompareRequest request;
     request.file = path;
+    request.fileBytes = std::move(bytes);
     request.port = port;
     request.bankIndex = bankIndex;
     request.presetNumber = presetNumber;
@@ -411,16 +477,23 @@ QString NothingSent() {
 
 } // namespace
 
-std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
-                                                            const QString& port,
-                                                            std::optional<int> bankIndex,
-                                                            std::optional<int> presetNumber) {
+std::optional<DeviceOutcome>
+DeviceCommands::PreviewAndSend(const QString& path, const QString& port,
+                               std::optional<int> bankIndex, std::optional<int> presetNumber,
+                               std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    if (bytes == nullptr) {
+        bytes = ReadFileOrTell(path, false);
+        if (bytes == nullptr) {
+            return std::nullopt;
+        }
+    }
     SendRequest request = SendRequestFor(path, port, bankIndex, presetNumber);
+    request.fileBytes = bytes;
     // The edit buffer stores nothing: nothing to read back, compare or keep.
     if (presetNumber && device::IsEditBuffer(*presetNumber)) {
         return RunSend(request);
     }
-    const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber);
+    const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber, bytes);
     // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
     if (compared.failure.has_value() && compared.editBufferLeftOut.has_value() &&
         compared.rows.empty()) {

@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 class UnitPorts;
@@ -76,9 +78,12 @@ public:
     // chosen there: the changed presets, or all. A bank that cannot be read is told; the send
     // then goes without keeping it only when asked for twice. None when nothing was sent.
     // presetNumber sends a single preset to that slot or the edit buffer (SendRequest).
-    std::optional<DeviceOutcome> PreviewAndSend(const QString& path, const QString& port,
-                                                std::optional<int> bankIndex,
-                                                std::optional<int> presetNumber = std::nullopt);
+    // The file's bytes, when given, are the ones compared and sent; none: the file is read once,
+    // off the GUI thread, first.
+    std::optional<DeviceOutcome>
+    PreviewAndSend(const QString& path, const QString& port, std::optional<int> bankIndex,
+                   std::optional<int> presetNumber = std::nullopt,
+                   std::shared_ptr<const std::vector<uint8_t>> bytes = nullptr);
 
 private:
     static QWidget* OwnerWindow();
@@ -95,12 +100,18 @@ private:
     struct FileChoice {
         QString path;
         std::optional<int> bankIndex;
+        std::shared_ptr<const std::vector<uint8_t>> bytes; // the file, read once
     };
     std::optional<FileChoice> ChooseFileAndBank(const QString& title, bool comparing);
-    // The file compared with the unit where it would go, in a DeviceJob.
+    // The file read whole in a DeviceJob, unless its size says it is larger than any dump; none
+    // after telling why it cannot be sent (or compared).
+    std::shared_ptr<const std::vector<uint8_t>> ReadFileOrTell(const QString& path, bool comparing);
+    // The file (its bytes when read already) compared with the unit where it would go, in a
+    // DeviceJob.
     CompareOutcome CompareInJob(const QString& path, const QString& port,
                                 std::optional<int> bankIndex,
-                                std::optional<int> presetNumber = std::nullopt);
+                                std::optional<int> presetNumber = std::nullopt,
+                                std::shared_ptr<const std::vector<uint8_t>> bytes = nullptr);
     // Where a single preset goes: the edit buffer (the default) or a slot chosen by bank and
     // number; none on Cancel.
     std::optional<int> ChoosePresetPlace(uint8_t model);

@@ -3,6 +3,7 @@
 #include "QStringOutput.h"
 #include "QuotedName.h"
 #include "RawText.h"
+#include "device/PresetLayout.h"
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
@@ -161,11 +162,19 @@ std::string DescribeContent(std::span<const uint8_t> bytes, size_t presetCount) 
     }
 }
 
-// RFC 4180: a field holding a comma, a quote, CR or LF is quoted, its quotes doubled.
+// What a spreadsheet takes for the start of a formula when a cell begins with it, so that a
+// preset named "=HYPERLINK(...)" would run when the table is opened.
+bool StartsAsFormula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
+// RFC 4180: a field holding a comma, a quote, CR or LF is quoted, its quotes doubled. One that a
+// spreadsheet would run as a formula is quoted with a ' before it, which shows it as text.
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    const bool formula = StartsAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char character : text) {
         if (character == '"')
             quoted.push_back('"');
@@ -231,6 +240,14 @@ void PrintFileInfo(std::ostream& out, const std::string& path, std::span<const u
     PrintBankPresets(out, presets);
 }
 
+// The table holds the presets of dumps a unit takes, so a file larger than any is not read;
+// the lines tell any file for what it is.
+dumpfile::DumpFileContent ReadForInfo(const std::string& path, InfoFormat format) {
+    if (format == InfoFormat::Csv)
+        return dumpfile::ReadDumpFileUpTo(path, device::kLargestDumpSize);
+    return dumpfile::ReadDumpFile(path);
+}
+
 const QCommandLineOption kCsv(QStringLiteral("csv"));
 
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
@@ -253,10 +270,13 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "With --csv: a table of the presets instead, as RFC 4180 has it: a header row\n"
     "file,position,slot,model,name, then one row a preset (a single preset's file one, a\n"
     "bank's a row for each of its presets, other files none); rows end in CRLF; a field\n"
-    "holding a comma, a quote, CR or LF is quoted, its quotes doubled. The text is UTF-8\n"
-    "(a file's name as the system gives it). position counts from 000, slot is as AT\n"
-    "above, model is Axe-Fx II, XL or XL+ (another model's byte in hex), name the stored\n"
-    "name as it is.\n"
+    "holding a comma, a quote, CR or LF is quoted, its quotes doubled. A field that\n"
+    "begins with =, +, -, @, a tab or CR, which a spreadsheet would run as a formula, is\n"
+    "quoted with a ' before it, so that it shows as text. The text is UTF-8 (a file's\n"
+    "name as the system gives it). position counts from 000, slot is as AT above, model\n"
+    "is Axe-Fx II, XL or XL+ (another model's byte in hex), name the stored name as it\n"
+    "is. A file larger than the largest dump any unit takes is not read: it gets a line\n"
+    "on stderr.\n"
     "\n"
     "Options:\n"
     "  --csv               print a table of the presets (see above)\n"
@@ -289,7 +309,21 @@ ExitCode RunInfo(const std::vector<std::string>& files, std::ostream& out, std::
     if (format == InfoFormat::Csv)
         PrintCsvHeader(out);
     for (const std::string& path : files) {
-        const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(path);
+        const dumpfile::DumpFileContent content = ReadForInfo(path, format);
+        if (content.sizeRefused) {
+            out.flush();
+            //: A message to the person reading stderr: %1 is the path, %2 and %3 count bytes.
+            err << "kestrune-cli: "
+                << WithRawValue(InfoCommand::tr("%1: it holds %2 bytes, more than the largest "
+                                                "dump any unit takes (%3 bytes)")
+                                    .arg(QStringLiteral("%1"),
+                                         QString::number(*content.sizeRefused),
+                                         QString::number(device::kLargestDumpSize)),
+                                path)
+                << '\n';
+            allRead = false;
+            continue;
+        }
         if (content.error != dumpfile::DumpFileError::None) {
             out.flush();
             //: A message to the person reading stderr, not part of the record format: %1 is the

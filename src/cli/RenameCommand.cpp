@@ -8,6 +8,7 @@
 #include "files/FileSystemPath.h"
 #include "files/SaveTarget.h"
 #include "sysex/OtherDumps.h"
+#include "sysex/PresetCheck.h"
 #include "sysex/PresetRename.h"
 
 #include <QFileInfo>
@@ -22,8 +23,10 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "RenameCommand",
     "Usage: kestrune-cli rename FILE NAME -o OUT [--force]\n"
     "Writes a copy of the single preset in FILE named NAME: at most 31 printable ASCII\n"
-    "characters (space to ~). The name, its data block's check byte and the footer are\n"
-    "written anew; every other byte is kept, the preset's number too.\n"
+    "characters (space to ~). The name and its data block's check byte are written anew,\n"
+    "and the footer changes by what the name changes; every other byte is kept, the\n"
+    "preset's number too. A preset whose footer does not match its values (changed after\n"
+    "the unit wrote it) is refused, and so is a file larger than any preset.\n"
     "\n"
     "Options:\n"
     "  -o OUT              the preset file to write (a name without a suffix gets .syx)\n"
@@ -93,11 +96,26 @@ ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& 
         return UsageError(err, *problem);
 
     const QString file = AbsolutePath(operands[0]);
-    dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(file));
+    dumpfile::DumpFileContent content =
+        dumpfile::ReadDumpFileUpTo(FileSystemPath(file), sysex::kLongestPresetSize);
+    if (content.sizeRefused)
+        //: %1 is the file, %2 and %3 count bytes.
+        return Failure(err, tr("%1 is not one whole preset: it holds %2 bytes, more than any "
+                               "single preset (%3 bytes at most); only a single preset can be "
+                               "renamed")
+                                .arg(file, QString::number(*content.sizeRefused),
+                                     QString::number(sysex::kLongestPresetSize)));
     if (content.error != dumpfile::DumpFileError::None)
         //: %1 is the file, %2 why it cannot be read.
         return Failure(err, tr("could not read %1: %2").arg(file, content.Reason()));
-    if (sysex::RenamePreset(content.bytes, name) != sysex::RenameResult::Renamed) {
+    const sysex::RenameResult renamed = sysex::RenamePreset(content.bytes, name);
+    if (renamed == sysex::RenameResult::FooterMismatch)
+        //: %1 is the file.
+        return Failure(err, tr("%1 is damaged: its footer does not match the values of its data "
+                               "blocks, so a value was changed after the unit wrote it; it was "
+                               "not renamed")
+                                .arg(file));
+    if (renamed != sysex::RenameResult::Renamed) {
         const QString other =
             dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(content.bytes));
         if (!other.isEmpty())

@@ -315,6 +315,13 @@ FileToSend ReadFileToSend(const QString& path) {
     return file;
 }
 
+// The bytes the caller read when it gave them, else the file read here.
+FileToSend FileOf(const SendRequest& request) {
+    if (request.fileBytes)
+        return {*request.fileBytes, std::nullopt};
+    return ReadFileToSend(request.file);
+}
+
 DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
     DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
     outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::SendOutcome(sent));
@@ -388,7 +395,7 @@ std::optional<DeviceOutcome> DeviceWorkflows::CheckSystemFileToSend(const QStrin
 }
 
 DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
-    const FileToSend content = ReadFileToSend(request.file);
+    const FileToSend content = FileOf(request);
     if (content.refusal)
         return *content.refusal;
     // Checked whole before the port is opened: nothing touches the unit for a file that

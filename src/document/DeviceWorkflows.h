@@ -65,6 +65,9 @@ struct DeviceOutcome {
 
 struct SendRequest {
     QString file;
+    // The file's bytes when the caller has read them already (the app reads once, off the GUI
+    // thread, and sends what it compared); none: the file is read here.
+    std::shared_ptr<const std::vector<uint8_t>> fileBytes;
     QString port; // "" = find the unit
     std::optional<int> bankIndex;
     // A single preset sent to this number (a slot's, or device::kEditBufferNumber) whatever its

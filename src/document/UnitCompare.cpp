@@ -81,12 +81,27 @@ DeviceOutcome Refused(const device::t_send_outcome& refusal, const QString& path
     }
 }
 
+// The bytes planned as a send of them would plan them.
+std::optional<DeviceOutcome> PlanBytes(std::vector<uint8_t> bytes, const QString& path,
+                                       PlannedFile& into, std::optional<int> bankIndex,
+                                       std::optional<int> presetNumber) {
+    into.bytes = std::move(bytes);
+    into.plan = presetNumber ? device::PlanSendTo(into.bytes, *presetNumber)
+                             : device::PlanSend(into.bytes, bankIndex);
+    if (into.plan.refusal)
+        return Refused(*into.plan.refusal, path);
+    return std::nullopt;
+}
+
 // Reads the file whole and plans it as a send into bankIndex (or of a single preset to
 // presetNumber) would; why not, when it cannot be. A file larger than any dump is refused by its
-// size, before it is read.
+// size, before it is read. Bytes given (read already by the caller) are planned as they are.
 std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into,
                                   std::optional<int> bankIndex = std::nullopt,
-                                  std::optional<int> presetNumber = std::nullopt) {
+                                  std::optional<int> presetNumber = std::nullopt,
+                                  const std::vector<uint8_t>* given = nullptr) {
+    if (given != nullptr)
+        return PlanBytes(*given, path, into, bankIndex, presetNumber);
     {
         const dumpfile::OpenedDumpFile file = dumpfile::OpenDumpFile(FileSystemPath(path));
         if (file.IsOpen() && file.Size() > device::kLargestDumpSize)
@@ -106,12 +121,7 @@ std::optional<DeviceOutcome> Plan(const QString& path, PlannedFile& into,
         return Failure(Kind::CouldNotRead, path,
                        QCoreApplication::translate("UnitCompare", "Could not read %1: %2.")
                            .arg(path, content.Reason()));
-    into.bytes = std::move(content.bytes);
-    into.plan = presetNumber ? device::PlanSendTo(into.bytes, *presetNumber)
-                             : device::PlanSend(into.bytes, bankIndex);
-    if (into.plan.refusal)
-        return Refused(*into.plan.refusal, path);
-    return std::nullopt;
+    return PlanBytes(std::move(content.bytes), path, into, bankIndex, presetNumber);
 }
 
 bool OnlyEditBuffer(const device::t_send_plan& plan) {
@@ -142,8 +152,8 @@ DeviceOutcome UnitOfOtherModel(const QString& path, uint8_t fileModel, uint8_t u
 
 CompareOutcome UnitCompare::Compare(const CompareRequest& request) {
     PlannedFile file;
-    if (std::optional<DeviceOutcome> refused =
-            Plan(request.file, file, request.bankIndex, request.presetNumber)) {
+    if (std::optional<DeviceOutcome> refused = Plan(
+            request.file, file, request.bankIndex, request.presetNumber, request.fileBytes.get())) {
         CompareOutcome outcome;
         outcome.failure = std::move(refused);
         return outcome;

@@ -11,11 +11,15 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 struct CompareRequest {
     QString file;
+    // The file's bytes when the caller has read them already (SendRequest::fileBytes); none: the
+    // file is read here.
+    std::shared_ptr<const std::vector<uint8_t>> fileBytes;
     std::optional<QString> other; // none: the unit
     // A bank file's presets as a send into this bank would number them; none: as they are.
     std::optional<int> bankIndex;

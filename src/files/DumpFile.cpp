@@ -186,13 +186,16 @@ QString OtherDumpDescription(const sysex::t_other_dump& other) {
 QString DumpFileContent::Reason() const {
     if (error == DumpFileError::CannotRead && !readFailure.isEmpty())
         return readFailure;
+    if (error == DumpFileError::TooLarge && sizeRefused)
+        //: %1 counts the file's bytes.
+        return QCoreApplication::translate("DumpFile", "it holds %1 bytes, more than it may")
+            .arg(QString::number(*sizeRefused));
     return UnreadableReason(error, systemError);
 }
 
-DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* io) {
-    OpenedDumpFile file = OpenDumpFile(path);
-    if (!file.IsOpen())
-        return {{}, file.Error(), file.SystemError(), {}};
+namespace {
+
+DumpFileContent ReadOpened(OpenedDumpFile& file, FileContentIo* io) {
     DumpFileContent content;
     try {
         content.bytes.resize(static_cast<size_t>(file.Size()));
@@ -211,6 +214,29 @@ DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* i
     if (content.error != DumpFileError::None)
         content.bytes = {};
     return content;
+}
+
+} // namespace
+
+DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* io) {
+    OpenedDumpFile file = OpenDumpFile(path);
+    if (!file.IsOpen())
+        return {{}, file.Error(), file.SystemError(), {}, {}};
+    return ReadOpened(file, io);
+}
+
+DumpFileContent ReadDumpFileUpTo(const std::filesystem::path& path, uint64_t largest,
+                                 FileContentIo* io) {
+    OpenedDumpFile file = OpenDumpFile(path);
+    if (!file.IsOpen())
+        return {{}, file.Error(), file.SystemError(), {}, {}};
+    if (file.Size() > largest) {
+        DumpFileContent refused;
+        refused.error = DumpFileError::TooLarge;
+        refused.sizeRefused = file.Size();
+        return refused;
+    }
+    return ReadOpened(file, io);
 }
 
 int32_t ClassifyDumpFile(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class FileContentIo;
@@ -31,6 +32,9 @@ struct DumpFileContent {
     DumpFileError error = DumpFileError::None;
     int systemError = 0; // errno of the failed call, 0 when the error is none of the system's
     QString readFailure; // the io's words when a read through it failed
+    // The file's length when ReadDumpFileUpTo refused it, unread, for holding more than asked
+    // (error TooLarge).
+    std::optional<uint64_t> sizeRefused;
 
     QString Reason() const;
 };
@@ -80,6 +84,12 @@ QString OtherDumpDescription(const sysex::t_other_dump& other);
 // Reads a regular file below 4 GiB whole into one buffer, through io where one is given (the
 // fault seam every read of the workflows passes).
 DumpFileContent ReadDumpFile(const std::filesystem::path& path, FileContentIo* io = nullptr);
+
+// ReadDumpFile for a reader that takes at most `largest` bytes: a longer file is refused by the
+// length it was opened with, before any buffer is made for it or a byte read (error TooLarge,
+// sizeRefused its length), so that no file costs more memory or time than what it may hold.
+DumpFileContent ReadDumpFileUpTo(const std::filesystem::path& path, uint64_t largest,
+                                 FileContentIo* io = nullptr);
 
 // Kind of a file's content (sysex::ClassifyDumpContent of what was read). Anything that cannot
 // be read whole is kind 0.

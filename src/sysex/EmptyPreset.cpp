@@ -1,5 +1,7 @@
 #include "EmptyPreset.h"
 
+#include "SysexMessages.h"
+
 #include <array>
 #include <cstddef>
 
@@ -11,7 +13,6 @@ constexpr size_t kBlockCount = 32;
 constexpr size_t kBlockSize = 202;
 constexpr size_t kGroupsOffset = 8; // 64 groups of three bytes follow the block's first 8 bytes
 constexpr size_t kGroupSize = 3;
-constexpr uint8_t kMessageEnd = 0xF7;
 
 constexpr std::array<uint8_t, 12> kHeaderMessage = {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77,
                                                     0x7F, 0x00, 0x00, 0x10, 0x1E, 0xF7};

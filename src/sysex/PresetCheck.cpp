@@ -11,13 +11,11 @@ namespace {
 
 // Dump header, check byte, F7.
 constexpr size_t kShortestMessage = kDumpHeaderSize + 2;
-// A model-6 preset is below 0x3FFF bytes; every other handled model's is shorter.
-constexpr size_t kLongestPreset = 0x3FFE;
 
 } // namespace
 
 PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) {
-    if (bytes.size() > kLongestPreset)
+    if (bytes.size() > kLongestPresetSize)
         return PresetFault::TooLarge;
     if (bytes.size() < kShortestMessage || bytes[0] != kMessageStart ||
         bytes[kFunctionByteOffset] != kFunctionHeader)

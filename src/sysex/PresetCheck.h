@@ -4,11 +4,16 @@
 // of the bank. A preset that passes stays whole when renumbered.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace sysex {
+
+// The most bytes a single preset of a handled model has: a model-6 preset is below 0x3FFF bytes,
+// every other handled model's is shorter. A longer one is TooLarge.
+inline constexpr size_t kLongestPresetSize = 0x3FFE;
 
 // What is wrong with a preset's bytes, the first fault met from the front.
 enum class PresetFault {

@@ -112,14 +112,27 @@ void WriteCheckByte(std::span<uint8_t> message) {
     message[message.size() - 2] = CheckByte(message.first(message.size() - 2));
 }
 
-void WriteFooter(std::span<uint8_t> preset, const t_preset_messages& messages) {
+uint32_t ValuesXor(std::span<const uint8_t> preset, size_t block, size_t first, size_t end) {
     uint32_t sum = 0;
-    for (const size_t block : messages.blocks) {
-        for (size_t value = 0; value < kBlockValues; ++value)
-            sum ^= ValueAt(preset, ValueOffset(block, value));
-    }
-    SetValue(preset, messages.footer + kFooterValueOffset, sum);
-    WriteCheckByte(preset.subspan(messages.footer, kFooterSize));
+    for (size_t value = first; value < end; ++value)
+        sum ^= ValueAt(preset, ValueOffset(block, value));
+    return sum;
+}
+
+uint32_t PresetValuesXor(std::span<const uint8_t> preset, const t_preset_messages& messages) {
+    uint32_t sum = 0;
+    for (const size_t block : messages.blocks)
+        sum ^= ValuesXor(preset, block, 0, kBlockValues);
+    return sum;
+}
+
+uint32_t FooterValue(std::span<const uint8_t> preset, const t_preset_messages& messages) {
+    return ValueAt(preset, messages.footer + kFooterValueOffset);
+}
+
+// The values a rename writes: the name's characters and its closing NUL.
+uint32_t NameValuesXor(std::span<const uint8_t> preset, size_t block) {
+    return ValuesXor(preset, block, kNameFirstValue, kNameEndValue + 1);
 }
 
 } // namespace
@@ -141,10 +154,16 @@ RenameResult RenamePreset(std::span<uint8_t> preset, std::string_view name) {
     const std::optional<t_preset_messages> messages = FindMessages(preset);
     if (!messages)
         return RenameResult::NotOnePreset;
+    const uint32_t footer = FooterValue(preset, *messages);
+    if (footer != PresetValuesXor(preset, *messages))
+        return RenameResult::FooterMismatch;
     const size_t nameBlock = messages->blocks.front();
+    const uint32_t oldName = NameValuesXor(preset, nameBlock);
     WriteName(preset, nameBlock, name);
     WriteCheckByte(preset.subspan(nameBlock, kBlockSize));
-    WriteFooter(preset, *messages);
+    SetValue(preset, messages->footer + kFooterValueOffset,
+             footer ^ oldName ^ NameValuesXor(preset, nameBlock));
+    WriteCheckByte(preset.subspan(messages->footer, kFooterSize));
     return RenameResult::Renamed;
 }
 

@@ -29,6 +29,9 @@ enum class RenameResult {
     Renamed,
     NotOnePreset, // no whole single preset of a handled model with 64-value data blocks
     BadName,      // CheckPresetName finds a fault
+    // The footer is not the XOR of the preset's values: a value changed after the unit wrote
+    // it. A rename would have to write a footer that hides that, so none is made.
+    FooterMismatch,
 };
 
 // Writes the name into one whole preset, in place; nothing changes unless it is Renamed.

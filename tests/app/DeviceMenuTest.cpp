@@ -708,6 +708,119 @@ TEST_F(DeviceMenuTest, ABankThatCannotBeReadIsToldAndSentWithoutBackupOnlyWhenAs
     }
 }
 
+// Enter on the bank choice, after noting what it offers and which bank stands chosen.
+ModalAnswerer::Step PressEnterOnBank(QString& current, QStringList& offered) {
+    return [&current, &offered](QWidget& dialog) {
+        auto* choice = ExpectDialog<QInputDialog>(dialog);
+        ASSERT_NE(choice, nullptr);
+        offered = choice->comboBoxItems();
+        current = choice->textValue();
+        QTest::keyClick(choice, Qt::Key_Return);
+    };
+}
+
+// A backup of bank B is offered for bank B, as the command line sends it: Enter sends it back
+// there, and banks A and C keep what they held. Compare with Unit... offers the same bank.
+TEST_F(DeviceMenuTest, ABankFileIsOfferedTheBankItIsNumberedFor) {
+    StartWith(Holding());
+    const std::map<int, fixtures::Bytes> before = unit->Memory();
+    const fs::path file = temp.Path() / "backup-B.syx";
+    const fixtures::Bytes backupB = fake::NumberedBank(1, 4);
+    fixtures::WriteFile(file, backupB);
+
+    QString current;
+    QStringList offered;
+    PreviewSeen compared;
+    auto answerer =
+        Answer({ChooseFile(file), PressEnterOnBank(current, offered), [&compared](QWidget& dialog) {
+                    auto* shown = ExpectDialog<CSendPreviewDlg>(dialog);
+                    ASSERT_NE(shown, nullptr);
+                    LookAt(*shown, compared);
+                    shown->reject();
+                }});
+    Action("actionCompareWithUnit").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(offered, QStringList({"Bank A", "Bank B", "Bank C"}));
+    EXPECT_EQ(current, "Bank B");
+    EXPECT_EQ(compared.changedSlots, QStringList({"B000", "B001", "B002", "B003"}));
+    EXPECT_EQ(unit->Memory(), before);
+
+    current.clear();
+    answerer =
+        Answer({ChooseFile(file), PressEnterOnBank(current, offered), AnswerPreview(kSendChanged)});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(current, "Bank B");
+    EXPECT_EQ(DumpReceived(), backupB);
+    std::map<int, fixtures::Bytes> expected = before;
+    for (int slot = 0; slot < 4; ++slot)
+        expected[128 + slot] = fake::PresetsOf(backupB)[static_cast<size_t>(slot)];
+    EXPECT_EQ(unit->Memory(), expected) << "bank B took the file, banks A and C as they were";
+}
+
+// What was compared is what is sent: the file is read once, and a change on disk while the
+// preview is open does not reach the unit.
+TEST_F(DeviceMenuTest, TheBytesComparedAreTheBytesSent) {
+    StartWith(Holding());
+    const std::map<int, fixtures::Bytes> before = unit->Memory();
+    const fs::path file = temp.Path() / "live.syx";
+    const fixtures::Bytes compared = fake::NumberedBank(0, 2);
+    fixtures::WriteFile(file, compared);
+    const auto answerer =
+        Answer({ChooseFile(file), ChooseBank("Bank A"), [&file](QWidget& dialog) {
+                    fixtures::WriteFile(file, fake::NumberedBank(0, 5)); // another bank now
+                    AnswerPreview(kSendChanged)(dialog);
+                }});
+    Action("actionSendFile").trigger();
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(DumpReceived(), compared);
+    std::map<int, fixtures::Bytes> expected = before;
+    expected[0] = fake::PresetsOf(compared)[0];
+    expected[1] = fake::PresetsOf(compared)[1];
+    EXPECT_EQ(unit->Memory(), expected);
+}
+
+// A file larger than any dump is refused by its size before it is read, and before anything
+// is asked about it: no bank, no place, nothing sent or compared.
+TEST_F(DeviceMenuTest, AFileLargerThanAnyDumpIsRefusedUnread) {
+    StartWith(Holding());
+    const std::map<int, fixtures::Bytes> before = unit->Memory();
+    const fs::path file = temp.Path() / "huge.syx";
+    fixtures::WriteFile(file, fake::NumberedBank(0, 2));
+    const uint64_t length = uint64_t{3} << 30;
+    std::error_code error;
+    fs::resize_file(file, length, error); // sparse: takes no disk space
+    if (error)
+        GTEST_SKIP() << "this file system cannot hold a sparse file: " << error.message();
+    struct RefusedCase {
+        const char* action;
+        QString warningStart;
+    };
+    const QString path = ToQString(file);
+    const QString size = QString::number(length);
+    const RefusedCase cases[] = {
+        {"actionSendFile", "Could not send " + path + ": it holds " + size +
+                               " bytes, more than "
+                               "the largest dump any unit takes (6 banks of XL presets, 9946368 "
+                               "bytes). Nothing was sent."},
+        {"actionCompareWithUnit", path + " holds " + size +
+                                      " bytes, more than the largest dump "
+                                      "any unit takes (6 banks of XL presets, 9946368 bytes)."},
+    };
+    for (const RefusedCase& row : cases) {
+        SCOPED_TRACE(row.action);
+        QString warning;
+        const auto answerer = Answer({ChooseFile(file), ReadWarning(warning)});
+        Action(row.action).trigger();
+        ASSERT_TRUE(answerer->Done());
+        EXPECT_TRUE(warning.startsWith(row.warningStart)) << warning.toStdString();
+        EXPECT_EQ(Status(), row.warningStart);
+    }
+    EXPECT_TRUE(unit->Received().empty());
+    EXPECT_EQ(unit->Memory(), before);
+    EXPECT_TRUE(KeptFolders().isEmpty());
+}
+
 // Device > Compare with Unit... shows the same rows, and sends nothing.
 TEST_F(DeviceMenuTest, CompareWithUnitShowsWhatWouldChangeAndSendsNothing) {
     const ThreeChanged bank;

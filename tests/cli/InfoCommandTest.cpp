@@ -286,4 +286,64 @@ TEST(InfoCsv, FilesThatCannotBeReadFailTheRun) {
     EXPECT_EQ(err.str(), "kestrune-cli: " + missing.string() + ": no such file\n");
 }
 
+// Names come with presets shared anywhere: a table opened in a spreadsheet must not run one as
+// a formula. Such a field is quoted with a ' before it; any other keeps its bytes.
+TEST(InfoCsv, FieldsASpreadsheetWouldRunShowAsText) {
+    const fixtures::TempDir dir;
+    const fs::path bank = dir.Path() / "shared.syx";
+    // clang-format off
+    const std::vector<std::pair<std::string, std::string>> names = {
+        // the name stored,                  the field as a spreadsheet reads it
+        {"=HYPERLINK(\"http://x\",\"y\")",     "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+1+1",                              "'+1+1"},
+        {"-5 dB",                             "'-5 dB"},
+        {"@SUM(A1:A9)",                       "'@SUM(A1:A9)"},
+        {"Lead = loud",                       "Lead = loud"},
+        {" =Spaced",                          " =Spaced"},
+    };
+    // clang-format on
+    std::vector<Bytes> presets;
+    for (const auto& [name, field] : names)
+        presets.push_back(
+            MakePreset({.name = name, .presetNumber = static_cast<uint8_t>(presets.size())}));
+    fixtures::WriteFile(bank, Concat(presets));
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunInfo({bank.string()}, out, err, InfoFormat::Csv), ExitCode::Success);
+    EXPECT_EQ(err.str(), "");
+    const std::vector<CsvRow> rows = ReadCsv(out.str());
+    ASSERT_EQ(rows.size(), names.size() + 1);
+    for (size_t index = 0; index < names.size(); ++index)
+        EXPECT_EQ(rows[index + 1][4], names[index].second) << names[index].first;
+    EXPECT_NE(out.str().find(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\r\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find(",\"'-5 dB\"\r\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(",Lead = loud\r\n"), std::string::npos) << out.str();
+}
+
+// The table holds the presets of dumps a unit takes: a file larger than the largest of them is
+// told on stderr by its size, unread, and the run fails; the files around it still get rows.
+TEST(InfoCsv, AFileLargerThanAnyDumpIsRefusedUnread) {
+    const fixtures::TempDir dir;
+    const fs::path before = dir.Path() / "before.syx";
+    fixtures::WriteFile(before, MakePreset({.name = "Before"}));
+    const fs::path huge = dir.Path() / "huge.syx";
+    fixtures::WriteFile(huge, MakePreset({.name = "Huge"}));
+    const uint64_t length = uint64_t{3} << 30;
+    std::error_code error;
+    fs::resize_file(huge, length, error); // sparse: takes no disk space
+    if (error)
+        GTEST_SKIP() << "this file system cannot hold a sparse file: " << error.message();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunInfo({before.string(), huge.string()}, out, err, InfoFormat::Csv),
+              ExitCode::Failure);
+    EXPECT_EQ(ReadCsv(out.str()),
+              (std::vector<CsvRow>{{"file", "position", "slot", "model", "name"},
+                                   {before.string(), "000", "A000", "Axe-Fx II", "Before"}}));
+    EXPECT_EQ(err.str(), "kestrune-cli: " + huge.string() + ": it holds " + std::to_string(length) +
+                             " bytes, more than the largest dump any unit takes (9946368 bytes)\n");
+}
+
 } // namespace

@@ -62,9 +62,17 @@ expect_run("no NAME" 2 "" "kestrune-cli: expected a FILE and a NAME\n${try}")
 expect_missing("${WORK}/refused.syx")
 
 # A file that is no single whole preset, a taken name without --force: exit 1, nothing written.
+# A bank is larger than any preset, and refused by its size unread.
 run_cli(rename empty-bank.syx "Bank" -o refused.syx)
 expect_run("a bank" 1 ""
-  "kestrune-cli: ${WORK}/empty-bank.syx is not one whole preset; only a single preset can be renamed\n")
+  "kestrune-cli: ${WORK}/empty-bank.syx is not one whole preset: it holds 830336 bytes, more than any single preset (16382 bytes at most); only a single preset can be renamed\n")
+run_cli(rename "presets/000 - .syx" "Two" -o two.syx)
+execute_process(COMMAND sh -c "cat two.syx two.syx > two-presets.syx" WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE rc)
+expect_equal("two presets in one file" "${rc}" "0")
+run_cli(rename two-presets.syx "Two" -o refused.syx)
+expect_run("two presets" 1 ""
+  "kestrune-cli: ${WORK}/two-presets.syx is not one whole preset; only a single preset can be renamed\n")
 if(EXISTS "${REALDATA}/other/FreakIR.syx")
   file(REAL_PATH "${REALDATA}/other/FreakIR.syx" cab) # as the program names it, ".." read
   run_cli(rename "${cab}" "Cab" -o refused.syx)
@@ -85,6 +93,44 @@ run_cli(rename "${empty}" "Other" -o renamed --force)
 expect_run("a folder" 1 "" "kestrune-cli: could not write ${WORK}/renamed: it is a folder\n")
 run_cli(rename "${empty}" "Other" -o /dev/full --force)
 expect_run("a full disk" 1 "" "kestrune-cli: could not write /dev/full: No space left on device\n")
+
+# A preset changed after the unit wrote it (a value of block 5, its check byte made right) passes
+# every message check; only its footer tells. Renaming it, to its own name or another, is
+# refused naming the file, and nothing is written that would pass it as sound.
+file(COPY_FILE "${empty}" "${WORK}/damaged.syx")
+execute_process(
+  COMMAND sh -c "printf '\\001' | dd of=damaged.syx bs=1 seek=1030 conv=notrunc status=none && printf '\\077' | dd of=damaged.syx bs=1 seek=1222 conv=notrunc status=none"
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
+expect_equal("damaging a copy" "${rc}" "0")
+run_cli(info damaged.syx)
+expect_match("info of the damaged copy" "${out}" "check bytes right in all 34 messages\n$")
+set(damaged "kestrune-cli: ${WORK}/damaged.syx is damaged: its footer does not match the values of its data blocks, so a value was changed after the unit wrote it; it was not renamed\n")
+run_unnamed(damaged.syx refused.syx)
+expect_run("a damaged preset, its own name" 1 "" "${damaged}")
+run_cli(rename damaged.syx "Repaired" -o refused.syx)
+expect_run("a damaged preset, a new name" 1 "" "${damaged}")
+expect_missing("${WORK}/refused.syx")
+
+# A file larger than any preset is refused by its size, unread: a sparse 3 GiB file, which read
+# whole would take 3 GB of memory.
+file(COPY_FILE "${empty}" "${WORK}/huge.syx")
+execute_process(COMMAND truncate -s 3G huge.syx WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  run_cli(rename huge.syx "Huge" -o refused.syx)
+  expect_run("a file larger than any preset" 1 ""
+    "kestrune-cli: ${WORK}/huge.syx is not one whole preset: it holds 3221225472 bytes, more than any single preset (16382 bytes at most); only a single preset can be renamed\n")
+  expect_missing("${WORK}/refused.syx")
+  run_cli(info --csv huge.syx)
+  # (the output is read as text here: its CRLF may come as LF)
+  expect_equal("info --csv of a file larger than any dump: exit code" "${rc}" "1")
+  expect_match("info --csv of a file larger than any dump: stdout" "${out}"
+    "^file,position,slot,model,name\r?\n$")
+  expect_equal("info --csv of a file larger than any dump: stderr" "${err}"
+    "kestrune-cli: huge.syx: it holds 3221225472 bytes, more than the largest dump any unit takes (9946368 bytes)\n")
+  file(REMOVE "${WORK}/huge.syx")
+else()
+  message(STATUS "SKIP part: this file system cannot hold a sparse 3 GiB file")
+endif()
 
 # A bank built from the renamed presets is sound and carries their names out again.
 run_cli(build renamed -o named-bank.syx)

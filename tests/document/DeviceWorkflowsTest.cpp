@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -133,6 +135,28 @@ TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
     EXPECT_EQ(services.progress[2].done, 2);
     // Renumbered for bank B in the messages sent.
     EXPECT_EQ(unit.DumpReceived()[6], 1);
+}
+
+// Bytes the caller read already are the ones sent: the file is not read again, so one changed
+// (or gone) since then changes nothing of what reaches the unit.
+TEST(DeviceWorkflows, SendTakesTheBytesGivenWithoutReadingTheFile) {
+    const fixtures::TempDir dir;
+    const auto file = dir.Path() / "gone.syx";
+    const Bytes read = fixtures::Concat({fake::NumberedPreset("Clean", 3)});
+    fake::FakeUnitBehaviour behaviour = Unit();
+    behaviour.memory = fake::MadeUpMemory(1);
+    fake::FakeUnit unit(behaviour);
+    std::map<int, Bytes> expected = unit.Memory();
+    expected[3] = read;
+    ScriptedUiServices services;
+    SendRequest request =
+        Unkept(ToQString(file), QString::fromStdString(unit.PortPath()), std::nullopt, 500);
+    request.fileBytes = std::make_shared<const std::vector<uint8_t>>(read);
+    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
+    EXPECT_EQ(unit.DumpReceived(), read);
+    EXPECT_EQ(unit.Memory(), expected);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {

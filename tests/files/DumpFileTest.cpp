@@ -1,4 +1,5 @@
 #include "files/DumpFile.h"
+#include "files/FileContentIo.h"
 #include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/EmptyPreset.h"
@@ -133,6 +134,64 @@ TEST(ReadDumpFile, ReadsTheWholeFile) {
     const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(file);
     EXPECT_EQ(content.error, DumpFileError::None);
     EXPECT_EQ(content.bytes, preset);
+}
+
+// Counts the reads made through it.
+class CountingIo : public FileContentIo {
+public:
+    bool ReadAll(QIODevice& device, std::span<uint8_t> buffer, QString& reason) override {
+        ++reads;
+        return FileContentIo::ReadAll(device, buffer, reason);
+    }
+    int reads = 0;
+};
+
+// A reader that takes at most so many bytes never reads a longer file, however long: a sparse
+// 3 GiB file costs neither 3 GB of memory nor the time to read it.
+TEST(ReadDumpFileUpTo, AFileLongerThanAskedIsRefusedUnread) {
+    constexpr uint64_t kLargest = 6487;
+    const fixtures::TempDir dir;
+    struct LengthCase {
+        const char* name;
+        uint64_t length;
+        bool read;
+    };
+    // clang-format off
+    const LengthCase cases[] = {
+        {"one_byte_short", kLargest - 1,         true},
+        {"as_long",        kLargest,             true},
+        {"one_byte_more",  kLargest + 1,         false},
+        {"sparse_3_GiB",   uint64_t{3} << 30,    false},
+    };
+    // clang-format on
+    for (const LengthCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir.Path() / (std::string(row.name) + ".syx");
+        fixtures::WriteFile(file, Dump(3, 0x77, 12));
+        std::error_code error;
+        fs::resize_file(file, row.length, error); // sparse: takes no disk space
+        if (error)
+            GTEST_SKIP() << "this file system cannot hold a sparse file: " << error.message();
+        CountingIo io;
+        const dumpfile::DumpFileContent content = dumpfile::ReadDumpFileUpTo(file, kLargest, &io);
+        EXPECT_EQ(io.reads, row.read ? 1 : 0);
+        if (row.read) {
+            EXPECT_EQ(content.error, DumpFileError::None);
+            EXPECT_EQ(content.bytes.size(), row.length);
+            EXPECT_FALSE(content.sizeRefused.has_value());
+        } else {
+            EXPECT_EQ(content.error, DumpFileError::TooLarge);
+            EXPECT_TRUE(content.bytes.empty());
+            EXPECT_EQ(content.sizeRefused, row.length);
+            EXPECT_EQ(content.Reason().toStdString(),
+                      "it holds " + std::to_string(row.length) + " bytes, more than it may");
+        }
+    }
+    // What cannot be opened says so as ReadDumpFile does.
+    const dumpfile::DumpFileContent missing =
+        dumpfile::ReadDumpFileUpTo(dir.Path() / "missing.syx", kLargest);
+    EXPECT_EQ(missing.error, DumpFileError::NotFound);
+    EXPECT_FALSE(missing.sizeRefused.has_value());
 }
 
 } // namespace

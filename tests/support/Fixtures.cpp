@@ -52,9 +52,17 @@ Bytes DataBlock(const PresetShape& shape, bool first) {
     return message;
 }
 
-Bytes FooterMessage(const PresetShape& shape) {
+// The footer as the unit writes it: the XOR of every value of the data blocks, in 3 septets.
+Bytes FooterMessage(const PresetShape& shape, const std::vector<Bytes>& blocks) {
+    uint32_t sum = 0;
+    for (const Bytes& block : blocks) {
+        for (size_t at = 8; at < 8 + kBlockPayload; at += 3)
+            sum ^= static_cast<uint32_t>(block[at] | block[at + 1] << 7 | block[at + 2] << 14);
+    }
     Bytes message = DumpHeader(shape.modelByte, sysex::kFunctionFooter);
-    message.insert(message.end(), {0x33, 0x44, 0x01});
+    message.insert(message.end(),
+                   {static_cast<uint8_t>(sum & 0x7F), static_cast<uint8_t>((sum >> 7) & 0x7F),
+                    static_cast<uint8_t>((sum >> 14) & 0x7F)});
     CloseMessage(message);
     return message;
 }
@@ -120,10 +128,12 @@ PresetShape XlPreset(std::string name, uint8_t modelByte) {
 }
 
 Bytes MakePreset(const PresetShape& shape) {
-    std::vector<Bytes> messages{HeaderMessage(shape)};
+    std::vector<Bytes> blocks;
     for (int block = 0; block < shape.dataBlocks; ++block)
-        messages.push_back(DataBlock(shape, block == 0));
-    messages.push_back(FooterMessage(shape));
+        blocks.push_back(DataBlock(shape, block == 0));
+    std::vector<Bytes> messages{HeaderMessage(shape)};
+    messages.insert(messages.end(), blocks.begin(), blocks.end());
+    messages.push_back(FooterMessage(shape, blocks));
     return Concat(messages);
 }
 

@@ -30,7 +30,8 @@ struct PresetShape {
 inline constexpr int kXlDataBlocks = 64;
 PresetShape XlPreset(std::string name, uint8_t modelByte = sysex::kModelXl);
 
-// A well-formed single preset: header message, data blocks, footer; every check byte valid.
+// A well-formed single preset: header message, data blocks, footer (the XOR of every value, as
+// the unit writes it); every check byte valid.
 // The name's bytes go in as they are (control bytes and bytes above 0x7F included), at most 31.
 Bytes MakePreset(const PresetShape& shape);
 

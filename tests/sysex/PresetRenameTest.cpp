@@ -27,9 +27,11 @@ size_t NameValue(size_t value) {
     return kFirstBlock + 8 + 3 * value;
 }
 
-// The first block's check byte made right again after a test wrote into the block.
-void Recheck(Bytes& preset) {
-    preset[kFirstBlockCheck] = sysex::CheckByte(std::span(preset).subspan(kFirstBlock, 200));
+// A block's check byte made right again after a test wrote into the block, the footer left as
+// it was: what a hand-edited preset looks like.
+void RecheckBlock(Bytes& preset, size_t block) {
+    const size_t at = kFirstBlock + block * 202;
+    preset[at + 200] = sysex::CheckByte(std::span(preset).subspan(at, 200));
 }
 
 // The footer's XOR as the unit computes it, over every value of every data block.
@@ -48,6 +50,19 @@ uint32_t ValueXor(const Bytes& preset) {
 uint32_t FooterValue(const Bytes& preset) {
     return static_cast<uint32_t>(preset[kFooter + 6] | preset[kFooter + 7] << 7 |
                                  preset[kFooter + 8] << 14);
+}
+
+void SetFooter(Bytes& preset, uint32_t value) {
+    for (size_t septet = 0; septet < 3; ++septet)
+        preset[kFooter + 6 + septet] = static_cast<uint8_t>((value >> (7 * septet)) & 0x7F);
+    preset[kFooter + 9] = sysex::CheckByte(std::span(preset).subspan(kFooter, 9));
+}
+
+// The first block's check byte and the footer made right again after a test wrote into the
+// block, as the unit writes them.
+void Recheck(Bytes& preset) {
+    RecheckBlock(preset, 0);
+    SetFooter(preset, ValueXor(preset));
 }
 
 // Whole, with the footer the unit would write, and named as asked.
@@ -237,6 +252,48 @@ TEST(RenamePreset, RefusesWhatIsNoWholeSinglePreset) {
         Bytes bytes = row.bytes;
         EXPECT_EQ(sysex::RenamePreset(bytes, "New"), RenameResult::NotOnePreset);
         EXPECT_TRUE(bytes == row.bytes);
+    }
+}
+
+// A preset edited by hand after the unit wrote it (a value changed, its block's check byte made
+// right) is whole to every message check, and only its footer tells. Renaming it, to its own
+// name or another, must not write a footer that makes it pass as sound.
+TEST(RenamePreset, RefusesAPresetWhoseFooterDoesNotMatchItsValues) {
+    const Bytes sound = fixtures::MakePreset({.name = "Edited"});
+    ASSERT_EQ(FooterValue(sound), ValueXor(sound));
+    Bytes valueChanged = sound;
+    valueChanged[kFirstBlock + 5 * 202 + 8 + 3 * 17] ^= 0x01; // block 5, value 17
+    RecheckBlock(valueChanged, 5);
+    Bytes nameChanged = sound;
+    nameChanged[NameValue(2)] = 'e'; // "edited", the footer still the one of "Edited"
+    RecheckBlock(nameChanged, 0);
+    Bytes footerChanged = sound;
+    SetFooter(footerChanged, ValueXor(sound) ^ 0x4000);
+    Bytes xlValueChanged = fixtures::MakePreset(fixtures::XlPreset("Edited", sysex::kModelXl));
+    xlValueChanged[kFirstBlock + 63 * 202 + 8] = 0x05; // the last block's value 0
+    RecheckBlock(xlValueChanged, 63);
+    struct MismatchCase {
+        const char* what;
+        Bytes bytes;
+    };
+    // clang-format off
+    const MismatchCase cases[] = {
+        {"a value of block 5 changed", valueChanged},
+        {"the name changed",           nameChanged},
+        {"the footer changed",         footerChanged},
+        {"a value of an XL preset",    xlValueChanged},
+    };
+    // clang-format on
+    for (const MismatchCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(sysex::CheckWholePreset(row.bytes, row.bytes[4]), sysex::PresetFault::None);
+        const std::string ownName =
+            sysex::ReadPresetName(*sysex::LeadingDumpHeader(row.bytes), row.bytes);
+        for (const std::string& name : {ownName, std::string("Other")}) {
+            Bytes bytes = row.bytes;
+            EXPECT_EQ(sysex::RenamePreset(bytes, name), RenameResult::FooterMismatch) << name;
+            EXPECT_TRUE(bytes == row.bytes) << name;
+        }
     }
 }
 

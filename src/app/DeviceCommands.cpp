@@ -25,6 +25,7 @@
 #include <QInputDialog>
 #include <QUrl>
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -409,6 +410,22 @@ QString NothingSent() {
     return QCoreApplication::translate("DeviceCommands", "Nothing was sent.");
 }
 
+// A file of the XL for an XL+, or the other way: sent rewritten for the unit only if the user
+// says so.
+bool ConversionChosen(uint8_t unitModel) {
+    const uint8_t fileModel = unitModel == sysex::kModelXl ? sysex::kModelXlPlus : sysex::kModelXl;
+    const auto name = [](uint8_t model) {
+        const std::string_view text = sysex::ModelName(model);
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    //: %1 is the model the file was made on, %2 the unit's ("XL", "XL+").
+    return MessageBoxes::AskYesNo(
+               QCoreApplication::translate("DeviceCommands",
+                                           "These presets were made on an %1. The %2 takes them "
+                                           "unchanged apart from the model byte. Convert and send?")
+                   .arg(name(fileModel), name(unitModel))) == MessageBoxes::Reply::Yes;
+}
+
 } // namespace
 
 std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
@@ -421,6 +438,16 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
         return RunSend(request);
     }
     const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber);
+    // The send reads back and compares the rewritten presets itself, and keeps what they replace.
+    if (compared.failure.has_value() && compared.failure->convertible &&
+        compared.unitModel.has_value()) {
+        if (!ConversionChosen(*compared.unitModel)) {
+            ShowStatus(NothingSent());
+            return std::nullopt;
+        }
+        request.convertModel = true;
+        return RunSend(request);
+    }
     // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
     if (compared.failure.has_value() && compared.editBufferLeftOut.has_value() &&
         compared.rows.empty()) {

@@ -6,6 +6,7 @@
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/ModelConversion.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -182,6 +183,7 @@ CompareOutcome UnitCompare::WithUnit(const CompareRequest& request,
             outcome.unitModel = read.unitModel;
         if (read.unitModel && *read.unitModel != fileModel) {
             outcome.failure = UnitOfOtherModel(request.file, fileModel, *read.unitModel);
+            outcome.failure->convertible = sysex::AreConvertibleModels(fileModel, *read.unitModel);
             return outcome;
         }
         if (read.failure) {

@@ -160,6 +160,30 @@ TEST(ConvertedSend, AnEditBufferPresetGoesRewrittenAndIsNotStored) {
     EXPECT_EQ(unit.Memory(), before);
 }
 
+// A paced send to a unit that tells no model cannot know what to convert for: the file goes as
+// it is, and the outcome says so rather than claim a conversion.
+TEST(ConvertedSend, APacedSendToAUnitThatTellsNoModelSaysNothingWasConverted) {
+    const fixtures::TempDir dir;
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.model.reset();
+    behaviour.replies = false;
+    fake::FakeUnit unit(behaviour);
+    const Bytes file = ThreePresets(kXl);
+    fixtures::WriteFile(dir.Path() / "xl.syx", file);
+    ScriptedUiServices services;
+    SendRequest request = RequestFor(dir.Path() / "xl.syx", unit, dir.Path() / "kept");
+    request.keepOverwritten = false;
+    request.paceMs = 0;
+    request.timeoutMs = 300;
+    request.convertModel = true;
+    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+
+    ASSERT_EQ(outcome.kind, Kind::DoneUnconfirmed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.messagesConverted, 0);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("did not tell its model")))
+        << outcome.message.toStdString();
+}
+
 // Without the conversion, or for a model no conversion fits, nothing goes, and the outcome says
 // whether a conversion would have made it fit.
 TEST(ConvertedSend, RefusedFilesLeaveTheUnitAsItWas) {

@@ -435,13 +435,12 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndSend(const QString& path,
     SendRequest request = SendRequestFor(path, port, bankIndex, presetNumber);
     // The edit buffer stores nothing: nothing to read back, compare or keep.
     if (presetNumber && device::IsEditBuffer(*presetNumber)) {
-        return RunSend(request);
+        return RunSendToEditBuffer(request);
     }
     const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber);
     // The send reads back and compares the rewritten presets itself, and keeps what they replace.
-    if (compared.failure.has_value() && compared.failure->convertible &&
-        compared.unitModel.has_value()) {
-        if (!ConversionChosen(*compared.unitModel)) {
+    if (compared.failure.has_value() && compared.failure->convertibleTo.has_value()) {
+        if (!ConversionChosen(*compared.failure->convertibleTo)) {
             ShowStatus(NothingSent());
             return std::nullopt;
         }
@@ -526,6 +525,23 @@ bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
                    "The presets %1 overwrites on the unit will not be kept anywhere first, and "
                    "nothing will tell you what they were. Send it without a backup?")
                    .arg(failure.path)) == MessageBoxes::Reply::Yes;
+}
+
+std::optional<DeviceOutcome> DeviceCommands::RunSendToEditBuffer(SendRequest request) {
+    const DeviceOutcome outcome = InJob<DeviceOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Sending %1"),
+        [&request](WorkProgress& progress) { return DeviceWorkflows(progress).SendFile(request); });
+    if (!outcome.convertibleTo.has_value()) {
+        TellOutcome(outcome, true);
+        return outcome;
+    }
+    if (!ConversionChosen(*outcome.convertibleTo)) {
+        ShowStatus(NothingSent());
+        return std::nullopt;
+    }
+    request.convertModel = true;
+    return RunSend(request);
 }
 
 DeviceOutcome DeviceCommands::RunSend(const SendRequest& request) {

@@ -129,7 +129,7 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
         return DeviceWorkflows(services).SendFile(request);
     });
-    if (outcome.convertible && !request.convertModel)
+    if (outcome.convertibleTo && !request.convertModel)
         outcome.message += u' ' + tr("The XL and the XL+ take each other's dumps once their model "
                                      "byte is rewritten: add --convert to send it so.");
     return EndSend(outcome, out, err,

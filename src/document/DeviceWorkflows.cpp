@@ -386,7 +386,8 @@ DeviceOutcome OtherModelOutcome(const device::t_send_outcome& sent, const SendRe
     if (sent.stop != device::SendStop::OtherModel || !sent.unitModel)
         return outcome;
     const uint8_t unitModel = *sent.unitModel;
-    outcome.convertible = sysex::AreConvertibleModels(sent.fileModel, unitModel);
+    if (sysex::AreConvertibleModels(sent.fileModel, unitModel))
+        outcome.convertibleTo = unitModel;
     const bool markIIAgainstXl =
         sysex::IsHandledModel(sent.fileModel) && sysex::IsHandledModel(unitModel) &&
         (sent.fileModel == sysex::kModelAxeFx2) != (unitModel == sysex::kModelAxeFx2);

@@ -53,9 +53,10 @@ struct DeviceOutcome {
     bool keepingFailed = false;
     int presetsAlreadyThere = 0; // a send: presets of the file the unit held already, not sent
     // A send: the messages rewritten for the unit's model (an XL dump sent to an XL+, or the
-    // other way); and, for a ModelMismatch, whether such a rewrite would have made the file fit.
+    // other way); and, for a ModelMismatch, the unit's model when such a rewrite would have made
+    // the file fit.
     int messagesConverted = 0;
-    bool convertible = false;
+    std::optional<uint8_t> convertibleTo;
     bool Succeeded() const { return kind == Kind::Done || kind == Kind::DoneUnconfirmed; }
     static DeviceOutcome Of(Kind kind, const QString& path, const QString& message) {
         DeviceOutcome outcome;

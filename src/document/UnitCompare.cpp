@@ -183,7 +183,8 @@ CompareOutcome UnitCompare::WithUnit(const CompareRequest& request,
             outcome.unitModel = read.unitModel;
         if (read.unitModel && *read.unitModel != fileModel) {
             outcome.failure = UnitOfOtherModel(request.file, fileModel, *read.unitModel);
-            outcome.failure->convertible = sysex::AreConvertibleModels(fileModel, *read.unitModel);
+            if (sysex::AreConvertibleModels(fileModel, *read.unitModel))
+                outcome.failure->convertibleTo = read.unitModel;
             return outcome;
         }
         if (read.failure) {

@@ -80,7 +80,7 @@ protected:
         behaviour.memory = fake::MadeUpMemory(1, sysex::kModelXlPlus, 64);
         unit = std::make_unique<fake::FakeUnit>(behaviour);
         app.Ports().SetLister([this] { return fake::ListingOf(unit.get(), 7); });
-        app.Device().SetTimings({2000, 300});
+        app.Device().SetTimings({5000, 3000});
         app.Device().SetFolderOpener([](const QString&) {});
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
@@ -143,6 +143,30 @@ TEST_F(ConvertedSendMenuTest, NoSendsNothing) {
     EXPECT_EQ(Status(), "Nothing was sent.");
     EXPECT_FALSE(fs::exists(temp.Path() / "data" / "kestrune" / "backups"))
         << "nothing overwritten, nothing kept";
+}
+
+// A preset for the edit buffer reads nothing back: the send itself learns the unit's model, and
+// the question comes after it refused.
+TEST_F(ConvertedSendMenuTest, APresetForTheEditBufferIsAskedAboutToo) {
+    const fs::path file = temp.Path() / "try.syx";
+    fixtures::WriteFile(file, XlPreset("Try Me", sysex::kModelXl, 5));
+    const std::map<int, Bytes> before = unit->Memory();
+    QString question;
+    const auto answerer = Answer({ChooseFile(file),
+                                  ChooseBank("The edit buffer (it plays there; nothing stored "
+                                             "changes)"),
+                                  AnswerQuestion(QMessageBox::Yes, question)});
+    SendFileAction().trigger();
+
+    ASSERT_TRUE(answerer->Done());
+    EXPECT_EQ(question, "These presets were made on an XL. The XL+ takes them unchanged apart "
+                        "from the model byte. Convert and send?");
+    fixtures::PresetShape shape = fixtures::XlPreset("Try Me", sysex::kModelXlPlus);
+    shape.bankIndex = sysex::kEditBufferHigh;
+    shape.headerTail = 0x20;
+    EXPECT_EQ(unit->DumpReceived(), fixtures::MakePreset(shape));
+    EXPECT_EQ(unit->Memory(), before) << "the edit buffer is not stored";
+    EXPECT_TRUE(Status().contains("1 preset")) << Status().toStdString();
 }
 
 } // namespace

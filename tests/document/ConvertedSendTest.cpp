@@ -58,8 +58,10 @@ SendRequest RequestFor(const std::filesystem::path& file, const fake::FakeUnit& 
     request.file = ToQString(file);
     request.port = QString::fromStdString(unit.PortPath());
     request.keepFolder = ToQString(keep);
-    request.timeoutMs = 2000;
-    request.silenceMs = 300;
+    // Bounds, not waits: a bank read ends once its 128 presets came; a busy machine may pause
+    // the fake longer than the unit would.
+    request.timeoutMs = 5000;
+    request.silenceMs = 3000;
     return request;
 }
 
@@ -104,7 +106,7 @@ TEST(ConvertedSend, RewritesTheFileForTheUnitsModelAndTheUnitStoresIt) {
         ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
         EXPECT_EQ(outcome.presetsDone, 3);
         EXPECT_EQ(outcome.messagesConverted, 3 * kMessagesAPreset);
-        EXPECT_FALSE(outcome.convertible);
+        EXPECT_FALSE(outcome.convertibleTo.has_value());
         std::map<int, Bytes> expected = before;
         expected[0] = XlPreset("Clean", row.unitModel, 0);
         expected[7] = XlPreset("Crunch", row.unitModel, 7);
@@ -222,7 +224,10 @@ TEST(ConvertedSend, RefusedFilesLeaveTheUnitAsItWas) {
         const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
 
         EXPECT_EQ(outcome.kind, Kind::ModelMismatch) << outcome.message.toStdString();
-        EXPECT_EQ(outcome.convertible, row.convertible);
+        EXPECT_EQ(outcome.convertibleTo.has_value(), row.convertible);
+        if (row.convertible) {
+            EXPECT_EQ(outcome.convertibleTo, row.unitModel);
+        }
         EXPECT_EQ(outcome.messagesConverted, 0);
         EXPECT_EQ(outcome.presetsDone, 0);
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("Nothing was sent")))

@@ -182,6 +182,13 @@
             <numerusform>The other %n presets of the file were on the unit already and were not sent again.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The file was made on the %1: %n of its messages were rewritten for the %2 (their model byte and check byte).</source>
+        <translation>
+            <numerusform>The file was made on the %1: %n of its messages was rewritten for the %2 (its model byte and check byte).</numerusform>
+            <numerusform>The file was made on the %1: %n of its messages were rewritten for the %2 (their model byte and check byte).</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>UnitRestore</name>
@@ -324,6 +331,16 @@
         <translation>
             <numerusform>%n message of %1 was sent before it stopped.</numerusform>
             <numerusform>%n messages of %1 were sent before it stopped.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CKestruneDoc</name>
+    <message numerus="yes">
+        <source>%n presets were converted for the %2 (%1 messages rewritten: their model byte and check byte).</source>
+        <translation>
+            <numerusform>%n preset was converted for the %2 (%1 messages rewritten: their model byte and check byte).</numerusform>
+            <numerusform>%n presets were converted for the %2 (%1 messages rewritten: their model byte and check byte).</numerusform>
         </translation>
     </message>
 </context>

@@ -27,6 +27,7 @@
 #include <QInputDialog>
 #include <QUrl>
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -475,6 +476,22 @@ QString NothingSent() {
     return QCoreApplication::translate("DeviceCommands", "Nothing was sent.");
 }
 
+// A file of the XL for an XL+, or the other way: sent rewritten for the unit only if the user
+// says so.
+bool ConversionChosen(uint8_t unitModel) {
+    const uint8_t fileModel = unitModel == sysex::kModelXl ? sysex::kModelXlPlus : sysex::kModelXl;
+    const auto name = [](uint8_t model) {
+        const std::string_view text = sysex::ModelName(model);
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    //: %1 is the model the file was made on, %2 the unit's ("XL", "XL+").
+    return MessageBoxes::AskYesNo(
+               QCoreApplication::translate("DeviceCommands",
+                                           "These presets were made on an %1. The %2 takes them "
+                                           "unchanged apart from the model byte. Convert and send?")
+                   .arg(name(fileModel), name(unitModel))) == MessageBoxes::Reply::Yes;
+}
+
 } // namespace
 
 std::optional<DeviceOutcome>
@@ -491,9 +508,18 @@ DeviceCommands::PreviewAndSend(const QString& path, const QString& port,
     request.fileBytes = bytes;
     // The edit buffer stores nothing: nothing to read back, compare or keep.
     if (presetNumber && device::IsEditBuffer(*presetNumber)) {
-        return RunSend(request);
+        return RunSendToEditBuffer(request);
     }
     const CompareOutcome compared = CompareInJob(path, port, bankIndex, presetNumber, bytes);
+    // The send reads back and compares the rewritten presets itself, and keeps what they replace.
+    if (compared.failure.has_value() && compared.failure->convertibleTo.has_value()) {
+        if (!ConversionChosen(*compared.failure->convertibleTo)) {
+            ShowStatus(NothingSent());
+            return std::nullopt;
+        }
+        request.convertModel = true;
+        return RunSend(request);
+    }
     // A file for the edit buffer alone overwrites nothing the unit stores: it goes as it is.
     if (compared.failure.has_value() && compared.editBufferLeftOut.has_value() &&
         compared.rows.empty()) {
@@ -572,6 +598,23 @@ bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
                    "The presets %1 overwrites on the unit will not be kept anywhere first, and "
                    "nothing will tell you what they were. Send it without a backup?")
                    .arg(failure.path)) == MessageBoxes::Reply::Yes;
+}
+
+std::optional<DeviceOutcome> DeviceCommands::RunSendToEditBuffer(SendRequest request) {
+    const DeviceOutcome outcome = InJob<DeviceOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Sending %1"),
+        [&request](WorkProgress& progress) { return DeviceWorkflows(progress).SendFile(request); });
+    if (!outcome.convertibleTo.has_value()) {
+        TellOutcome(outcome, true);
+        return outcome;
+    }
+    if (!ConversionChosen(*outcome.convertibleTo)) {
+        ShowStatus(NothingSent());
+        return std::nullopt;
+    }
+    request.convertModel = true;
+    return RunSend(request);
 }
 
 DeviceOutcome DeviceCommands::RunSend(const SendRequest& request) {

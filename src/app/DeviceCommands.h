@@ -120,6 +120,9 @@ private:
                                std::optional<int> bankIndex, std::optional<int> presetNumber) const;
     // The send as asked (only what differs, all, or without keeping) in a DeviceJob, told.
     DeviceOutcome RunSend(const SendRequest& request);
+    // A send to the edit buffer, which reads nothing back: a file of the XL refused by an XL+ (or
+    // the other way) is sent again converted if the user says so; none when not.
+    std::optional<DeviceOutcome> RunSendToEditBuffer(SendRequest request);
     // The restore as asked in a DeviceJob, told.
     DeviceOutcome RunRestore(const RestoreRequest& request);
     // How a send (or a restore) goes once the user has seen what it would change.

@@ -8,6 +8,7 @@
 #include "files/FileContentIo.h"
 #include "files/RegularFileReader.h"
 #include "files/ResolvedPath.h"
+#include "sysex/DumpFormat.h"
 
 #include <ostream>
 
@@ -19,11 +20,12 @@ const QCommandLineOption kFirst128(QStringLiteral("first-128"));
 const QCommandLineOption kForce(QStringLiteral("force"));
 const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
 const QCommandLineOption kNoFill(QStringLiteral("no-fill"));
+const QCommandLineOption kConvertTo(QStringLiteral("convert-to"), {}, QStringLiteral("MODEL"));
 
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "BuildCommand",
     "Usage: kestrune-cli build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
-    "                         [--bank X] [--no-fill]\n"
+    "                         [--bank X] [--no-fill] [--convert-to xl|xl+]\n"
     "Builds a 128-slot bank from the presets in FOLDER and its subfolders.\n"
     "\n"
     "Options:\n"
@@ -35,6 +37,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  --force             replace an existing bank\n"
     "  --bank X            build for bank X (A to F; the model must have it; default A)\n"
     "  --no-fill           write only the presets, without empty presets in the free slots\n"
+    "  --convert-to MODEL  build a bank of the XL (xl) or the XL+ (xl+) from presets of\n"
+    "                      both: those of the other have their model byte and check bytes\n"
+    "                      rewritten (the output says how many); the files are not changed\n"
     "  -h, --help          show this help\n");
 
 // An order file names at most every preset found, one full path a line; one larger than this
@@ -82,10 +87,21 @@ std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QStri
     return order;
 }
 
+// The model --convert-to names: "xl" or "xl+", in any case.
+std::optional<uint8_t> ConvertTarget(const QString& text) {
+    const QString model = text.toLower();
+    if (model == QStringLiteral("xl"))
+        return sysex::kModelXl;
+    if (model == QStringLiteral("xl+"))
+        return sysex::kModelXlPlus;
+    return std::nullopt;
+}
+
 } // namespace
 
 BuildCommand::BuildCommand() : Command(QStringLiteral("build"), tr(kHelp)) {
-    for (const QCommandLineOption& option : {kOutput, kOrder, kFirst128, kForce, kBank, kNoFill})
+    for (const QCommandLineOption& option :
+         {kOutput, kOrder, kFirst128, kForce, kBank, kNoFill, kConvertTo})
         AddOption(option);
 }
 
@@ -102,6 +118,13 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
         if (!answers.bankIndex)
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
+    }
+    std::optional<uint8_t> convertTo;
+    if (parser.isSet(kConvertTo)) {
+        convertTo = ConvertTarget(parser.value(kConvertTo));
+        if (!convertTo)
+            return UsageError(
+                err, tr("--convert-to takes xl or xl+, not '%1'").arg(parser.value(kConvertTo)));
     }
     answers.fillFreeSlots = !parser.isSet(kNoFill);
     answers.takeFirst128 = parser.isSet(kFirst128);
@@ -125,6 +148,7 @@ ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     const InterruptFlag interrupt;
     CliServices services(answers, out, err);
     CKestruneDoc document(services, services);
+    document.ConvertPresetsTo(convertTo);
     const WorkflowOutcome outcome = document.OpenPath(*folder);
     if (outcome.told)
         return outcome.Succeeded() ? ExitCode::Success : ExitCode::Failure;

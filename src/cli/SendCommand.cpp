@@ -19,12 +19,14 @@ const QCommandLineOption kAll(QStringLiteral("all"));
 const QCommandLineOption kSlot(QStringLiteral("slot"), {}, QStringLiteral("SLOT"));
 const QCommandLineOption kEditBuffer(QStringLiteral("edit-buffer"));
 const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
+const QCommandLineOption kConvert(QStringLiteral("convert"));
 
 //: %1 is the default timeout in milliseconds, %2 the default silence.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "SendCommand",
     "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]\n"
-    "                      [--all] [--no-backup] [--pace MS] [--timeout MS] [--silence MS]\n"
+    "                      [--all] [--no-backup] [--convert] [--pace MS] [--timeout MS]\n"
+    "                      [--silence MS]\n"
     "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
     "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
     "another model is not sent. Before anything stored is overwritten, the banks the\n"
@@ -49,6 +51,9 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  --all               send every preset, also those the unit holds already\n"
     "  --no-backup         do not read and keep what the send overwrites (needed with\n"
     "                      --pace, and for a unit whose banks cannot be read)\n"
+    "  --convert           send a file of the XL to an XL+, or of the XL+ to an XL, with\n"
+    "                      its model byte and check bytes rewritten for the unit (the\n"
+    "                      output says how many messages); the file is not changed\n"
     "  --timeout MS        how long to wait for each reply (default %1)\n"
     "  --silence MS        a bank read is over after this long without a byte of it\n"
     "                      (default %2)\n"
@@ -76,7 +81,7 @@ SendCommand::SendCommand()
               tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
                             QString::number(device::kDefaultSilence.count()))) {
     for (const QCommandLineOption& option :
-         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup})
+         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup, kConvert})
         AddOption(option);
 }
 
@@ -119,10 +124,14 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     request.silenceMs = silence.value_or(request.silenceMs);
     request.sendAll = parser.isSet(kAll);
     request.keepOverwritten = !parser.isSet(kNoBackup);
+    request.convertModel = parser.isSet(kConvert);
 
-    const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
+    DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
         return DeviceWorkflows(services).SendFile(request);
     });
+    if (outcome.convertibleTo && !request.convertModel)
+        outcome.message += u' ' + tr("The XL and the XL+ take each other's dumps once their model "
+                                     "byte is rewritten: add --convert to send it so.");
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }

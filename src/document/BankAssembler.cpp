@@ -5,6 +5,7 @@
 #include "files/RegularFileReader.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/EmptyPreset.h"
+#include "sysex/ModelConversion.h"
 
 #include <span>
 
@@ -60,10 +61,18 @@ public:
             m_result.failedReason = reason;
             return false;
         }
+        const bool converted = ConvertForBank(preset);
         const uint8_t presetModel = preset[sysex::kModelByteOffset];
         const uint8_t bankModel = m_shape.model.value_or(presetModel);
-        const sysex::PresetFault fault =
-            sysex::CheckBankPreset(preset, bankModel, m_shape.dataBlocks);
+        sysex::PresetFault fault = sysex::CheckBankPreset(preset, bankModel, m_shape.dataBlocks);
+        // One that could not be rewritten is told by its own fault where it has one.
+        if (fault == sysex::PresetFault::OtherModel && m_plan.convertOtherModel &&
+            sysex::AreConvertibleModels(presetModel, bankModel)) {
+            const sysex::PresetFault own =
+                sysex::CheckBankPreset(preset, presetModel, m_shape.dataBlocks);
+            if (own != sysex::PresetFault::None)
+                fault = own;
+        }
         if (fault != sysex::PresetFault::None) {
             LeftOutPreset left;
             left.path = path;
@@ -84,6 +93,23 @@ public:
         sysex::RenumberPreset(preset, static_cast<uint8_t>(m_result.presetsTaken),
                               m_plan.bankIndex);
         ++m_result.presetsTaken;
+        if (converted)
+            ++m_result.presetsConverted;
+        return true;
+    }
+
+    // A preset of the other of the XL and the XL+, rewritten for the bank's model when the plan
+    // says so; a preset no rewrite makes whole stays as it was read.
+    bool ConvertForBank(std::span<uint8_t> preset) {
+        const uint8_t presetModel = preset[sysex::kModelByteOffset];
+        if (!m_plan.convertOtherModel || !m_shape.model ||
+            !sysex::AreConvertibleModels(presetModel, *m_shape.model))
+            return false;
+        const sysex::t_model_conversion conversion =
+            sysex::ConvertDumpModel(preset, *m_shape.model);
+        if (conversion.fault != sysex::t_model_conversion::Fault::None)
+            return false;
+        m_result.messagesConverted += conversion.messagesConverted;
         return true;
     }
 

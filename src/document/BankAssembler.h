@@ -24,6 +24,9 @@ struct BankPlan {
     // New names for this bank only, by path: the preset takes the name in the bank, its file
     // stays as it is. Each is a preset's name (sysex::CheckPresetName finds no fault).
     QMap<QString, QString> names;
+    // Presets of the XL taken into a bank of the XL+ (model), or the other way, with their model
+    // byte and check bytes rewritten for it as they are read.
+    bool convertOtherModel = false;
 };
 
 // A preset file that took no slot, and why.
@@ -51,6 +54,8 @@ struct AssembledBank {
     std::vector<uint8_t> bytes;
     uint8_t model = 0;
     size_t presetsTaken = 0;
+    size_t presetsConverted = 0; // of those taken, the ones rewritten for the bank's model
+    size_t messagesConverted = 0;
     std::vector<LeftOutPreset> leftOut; // in the order met
     QString failedPath;
     QString failedReason;

@@ -10,6 +10,7 @@
 #include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
 #include "sysex/EmptyPreset.h"
+#include "sysex/ModelConversion.h"
 #include "sysex/PresetCheck.h"
 
 #include <QCoreApplication>
@@ -162,7 +163,49 @@ void CKestruneDoc::ClearPresetList() {
     m_skipped.clear();
 }
 
+namespace {
+
+// Why presets of the Axe-Fx II take no part in a conversion between the XL and the XL+.
+QString NotConvertible(const QString& example, uint8_t target) {
+    //: %1 is the path of a preset, %2 the model asked for ("XL" or "XL+").
+    return QCoreApplication::translate(
+               "CKestruneDoc",
+               "Presets of the Axe-Fx II, such as %1, cannot be converted for the %2: they hold "
+               "32 data blocks, the XL's and the XL+'s 64. No bank was written.")
+        .arg(example, ModelNameOf(target));
+}
+
+// How many presets a build rewrote for the bank's model.
+QString ConvertedNote(size_t presets, size_t messages, uint8_t model) {
+    const int count = static_cast<int>(presets);
+    //: %n counts presets, %1 messages; %2 is the bank's model ("XL" or "XL+").
+    return QCoreApplication::translate("CKestruneDoc",
+                                       "%n presets were converted for the %2 (%1 messages "
+                                       "rewritten: their model byte and check byte).",
+                                       nullptr, count)
+        .arg(QString::number(messages), ModelNameOf(model));
+}
+
+} // namespace
+
+// Presets of the XL and the XL+ mixed are what a conversion is for; any other model among them
+// is refused, saying why.
+std::optional<WorkflowOutcome> CKestruneDoc::RefuseUnconvertible(const QString& folder) {
+    const auto unconvertible =
+        std::find_if(m_scanned.begin(), m_scanned.end(), [this](const ReorderPreset& preset) {
+            return preset.modelByte != *m_convertTo &&
+                   !sysex::AreConvertibleModels(preset.modelByte, *m_convertTo);
+        });
+    if (unconvertible == m_scanned.end())
+        return std::nullopt;
+    m_services.Tell(NotConvertible(unconvertible->path, *m_convertTo));
+    ClearPresetList();
+    return WorkflowOutcome::Told(Kind::MixedModels, folder);
+}
+
 std::optional<WorkflowOutcome> CKestruneDoc::RefuseMixedModels(const QString& folder) {
+    if (m_convertTo)
+        return RefuseUnconvertible(folder);
     std::vector<WorkflowTexts::ModelCount> models;
     std::vector<uint8_t> modelBytes;
     for (const ReorderPreset& preset : m_scanned) {
@@ -231,6 +274,8 @@ void CKestruneDoc::AfterSave(const QString& path, WorkflowOutcome& saved) {
     if (m_partialForModel)
         status +=
             u'\n' + WorkflowTexts::PartialBankNote(ModelNameOf(m_builtModel), *m_partialForModel);
+    if (m_convertTo)
+        status += u'\n' + ConvertedNote(m_presetsConverted, m_messagesConverted, m_builtModel);
     m_services.SetStatusText(status);
     saved.told = true;
     saved.saved = SavedBank{path, m_builtModel, m_builtBankIndex, m_partialForModel};
@@ -267,6 +312,8 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     std::optional<uint8_t> scannedModel;
     if (!m_scanned.empty())
         scannedModel = m_scanned.front().modelByte;
+    if (m_convertTo)
+        scannedModel = m_convertTo;
     const uint8_t askedModel = scannedModel.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
     ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
@@ -284,8 +331,9 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     m_presetPaths = answer->order;
     if (m_presetPaths.size() > kBankSlots)
         m_presetPaths.resize(kBankSlots);
-    const BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex),
-                        answer->fillFreeSlots, scannedModel, answer->names};
+    BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex), answer->fillFreeSlots,
+                  scannedModel, answer->names};
+    plan.convertOtherModel = m_convertTo.has_value();
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.
     AssembledBank built = AssembleBank(plan, m_io, &m_progress);
     TellLeftOut(built.leftOut);
@@ -308,6 +356,8 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
     m_builtBankIndex = answer->bankIndex;
     m_builtModel = built.model;
     m_partialForModel.reset();
+    m_presetsConverted = built.presetsConverted;
+    m_messagesConverted = built.messagesConverted;
     if (!sysex::CarriesEmptyPreset(built.model))
         m_partialForModel = static_cast<qsizetype>(built.presetsTaken);
     bank = std::move(built.bytes);

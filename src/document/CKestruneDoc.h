@@ -59,6 +59,10 @@ public:
 
     const QStringList& PresetPaths() const { return m_presetPaths; }
 
+    // Builds take presets of the XL and the XL+ alike into a bank of this model (sysex::kModelXl
+    // or kModelXlPlus), those of the other rewritten for it; none: one model a bank, as it is.
+    void ConvertPresetsTo(std::optional<uint8_t> model) { m_convertTo = model; }
+
     // What the scans since the list was last emptied left out, and why.
     const std::vector<SkippedEntry>& SkippedEntries() const { return m_skipped; }
 
@@ -68,6 +72,9 @@ private:
     void TellLeftOut(const std::vector<LeftOutPreset>& leftOut);
     // Tells and gives the outcome when the scanned presets are of more than one model.
     std::optional<WorkflowOutcome> RefuseMixedModels(const QString& folder);
+    // The same with a conversion asked for: when presets of a model that none makes fit are
+    // among them.
+    std::optional<WorkflowOutcome> RefuseUnconvertible(const QString& folder);
     // The status says where the bank went; the outcome says what was saved.
     void AfterSave(const QString& path, WorkflowOutcome& saved);
     WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
@@ -85,6 +92,9 @@ private:
     int m_builtBankIndex = 0;
     uint8_t m_builtModel = sysex::kModelAxeFx2;
     std::optional<qsizetype> m_partialForModel;
+    std::optional<uint8_t> m_convertTo;
+    size_t m_presetsConverted = 0; // by the last successful build
+    size_t m_messagesConverted = 0;
     std::vector<SkippedEntry> m_skipped;
     // Why the last build failed, for the outcome.
     WorkflowOutcome m_buildFailure;

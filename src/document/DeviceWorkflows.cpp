@@ -20,6 +20,7 @@
 #include "files/FileSystemPath.h"
 #include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
+#include "sysex/ModelConversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -364,6 +365,91 @@ BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& requ
     return read;
 }
 
+// A file of the XL sent to an XL+, or the other way: its messages joined again (a plan covers
+// the whole file, preset after preset), rewritten for the unit's model and planned anew as the
+// request plans it. The plan's spans point into bytes.
+struct ConvertedFile {
+    std::vector<uint8_t> bytes;
+    device::t_send_plan plan;
+    int messages = 0;
+    bool done = false;
+};
+
+bool ConvertForUnit(const device::t_send_plan& plan, uint8_t unitModel, const SendRequest& request,
+                    ConvertedFile& converted) {
+    if (!request.convertModel || !sysex::AreConvertibleModels(plan.layout.model, unitModel))
+        return false;
+    for (const device::t_layout_preset& preset : plan.layout.presets)
+        for (const std::span<const uint8_t> message : preset.messages)
+            converted.bytes.insert(converted.bytes.end(), message.begin(), message.end());
+    const sysex::t_model_conversion result = sysex::ConvertDumpModel(converted.bytes, unitModel);
+    if (result.fault != sysex::t_model_conversion::Fault::None)
+        return false;
+    converted.plan = request.presetNumber
+                         ? device::PlanSendTo(converted.bytes, *request.presetNumber)
+                         : device::PlanSend(converted.bytes, request.bankIndex);
+    converted.messages = static_cast<int>(result.messagesConverted);
+    converted.done = !converted.plan.refusal;
+    return converted.done;
+}
+
+// A send's outcome; for a unit of another model, whether a rewrite would make the file fit, or
+// why none can when one was asked for.
+DeviceOutcome OtherModelOutcome(const device::t_send_outcome& sent, const SendRequest& request) {
+    DeviceOutcome outcome = SendOutcome(sent, request.file);
+    if (sent.stop != device::SendStop::OtherModel || !sent.unitModel)
+        return outcome;
+    const uint8_t unitModel = *sent.unitModel;
+    if (sysex::AreConvertibleModels(sent.fileModel, unitModel))
+        outcome.convertibleTo = unitModel;
+    const bool markIIAgainstXl =
+        sysex::IsHandledModel(sent.fileModel) && sysex::IsHandledModel(unitModel) &&
+        (sent.fileModel == sysex::kModelAxeFx2) != (unitModel == sysex::kModelAxeFx2);
+    if (request.convertModel && markIIAgainstXl)
+        outcome.message +=
+            u' ' + QCoreApplication::translate(
+                       "DeviceWorkflows", "No conversion makes it fit: a preset of the Axe-Fx II "
+                                          "holds 32 data blocks, one of the XL and the XL+ 64.");
+    return outcome;
+}
+
+// What a converted send says first: from which model to which, and how many messages.
+void TellConversion(DeviceOutcome& outcome, const ConvertedFile& converted, uint8_t fileModel,
+                    uint8_t unitModel) {
+    outcome.messagesConverted = converted.messages;
+    //: %n counts messages; %1 is the file's model, %2 the unit's.
+    outcome.message =
+        QCoreApplication::translate(
+            "DeviceWorkflows",
+            "The file was made on the %1: %n of its messages were rewritten for "
+            "the %2 (their model byte and check byte).",
+            nullptr, converted.messages)
+            .arg(DeviceFaultTexts::ModelName(fileModel), DeviceFaultTexts::ModelName(unitModel)) +
+        u' ' + outcome.message;
+}
+
+// A send without reading back first: the unit's model comes with the refusal of another model,
+// and a file the request lets be rewritten goes again, made for that model.
+DeviceOutcome SendConverting(device::SendSession& session, const device::t_send_plan& plan,
+                             const SendRequest& request) {
+    const device::t_send_outcome sent = session.Send(plan);
+    ConvertedFile converted;
+    if (sent.stop != device::SendStop::OtherModel || !sent.unitModel ||
+        !ConvertForUnit(plan, *sent.unitModel, request, converted)) {
+        DeviceOutcome outcome = OtherModelOutcome(sent, request);
+        if (request.convertModel && sent.kind == device::SendResult::SentUnconfirmed &&
+            !sent.unitModel)
+            outcome.message +=
+                u' ' + QCoreApplication::translate(
+                           "DeviceWorkflows", "The unit did not tell its model, so the file went "
+                                              "unconverted.");
+        return outcome;
+    }
+    DeviceOutcome outcome = SendOutcome(session.Send(converted.plan), request.file);
+    TellConversion(outcome, converted, plan.layout.model, *sent.unitModel);
+    return outcome;
+}
+
 } // namespace
 
 DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
@@ -424,14 +510,14 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     options.targetBank = request.bankIndex;
     if (!keep) {
         device::SendSession session(*opened.transport, options, HooksOf(m_progress));
-        return SendOutcome(session.Send(plan), request.file);
+        return SendConverting(session, plan, request);
     }
     return SendKeeping(*opened.transport, options, plan, banks, request);
 }
 
 DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
                                            device::t_send_options options,
-                                           const device::t_send_plan& plan,
+                                           const device::t_send_plan& filePlan,
                                            const std::vector<int>& banks,
                                            const SendRequest& request) {
     ReadBanksRequest reading;
@@ -443,9 +529,13 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     // unit that answers otherwise the second time still gets nothing of another model's file.
     options.knownModel = read.unitModel;
     device::SendSession session(transport, options, HooksOf(m_progress));
-    // Another model than the file's: the send's own check says so, and nothing goes.
-    if (read.unitModel && *read.unitModel != plan.layout.model)
-        return SendOutcome(session.Send(plan), request.file);
+    // Another model than the file's: the send's own check says so, and nothing goes; unless
+    // the file may be rewritten for the unit, which is done before it is compared.
+    ConvertedFile converted;
+    if (read.unitModel && *read.unitModel != filePlan.layout.model &&
+        !ConvertForUnit(filePlan, *read.unitModel, request, converted))
+        return OtherModelOutcome(session.Send(filePlan), request);
+    const device::t_send_plan& plan = converted.done ? converted.plan : filePlan;
     if (read.failure) {
         DeviceOutcome failed = *read.failure;
         failed.path = request.file;
@@ -517,6 +607,8 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     outcome.message += u' ' + QCoreApplication::translate(
                                   "DeviceWorkflows", "What the unit held before is kept in %1.")
                                   .arg(folder);
+    if (converted.done)
+        TellConversion(outcome, converted, filePlan.layout.model, *read.unitModel);
     return outcome;
 }
 

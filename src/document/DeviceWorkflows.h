@@ -53,6 +53,11 @@ struct DeviceOutcome {
     QString keptIn;
     bool keepingFailed = false;
     int presetsAlreadyThere = 0; // a send: presets of the file the unit held already, not sent
+    // A send: the messages rewritten for the unit's model (an XL dump sent to an XL+, or the
+    // other way); and, for a ModelMismatch, the unit's model when such a rewrite would have made
+    // the file fit.
+    int messagesConverted = 0;
+    std::optional<uint8_t> convertibleTo;
     bool Succeeded() const { return kind == Kind::Done || kind == Kind::DoneUnconfirmed; }
     static DeviceOutcome Of(Kind kind, const QString& path, const QString& message) {
         DeviceOutcome outcome;
@@ -82,6 +87,9 @@ struct SendRequest {
     bool sendAll = false;
     QString keepFolder;
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+    // A file of the XL sent to an XL+, or the other way, goes with its model byte and check
+    // bytes rewritten for the unit as it answered the model query; refused without.
+    bool convertModel = false;
 };
 
 struct ReceiveRequest {

@@ -6,6 +6,7 @@
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/ModelConversion.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -192,6 +193,8 @@ CompareOutcome UnitCompare::WithUnit(const CompareRequest& request,
             outcome.unitModel = read.unitModel;
         if (read.unitModel && *read.unitModel != fileModel) {
             outcome.failure = UnitOfOtherModel(request.file, fileModel, *read.unitModel);
+            if (sysex::AreConvertibleModels(fileModel, *read.unitModel))
+                outcome.failure->convertibleTo = read.unitModel;
             return outcome;
         }
         if (read.failure) {

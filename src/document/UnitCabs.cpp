@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -98,8 +99,7 @@ QString WithPortAdvice(Kind kind, QString message) {
 
 DeviceOutcome ReceiveFailure(const device::t_cab_outcome& outcome, const QString& path) {
     const Kind kind = KindOf(outcome);
-    return DeviceOutcome::Of(kind, path,
-                             WithPortAdvice(kind, CabFaultTexts::ReceiveStop(outcome)));
+    return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::ReceiveStop(outcome)));
 }
 
 DeviceOutcome SendFailure(const device::t_cab_outcome& outcome, const QString& path) {
@@ -187,8 +187,7 @@ private:
     QString m_keptIn;
 };
 
-DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFolder,
-                           bool sendAll) {
+DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll) {
     const device::t_cab_outcome model = m_session.AskModel();
     if (!model.Done())
         return SendFailure(model, m_path);
@@ -214,18 +213,18 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
     const QString line = CabFaultTexts::PlaceName(place) + u' ' + name;
     WorkProgress& progress = m_progress;
     m_session.SetProgress([&progress, line](const device::t_session_progress& step) {
-        progress.ReportProgress({static_cast<qint64>(step.presetsDone),
-                                 static_cast<qint64>(step.presetTotal), line});
+        progress.ReportProgress(
+            {static_cast<qint64>(step.presetsDone), static_cast<qint64>(step.presetTotal), line});
     });
     const device::t_cab_outcome sent = m_session.Send(cab);
     m_session.SetProgress({});
     if (!sent.Done())
         return SendFailure(sent, m_path);
-    DeviceOutcome done = DeviceOutcome::Of(
-        Kind::Done, m_path,
-        //: %1 is the cab's name, %2 where it went ("user cab 6").
-        QCoreApplication::translate("UnitCabs", "The cab \"%1\" was sent to %2.")
-            .arg(name, CabFaultTexts::PlaceName(place)));
+    DeviceOutcome done =
+        DeviceOutcome::Of(Kind::Done, m_path,
+                          //: %1 is the cab's name, %2 where it went ("user cab 6").
+                          QCoreApplication::translate("UnitCabs", "The cab \"%1\" was sent to %2.")
+                              .arg(name, CabFaultTexts::PlaceName(place)));
     done.presetsDone = 1;
     done.presetTotal = 1;
     return done;
@@ -238,11 +237,11 @@ std::optional<DeviceOutcome> CabSend::Keep(int number, std::span<const uint8_t> 
         DeviceOutcome failed = ReceiveFailure(held, m_path);
         failed.keepingFailed = failed.kind != Kind::Cancelled;
         //: %1 is "user cab 6", %2 why it could not be read.
-        failed.message = QCoreApplication::translate(
-                             "UnitCabs", "The cab the send would overwrite (%1) could not be "
-                                         "read from the unit: %2 Nothing was sent.")
-                             .arg(CabFaultTexts::PlaceName({PlaceKind::UserCab, number}),
-                                  failed.message);
+        failed.message =
+            QCoreApplication::translate("UnitCabs",
+                                        "The cab the send would overwrite (%1) could not be "
+                                        "read from the unit: %2 Nothing was sent.")
+                .arg(CabFaultTexts::PlaceName({PlaceKind::UserCab, number}), failed.message);
         return failed;
     }
     if (!sendAll && sysex::SameCabApartFromPlace(held.bytes, cab)) {
@@ -291,7 +290,8 @@ std::optional<DeviceOutcome> CabSend::Keep(int number, std::span<const uint8_t> 
 
 QString KeptSentence(const QString& folder) {
     //: %1 is a folder.
-    return QCoreApplication::translate("DeviceWorkflows", "What the unit held before is kept in %1.")
+    return QCoreApplication::translate("DeviceWorkflows",
+                                       "What the unit held before is kept in %1.")
         .arg(folder);
 }
 
@@ -320,7 +320,8 @@ std::vector<int> UnitCabs::CabsIn(const QString& folder) {
     const QDir dir(QDir(folder).filePath(kCabsFolder));
     // untranslated: the names backup gives
     static const QRegularExpression name(QStringLiteral("^cab-(\\d{3,4})\\.syx$"));
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
         const QRegularExpressionMatch match = name.match(entry);
         if (match.hasMatch() && match.captured(1).toInt() >= 1)
             cabs.push_back(match.captured(1).toInt());
@@ -373,10 +374,10 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
                                                           : SendFailure(refused, request.file);
     }
     const bool stored = place.kind == PlaceKind::UserCab;
-    const QString keepFolder =
-        !stored || !request.keepOverwritten ? QString()
-        : request.keepFolder.isEmpty()      ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
-                                            : request.keepFolder;
+    const QString keepFolder = !stored || !request.keepOverwritten ? QString()
+                               : request.keepFolder.isEmpty()
+                                   ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
+                                   : request.keepFolder;
     CabSend send(session, m_progress, request.file);
     DeviceOutcome outcome = send.Run(*placed, keepFolder, request.sendAll);
     if (!send.KeptIn().isEmpty()) {
@@ -425,10 +426,9 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
                 .arg(path, *problem));
     DeviceOutcome done = DeviceOutcome::Of(
         Kind::Done, path,
-        //: %1 is "user cab 6", %2 the cab's name, %3 the file.
-        QCoreApplication::translate("UnitCabs", "%1 (\"%2\") received and written to %3.")
-            .arg(CabFaultTexts::PlaceName({PlaceKind::UserCab, request.cab}),
-                 NameOf(received.bytes), path));
+        //: %1 is the number of a user cab, %2 the cab's name, %3 the file.
+        QCoreApplication::translate("UnitCabs", "User cab %1 (\"%2\") received and written to %3.")
+            .arg(QString::number(request.cab), NameOf(received.bytes), path));
     done.presetsDone = 1;
     done.presetTotal = 1;
     return done;
@@ -451,21 +451,34 @@ DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, i
             Kind::CouldNotWrite, folder,
             QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")
                 .arg(QDir(folder).filePath(kCabsFolder)));
+    // Each cab is written while the next one comes: the unit's dump, not the disk, sets the pace.
+    std::future<std::optional<DeviceOutcome>> writing;
+    const auto written = [&writing]() -> std::optional<DeviceOutcome> {
+        return writing.valid() ? writing.get() : std::nullopt;
+    };
     for (int cab = 1; cab <= count; ++cab) {
         const device::t_cab_outcome received = session.Receive(cab);
+        if (std::optional<DeviceOutcome> failed = written())
+            return *failed;
         if (!received.Done())
             return ReceiveFailure(received, folder);
         const QString path = made(CabFileName(cab));
-        if (std::optional<QString> problem = WriteCab(path, received.bytes, false))
-            return DeviceOutcome::Of(
-                Kind::CouldNotWrite, folder,
-                QCoreApplication::translate("DeviceWorkflows",
-                                            "Could not write %1: %2. Nothing was kept of the dump.")
-                    .arg(path, *problem));
-        m_progress.ReportProgress({cab * kProgressSteps / count, kProgressSteps,
-                                   CabFaultTexts::PlaceName({PlaceKind::UserCab, cab}) + u' ' +
-                                       NameOf(received.bytes)});
+        writing = std::async(std::launch::async, [path, folder, bytes = received.bytes] {
+            std::optional<DeviceOutcome> failed;
+            if (std::optional<QString> problem = WriteCab(path, bytes, false))
+                failed = DeviceOutcome::Of(
+                    Kind::CouldNotWrite, folder,
+                    QCoreApplication::translate(
+                        "DeviceWorkflows", "Could not write %1: %2. Nothing was kept of the dump.")
+                        .arg(path, *problem));
+            return failed;
+        });
+        m_progress.ReportProgress(
+            {cab * kProgressSteps / count, kProgressSteps,
+             CabFaultTexts::PlaceName({PlaceKind::UserCab, cab}) + u' ' + NameOf(received.bytes)});
     }
+    if (std::optional<DeviceOutcome> failed = written())
+        return *failed;
     DeviceOutcome done = DeviceOutcome::Of(Kind::Done, folder, {});
     done.presetsDone = count;
     done.presetTotal = count;
@@ -499,8 +512,7 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
         DeviceOutcome outcome;
         CabSend send(session, m_progress, path);
         if (!placed) {
-            outcome = DeviceOutcome::Of(Kind::BankNotOfModel, path,
-                                        CabFaultTexts::ReceiveStop([&] {
+            outcome = DeviceOutcome::Of(Kind::BankNotOfModel, path, CabFaultTexts::ReceiveStop([&] {
                                             device::t_cab_outcome refused = session.AskModel();
                                             refused.stop = device::CabStop::NoSuchCab;
                                             refused.cab = cabs[index];
@@ -514,14 +526,13 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
             keptIn = send.KeptIn();
         if (!outcome.Succeeded()) {
             //: %1 is "user cab 6", %2 how its send ended.
-            outcome.message =
-                QCoreApplication::translate("UnitCabs", "%1 was not restored: %2")
-                    .arg(CabFaultTexts::PlaceName(place), outcome.message);
+            outcome.message = QCoreApplication::translate("UnitCabs", "%1 was not restored: %2")
+                                  .arg(CabFaultTexts::PlaceName(place), outcome.message);
             if (sent > 0)
                 //: %n counts the cabs sent before.
-                outcome.message += u' ' + QCoreApplication::translate(
-                                              "UnitCabs", "%n cabs were restored before it.",
-                                              nullptr, sent);
+                outcome.message +=
+                    u' ' + QCoreApplication::translate(
+                               "UnitCabs", "%n cabs were restored before it.", nullptr, sent);
             outcome.keptIn = keptIn;
             return outcome;
         }
@@ -539,9 +550,9 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
     done.message = QCoreApplication::translate("UnitCabs", "%n cabs sent.", nullptr, sent);
     if (alreadyThere > 0)
         //: %n counts the cabs not sent.
-        done.message += u' ' + QCoreApplication::translate(
-                                   "UnitCabs",
-                                   "%n cabs were on the unit already and were not sent again.",
-                                   nullptr, alreadyThere);
+        done.message +=
+            u' ' + QCoreApplication::translate(
+                       "UnitCabs", "%n cabs were on the unit already and were not sent again.",
+                       nullptr, alreadyThere);
     return done;
 }

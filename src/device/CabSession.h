@@ -76,7 +76,7 @@ struct t_cab_outcome {
     std::optional<uint8_t> unitModel;
     uint8_t cabModel = 0;
     bool heartbeatSeen = false;
-    sysex::t_cab_check check;        // NotWhole
+    sysex::t_cab_check check;         // NotWhole
     sysex::t_cab_place answeredPlace; // WrongPlace
     Milliseconds timeout{0};
     Milliseconds silence{0};

@@ -182,16 +182,17 @@ QString ReceiveStop(const device::t_cab_outcome& outcome) {
     case CabStop::CutOff:
         //: %1 is "user cab 6", %2 counts the messages that came, of %3.
         return QCoreApplication::translate("CabSession",
-                                           "%1 was cut off after %2 of its %3 messages.")
-            .arg(cab, QString::number(outcome.messageIndex),
-                 QString::number(sysex::kCabMessages));
+                                           "The unit's answer for %1 was cut off after %2 of its "
+                                           "%3 messages.")
+            .arg(cab, QString::number(outcome.messageIndex), QString::number(sysex::kCabMessages));
     case CabStop::InputLost:
         return QCoreApplication::translate("CabSession",
                                            "The MIDI port's input overflowed: bytes of the cab "
                                            "were lost.");
     case CabStop::NotWhole:
         //: %1 is "user cab 6", %2 what is wrong with it.
-        return QCoreApplication::translate("CabSession", "%1 did not come whole: %2")
+        return QCoreApplication::translate("CabSession",
+                                           "The unit's answer for %1 did not come whole: %2")
             .arg(cab, CheckFault(outcome.check));
     case CabStop::WrongPlace:
         //: %1 is "user cab 6", %2 where the answer's header sends it.
@@ -202,7 +203,8 @@ QString ReceiveStop(const device::t_cab_outcome& outcome) {
     case CabStop::OtherModelCame:
         //: %1 is "user cab 6", %2 and %3 unit models.
         return QCoreApplication::translate("CabSession",
-                                           "%1 came as a cab for %2, but the unit is %3.")
+                                           "The unit's answer for %1 is a cab for %2, but the "
+                                           "unit is %3.")
             .arg(cab, DeviceFaultTexts::ModelName(outcome.cabModel),
                  DeviceFaultTexts::ModelName(outcome.unitModel.value_or(0)));
     default:

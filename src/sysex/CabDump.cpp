@@ -211,9 +211,8 @@ bool SameCabApartFromPlace(std::span<const uint8_t> one, std::span<const uint8_t
         return one.size() == other.size();
     const t_next_message first = NextMessage(one, 0);
     const t_next_message second = NextMessage(other, 0);
-    if (first.error != MessageSplitError::None ||
-        second.error != MessageSplitError::None || !IsCabHeader(first.message) ||
-        !IsCabHeader(second.message) || one.size() != other.size() ||
+    if (first.error != MessageSplitError::None || second.error != MessageSplitError::None ||
+        !IsCabHeader(first.message) || !IsCabHeader(second.message) || one.size() != other.size() ||
         first.message.size() != second.message.size())
         return std::equal(one.begin(), one.end(), other.begin(), other.end());
     // The header's slot bytes and its check byte say where the cab goes; the rest is the cab.

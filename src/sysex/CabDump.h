@@ -30,7 +30,8 @@ inline constexpr size_t kCabDataSize = 170;
 inline constexpr size_t kCabFooterSize = 13;
 inline constexpr size_t kCabDataMessages = 64;
 inline constexpr size_t kCabMessages = kCabDataMessages + 2;
-inline constexpr size_t kCabSize = kCabHeaderSize + kCabDataMessages * kCabDataSize + kCabFooterSize;
+inline constexpr size_t kCabSize =
+    kCabHeaderSize + kCabDataMessages * kCabDataSize + kCabFooterSize;
 inline constexpr size_t kCabSizeXl = kCabSize + 1;
 inline constexpr int kCabScratchpads = 4;
 // Slot byte (Axe-Fx II) or bank byte (XL, XL+) of a cab for the current cab slot: the cab the

@@ -118,7 +118,7 @@ expect_same_file("${WORK}/after-no-backup/cab-006.syx" "${WORK}/after-send/cab-0
 run_with_fake(${unit} -- "${CLI}" receive --cab 6 -o one.syx --port @PORT@)
 expect_equal("receive --cab exit code" "${rc}" "0")
 expect_equal("receive --cab stdout" "${out}"
-  "user cab 6 (\"Made-up cab 6\") received and written to ${WORK}/one.syx.\n")
+  "User cab 6 (\"Made-up cab 6\") received and written to ${WORK}/one.syx.\n")
 expect_same_file("${WORK}/one.syx" "${WORK}/start/cab-006.syx")
 
 # backup --cabs: every user cab in cabs/, byte for byte as the unit holds it.

@@ -1,7 +1,7 @@
 // Cab (IR) dumps: where each header sends its cab, a cab checked whole, and a cab moved to
 // another slot with nothing else of it changed.
-#include "support/Fixtures.h"
 #include "sysex/CabDump.h"
+#include "support/Fixtures.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/MessageCheck.h"
 
@@ -15,8 +15,8 @@ using PlaceKind = sysex::t_cab_place::Kind;
 
 // The header message of a cab dump: its first 11 or 12 bytes.
 Bytes HeaderOf(const Bytes& cab) {
-    return Bytes(cab.begin(), cab.begin() + static_cast<std::ptrdiff_t>(
-                                                sysex::CabHeaderSizeOf(cab[sysex::kModelByteOffset])));
+    return Bytes(cab.begin(), cab.begin() + static_cast<std::ptrdiff_t>(sysex::CabHeaderSizeOf(
+                                                cab[sysex::kModelByteOffset])));
 }
 
 TEST(CabPlace, IsReadFromTheHeaderAsEachModelCountsItsCabs) {
@@ -72,8 +72,9 @@ TEST(CabPlace, HasNoSlotBytesForAPlaceTheModelLacks) {
 }
 
 TEST(CheckCab, TakesWholeCabsOfEveryModel) {
-    for (const Bytes& cab : {fixtures::MakeCabDump("Room"), fixtures::MakeCabDumpAt("Hall", {0x02, 0x10}, 7),
-                             fixtures::MakeCabDumpAt("Hall", {0x08, 0x00}, 6)}) {
+    for (const Bytes& cab :
+         {fixtures::MakeCabDump("Room"), fixtures::MakeCabDumpAt("Hall", {0x02, 0x10}, 7),
+          fixtures::MakeCabDumpAt("Hall", {0x08, 0x00}, 6)}) {
         const sysex::t_check_summary messages = sysex::CheckMessages(cab);
         EXPECT_EQ(messages.messageCount, sysex::kCabMessages);
         EXPECT_EQ(sysex::CheckCab(cab).fault, sysex::CabFault::None);
@@ -163,7 +164,8 @@ TEST(SameCabApartFromPlace, SeesEveryOtherByte) {
     EXPECT_TRUE(sysex::SameCabApartFromPlace(one, fixtures::MakeCabDumpAt("Room", {0x63}, 3, 1)));
     EXPECT_FALSE(sysex::SameCabApartFromPlace(one, fixtures::MakeCabDumpAt("Room", {0x05}, 3, 2)));
     EXPECT_FALSE(sysex::SameCabApartFromPlace(one, fixtures::MakeCabDumpAt("Rook", {0x05}, 3, 1)));
-    EXPECT_FALSE(sysex::SameCabApartFromPlace(one, fixtures::MakeCabDumpAt("Room", {0x05, 0}, 7, 1)));
+    EXPECT_FALSE(
+        sysex::SameCabApartFromPlace(one, fixtures::MakeCabDumpAt("Room", {0x05, 0}, 7, 1)));
     Bytes footer = one;
     footer[footer.size() - 4] ^= 0x01;
     EXPECT_FALSE(sysex::SameCabApartFromPlace(one, footer));

@@ -56,8 +56,9 @@ BackupRun BackUpOnce(size_t piece, std::chrono::milliseconds pause) {
 }
 
 BackupRun Median(std::vector<BackupRun> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const BackupRun& one, const BackupRun& other) { return one.seconds < other.seconds; });
+    std::sort(runs.begin(), runs.end(), [](const BackupRun& one, const BackupRun& other) {
+        return one.seconds < other.seconds;
+    });
     return runs[runs.size() / 2];
 }
 

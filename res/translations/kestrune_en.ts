@@ -344,4 +344,38 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>UnitBackup</name>
+    <message numerus="yes">
+        <source>With them, %n user cabs (cabs/cab-001.syx ...).</source>
+        <translation>
+            <numerusform>With them, %n user cab (cabs/cab-001.syx ...).</numerusform>
+            <numerusform>With them, %n user cabs (cabs/cab-001.syx ...).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UnitCabs</name>
+    <message numerus="yes">
+        <source>%n cabs sent.</source>
+        <translation>
+            <numerusform>%n cab sent.</numerusform>
+            <numerusform>%n cabs sent.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cabs were on the unit already and were not sent again.</source>
+        <translation>
+            <numerusform>%n cab was on the unit already and was not sent again.</numerusform>
+            <numerusform>%n cabs were on the unit already and were not sent again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cabs were restored before it.</source>
+        <translation>
+            <numerusform>%n cab was restored before it.</numerusform>
+            <numerusform>%n cabs were restored before it.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -95,11 +95,20 @@ std::string DescribeNoPresetDump(std::span<const uint8_t> bytes) {
     return text + std::to_string(bytes.size()) + " bytes";
 }
 
-// "scratchpad" for a cab that is not stored, else its slot byte in hex.
-std::string DescribeCabSlot(uint8_t slot) {
-    if (slot == sysex::kCabScratchpad)
-        return "scratchpad"; // untranslated: info's record format
-    return "slot " + Hex(slot);
+// Where the cab's header sends it; the slot byte in hex when it names no place the model has.
+std::string DescribeCabPlace(const sysex::t_other_dump& cab) {
+    using Kind = sysex::t_cab_place::Kind;
+    switch (cab.place.kind) {
+    case Kind::UserCab:
+        return "user cab " + std::to_string(cab.place.number); // untranslated: info's record
+    case Kind::Scratchpad:
+        return "scratchpad " + std::to_string(cab.place.number); // untranslated: info's record
+    case Kind::CurrentSlot:
+        return "the current cab slot"; // untranslated: info's record format
+    case Kind::Unknown:
+        break;
+    }
+    return "slot " + Hex(cab.slot);
 }
 
 std::string DescribeProduct(sysex::OtherProduct product) {
@@ -115,7 +124,7 @@ std::string DescribeOtherDump(std::span<const uint8_t> bytes) {
     switch (other.kind) {
     case sysex::t_other_dump::Kind::Cab:
         return "cab (IR) dump, " + // untranslated: info's record format
-               DescribeModel(other.model) + ", " + DescribeCabSlot(other.slot) + ", " + size +
+               DescribeModel(other.model) + ", " + DescribeCabPlace(other) + ", " + size +
                ", name " + QuotedName(other.name);
     case sysex::t_other_dump::Kind::FirstGenerationBank:
         return "first-generation Axe-Fx bank: not for the Axe-Fx II, " + // untranslated: info's

@@ -5,6 +5,7 @@
 #include "DeviceCommandRun.h"
 #include "device/DeviceMessages.h"
 #include "document/DeviceWorkflows.h"
+#include "document/UnitCabs.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ const QCommandLineOption kSlot(QStringLiteral("slot"), {}, QStringLiteral("SLOT"
 const QCommandLineOption kEditBuffer(QStringLiteral("edit-buffer"));
 const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
 const QCommandLineOption kConvert(QStringLiteral("convert"));
+const QCommandLineOption kCab(QStringLiteral("cab"), {}, QStringLiteral("N"));
+const QCommandLineOption kScratchpad(QStringLiteral("scratchpad"), {}, QStringLiteral("K"));
 
 //: %1 is the default timeout in milliseconds, %2 the default silence.
 constexpr const char* kHelp = QT_TRANSLATE_NOOP(
@@ -27,13 +30,17 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]\n"
     "                      [--all] [--no-backup] [--convert] [--pace MS] [--timeout MS]\n"
     "                      [--silence MS]\n"
+    "       kestrune-cli send CAB [--cab N | --scratchpad K] [--port PORT] [--all]\n"
+    "                      [--no-backup] [--convert] [--timeout MS] [--silence MS]\n"
     "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
     "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
     "another model is not sent. Before anything stored is overwritten, the banks the\n"
     "file writes into are read from the unit and kept in a new folder under\n"
     "$XDG_DATA_HOME/kestrune/backups (the output says where); then only the presets\n"
     "that differ from the unit's are sent. A preset for the edit buffer overwrites\n"
-    "nothing stored. Ctrl+C stops between two messages.\n"
+    "nothing stored. A cab (IR) dump goes to the user cab or scratchpad chosen, else where\n"
+    "its header sends it; a user cab it overwrites is read back first and kept\n"
+    "(cabs/cab-N.syx in such a folder). Ctrl+C stops between two messages.\n"
     "\n"
     "Options:\n"
     "  --port PORT         a sequencer address CLIENT:PORT (16:0), a raw port\n"
@@ -48,7 +55,11 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  --pace MS           for a unit that cannot answer: send at this pace without\n"
     "                      waiting for replies (nothing is then confirmed; needs\n"
     "                      --no-backup)\n"
-    "  --all               send every preset, also those the unit holds already\n"
+    "  --cab N             send a cab to user cab N (1 to 100 on an Axe-Fx II, 1 to 1024\n"
+    "                      on an XL or XL+), its header rewritten in the messages sent\n"
+    "  --scratchpad K      send a cab to scratchpad K (1 to 4), where it is not stored\n"
+    "  --all               send every preset, also those the unit holds already (a cab:\n"
+    "                      also when the unit holds that cab there already)\n"
     "  --no-backup         do not read and keep what the send overwrites (needed with\n"
     "                      --pace, and for a unit whose banks cannot be read)\n"
     "  --convert           send a file of the XL to an XL+, or of the XL+ to an XL, with\n"
@@ -81,7 +92,8 @@ SendCommand::SendCommand()
               tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
                             QString::number(device::kDefaultSilence.count()))) {
     for (const QCommandLineOption& option :
-         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup, kConvert})
+         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup, kConvert,
+          kCab, kScratchpad})
         AddOption(option);
 }
 
@@ -125,6 +137,8 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     request.sendAll = parser.isSet(kAll);
     request.keepOverwritten = !parser.isSet(kNoBackup);
     request.convertModel = parser.isSet(kConvert);
+    if (parser.isSet(kCab) || parser.isSet(kScratchpad) || UnitCabs::IsCabFile(request.file))
+        return SendCab(parser, request, out, err);
 
     DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
         return DeviceWorkflows(services).SendFile(request);
@@ -132,6 +146,59 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     if (outcome.convertibleTo && !request.convertModel)
         outcome.message += u' ' + tr("The XL and the XL+ take each other's dumps once their model "
                                      "byte is rewritten: add --convert to send it so.");
+    return EndSend(outcome, out, err,
+                   [this, &err](const QString& message) { return UsageError(err, message); });
+}
+
+namespace {
+
+// A whole number from `least` to `most`; none for anything else.
+std::optional<int> NumberIn(const QString& text, int least, int most) {
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (!number || value < least || value > most || text.startsWith(u'+'))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendRequest& request,
+                              std::ostream& out, std::ostream& err) {
+    if (parser.isSet(kCab) && parser.isSet(kScratchpad))
+        return UsageError(err, tr("--cab and --scratchpad each choose where the cab goes: give "
+                                  "one of them"));
+    if (parser.isSet(kBank) || parser.isSet(kSlot) || parser.isSet(kEditBuffer))
+        return UsageError(err, tr("--bank, --slot and --edit-buffer are for presets; a cab goes "
+                                  "to --cab N or --scratchpad K"));
+    if (request.paceMs)
+        return UsageError(err, tr("a cab is sent with each message confirmed: --pace is for "
+                                  "presets"));
+    CabSendRequest cab;
+    cab.file = request.file;
+    cab.port = request.port;
+    cab.keepOverwritten = request.keepOverwritten;
+    cab.sendAll = request.sendAll;
+    cab.timeoutMs = request.timeoutMs;
+    cab.silenceMs = request.silenceMs;
+    if (parser.isSet(kCab)) {
+        const std::optional<int> number =
+            NumberIn(parser.value(kCab), 1, sysex::UserCabCount(sysex::kModelXlPlus));
+        if (!number)
+            return UsageError(
+                err, tr("--cab takes a user cab from 1 to 1024, not '%1'").arg(parser.value(kCab)));
+        cab.place = sysex::t_cab_place{sysex::t_cab_place::Kind::UserCab, *number};
+    }
+    if (parser.isSet(kScratchpad)) {
+        const std::optional<int> number =
+            NumberIn(parser.value(kScratchpad), 1, sysex::kCabScratchpads);
+        if (!number)
+            return UsageError(err, tr("--scratchpad takes a scratchpad from 1 to 4, not '%1'")
+                                       .arg(parser.value(kScratchpad)));
+        cab.place = sysex::t_cab_place{sysex::t_cab_place::Kind::Scratchpad, *number};
+    }
+    const DeviceOutcome outcome = RunOnTheUnit(
+        out, err, [&cab](CliServices& services) { return UnitCabs(services).SendCab(cab); });
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }

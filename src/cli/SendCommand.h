@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+struct SendRequest;
+
 // `send FILE`: a preset or a bank to the unit, one message at a time, each confirmed.
 class SendCommand : public Command {
     Q_DECLARE_TR_FUNCTIONS(SendCommand)
@@ -12,4 +14,9 @@ public:
 protected:
     ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
                      std::ostream& err) override;
+
+private:
+    // A cab (IR) dump: --cab N, --scratchpad K, or where its header sends it.
+    ExitCode SendCab(const QCommandLineParser& parser, const SendRequest& request,
+                     std::ostream& out, std::ostream& err);
 };

@@ -3,6 +3,7 @@
 #include "BackupFolders.h"
 #include "DeviceFaultTexts.h"
 #include "SlotComparison.h"
+#include "UnitPort.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/MidiPortList.h"
@@ -833,4 +834,9 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     const Kind kind = KindOf(sent.kind);
     return Outcome(kind, request.file,
                    WithPortAdvice(kind, DeviceFaultTexts::SystemSendOutcome(sent)));
+}
+
+UnitPortOpened OpenUnitPort(const QString& port, const QString& path) {
+    OpenedPort opened = OpenPort(port, path);
+    return {std::move(opened.transport), std::move(opened.failure)};
 }

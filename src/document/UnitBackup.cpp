@@ -1,6 +1,7 @@
 #include "UnitBackup.h"
 
 #include "BackupFolders.h"
+#include "UnitCabs.h"
 #include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/FirmwareQuery.h"
@@ -55,6 +56,7 @@ public:
             return;
         for (const QString& file : m_files)
             QFile::remove(file);
+        QDir(m_folder).rmdir(QStringLiteral("cabs")); // untranslated: the cabs' folder
         if (m_madeFolder)
             QDir().rmdir(m_folder);
     }
@@ -174,6 +176,27 @@ std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
     return std::nullopt;
 }
 
+// Every user cab into the backup's cabs folder, as one more part of the backup; none when they
+// all came, else how the first that did not ended.
+std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress, const BackupRequest& request,
+                                        MadeFiles& made, int part, int& cabs) {
+    progress.StartPart(part, part + 1);
+    DeviceOutcome received = UnitCabs(progress).BackUpCabs(
+        request.folder, request.port, request.timeoutMs, request.silenceMs,
+        [&made](const QString& name) { return made.Add(name); });
+    if (received.Succeeded()) {
+        cabs = received.presetsDone;
+        return std::nullopt;
+    }
+    received.path = request.folder;
+    //: %1 is why the cabs did not come whole.
+    received.message = QCoreApplication::translate(
+                           "UnitBackup", "The user cabs did not come whole: %1 The backup was "
+                                         "removed.")
+                           .arg(received.message);
+    return received;
+}
+
 } // namespace
 
 DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
@@ -232,6 +255,13 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
         return system;
     }
 
+    int cabs = 0;
+    if (request.cabs) {
+        if (std::optional<DeviceOutcome> failed =
+                BackUpCabs(progress, request, made, static_cast<int>(banks.size()) + 1, cabs))
+            return *failed;
+    }
+
     const QString unitFile = made.Add(QStringLiteral("unit.txt"));
     const QByteArray unitText =
         UnitText(ModelOfBankFile(QDir(request.folder).filePath(backupfolders::BankFileName(0))),
@@ -257,5 +287,10 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
         QCoreApplication::translate("UnitBackup",
                                     "Backed up banks %1 (%2 presets) and the system data into %3.")
             .arg(banks.join(QStringLiteral(", ")), QString::number(presets), request.folder);
+    if (request.cabs)
+        //: %n counts the user cabs backed up.
+        done.message += u' ' + QCoreApplication::translate(
+                                   "UnitBackup", "With them, %n user cabs (cabs/cab-001.syx ...).",
+                                   nullptr, cabs);
     return done;
 }

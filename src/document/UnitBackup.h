@@ -1,5 +1,6 @@
 // Everything the unit holds, backed up in one step into a folder of its own: every bank its
-// model has, bank-A.syx ..., the system data, system.syx, and unit.txt saying what it came from.
+// model has, bank-A.syx ..., the system data, system.syx, when asked every user cab,
+// cabs/cab-001.syx ..., and unit.txt saying what it came from.
 // Any part that does not come whole fails the backup and takes the parts already written with
 // it, so a backup folder is always whole or gone.
 #pragma once
@@ -15,7 +16,8 @@ struct BackupRequest {
     QString port;   // "" = find the unit
     int timeoutMs = 2000;
     int silenceMs = 3000;
-    QDateTime when; // written into unit.txt
+    QDateTime when;    // written into unit.txt
+    bool cabs = false; // also every user cab, cabs/cab-001.syx ...
 };
 
 class UnitBackup {

@@ -1,6 +1,7 @@
 #include "UnitRestore.h"
 
 #include "BackupFolders.h"
+#include "UnitCabs.h"
 #include "WorkflowTexts.h"
 #include "sysex/DumpFormat.h"
 
@@ -52,6 +53,25 @@ QString OfTheBankOnly(QString message, int bank) {
                          .arg(QString(WorkflowTexts::BankLetter(bank)));
 }
 
+// The folder's user cabs put back after its banks, kept into the same folder; the sentence the
+// restore ends with, or how it failed.
+DeviceOutcome RestoreCabsOf(WorkProgress& progress, const RestoreRequest& request,
+                            const QString& keepFolder) {
+    DeviceOutcome cabs = UnitCabs(progress).RestoreCabs(
+        request.folder, request.port, request.keepOverwritten, request.sendAll, keepFolder,
+        request.timeoutMs, request.silenceMs);
+    if (!cabs.Succeeded())
+        //: %1 is how the restore of the cabs ended.
+        cabs.message = QCoreApplication::translate("UnitRestore", "The user cabs were not "
+                                                                  "restored: %1")
+                           .arg(cabs.message);
+    else
+        //: %1 says how many cabs were sent.
+        cabs.message =
+            QCoreApplication::translate("UnitRestore", "User cabs: %1").arg(cabs.message);
+    return cabs;
+}
+
 } // namespace
 
 std::vector<int> UnitRestore::BanksIn(const QString& folder) {
@@ -73,7 +93,7 @@ std::optional<DeviceOutcome> UnitRestore::FolderFault(const RestoreRequest& requ
             Kind::CouldNotRead, folder,
             QCoreApplication::translate("UnitRestore", "%1 is not a folder. Nothing was sent.")
                 .arg(folder));
-    if (banks.empty() && !request.system)
+    if (banks.empty() && !request.system && UnitCabs::CabsIn(folder).empty())
         //: %1 is a folder.
         return DeviceOutcome::Of(Kind::CouldNotRead, folder,
                                  QCoreApplication::translate(
@@ -165,6 +185,8 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
         return *fault;
     if (std::optional<DeviceOutcome> fault = FilesFault(request, banks))
         return *fault;
+    if (std::optional<DeviceOutcome> fault = UnitCabs::CabFilesFault(folder))
+        return *fault;
 
     SendRequest send;
     send.port = request.port;
@@ -234,6 +256,29 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
             return system;
         }
         systemSentence = system.message;
+    }
+
+    if (!UnitCabs::CabsIn(folder).empty()) {
+        DeviceOutcome cabs = RestoreCabsOf(m_progress, request, send.keepFolder);
+        if (!cabs.keptIn.isEmpty())
+            keptIn = cabs.keptIn;
+        if (!cabs.Succeeded()) {
+            if (!done.empty())
+                //: %1 lists bank letters ("A, B").
+                cabs.message += u' ' + QCoreApplication::translate("UnitRestore",
+                                                                   "Banks restored before it: %1.")
+                                           .arg(Letters(done));
+            if (!keptIn.isEmpty())
+                //: %1 is a folder.
+                cabs.message +=
+                    u' ' + QCoreApplication::translate("UnitRestore",
+                                                       "What the unit held before is kept in %1.")
+                               .arg(keptIn);
+            cabs.keptIn = keptIn;
+            return cabs;
+        }
+        systemSentence +=
+            (systemSentence.isEmpty() ? QString() : QStringLiteral(" ")) + cabs.message;
     }
 
     DeviceOutcome restored = DeviceOutcome::Of(Kind::Done, folder, {});

@@ -144,14 +144,26 @@ QString UnreadableReason(DumpFileError error, int systemError) {
 
 namespace {
 
-// "scratchpad", or the slot byte as the cab's header carries it.
-QString CabSlot(uint8_t slot) {
-    if (slot == sysex::kCabScratchpad)
-        //: Where a cab goes that the unit does not store.
-        return QCoreApplication::translate("DumpFile", "scratchpad");
+// Where the cab's header sends it: "user cab 6", "scratchpad 2", "the current cab slot", or the
+// slot byte as the header carries it when it names no place the model has.
+QString CabPlace(const sysex::t_other_dump& cab) {
+    using Kind = sysex::t_cab_place::Kind;
+    switch (cab.place.kind) {
+    case Kind::UserCab:
+        //: %1 is the number of one of the unit's stored cabs (1 to 100, or 1024 on an XL+).
+        return QCoreApplication::translate("DumpFile", "user cab %1").arg(cab.place.number);
+    case Kind::Scratchpad:
+        //: %1 is the number of a scratchpad (1 to 4), where a cab goes that is not stored.
+        return QCoreApplication::translate("DumpFile", "scratchpad %1").arg(cab.place.number);
+    case Kind::CurrentSlot:
+        //: The cab slot the current preset has selected.
+        return QCoreApplication::translate("DumpFile", "the current cab slot");
+    case Kind::Unknown:
+        break;
+    }
     //: %1 is the cab's slot byte in hex.
     return QCoreApplication::translate("DumpFile", "slot %1")
-        .arg(QString::number(slot, 16).toUpper().rightJustified(2, u'0'));
+        .arg(QString::number(cab.slot, 16).toUpper().rightJustified(2, u'0'));
 }
 
 } // namespace
@@ -160,10 +172,10 @@ QString OtherDumpDescription(const sysex::t_other_dump& other) {
     using Kind = sysex::t_other_dump::Kind;
     switch (other.kind) {
     case Kind::Cab:
-        //: %1 is the cab's name, %2 its slot ("scratchpad" or "slot 05").
+        //: %1 is the cab's name, %2 where it goes ("user cab 6", "the current cab slot").
         return QCoreApplication::translate("DumpFile", "a cab (IR) dump, \"%1\" (%2)")
             .arg(QString::fromLatin1(other.name.data(), static_cast<qsizetype>(other.name.size())),
-                 CabSlot(other.slot));
+                 CabPlace(other));
     case Kind::FirstGenerationBank:
         return QCoreApplication::translate("DumpFile",
                                            "a first-generation Axe-Fx bank: not for the Axe-Fx II");

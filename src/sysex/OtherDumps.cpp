@@ -11,57 +11,24 @@ namespace sysex {
 
 namespace {
 
-constexpr uint8_t kFunctionCabHeader = 0x7A;
-constexpr uint8_t kFunctionCabData = 0x7B;
-constexpr size_t kCabHeaderSize = 11;
-constexpr size_t kCabSlotOffset = 6;
-// A cab data message: dump header, the count 20 00, 32 words of 5 septets, check byte, F7. The
-// first 8 words hold the name, 4 characters a word, the first in the low byte.
-constexpr size_t kCabWordsOffset = 8;
-constexpr size_t kCabWordSize = 5;
-constexpr size_t kCabDataSize = kCabWordsOffset + 32 * kCabWordSize + 2;
-static_assert(kOtherDumpLeadSize == kCabHeaderSize + kCabDataSize);
-constexpr size_t kCabNameWords = 8;
 constexpr uint8_t kCabWordCount = 0x20;
 
 // The first generation's maker id, and the function its bank dump carries.
 constexpr std::array<uint8_t, 4> kFirstGenerationStart = {0xF0, 0x00, 0x00, 0x7D};
 constexpr uint8_t kFunctionFirstGenerationDump = 0x04;
 
-uint32_t CabWord(std::span<const uint8_t> message, size_t word) {
-    const size_t at = kCabWordsOffset + word * kCabWordSize;
-    uint32_t value = 0;
-    for (size_t septet = 0; septet < kCabWordSize; ++septet)
-        value |= static_cast<uint32_t>(message[at + septet] & 0x7F) << (7 * septet);
-    return value;
-}
-
-// Up to the first NUL; characters outside 0x20..0x7E are left out.
-std::string CabName(std::span<const uint8_t> dataMessage) {
-    std::string name;
-    for (size_t word = 0; word < kCabNameWords; ++word) {
-        const uint32_t value = CabWord(dataMessage, word);
-        for (size_t shift = 0; shift < 32; shift += 8) {
-            const auto character = static_cast<uint8_t>(value >> shift);
-            if (character == 0)
-                return name.erase(name.find_last_not_of(' ') + 1);
-            if (character >= 0x20 && character <= 0x7E)
-                name.push_back(static_cast<char>(character));
-        }
-    }
-    return name.erase(name.find_last_not_of(' ') + 1);
-}
-
 bool IsMessageOf(std::span<const uint8_t> message, uint8_t function, size_t size) {
     return message.size() == size && message[kFunctionByteOffset] == function;
 }
 
-// A cab header (7A, 11 bytes) followed by a whole cab data message (7B, 170 bytes, 32 words):
-// messages of function 7A alone are other things too (the system data comes in such).
+// A cab header (7A, 11 bytes, 12 on the XL and XL+) followed by a whole cab data message (7B,
+// 170 bytes, 32 words): messages of function 7A alone are other things too (the system data
+// comes in such).
 std::optional<t_other_dump> RecogniseCab(std::span<const uint8_t> bytes) {
     const t_next_message header = NextMessage(bytes, 0);
-    if (header.error != MessageSplitError::None ||
-        !IsMessageOf(header.message, kFunctionCabHeader, kCabHeaderSize) ||
+    if (header.error != MessageSplitError::None || header.message.size() <= kModelByteOffset ||
+        !IsMessageOf(header.message, kFunctionCabHeader,
+                     CabHeaderSizeOf(header.message[kModelByteOffset])) ||
         header.end >= bytes.size())
         return std::nullopt;
     const t_next_message data = NextMessage(bytes, header.end);
@@ -69,9 +36,9 @@ std::optional<t_other_dump> RecogniseCab(std::span<const uint8_t> bytes) {
         !IsMessageOf(data.message, kFunctionCabData, kCabDataSize) ||
         data.message[6] != kCabWordCount || data.message[7] != 0)
         return std::nullopt;
-    return t_other_dump{t_other_dump::Kind::Cab, CabName(data.message),
-                        header.message[kCabSlotOffset], header.message[kModelByteOffset],
-                        OtherProduct::None};
+    return t_other_dump{t_other_dump::Kind::Cab, CabNameOf(data.message),
+                        header.message[6],       header.message[kModelByteOffset],
+                        OtherProduct::None,      CabPlaceOf(header.message)};
 }
 
 bool IsFirstGenerationBank(std::span<const uint8_t> bytes) {
@@ -116,11 +83,8 @@ std::string_view OtherProductName(OtherProduct product) {
 
 t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes) {
     if (IsFirstGenerationBank(bytes))
-        return {t_other_dump::Kind::FirstGenerationBank,
-                {},
-                0,
-                bytes[kModelByteOffset],
-                OtherProduct::FirstGeneration};
+        return {t_other_dump::Kind::FirstGenerationBank, {}, 0, bytes[kModelByteOffset],
+                OtherProduct::FirstGeneration,           {}};
     const std::optional<DumpHeader> header = LeadingDumpHeader(bytes);
     if (!header)
         return {};
@@ -129,7 +93,7 @@ t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes) {
     const uint8_t model = (*header)[kModelByteOffset];
     const OtherProduct product = OtherProductOf(model);
     if ((*header)[kFunctionByteOffset] == kFunctionHeader && product != OtherProduct::None)
-        return {t_other_dump::Kind::OtherProductPreset, {}, 0, model, product};
+        return {t_other_dump::Kind::OtherProductPreset, {}, 0, model, product, {}};
     return {};
 }
 

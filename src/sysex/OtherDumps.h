@@ -4,6 +4,8 @@
 // by their model byte.
 #pragma once
 
+#include "CabDump.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,12 +14,9 @@
 
 namespace sysex {
 
-// RecogniseOtherDump looks at no more than this many leading bytes: a cab's header and first
-// data message.
-inline constexpr size_t kOtherDumpLeadSize = 11 + 170;
-
-// Header byte 6 of a cab dump that goes into the scratchpad and is not stored.
-inline constexpr uint8_t kCabScratchpad = 0x7F;
+// RecogniseOtherDump looks at no more than this many leading bytes: a cab's header (12 bytes on
+// the XL and XL+) and first data message.
+inline constexpr size_t kOtherDumpLeadSize = kCabHeaderSizeXl + kCabDataSize;
 
 // The maker's products whose model bytes are known but whose dumps Kestrune does not take.
 enum class OtherProduct { None, FirstGeneration, Fx8, Ax8, AxeFx3 };
@@ -38,15 +37,16 @@ struct t_other_dump {
     };
     Kind kind = Kind::None;
     std::string name;  // Cab: the cab's name, printable ASCII, trailing spaces trimmed
-    uint8_t slot = 0;  // Cab: header byte 6 (kCabScratchpad for the scratchpad)
+    uint8_t slot = 0;  // Cab: header byte 6
     uint8_t model = 0; // model byte of the first message
     OtherProduct product = OtherProduct::None;
+    t_cab_place place; // Cab: where its header sends it
 };
 
 // What the bytes are when they begin as one of those dumps; kind None for anything else (a
 // preset or bank of a handled model included). Only the first messages are looked at: a cab
-// dump is a cab by its 11-byte header message (function 7A) and the whole data message (7B)
-// after it, which holds its name.
+// dump is a cab by its header message (function 7A, 11 bytes; 12 on the XL and XL+) and the
+// whole data message (7B) after it, which holds its name.
 t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes);
 
 } // namespace sysex

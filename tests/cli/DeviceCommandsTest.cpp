@@ -246,8 +246,11 @@ TEST(DeviceCommands, ReceiveWritesTheBankOnlyWhenWhole) {
     }
     // clang-format off
     const struct { const char* name; std::vector<std::string> args; const char* err; } kUsage[] = {
-        {"neither",   {"receive", "-o", "x.syx"},                           "receive needs either --bank X or --system"},
-        {"both",      {"receive", "--bank", "A", "--system", "-o", "x.syx"}, "receive needs either --bank X or --system"},
+        {"neither",   {"receive", "-o", "x.syx"},                           "receive needs one of --bank X, --system or --cab N"},
+        {"both",      {"receive", "--bank", "A", "--system", "-o", "x.syx"}, "receive needs one of --bank X, --system or --cab N"},
+        {"bank_cab",  {"receive", "--bank", "A", "--cab", "6", "-o", "x.syx"}, "receive needs one of --bank X, --system or --cab N"},
+        {"cab_0",     {"receive", "--cab", "0", "-o", "x.syx"},             "--cab takes a user cab from 1 to 1024, not '0'"},
+        {"cab_1025",  {"receive", "--cab", "1025", "-o", "x.syx"},          "--cab takes a user cab from 1 to 1024, not '1025'"},
         {"no_file",   {"receive", "--system"},                              "receive needs -o FILE"},
         {"empty_o",   {"receive", "--system", "-o", ""},                    "option -o needs a value that is not empty"},
         {"operand",   {"receive", "--system", "-o", "x.syx", "y.syx"},      "receive takes no operand"},

@@ -265,14 +265,14 @@ elseif(SCENARIO STREQUAL "send_refusals")
   expect_equal("huge file stderr" "${err}"
     "kestrune-cli: Could not send ${WORK}/huge.syx: it holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent.\n")
 
-  # A cab and a first-generation bank are refused for what they are.
+  # A cab goes as a cab, never into a bank; a first-generation bank is refused for what it is.
   if(NOT EXISTS "${REALDATA}/other/FreakIR.syx")
     message(STATUS "SKIP part: real device dumps not found at ${REALDATA}")
   else()
-    run_in_work(60 "${CLI}" send "${REALDATA}/other/FreakIR.syx" ${nowhere})
-    expect_equal("cab exit code" "${rc}" "1")
-    expect_equal("cab stderr" "${err}"
-      "kestrune-cli: The file is no preset or bank the unit takes: It is a cab (IR) dump, \"freakkitchen\" (scratchpad). Nothing was sent.\n")
+    run_in_work(60 "${CLI}" send "${REALDATA}/other/FreakIR.syx" --bank A ${nowhere})
+    expect_equal("cab to a bank exit code" "${rc}" "2")
+    expect_match("cab to a bank stderr" "${err}"
+      "^kestrune-cli: --bank, --slot and --edit-buffer are for presets; a cab goes to --cab N or --scratchpad K\n")
     run_in_work(60 "${CLI}" send "${REALDATA}/other/std_BankA.syx" ${nowhere})
     expect_equal("first-generation bank exit code" "${rc}" "1")
     expect_equal("first-generation bank stderr" "${err}"

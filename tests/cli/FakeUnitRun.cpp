@@ -33,10 +33,19 @@
 //   --signal-after-answers N SIGNAL: SIGNAL (INT, TERM or HUP) to the program once the fake has
 //   written N answers to bank or system data requests whole,
 //   --in-flight FILE: how many replies found more bytes come before they were written (with
-//   --reply-delay-ms: 0 for a sender that waits for each reply), as text.
+//   --reply-delay-ms: 0 for a sender that waits for each reply), as text,
+//   --cabs N: the unit holds user cabs 1 to N in their real shape (fake::HeldCabs), stores the
+//   whole cabs it receives and answers cab requests (function 19) from what it holds,
+//   --hold-cab N FILE: user cab N holds the cab of FILE, its header rewritten for N,
+//   --made-up-cab N: user cab N holds a cab built in code, "Made-up cab N", unlike any other,
+//   --cab-answers-current-slot: a cab asked for comes with its header naming the current cab slot,
+//   --cab-requests-ignored: cab requests get no answer at all,
+//   --cabs-out FOLDER: the user cabs it holds at the end, cab-001.syx ..., and the cabs that came
+//   for a scratchpad or the current cab slot, scratchpad-1.syx ..., current-slot.syx.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
+#include "sysex/CabDump.h"
 
 #include <chrono>
 #include <csignal>
@@ -75,6 +84,10 @@ int main(int argc, char** argv) {
     std::string systemOut;
     std::optional<size_t> signalAfterAnswers;
     int signalToSend = SIGTERM;
+    std::optional<int> cabCount;
+    std::vector<std::pair<int, std::string>> heldCabs;
+    std::vector<int> madeUpCabs;
+    std::string cabsOut;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -153,6 +166,19 @@ int main(int argc, char** argv) {
             behaviour.heartbeatEvery = std::chrono::milliseconds(std::stoi(next()));
         else if (option == "--clock-every-ms")
             behaviour.clockEvery = std::chrono::milliseconds(std::stoi(next()));
+        else if (option == "--cabs")
+            cabCount = std::stoi(next());
+        else if (option == "--hold-cab") {
+            const int cab = std::stoi(next());
+            heldCabs.emplace_back(cab, next());
+        } else if (option == "--made-up-cab")
+            madeUpCabs.push_back(std::stoi(next()));
+        else if (option == "--cab-answers-current-slot")
+            behaviour.cabAnswerForCurrentSlot = true;
+        else if (option == "--cab-requests-ignored")
+            behaviour.cabRequestsIgnored = true;
+        else if (option == "--cabs-out")
+            cabsOut = next();
         else {
             std::fprintf(stderr, "fake unit: unknown option %s\n", option.c_str());
             return 64;
@@ -178,6 +204,18 @@ int main(int argc, char** argv) {
             for (const fixtures::Bytes& preset : fake::PresetsOf(fixtures::ReadFile(file)))
                 (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
         }
+    }
+    if (cabCount || !heldCabs.empty() || !madeUpCabs.empty()) {
+        const uint8_t model = behaviour.model.value_or(0x03);
+        behaviour.cabs = fake::HeldCabs(cabCount.value_or(0), model);
+        for (const int cab : madeUpCabs)
+            (*behaviour.cabs)[cab] = fixtures::MakeCabDumpAt(
+                "Made-up cab " + std::to_string(cab),
+                *sysex::CabSlotBytes(model, {sysex::t_cab_place::Kind::UserCab, cab}), model,
+                static_cast<uint32_t>(7000 + cab));
+        for (const auto& [cab, file] : heldCabs)
+            (*behaviour.cabs)[cab] = *sysex::PlaceCab(fixtures::ReadFile(file),
+                                                      {sysex::t_cab_place::Kind::UserCab, cab});
     }
     fake::FakeUnit unit(behaviour);
     int holder = -1;
@@ -254,6 +292,18 @@ int main(int argc, char** argv) {
     }
     if (!systemOut.empty() && behaviour.memory)
         fixtures::WriteFile(systemOut, unit.SystemData());
+    if (!cabsOut.empty()) {
+        const auto numbered = [](int number) { return std::to_string(1000 + number).substr(1); };
+        for (const auto& [cab, bytes] : unit.Cabs())
+            fixtures::WriteFile(cabsOut + "/cab-" + numbered(cab) + ".syx", bytes);
+        for (int scratchpad = 1; scratchpad <= sysex::kCabScratchpads; ++scratchpad) {
+            if (const fixtures::Bytes cabHeld = unit.ScratchpadCab(scratchpad); !cabHeld.empty())
+                fixtures::WriteFile(cabsOut + "/scratchpad-" + std::to_string(scratchpad) + ".syx",
+                                    cabHeld);
+        }
+        if (const fixtures::Bytes cabHeld = unit.CurrentSlotCab(); !cabHeld.empty())
+            fixtures::WriteFile(cabsOut + "/current-slot.syx", cabHeld);
+    }
     if (!inFlightOut.empty()) {
         const std::string count = std::to_string(unit.SentBeforeReply()) + "\n";
         fixtures::WriteFile(inFlightOut, fixtures::Bytes(count.begin(), count.end()));

@@ -77,7 +77,7 @@ if(EXISTS "${REALDATA}/other/FreakIR.syx")
   file(REAL_PATH "${REALDATA}/other/FreakIR.syx" cab) # as the program names it, ".." read
   run_cli(rename "${cab}" "Cab" -o refused.syx)
   expect_run("a cab" 1 ""
-    "kestrune-cli: ${cab} is not a preset: it is a cab (IR) dump, \"freakkitchen\" (scratchpad)\n")
+    "kestrune-cli: ${cab} is not a preset: it is a cab (IR) dump, \"freakkitchen\" (the current cab slot)\n")
 else()
   message(STATUS "SKIP part: real device dumps not found at ${REALDATA}")
 endif()

@@ -290,7 +290,7 @@ TEST_F(WorkflowCommandsTest, ExtractOfSomethingElseFailsSayingWhy) {
     const struct { const char* name; std::string bank; std::string folder; std::string out; std::string err; } kCases[] = {
         {"NotABank",      Put("ir.syx", {0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0xF7}), At("out"), "", "kestrune-cli: " + At("ir.syx") + " is not a bank file\n"},
         {"CutPreset",     Put("cut.syx", Bytes(preset.begin(), preset.end() - 1)), At("out"), "", "kestrune-cli: " + At("cut.syx") + " is not a bank file\n"},
-        {"Cab",           Put("cab.syx", fixtures::MakeCabDump("freakkitchen")), At("out"), "", "kestrune-cli: " + At("cab.syx") + " is not a bank file: it is a cab (IR) dump, \"freakkitchen\" (scratchpad)\n"},
+        {"Cab",           Put("cab.syx", fixtures::MakeCabDump("freakkitchen")), At("out"), "", "kestrune-cli: " + At("cab.syx") + " is not a bank file: it is a cab (IR) dump, \"freakkitchen\" (the current cab slot)\n"},
         {"FirstGeneration", Put("std.syx", fixtures::FirstGenerationBank()), At("out"), "", "kestrune-cli: " + At("std.syx") + " is not a bank file: it is a first-generation Axe-Fx bank: not for the Axe-Fx II\n"},
         {"AxeFx3Preset",  Put("iii.syx", fixtures::MakePreset({.name = "III", .modelByte = 0x10})), At("out"), "", "kestrune-cli: " + At("iii.syx") + " is not a bank file: it is a preset dump of the Axe-Fx III: not for the Axe-Fx II\n"},
         {"Missing",       At("none.syx"),  At("out"),       "",            "kestrune-cli: " + At("none.syx") + ": no such file\n"},

@@ -131,9 +131,10 @@ TEST_F(OpenPathTest, ADroppedCabIsToldForWhatItIs) {
     const WorkflowOutcome outcome = m_doc.OpenPath(cab);
 
     EXPECT_EQ(outcome.kind, WorkflowOutcome::Kind::NotABank);
-    EXPECT_EQ(m_ui.Texts(Shown::StatusText),
-              QStringList("Room && Hall.syx is a cab (IR) dump, \"Room && Hall\" (scratchpad); "
-                          "only a bank is cut into presets."));
+    EXPECT_EQ(
+        m_ui.Texts(Shown::StatusText),
+        QStringList("Room && Hall.syx is a cab (IR) dump, \"Room && Hall\" (the current cab slot); "
+                    "only a bank is cut into presets."));
 }
 
 TEST_F(OpenPathTest, SaveDialogProposesBankSyxInTheDroppedFolder) {

@@ -72,15 +72,15 @@ TEST_F(ScanFolderTest, TellsTheOtherDumpsItLeavesOutForWhatTheyAre) {
 
     EXPECT_EQ(Scan("in"), Paths({"in/1 preset.syx"}));
     std::vector<std::pair<QString, QString>> expected = {
-        {PathOf("in/2 cab.syx"), R"(it is a cab (IR) dump, "freakkitchen" (scratchpad))"},
+        {PathOf("in/2 cab.syx"), R"(it is a cab (IR) dump, "freakkitchen" (the current cab slot))"},
         {PathOf("in/3 first generation.syx"),
          "it is a first-generation Axe-Fx bank: not for the Axe-Fx II"},
         {PathOf("in/4 fx8.syx"), "it is a preset dump of the FX8: not for the Axe-Fx II"},
-        {PathOf("in/5 cab in a slot.syx"), R"(it is a cab (IR) dump, "Room" (slot 05))"},
+        {PathOf("in/5 cab in a slot.syx"), R"(it is a cab (IR) dump, "Room" (user cab 6))"},
     };
     if (realData) {
         expected.emplace_back(PathOf("in/8 real cab.syx"),
-                              R"(it is a cab (IR) dump, "freakkitchen" (scratchpad))");
+                              R"(it is a cab (IR) dump, "freakkitchen" (the current cab slot))");
         expected.emplace_back(PathOf("in/9 real first generation.syx"),
                               "it is a first-generation Axe-Fx bank: not for the Axe-Fx II");
     }

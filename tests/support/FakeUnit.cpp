@@ -1,14 +1,18 @@
 #include "support/FakeUnit.h"
 
+#include "support/Fixtures.h"
 #include "support/UnitDumps.h"
+#include "sysex/CabDump.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/PresetCheck.h"
+#include "sysex/SysexMessages.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 
@@ -84,7 +88,35 @@ bool IsSystemDataMessage(const Bytes& message) {
            function != sysex::kFunctionDataBlock && function != sysex::kFunctionFooter;
 }
 
+bool IsCabRequest(const Bytes& message) {
+    return message.size() >= 9 && message[5] == 0x19;
+}
+
+bool IsCabMessage(const Bytes& message) {
+    return message.size() >= 8 && message[5] >= sysex::kFunctionCabHeader &&
+           message[5] <= sysex::kFunctionCabFooter;
+}
+
 } // namespace
+
+std::map<int, Bytes> HeldCabs(int count, uint8_t model) {
+    std::map<int, Bytes> cabs;
+    const std::optional<std::filesystem::path> realData = fixtures::RealDataDir();
+    const Bytes real = realData && model == sysex::kModelAxeFx2
+                           ? fixtures::ReadFile(*realData / "other" / "FreakIR.syx")
+                           : Bytes{};
+    for (int cab = 1; cab <= count; ++cab) {
+        const sysex::t_cab_place place{sysex::t_cab_place::Kind::UserCab, cab};
+        if (!real.empty()) {
+            cabs[cab] = *sysex::PlaceCab(real, place);
+            continue;
+        }
+        cabs[cab] = fixtures::MakeCabDumpAt("Unit cab " + std::to_string(cab),
+                                            *sysex::CabSlotBytes(model, place), model,
+                                            static_cast<uint32_t>(cab));
+    }
+    return cabs;
+}
 
 std::map<int, Bytes> MadeUpMemory(int banks, uint8_t model, int dataBlocks) {
     std::map<int, Bytes> memory;
@@ -326,6 +358,10 @@ void FakeUnit::Answer(const Bytes& message) {
         AnswerFirmwareRequest(model, message);
         return;
     }
+    if (m_behaviour.cabs && IsCabRequest(message)) {
+        AnswerCabRequest(message);
+        return;
+    }
     if (IsDumpRequest(message) && m_behaviour.requestError) {
         Reply(model, message[5], *m_behaviour.requestError);
         return;
@@ -371,6 +407,10 @@ void FakeUnit::Answer(const Bytes& message) {
 // A preset is stored once its footer came and it is whole; a message refused with an error is
 // not taken, so the preset it belongs to is never stored.
 void FakeUnit::Remember(const Bytes& message) {
+    if (m_behaviour.cabs && IsCabMessage(message)) {
+        RememberCab(message);
+        return;
+    }
     if (!m_behaviour.memory || message.size() < 8)
         return;
     if (IsSystemDataMessage(message)) {
@@ -478,6 +518,77 @@ void FakeUnit::WriteReply(const Bytes& reply) {
         ++m_sentBeforeReply;
     }
     Write(m_behaviour.noise ? WithRealTimeInside(reply) : reply);
+}
+
+// The cab held in the slot asked for, as a whole cab dump; nothing for a slot that holds none.
+void FakeUnit::AnswerCabRequest(const Bytes& request) {
+    if (m_behaviour.cabRequestsIgnored)
+        return;
+    const uint8_t model = m_behaviour.model.value_or(0x03);
+    const size_t slotBytes = sysex::HasTwoByteCabSlot(model) ? 2 : 1;
+    int cab = request[6] + 1;
+    if (slotBytes == 2)
+        cab = request[6] * 128 + request[7] + 1;
+    Bytes answer;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto held = m_behaviour.cabs->find(cab); held != m_behaviour.cabs->end())
+            answer = held->second;
+    }
+    if (answer.empty())
+        return;
+    if (m_behaviour.cabAnswerForCurrentSlot)
+        answer = *sysex::PlaceCab(answer, {sysex::t_cab_place::Kind::CurrentSlot, 0});
+    const auto start = Clock::now();
+    WriteAnswer(m_behaviour.noise ? WithRealTimeInside(answer) : answer);
+    const std::lock_guard lock(m_mutex);
+    m_answerWriteTime = Clock::now() - start;
+    m_answersWriteTime += m_answerWriteTime;
+}
+
+// A cab is stored once its footer came and it is whole, where its header sends it.
+void FakeUnit::RememberCab(const Bytes& message) {
+    if (message[5] == sysex::kFunctionCabHeader)
+        m_incomingCab.clear();
+    m_incomingCab.insert(m_incomingCab.end(), message.begin(), message.end());
+    if (message[5] != sysex::kFunctionCabFooter)
+        return;
+    Bytes cab;
+    cab.swap(m_incomingCab);
+    if (sysex::CheckCab(cab).fault != sysex::CabFault::None)
+        return;
+    const sysex::t_next_message header = sysex::NextMessage(cab, 0);
+    const sysex::t_cab_place place = sysex::CabPlaceOf(header.message);
+    const std::lock_guard lock(m_mutex);
+    switch (place.kind) {
+    case sysex::t_cab_place::Kind::UserCab:
+        (*m_behaviour.cabs)[place.number] = cab;
+        break;
+    case sysex::t_cab_place::Kind::Scratchpad:
+        m_scratchpadCabs[place.number] = cab;
+        break;
+    case sysex::t_cab_place::Kind::CurrentSlot:
+        m_currentSlotCab = cab;
+        break;
+    case sysex::t_cab_place::Kind::Unknown:
+        break;
+    }
+}
+
+std::map<int, Bytes> FakeUnit::Cabs() const {
+    const std::lock_guard lock(m_mutex);
+    return m_behaviour.cabs.value_or(std::map<int, Bytes>{});
+}
+
+Bytes FakeUnit::ScratchpadCab(int scratchpad) const {
+    const std::lock_guard lock(m_mutex);
+    const auto held = m_scratchpadCabs.find(scratchpad);
+    return held == m_scratchpadCabs.end() ? Bytes{} : held->second;
+}
+
+Bytes FakeUnit::CurrentSlotCab() const {
+    const std::lock_guard lock(m_mutex);
+    return m_currentSlotCab;
 }
 
 size_t FakeUnit::SentBeforeReply() const {

@@ -90,11 +90,27 @@ struct FakeUnitBehaviour {
     bool firmwareWantsZeros = false;
     // Send the MIDI clock (F8) this often, all the time, as a unit that sends its tempo does.
     std::optional<std::chrono::milliseconds> clockEvery;
+    // The user cabs the unit holds, by cab number (1 ...), each a whole cab dump. With cabs, a
+    // cab request (function 19) is answered with the cab held in that slot (nothing for an empty
+    // one), and a whole cab received (header to footer, every check byte and the footer right)
+    // is stored where its header sends it: a user cab here, a scratchpad or the current cab slot
+    // apart (ScratchpadCab, CurrentSlotCab). Each cab message is replied to as a preset's are.
+    std::optional<std::map<int, Bytes>> cabs;
+    // Answer a cab request with the cab's header naming the current cab slot (7F), as a preset
+    // asked for comes numbered 7F 00, instead of its own slot.
+    bool cabAnswerForCurrentSlot = false;
+    // Leave cab requests unanswered: neither a cab nor a reply comes.
+    bool cabRequestsIgnored = false;
 };
 
 // A memory of made-up presets: every slot of the first `banks` banks, named "Unit A000" ...,
 // numbered for its place.
 std::map<int, Bytes> MadeUpMemory(int banks, uint8_t model = 0x03, int dataBlocks = 32);
+
+// User cabs 1 to `count` in their real shape: the real cab (realdata's FreakIR.syx) placed in each
+// slot for an Axe-Fx II where the real dumps are, else cabs built in code named "Unit cab 1" ...
+// with samples of their own.
+std::map<int, Bytes> HeldCabs(int count, uint8_t model = 0x03);
 
 // F0 00 01 74 <model> 64 <function> <error> <check> F7: the unit's reply.
 Bytes ReplyMessage(uint8_t model, uint8_t function, uint8_t error);
@@ -133,6 +149,11 @@ public:
     Bytes HeldBank(int bank) const;
     // The system data it holds at the end: as given, or as received since.
     Bytes SystemData() const;
+    // The user cabs it holds at the end (empty without cabs).
+    std::map<int, Bytes> Cabs() const;
+    // The cab that came for scratchpad 1 to 4, or the current cab slot; empty when none did.
+    Bytes ScratchpadCab(int scratchpad) const;
+    Bytes CurrentSlotCab() const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -151,6 +172,8 @@ private:
     void AnswerFirmwareRequest(uint8_t model, const Bytes& request);
     // After the reply delay, with real-time bytes inside when noisy.
     void WriteReply(const Bytes& reply);
+    void AnswerCabRequest(const Bytes& request);
+    void RememberCab(const Bytes& message);
     void Flood();
     bool Write(const Bytes& bytes);
     void HangUp();
@@ -182,6 +205,9 @@ private:
     std::chrono::steady_clock::time_point m_nextStatus;
     std::chrono::steady_clock::time_point m_nextClock;
     termios m_madeMode{};
+    Bytes m_incomingCab; // the messages of the cab coming, from its header
+    std::map<int, Bytes> m_scratchpadCabs;
+    Bytes m_currentSlotCab;
 };
 
 } // namespace fake

@@ -76,11 +76,19 @@ void AppendWord(Bytes& message, uint32_t word) {
 } // namespace
 
 Bytes MakeCabDump(const std::string& name, uint8_t slot, uint8_t modelByte) {
+    if (modelByte == sysex::kModelXl || modelByte == sysex::kModelXlPlus)
+        return MakeCabDumpAt(name, {slot, 0x00}, modelByte);
+    return MakeCabDumpAt(name, {slot}, modelByte);
+}
+
+Bytes MakeCabDumpAt(const std::string& name, const Bytes& slotBytes, uint8_t modelByte,
+                    uint32_t seed) {
     constexpr size_t kMessages = 64;
     constexpr size_t kWords = 32;
     constexpr size_t kNameWords = 8;
     Bytes header = DumpHeader(modelByte, 0x7A);
-    header.insert(header.end(), {slot, 0x00, 0x10});
+    header.insert(header.end(), slotBytes.begin(), slotBytes.end());
+    header.insert(header.end(), {0x00, 0x10});
     CloseMessage(header);
     std::vector<Bytes> messages{header};
     uint32_t sum = 0;
@@ -88,7 +96,7 @@ Bytes MakeCabDump(const std::string& name, uint8_t slot, uint8_t modelByte) {
         Bytes data = DumpHeader(modelByte, 0x7B);
         data.insert(data.end(), {0x20, 0x00});
         for (size_t w = 0; w < kWords; ++w) {
-            uint32_t word = static_cast<uint32_t>(index * 977 + w * 131) * 2654435761u;
+            uint32_t word = static_cast<uint32_t>(index * 977 + w * 131 + seed) * 2654435761u;
             if (index == 0 && w < kNameWords) {
                 word = 0;
                 for (size_t c = 0; c < 4; ++c) {

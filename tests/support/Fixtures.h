@@ -39,7 +39,13 @@ Bytes MakePreset(const PresetShape& shape);
 // 64 data messages (7B) of 32 words in 5 septets, the name in the first 8 words (4 characters a
 // word, NUL padded, at most 32) and made-up samples after it, and a footer (7C) with the XOR of
 // all words. Every check byte valid.
+// The XL and XL+ header is 12 bytes, bank and slot: `slot` is its bank byte there, and 00 its
+// slot byte.
 Bytes MakeCabDump(const std::string& name, uint8_t slot = 0x7F, uint8_t modelByte = 3);
+// The same with the header's slot bytes as given (one on the Axe-Fx II, bank and slot on the XL
+// and XL+), and the samples made up from `seed`, so that two cabs of one name differ.
+Bytes MakeCabDumpAt(const std::string& name, const Bytes& slotBytes, uint8_t modelByte = 3,
+                    uint32_t seed = 0);
 
 // One message of a first-generation Axe-Fx bank dump (maker id 00 00 7D, model 00, function 04),
 // shortened to `payload` bytes of made-up data.

@@ -1,0 +1,558 @@
+#include "UnitCabs.h"
+
+#include "BackupFolders.h"
+#include "CabFaultTexts.h"
+#include "UnitPort.h"
+#include "device/CabSession.h"
+#include "device/DeviceMessages.h"
+#include "files/DumpFile.h"
+#include "files/FileContentIo.h"
+#include "files/FileSystemPath.h"
+#include "files/RegularFileReader.h"
+#include "files/SaveTarget.h"
+#include "sysex/OtherDumps.h"
+#include "sysex/SysexMessages.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <future>
+
+namespace {
+
+using Kind = DeviceOutcome::Kind;
+using PlaceKind = sysex::t_cab_place::Kind;
+
+// untranslated: the folder a backup keeps its cabs in, the same in every language
+const QString kCabsFolder = QStringLiteral("cabs");
+
+constexpr qint64 kProgressSteps = sysex::kBankSlots;
+
+device::t_cab_options OptionsOf(int timeoutMs, int silenceMs) {
+    device::t_cab_options options;
+    options.timeout = device::Milliseconds(timeoutMs);
+    options.silence = device::Milliseconds(silenceMs);
+    return options;
+}
+
+device::t_session_hooks CancelOf(WorkProgress& progress) {
+    device::t_session_hooks hooks;
+    hooks.cancelRequested = [&progress] { return progress.CancelRequested(); };
+    return hooks;
+}
+
+Kind KindOf(const device::t_cab_outcome& outcome) {
+    using device::CabStop;
+    switch (outcome.stop) {
+    case CabStop::None:
+        return Kind::Done;
+    case CabStop::GoneBeforeQuery:
+    case CabStop::GoneWhileRequesting:
+    case CabStop::GoneWhileSending:
+    case CabStop::GoneWhileAwaiting:
+        return Kind::PortGone;
+    case CabStop::QueryUnanswered:
+    case CabStop::NothingCame:
+        return Kind::NoAnswer;
+    case CabStop::UnknownModel:
+        return Kind::UnknownModel;
+    case CabStop::OtherFamily:
+    case CabStop::OtherModelCame:
+        return Kind::ModelMismatch;
+    case CabStop::NoSuchCab:
+        return Kind::BankNotOfModel;
+    case CabStop::Cancelled:
+    case CabStop::CancelledWriting:
+    case CabStop::CancelledAwaiting:
+        return Kind::Cancelled;
+    case CabStop::RequestRefused:
+    case CabStop::UnitError:
+        return Kind::UnitError;
+    case CabStop::NotWhole:
+    case CabStop::CutOff:
+    case CabStop::WrongPlace:
+    case CabStop::InputLost:
+        return Kind::BrokenDump;
+    case CabStop::QueryInputLost:
+    case CabStop::QueryFlooded:
+    case CabStop::QueryNotTaken:
+    case CabStop::RequestNotTaken:
+    case CabStop::NotTaken:
+    case CabStop::Unreplied:
+    case CabStop::Flooded:
+        return Kind::Timeout;
+    }
+    return Kind::PortGone;
+}
+
+// What to try after the port went away.
+QString WithPortAdvice(Kind kind, QString message) {
+    if (kind == Kind::PortGone)
+        message += u' ' + QCoreApplication::translate(
+                              "DeviceWorkflows",
+                              "Check that the unit is on and its USB cable plugged in.");
+    return message;
+}
+
+DeviceOutcome ReceiveFailure(const device::t_cab_outcome& outcome, const QString& path) {
+    const Kind kind = KindOf(outcome);
+    return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::ReceiveStop(outcome)));
+}
+
+DeviceOutcome SendFailure(const device::t_cab_outcome& outcome, const QString& path) {
+    const Kind kind = KindOf(outcome);
+    return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::SendStop(outcome)));
+}
+
+QString NameOf(std::span<const uint8_t> cab) {
+    if (cab.empty())
+        return {};
+    const sysex::t_next_message header = sysex::NextMessage(cab, 0);
+    if (header.error != sysex::MessageSplitError::None || header.end >= cab.size())
+        return {};
+    const sysex::t_next_message data = sysex::NextMessage(cab, header.end);
+    return QString::fromStdString(sysex::CabNameOf(data.message));
+}
+
+sysex::t_cab_place PlaceOf(std::span<const uint8_t> cab) {
+    if (cab.empty())
+        return {};
+    return sysex::CabPlaceOf(sysex::NextMessage(cab, 0).message);
+}
+
+// A cab file read and checked whole, or why it cannot go.
+struct CabFile {
+    std::vector<uint8_t> bytes;
+    std::optional<DeviceOutcome> refusal;
+};
+
+CabFile ReadCabFile(const QString& path) {
+    CabFile file;
+    dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(path));
+    if (content.error != dumpfile::DumpFileError::None) {
+        file.refusal = DeviceOutcome::Of(
+            Kind::CouldNotRead, path,
+            //: %1 is a file, %2 why it cannot be read.
+            QCoreApplication::translate("UnitCabs", "Could not read %1: %2. Nothing was sent.")
+                .arg(path, content.Reason()));
+        return file;
+    }
+    const sysex::t_cab_check check = sysex::CheckCab(content.bytes);
+    if (check.fault != sysex::CabFault::None) {
+        file.refusal = DeviceOutcome::Of(
+            Kind::NotADump, path,
+            //: %1 is a file, %2 what is wrong with it.
+            QCoreApplication::translate("UnitCabs", "Could not send %1: %2 Nothing was sent.")
+                .arg(path, CabFaultTexts::CheckFault(check)));
+        return file;
+    }
+    file.bytes = std::move(content.bytes);
+    return file;
+}
+
+// Writes a cab whole, never over a file that stands there unless `replace`; why not, otherwise.
+std::optional<QString> WriteCab(const QString& path, std::span<const uint8_t> cab, bool replace) {
+    FileContentIo io;
+    const FileWriteResult written = SaveWhole(SaveTarget::LookAt(path, replace), cab, io);
+    if (written.IsWritten())
+        return std::nullopt;
+    return written.reason.isEmpty()
+               ? QCoreApplication::translate("UnitCabs", "it could not be written")
+               : written.reason;
+}
+
+// One cab to one place on a session whose unit answered the model query: the stored cab it
+// overwrites read back and kept first.
+class CabSend {
+public:
+    CabSend(device::CabSession& session, WorkProgress& progress, const QString& path)
+        : m_session(session), m_progress(progress), m_path(path) {}
+
+    // `cab` is whole and placed already; `keepFolder` "" keeps nothing.
+    DeviceOutcome Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll);
+    bool AlreadyThere() const { return m_alreadyThere; }
+    const QString& KeptIn() const { return m_keptIn; }
+
+private:
+    std::optional<DeviceOutcome> Keep(int number, std::span<const uint8_t> cab,
+                                      const QString& keepFolder, bool sendAll);
+
+    device::CabSession& m_session;
+    WorkProgress& m_progress;
+    QString m_path;
+    bool m_alreadyThere = false;
+    QString m_keptIn;
+};
+
+DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll) {
+    const device::t_cab_outcome model = m_session.AskModel();
+    if (!model.Done())
+        return SendFailure(model, m_path);
+    const uint8_t cabModel = cab[sysex::kModelByteOffset];
+    if (!device::SameCabFamily(cabModel, *model.unitModel)) {
+        device::t_cab_outcome refused = model;
+        refused.stop = device::CabStop::OtherFamily;
+        refused.cabModel = cabModel;
+        return SendFailure(refused, m_path);
+    }
+    const sysex::t_cab_place place = PlaceOf(cab);
+    if (place.kind == PlaceKind::UserCab && place.number > sysex::UserCabCount(*model.unitModel)) {
+        device::t_cab_outcome refused = model;
+        refused.stop = device::CabStop::NoSuchCab;
+        refused.cab = place.number;
+        return ReceiveFailure(refused, m_path);
+    }
+    if (place.kind == PlaceKind::UserCab && !keepFolder.isEmpty()) {
+        if (std::optional<DeviceOutcome> stopped = Keep(place.number, cab, keepFolder, sendAll))
+            return *stopped;
+    }
+    const QString name = NameOf(cab);
+    const QString line = CabFaultTexts::PlaceName(place) + u' ' + name;
+    WorkProgress& progress = m_progress;
+    m_session.SetProgress([&progress, line](const device::t_session_progress& step) {
+        progress.ReportProgress(
+            {static_cast<qint64>(step.presetsDone), static_cast<qint64>(step.presetTotal), line});
+    });
+    const device::t_cab_outcome sent = m_session.Send(cab);
+    m_session.SetProgress({});
+    if (!sent.Done())
+        return SendFailure(sent, m_path);
+    DeviceOutcome done =
+        DeviceOutcome::Of(Kind::Done, m_path,
+                          //: %1 is the cab's name, %2 where it went ("user cab 6").
+                          QCoreApplication::translate("UnitCabs", "The cab \"%1\" was sent to %2.")
+                              .arg(name, CabFaultTexts::PlaceName(place)));
+    done.presetsDone = 1;
+    done.presetTotal = 1;
+    return done;
+}
+
+std::optional<DeviceOutcome> CabSend::Keep(int number, std::span<const uint8_t> cab,
+                                           const QString& keepFolder, bool sendAll) {
+    const device::t_cab_outcome held = m_session.Receive(number);
+    if (!held.Done()) {
+        DeviceOutcome failed = ReceiveFailure(held, m_path);
+        failed.keepingFailed = failed.kind != Kind::Cancelled;
+        //: %1 is "user cab 6", %2 why it could not be read.
+        failed.message =
+            QCoreApplication::translate("UnitCabs",
+                                        "The cab the send would overwrite (%1) could not be "
+                                        "read from the unit: %2 Nothing was sent.")
+                .arg(CabFaultTexts::PlaceName({PlaceKind::UserCab, number}), failed.message);
+        return failed;
+    }
+    if (!sendAll && sysex::SameCabApartFromPlace(held.bytes, cab)) {
+        m_alreadyThere = true;
+        DeviceOutcome same = DeviceOutcome::Of(
+            Kind::Done, m_path,
+            //: %1 is "user cab 6".
+            QCoreApplication::translate("UnitCabs",
+                                        "The unit holds this cab in %1 already; nothing was sent.")
+                .arg(CabFaultTexts::PlaceName({PlaceKind::UserCab, number})));
+        same.presetTotal = 1;
+        same.presetsAlreadyThere = 1;
+        return same;
+    }
+    const QString folder = QDir(keepFolder).filePath(kCabsFolder);
+    const bool madeKeepFolder = !QFileInfo::exists(keepFolder);
+    std::optional<QString> problem;
+    if (!QDir().mkpath(folder))
+        //: %1 is a folder.
+        problem = QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")
+                      .arg(folder);
+    const QString path = QDir(keepFolder).filePath(UnitCabs::CabFileName(number));
+    if (!problem) {
+        if (std::optional<QString> reason = WriteCab(path, held.bytes, false))
+            //: %1 is a file, %2 why it could not be written.
+            problem = QCoreApplication::translate("BackupFolders", "%1 could not be written: %2")
+                          .arg(path, *reason);
+    }
+    if (problem) {
+        QDir().rmdir(folder);
+        if (madeKeepFolder)
+            QDir().rmdir(keepFolder);
+        DeviceOutcome failed =
+            DeviceOutcome::Of(Kind::CouldNotWrite, m_path,
+                              //: %1 is why the cab could not be kept.
+                              QCoreApplication::translate(
+                                  "DeviceWorkflows", "What the send would overwrite could not be "
+                                                     "kept: %1. Nothing was sent.")
+                                  .arg(*problem));
+        failed.keepingFailed = true;
+        return failed;
+    }
+    m_keptIn = keepFolder;
+    return std::nullopt;
+}
+
+QString KeptSentence(const QString& folder) {
+    //: %1 is a folder.
+    return QCoreApplication::translate("DeviceWorkflows",
+                                       "What the unit held before is kept in %1.")
+        .arg(folder);
+}
+
+} // namespace
+
+bool UnitCabs::IsCabFile(const QString& path) {
+    RegularFileReader file(path);
+    if (!file.IsOpen())
+        return false;
+    std::vector<uint8_t> lead(
+        static_cast<size_t>(std::min<qint64>(file.Size(), sysex::kOtherDumpLeadSize)));
+    QString reason;
+    FileContentIo io;
+    if (!io.ReadAll(file.File(), lead, reason))
+        return false;
+    return sysex::RecogniseOtherDump(lead).kind == sysex::t_other_dump::Kind::Cab;
+}
+
+QString UnitCabs::CabFileName(int cab) {
+    // untranslated: the same in every language, for restore to find
+    return QStringLiteral("cabs/cab-%1.syx").arg(cab, 3, 10, QChar(u'0'));
+}
+
+std::vector<int> UnitCabs::CabsIn(const QString& folder) {
+    std::vector<int> cabs;
+    const QDir dir(QDir(folder).filePath(kCabsFolder));
+    // untranslated: the names backup gives
+    static const QRegularExpression name(QStringLiteral("^cab-(\\d{3,4})\\.syx$"));
+    for (const QString& entry :
+         dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (match.hasMatch() && match.captured(1).toInt() >= 1)
+            cabs.push_back(match.captured(1).toInt());
+    }
+    std::sort(cabs.begin(), cabs.end());
+    cabs.erase(std::unique(cabs.begin(), cabs.end()), cabs.end());
+    return cabs;
+}
+
+std::optional<DeviceOutcome> UnitCabs::CabFilesFault(const QString& folder) {
+    for (const int cab : CabsIn(folder)) {
+        const CabFile file = ReadCabFile(QDir(folder).filePath(CabFileName(cab)));
+        if (file.refusal)
+            return file.refusal;
+    }
+    return std::nullopt;
+}
+
+DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
+    CabFile file = ReadCabFile(request.file);
+    if (file.refusal)
+        return *file.refusal;
+    sysex::t_cab_place place = request.place.value_or(PlaceOf(file.bytes));
+    if (place.kind == PlaceKind::Unknown)
+        return DeviceOutcome::Of(
+            Kind::NotADump, request.file,
+            QCoreApplication::translate("UnitCabs",
+                                        "The cab's header sends it to no slot the unit has; "
+                                        "choose one with --cab or --scratchpad. Nothing was "
+                                        "sent."));
+    const std::optional<std::vector<uint8_t>> placed = sysex::PlaceCab(file.bytes, place);
+    UnitPortOpened opened = OpenUnitPort(request.port, request.file);
+    if (opened.failure)
+        return *opened.failure;
+    device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
+                               CancelOf(m_progress));
+    if (!placed) {
+        // A user cab past the file's model's count: a unit of another family may count more,
+        // its answer says which.
+        const device::t_cab_outcome model = session.AskModel();
+        if (!model.Done())
+            return SendFailure(model, request.file);
+        device::t_cab_outcome refused = model;
+        refused.stop = device::SameCabFamily(file.bytes[sysex::kModelByteOffset], *model.unitModel)
+                           ? device::CabStop::NoSuchCab
+                           : device::CabStop::OtherFamily;
+        refused.cab = place.number;
+        refused.cabModel = file.bytes[sysex::kModelByteOffset];
+        return refused.stop == device::CabStop::NoSuchCab ? ReceiveFailure(refused, request.file)
+                                                          : SendFailure(refused, request.file);
+    }
+    const bool stored = place.kind == PlaceKind::UserCab;
+    const QString keepFolder = !stored || !request.keepOverwritten ? QString()
+                               : request.keepFolder.isEmpty()
+                                   ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
+                                   : request.keepFolder;
+    CabSend send(session, m_progress, request.file);
+    DeviceOutcome outcome = send.Run(*placed, keepFolder, request.sendAll);
+    if (!send.KeptIn().isEmpty()) {
+        outcome.keptIn = send.KeptIn();
+        outcome.message += u' ' + KeptSentence(send.KeptIn());
+    }
+    return outcome;
+}
+
+DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
+    const QString& path = request.target;
+    const QFileInfo before(path);
+    if (before.isDir())
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, path,
+            QCoreApplication::translate("DeviceWorkflows",
+                                        "Could not write %1: it is a folder. Nothing was received.")
+                .arg(path));
+    if ((before.exists() || before.isSymLink()) && !request.replaceExisting)
+        return DeviceOutcome::Of(
+            Kind::TargetExists, path,
+            QCoreApplication::translate("DeviceWorkflows",
+                                        "%1 already exists; nothing was received or written.")
+                .arg(path));
+    if (!QFileInfo(before.absolutePath()).isDir())
+        //: %1 is the file, %2 why it cannot be written.
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, path,
+            QCoreApplication::translate("DeviceWorkflows",
+                                        "Could not write %1: %2. Nothing was received.")
+                .arg(path, QCoreApplication::translate("DeviceWorkflows", "there is no folder %1")
+                               .arg(before.absolutePath())));
+    UnitPortOpened opened = OpenUnitPort(request.port, path);
+    if (opened.failure)
+        return *opened.failure;
+    device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
+                               CancelOf(m_progress));
+    const device::t_cab_outcome received = session.Receive(request.cab);
+    if (!received.Done())
+        return ReceiveFailure(received, path);
+    if (std::optional<QString> problem = WriteCab(path, received.bytes, request.replaceExisting))
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, path,
+            QCoreApplication::translate("DeviceWorkflows",
+                                        "Could not write %1: %2. Nothing was kept of the dump.")
+                .arg(path, *problem));
+    DeviceOutcome done = DeviceOutcome::Of(
+        Kind::Done, path,
+        //: %1 is the number of a user cab, %2 the cab's name, %3 the file.
+        QCoreApplication::translate("UnitCabs", "User cab %1 (\"%2\") received and written to %3.")
+            .arg(QString::number(request.cab), NameOf(received.bytes), path));
+    done.presetsDone = 1;
+    done.presetTotal = 1;
+    return done;
+}
+
+DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, int timeoutMs,
+                                   int silenceMs,
+                                   const std::function<QString(const QString&)>& made) {
+    UnitPortOpened opened = OpenUnitPort(port, folder);
+    if (opened.failure)
+        return *opened.failure;
+    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
+                               CancelOf(m_progress));
+    const device::t_cab_outcome model = session.AskModel();
+    if (!model.Done())
+        return ReceiveFailure(model, folder);
+    const int count = sysex::UserCabCount(*model.unitModel);
+    if (!QDir().mkpath(QDir(folder).filePath(kCabsFolder)))
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, folder,
+            QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")
+                .arg(QDir(folder).filePath(kCabsFolder)));
+    // Each cab is written while the next one comes: the unit's dump, not the disk, sets the pace.
+    std::future<std::optional<DeviceOutcome>> writing;
+    const auto written = [&writing]() -> std::optional<DeviceOutcome> {
+        return writing.valid() ? writing.get() : std::nullopt;
+    };
+    for (int cab = 1; cab <= count; ++cab) {
+        const device::t_cab_outcome received = session.Receive(cab);
+        if (std::optional<DeviceOutcome> failed = written())
+            return *failed;
+        if (!received.Done())
+            return ReceiveFailure(received, folder);
+        const QString path = made(CabFileName(cab));
+        writing = std::async(std::launch::async, [path, folder, bytes = received.bytes] {
+            std::optional<DeviceOutcome> failed;
+            if (std::optional<QString> problem = WriteCab(path, bytes, false))
+                failed = DeviceOutcome::Of(
+                    Kind::CouldNotWrite, folder,
+                    QCoreApplication::translate(
+                        "DeviceWorkflows", "Could not write %1: %2. Nothing was kept of the dump.")
+                        .arg(path, *problem));
+            return failed;
+        });
+        m_progress.ReportProgress(
+            {cab * kProgressSteps / count, kProgressSteps,
+             CabFaultTexts::PlaceName({PlaceKind::UserCab, cab}) + u' ' + NameOf(received.bytes)});
+    }
+    if (std::optional<DeviceOutcome> failed = written())
+        return *failed;
+    DeviceOutcome done = DeviceOutcome::Of(Kind::Done, folder, {});
+    done.presetsDone = count;
+    done.presetTotal = count;
+    return done;
+}
+
+DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
+                                    bool keepOverwritten, bool sendAll, const QString& keepFolder,
+                                    int timeoutMs, int silenceMs) {
+    const std::vector<int> cabs = CabsIn(folder);
+    std::vector<std::vector<uint8_t>> files;
+    for (const int cab : cabs) {
+        const QString path = QDir(folder).filePath(CabFileName(cab));
+        CabFile file = ReadCabFile(path);
+        if (file.refusal)
+            return *file.refusal;
+        files.push_back(std::move(file.bytes));
+    }
+    UnitPortOpened opened = OpenUnitPort(port, folder);
+    if (opened.failure)
+        return *opened.failure;
+    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
+                               CancelOf(m_progress));
+    int sent = 0;
+    int alreadyThere = 0;
+    QString keptIn;
+    for (size_t index = 0; index < cabs.size(); ++index) {
+        const QString path = QDir(folder).filePath(CabFileName(cabs[index]));
+        const sysex::t_cab_place place{PlaceKind::UserCab, cabs[index]};
+        std::optional<std::vector<uint8_t>> placed = sysex::PlaceCab(files[index], place);
+        DeviceOutcome outcome;
+        CabSend send(session, m_progress, path);
+        if (!placed) {
+            outcome = DeviceOutcome::Of(Kind::BankNotOfModel, path, CabFaultTexts::ReceiveStop([&] {
+                                            device::t_cab_outcome refused = session.AskModel();
+                                            refused.stop = device::CabStop::NoSuchCab;
+                                            refused.cab = cabs[index];
+                                            return refused;
+                                        }()));
+        } else {
+            outcome = send.Run(*placed, keepOverwritten ? keepFolder : QString(),
+                               sendAll || !keepOverwritten);
+        }
+        if (!send.KeptIn().isEmpty())
+            keptIn = send.KeptIn();
+        if (!outcome.Succeeded()) {
+            //: %1 is "user cab 6", %2 how its send ended.
+            outcome.message = QCoreApplication::translate("UnitCabs", "%1 was not restored: %2")
+                                  .arg(CabFaultTexts::PlaceName(place), outcome.message);
+            if (sent > 0)
+                //: %n counts the cabs sent before.
+                outcome.message +=
+                    u' ' + QCoreApplication::translate(
+                               "UnitCabs", "%n cabs were restored before it.", nullptr, sent);
+            outcome.keptIn = keptIn;
+            return outcome;
+        }
+        if (send.AlreadyThere())
+            ++alreadyThere;
+        else
+            ++sent;
+    }
+    DeviceOutcome done = DeviceOutcome::Of(Kind::Done, folder, {});
+    done.presetsDone = sent;
+    done.presetTotal = sent + alreadyThere;
+    done.presetsAlreadyThere = alreadyThere;
+    done.keptIn = keptIn;
+    //: %n counts the cabs sent.
+    done.message = QCoreApplication::translate("UnitCabs", "%n cabs sent.", nullptr, sent);
+    if (alreadyThere > 0)
+        //: %n counts the cabs not sent.
+        done.message +=
+            u' ' + QCoreApplication::translate(
+                       "UnitCabs", "%n cabs were on the unit already and were not sent again.",
+                       nullptr, alreadyThere);
+    return done;
+}

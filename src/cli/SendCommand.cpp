@@ -144,8 +144,7 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
         return DeviceWorkflows(services).SendFile(request);
     });
     if (outcome.convertibleTo && !request.convertModel)
-        outcome.message += u' ' + tr("The XL and the XL+ take each other's dumps once their model "
-                                     "byte is rewritten: add --convert to send it so.");
+        outcome.message += u' ' + ConvertAdvice();
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }
@@ -163,6 +162,11 @@ std::optional<int> NumberIn(const QString& text, int least, int most) {
 
 } // namespace
 
+QString SendCommand::ConvertAdvice() {
+    return tr("The XL and the XL+ take each other's dumps once their model byte is rewritten: add "
+              "--convert to send it so.");
+}
+
 ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendRequest& request,
                               std::ostream& out, std::ostream& err) {
     if (parser.isSet(kCab) && parser.isSet(kScratchpad))
@@ -179,6 +183,7 @@ ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendReques
     cab.port = request.port;
     cab.keepOverwritten = request.keepOverwritten;
     cab.sendAll = request.sendAll;
+    cab.convertModel = request.convertModel;
     cab.timeoutMs = request.timeoutMs;
     cab.silenceMs = request.silenceMs;
     if (parser.isSet(kCab)) {
@@ -197,8 +202,10 @@ ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendReques
                                        .arg(parser.value(kScratchpad)));
         cab.place = sysex::t_cab_place{sysex::t_cab_place::Kind::Scratchpad, *number};
     }
-    const DeviceOutcome outcome = RunOnTheUnit(
+    DeviceOutcome outcome = RunOnTheUnit(
         out, err, [&cab](CliServices& services) { return UnitCabs(services).SendCab(cab); });
+    if (outcome.convertibleTo && !cab.convertModel)
+        outcome.message += u' ' + ConvertAdvice();
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });
 }

@@ -16,6 +16,8 @@ protected:
                      std::ostream& err) override;
 
 private:
+    // What a file of the XL refused by an XL+ (or the other way) needs to go.
+    static QString ConvertAdvice();
     // A cab (IR) dump: --cab N, --scratchpad K, or where its header sends it.
     ExitCode SendCab(const QCommandLineParser& parser, const SendRequest& request,
                      std::ostream& out, std::ostream& err);

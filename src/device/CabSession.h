@@ -44,6 +44,8 @@ enum class CabStop {
     QueryUnanswered,     // no model answer within the timeout (heartbeatSeen says if it lives)
     UnknownModel,        // unitModel is none Kestrune knows
     OtherFamily,         // the cab is for cabModel, of another family than unitModel
+    OtherModel,          // the cab is for cabModel, unitModel's other model (XL, XL+): it goes
+                         // only when asked to be rewritten for the unit
     NoSuchCab,           // unitModel has no user cab `cab`
     Cancelled,           // on request
     GoneWhileRequesting, // the port went away while the request was written

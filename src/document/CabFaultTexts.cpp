@@ -236,6 +236,13 @@ QString SendStop(const device::t_cab_outcome& outcome) {
                                            "are laid out otherwise. Nothing was sent.")
             .arg(DeviceFaultTexts::ModelName(outcome.cabModel),
                  DeviceFaultTexts::ModelName(outcome.unitModel.value_or(0)));
+    case CabStop::OtherModel:
+        //: %1 is the cab's model, %2 the unit's.
+        return QCoreApplication::translate("CabSession",
+                                           "The cab was made on the %1, but the unit is the %2. "
+                                           "Nothing was sent.")
+            .arg(DeviceFaultTexts::ModelName(outcome.cabModel),
+                 DeviceFaultTexts::ModelName(outcome.unitModel.value_or(0)));
     case CabStop::NotWhole:
         //: %1 says what is wrong with the cab.
         return QCoreApplication::translate("CabSession", "%1 Nothing was sent.")

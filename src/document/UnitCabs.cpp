@@ -2,6 +2,7 @@
 
 #include "BackupFolders.h"
 #include "CabFaultTexts.h"
+#include "DeviceFaultTexts.h"
 #include "UnitPort.h"
 #include "device/CabSession.h"
 #include "device/DeviceMessages.h"
@@ -60,6 +61,7 @@ Kind KindOf(const device::t_cab_outcome& outcome) {
     case CabStop::UnknownModel:
         return Kind::UnknownModel;
     case CabStop::OtherFamily:
+    case CabStop::OtherModel:
     case CabStop::OtherModelCame:
         return Kind::ModelMismatch;
     case CabStop::NoSuchCab:
@@ -172,7 +174,8 @@ public:
         : m_session(session), m_progress(progress), m_path(path) {}
 
     // `cab` is whole and placed already; `keepFolder` "" keeps nothing.
-    DeviceOutcome Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll);
+    DeviceOutcome Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll,
+                      bool convert);
     bool AlreadyThere() const { return m_alreadyThere; }
     const QString& KeptIn() const { return m_keptIn; }
 
@@ -187,7 +190,8 @@ private:
     QString m_keptIn;
 };
 
-DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll) {
+DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll,
+                           bool convert) {
     const device::t_cab_outcome model = m_session.AskModel();
     if (!model.Done())
         return SendFailure(model, m_path);
@@ -197,6 +201,16 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
         refused.stop = device::CabStop::OtherFamily;
         refused.cabModel = cabModel;
         return SendFailure(refused, m_path);
+    }
+    // The session rewrites an XL cab for an XL+ (or back) as it sends; only when asked to.
+    const bool converting = cabModel != *model.unitModel;
+    if (converting && !convert) {
+        device::t_cab_outcome refused = model;
+        refused.stop = device::CabStop::OtherModel;
+        refused.cabModel = cabModel;
+        DeviceOutcome outcome = SendFailure(refused, m_path);
+        outcome.convertibleTo = *model.unitModel;
+        return outcome;
     }
     const sysex::t_cab_place place = PlaceOf(cab);
     if (place.kind == PlaceKind::UserCab && place.number > sysex::UserCabCount(*model.unitModel)) {
@@ -227,6 +241,16 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
                               .arg(name, CabFaultTexts::PlaceName(place)));
     done.presetsDone = 1;
     done.presetTotal = 1;
+    if (converting) {
+        done.messagesConverted = static_cast<int>(sysex::kCabMessages);
+        //: %1 is the model the cab was made on, %2 the unit's.
+        done.message += u' ' + QCoreApplication::translate("UnitCabs",
+                                                           "It was made on the %1: its messages "
+                                                           "were rewritten for the %2 (their "
+                                                           "model byte and check byte).")
+                                   .arg(DeviceFaultTexts::ModelName(cabModel),
+                                        DeviceFaultTexts::ModelName(*model.unitModel));
+    }
     return done;
 }
 
@@ -379,7 +403,7 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
                                    ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
                                    : request.keepFolder;
     CabSend send(session, m_progress, request.file);
-    DeviceOutcome outcome = send.Run(*placed, keepFolder, request.sendAll);
+    DeviceOutcome outcome = send.Run(*placed, keepFolder, request.sendAll, request.convertModel);
     if (!send.KeptIn().isEmpty()) {
         outcome.keptIn = send.KeptIn();
         outcome.message += u' ' + KeptSentence(send.KeptIn());
@@ -519,8 +543,9 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
                                             return refused;
                                         }()));
         } else {
+            // A backup goes back to the model it came from: restore rewrites no model.
             outcome = send.Run(*placed, keepOverwritten ? keepFolder : QString(),
-                               sendAll || !keepOverwritten);
+                               sendAll || !keepOverwritten, false);
         }
         if (!send.KeptIn().isEmpty())
             keptIn = send.KeptIn();

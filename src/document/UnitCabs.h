@@ -23,6 +23,9 @@ struct CabSendRequest {
     // store nothing, so nothing is read or kept for them.
     bool keepOverwritten = true;
     bool sendAll = false; // send also when the unit holds that very cab there already
+    // A cab of the XL for an XL+, or the other way, goes rewritten for the unit (its model byte
+    // and check bytes); without this it is refused, naming the model it would fit.
+    bool convertModel = false;
     QString keepFolder;
     int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());

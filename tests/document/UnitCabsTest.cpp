@@ -37,13 +37,15 @@ struct CabSendCase : ::testing::Test {
     Quiet quiet;
 
     DeviceOutcome Send(fake::FakeUnit& unit, const Bytes& cab,
-                       std::optional<sysex::t_cab_place> place, bool sendAll = false) {
+                       std::optional<sysex::t_cab_place> place, bool sendAll = false,
+                       bool convert = false) {
         fixtures::WriteFile(dir.Path() / "cab.syx", cab);
         CabSendRequest request;
         request.file = Q(dir.Path() / "cab.syx");
         request.port = QString::fromStdString(unit.PortPath());
         request.place = place;
         request.sendAll = sendAll;
+        request.convertModel = convert;
         request.keepFolder = Q(dir.Path() / "kept");
         request.timeoutMs = 500;
         request.silenceMs = 500;
@@ -59,8 +61,10 @@ TEST_F(CabSendCase, AnXlCabGoesToAnXlPlusWithItsModelAndItsOldCabKeptRenumbered)
     const Bytes before = behaviour.cabs->at(134);
     fake::FakeUnit unit(behaviour);
     const Bytes xlCab = fixtures::MakeCabDumpAt("Hall", {0x7F, 0x00}, 0x06, 9);
-    const DeviceOutcome outcome = Send(unit, xlCab, sysex::t_cab_place{PlaceKind::UserCab, 134});
+    const DeviceOutcome outcome =
+        Send(unit, xlCab, sysex::t_cab_place{PlaceKind::UserCab, 134}, false, true);
     ASSERT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.messagesConverted, 66);
     unit.Stop();
     const Bytes held = unit.Cabs().at(134);
     EXPECT_EQ(held[4], 0x07);
@@ -70,6 +74,23 @@ TEST_F(CabSendCase, AnXlCabGoesToAnXlPlusWithItsModelAndItsOldCabKeptRenumbered)
     // The kept cab is what the unit held, numbered for its slot, not for the current cab slot.
     EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept" / "cabs" / "cab-134.syx"), before);
     EXPECT_EQ(outcome.keptIn, Q(dir.Path() / "kept"));
+}
+
+TEST_F(CabSendCase, AnXlCabIsRefusedByAnXlPlusUnlessItIsToBeConverted) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.model = 0x07;
+    behaviour.cabs = fake::HeldCabs(200, 0x07);
+    fake::FakeUnit unit(behaviour);
+    const Bytes xlCab = fixtures::MakeCabDumpAt("Hall", {0x00, 0x05}, 0x06, 9);
+    const DeviceOutcome outcome = Send(unit, xlCab, std::nullopt);
+    EXPECT_EQ(outcome.kind, DeviceOutcome::Kind::ModelMismatch);
+    EXPECT_EQ(outcome.convertibleTo, std::optional<uint8_t>(0x07));
+    EXPECT_TRUE(outcome.keptIn.isEmpty());
+    unit.Stop();
+    // The model query only: nothing was read back, kept or sent.
+    EXPECT_EQ(unit.Received().size(), 1u);
+    EXPECT_EQ(unit.Cabs(), *behaviour.cabs);
+    EXPECT_FALSE(QDir(Q(dir.Path() / "kept")).exists());
 }
 
 TEST_F(CabSendCase, ACabTheUnitHoldsAlreadyIsNotSentAgain) {

@@ -39,8 +39,16 @@ bool EndsWithSyx(const QByteArray& name) {
     return true;
 }
 
+// Of exactly its length: every preset found keeps its path for the whole build.
 QString JoinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    const bool separated = folder.endsWith(u'/');
+    QString path;
+    path.reserve(folder.size() + (separated ? 0 : 1) + name.size());
+    path += folder;
+    if (!separated)
+        path += u'/';
+    path += name;
+    return path;
 }
 
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
@@ -55,6 +63,8 @@ bool NamesNoFile(int error) {
 std::filesystem::path AsFileSystemPath(const QByteArray& encoded) {
     return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
 }
+
+constexpr uint64_t kLargestDumpFile = 0xFFFFFFFFu;
 
 // What one read from the front of a candidate gave.
 struct LeadingBytes {
@@ -213,6 +223,9 @@ void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
 // and checks the presets taken whole.
 void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPath,
                                 uint64_t length) {
+    // Dump lengths are unsigned 32-bit: a larger file is no dump, and is never opened.
+    if (length > kLargestDumpFile)
+        return;
     const LeadingBytes lead = ReadLeadingBytes(encodedPath, length);
     switch (lead.error) {
     case dumpfile::DumpFileError::None:

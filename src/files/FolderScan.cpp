@@ -68,7 +68,7 @@ constexpr uint64_t kLargestDumpFile = 0xFFFFFFFFu;
 
 // What one read from the front of a candidate gave.
 struct LeadingBytes {
-    std::array<uint8_t, sysex::kDumpLeadSize> bytes{};
+    std::array<uint8_t, sysex::kDumpLeadSize> bytes; // filled by the read, never zeroed
     size_t count = 0;
     dumpfile::DumpFileError error = dumpfile::DumpFileError::None;
     int systemError = 0;

@@ -66,6 +66,13 @@ std::filesystem::path AsFileSystemPath(const QByteArray& encoded) {
 
 constexpr uint64_t kLargestDumpFile = 0xFFFFFFFFu;
 
+// A file that was there as a regular file and could not be read: told, unlike one that is gone.
+bool IsReadFailure(dumpfile::DumpFileError error) {
+    return error == dumpfile::DumpFileError::CannotOpen ||
+           error == dumpfile::DumpFileError::CannotRead ||
+           error == dumpfile::DumpFileError::OutOfMemory;
+}
+
 // What one read from the front of a candidate gave.
 struct LeadingBytes {
     std::array<uint8_t, sysex::kDumpLeadSize> bytes; // filled by the read, never zeroed
@@ -248,8 +255,8 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
             const dumpfile::DumpFileContent whole =
                 dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
             if (whole.error != dumpfile::DumpFileError::None) {
-                if (whole.error != dumpfile::DumpFileError::NotFound &&
-                    !NamesNoFile(whole.systemError))
+                // As for the first read: gone, or no longer a regular file, is no preset.
+                if (IsReadFailure(whole.error) && !NamesNoFile(whole.systemError))
                     Skip(path, whole.Reason());
                 return;
             }

@@ -75,8 +75,8 @@ void Walk(const std::string& folder, std::vector<std::string>& presets) {
             uint8_t lead[kLead];
             const ssize_t got = ::pread(file, lead, sizeof lead, 0);
             ::close(file);
-            if (got > 0 && IsPresetLead(lead, static_cast<size_t>(got),
-                                        static_cast<uint64_t>(info.st_size)))
+            if (got > 0 &&
+                IsPresetLead(lead, static_cast<size_t>(got), static_cast<uint64_t>(info.st_size)))
                 entries.push_back({found->d_name, false});
         }
     }
@@ -103,8 +103,8 @@ void AppendWhole(const std::string& path, std::vector<uint8_t>& bank) {
     bank.resize(start + static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < static_cast<size_t>(info.st_size)) {
-        const ssize_t got = ::read(file, bank.data() + start + done,
-                                   static_cast<size_t>(info.st_size) - done);
+        const ssize_t got =
+            ::read(file, bank.data() + start + done, static_cast<size_t>(info.st_size) - done);
         if (got <= 0)
             Fail("cannot read", path);
         done += static_cast<size_t>(got);

@@ -91,4 +91,18 @@ void WriteScanTree(const fs::path& root) {
     }
 }
 
+void WritePresetTree(const fs::path& root, int presets) {
+    constexpr int kPerFolder = 50;
+    constexpr int kFoldersPerCollection = 20;
+    for (int number = 0; number < presets; ++number) {
+        const int folder = number / kPerFolder;
+        const fs::path pack = root / Numbered("Collection ", folder / kFoldersPerCollection) /
+                              Numbered("Pack ", folder % kFoldersPerCollection);
+        if (number % kPerFolder == 0)
+            fs::create_directories(pack);
+        fixtures::WriteFile(pack / (Numbered("Lead ", number % kPerFolder) + ".syx"),
+                            PresetNamed("Lead " + std::to_string(number), number));
+    }
+}
+
 } // namespace benchdata

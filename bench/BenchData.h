@@ -19,4 +19,8 @@ void WriteBank(const std::filesystem::path& file);
 // ".syx" dumps and other files, as a user's collection of downloads looks.
 void WriteScanTree(const std::filesystem::path& root);
 
+// A tree of `presets` single presets and nothing else, 50 to a folder, 20 such folders to a
+// collection: the shape in which a build's cost is measured as the collection grows.
+void WritePresetTree(const std::filesystem::path& root, int presets);
+
 } // namespace benchdata

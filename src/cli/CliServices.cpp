@@ -82,18 +82,29 @@ std::optional<QString> CliServices::BrowseForFolder(const QString&) {
 
 std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest& request) {
     QStringList presetPaths;
+    presetPaths.reserve(static_cast<qsizetype>(request.presets.size()));
     for (const ReorderPreset& preset : request.presets)
         presetPaths.append(preset.path);
+    const int bankIndex = m_answers.bankIndex.value_or(0);
+    if (m_answers.presetOrder.isEmpty())
+        return ReorderAnswer{presetPaths, bankIndex, m_answers.fillFreeSlots, {}};
+    // The presets are looked up by the file they name only for a line of the order that is no
+    // path found as it stands.
     std::map<FileIdentity, QString> byFile;
-    for (const QString& path : std::as_const(presetPaths))
-        byFile.emplace(FileIdentity::Of(path), path);
+    const auto fileOf = [&](const QString& wanted) {
+        if (byFile.empty()) {
+            for (const QString& path : std::as_const(presetPaths))
+                byFile.emplace(FileIdentity::Of(path), path);
+        }
+        return byFile.find(FileIdentity::Of(wanted));
+    };
     const QSet<QString> found(presetPaths.cbegin(), presetPaths.cend());
     QSet<QString> placed;
     QStringList ordered;
     for (const QString& wanted : std::as_const(m_answers.presetOrder)) {
         QString path = wanted;
         if (!found.contains(wanted)) {
-            const auto sameFile = byFile.find(FileIdentity::Of(wanted));
+            const auto sameFile = fileOf(wanted);
             if (sameFile == byFile.end() || !sameFile->first.IsKnown()) {
                 PrintError(tr("the order file names no preset that was found: %1").arg(wanted));
                 return std::nullopt;
@@ -111,7 +122,7 @@ std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest&
         if (!placed.contains(path))
             ordered.append(path);
     }
-    return ReorderAnswer{ordered, m_answers.bankIndex.value_or(0), m_answers.fillFreeSlots, {}};
+    return ReorderAnswer{ordered, bankIndex, m_answers.fillFreeSlots, {}};
 }
 
 void CliServices::ReportProgress(const ProgressReport& progress) {

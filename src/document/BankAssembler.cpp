@@ -7,6 +7,7 @@
 #include "sysex/EmptyPreset.h"
 #include "sysex/ModelConversion.h"
 
+#include <memory>
 #include <span>
 
 namespace {
@@ -35,8 +36,8 @@ class Assembly {
 public:
     Assembly(const BankPlan& plan, FileContentIo& io) : m_plan(plan), m_io(io) {
         m_shape.model = plan.model;
-        // Each preset is read straight into its place; presets are mostly of the empty preset's
-        // length, so the bank is rarely moved as it grows.
+        // Presets are mostly of the empty preset's length, so the bank is rarely moved as it
+        // grows.
         m_result.bytes.reserve(kSlots * sysex::kEmptyPresetSize);
     }
 
@@ -49,13 +50,9 @@ public:
             m_result.leftOut.push_back(left);
             return true;
         }
-        std::vector<uint8_t>& bank = m_result.bytes;
-        const size_t start = bank.size();
-        bank.resize(start + static_cast<size_t>(file.Size()));
-        const std::span<uint8_t> preset = std::span(bank).subspan(start);
+        const std::span<uint8_t> preset = ReadBuffer(static_cast<size_t>(file.Size()));
         QString reason;
         if (!m_io.ReadAll(file.File(), preset, reason)) {
-            bank.resize(start);
             m_result.ending = AssembledBank::Ending::ReadFailed;
             m_result.failedPath = path;
             m_result.failedReason = reason;
@@ -82,7 +79,6 @@ public:
                 left.presetBlocks = sysex::DataBlockCount(preset);
                 left.bankBlocks = sysex::BankDataBlockCount(bankModel, m_shape.dataBlocks);
             }
-            bank.resize(start);
             m_result.leftOut.push_back(left);
             return true;
         }
@@ -92,6 +88,7 @@ public:
             sysex::RenamePreset(preset, name->toStdString());
         sysex::RenumberPreset(preset, static_cast<uint8_t>(m_result.presetsTaken),
                               m_plan.bankIndex);
+        m_result.bytes.insert(m_result.bytes.end(), preset.begin(), preset.end());
         ++m_result.presetsTaken;
         if (converted)
             ++m_result.presetsConverted;
@@ -131,10 +128,22 @@ public:
     }
 
 private:
+    // Room for one preset as read, reused from preset to preset and never zeroed: the read
+    // fills it at once.
+    std::span<uint8_t> ReadBuffer(size_t size) {
+        if (size > m_readBufferSize) {
+            m_readBuffer.reset(new uint8_t[size]);
+            m_readBufferSize = size;
+        }
+        return {m_readBuffer.get(), size};
+    }
+
     const BankPlan& m_plan;
     FileContentIo& m_io;
     BankShape m_shape;
     AssembledBank m_result;
+    std::unique_ptr<uint8_t[]> m_readBuffer;
+    size_t m_readBufferSize = 0;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "BankAssembler.h"
 #include "WorkflowTexts.h"
 #include "files/DumpFile.h"
+#include "files/DumpFileReader.h"
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
 #include "files/FolderScan.h"
@@ -79,37 +80,24 @@ bool IsPlainFileName(const QString& name) {
            !name.contains(QChar(u'\0'));
 }
 
-int32_t PresetKindOf(const QString& path) {
-    return dumpfile::ClassifyDumpFile(FileSystemPath(path));
-}
-
-// A regular file that holds one whole preset and nothing else.
-bool IsOneWholePreset(const QString& path) {
-    RegularFileReader file(path);
-    if (!file.IsOpen() || file.Size() < kShortestPreset || file.Size() > kLargestPreset)
-        return false;
-    std::vector<uint8_t> content(static_cast<size_t>(file.Size()));
-    QString reason;
-    FileContentIo io;
-    if (!io.ReadAll(file.File(), content, reason))
-        return false;
-    return sysex::IsWholePreset(content, content[sysex::kModelByteOffset]);
-}
-
 // What the file is when it is a dump of another kind (a cab, a first-generation bank): the
-// reason an extraction gives; empty for anything else. Only the leading bytes are read: they
-// tell, however large the file.
-QString OtherDumpOf(const QString& path) {
-    RegularFileReader file(path);
-    if (!file.IsOpen())
-        return {};
-    std::vector<uint8_t> lead(
-        static_cast<size_t>(std::min<qint64>(file.Size(), sysex::kOtherDumpLeadSize)));
-    QString reason;
-    FileContentIo io;
-    if (!io.ReadAll(file.File(), lead, reason))
-        return {};
-    return dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(lead));
+// reason an extraction gives; empty for anything else. The leading bytes tell, however large the
+// file.
+QString OtherDumpOf(const DumpFileReader& file) {
+    return dumpfile::OtherDumpDescription(sysex::RecogniseOtherDump(file.Held()));
+}
+
+// A single preset by its leading bytes, of a length that may hold one whole preset.
+bool MayBeOneWholePreset(const DumpFileReader& file) {
+    return file.Kind() == sysex::kPresetKindSingle && file.Length() >= kShortestPreset &&
+           file.Length() <= kLargestPreset;
+}
+
+// A file held whole that holds one whole preset and nothing else.
+bool IsOneWholePreset(const DumpFileReader& file) {
+    const std::span<const uint8_t> content = file.Held();
+    return file.HoldsWholeFile() && content.size() >= kShortestPreset &&
+           sysex::IsWholePreset(content, content[sysex::kModelByteOffset]);
 }
 
 QString ModelNameOf(uint8_t modelByte) {
@@ -137,15 +125,23 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
             Kind::NothingToDo, path,
             QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
     WorkflowOutcome outcome;
+    // A dropped .syx file is opened and read once: its kind and what other dump it is from the
+    // leading bytes, a bank's rest only to cut it.
+    std::optional<DumpFileReader> file;
+    if (!entry.isDir() && EndsWithSyx(path)) {
+        file.emplace(path, m_io);
+        if (file->IsOpen() && !file->ReadLead())
+            return WorkflowOutcome::Of(Kind::CouldNotRead, path, file->Reason());
+    }
+    const int32_t kind = file ? file->Kind() : sysex::kPresetKindUnknown;
     if (entry.isDir()) {
         outcome = RunBuildBankWorkflow(path);
-    } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindBank) {
-        outcome = ExtractBank(path);
-    } else if (EndsWithSyx(path) && PresetKindOf(path) == sysex::kPresetKindSingle) {
+    } else if (kind == sysex::kPresetKindBank) {
+        outcome = ExtractHeldBank(path, *file);
+    } else if (kind == sysex::kPresetKindSingle) {
         m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(entry.fileName()));
         outcome = WorkflowOutcome::Told(Kind::NotABank, path);
-    } else if (const QString other = EndsWithSyx(path) ? OtherDumpOf(path) : QString();
-               !other.isEmpty()) {
+    } else if (const QString other = file ? OtherDumpOf(*file) : QString(); !other.isEmpty()) {
         m_services.SetStatusText(WorkflowTexts::OtherDumpDropped(entry.fileName(), other));
         outcome = WorkflowOutcome::Told(Kind::NotABank, path, other);
     } else {
@@ -302,6 +298,7 @@ bool CKestruneDoc::ScanFolder(const QString& folder) {
     FolderScan scan(m_progress);
     const size_t known = m_scanned.size();
     const bool finished = scan.Run(folder, m_scanned, m_skipped);
+    m_presetPaths.reserve(m_presetPaths.size() + static_cast<qsizetype>(m_scanned.size() - known));
     for (size_t i = known; i < m_scanned.size(); ++i)
         m_presetPaths.append(m_scanned[i].path);
     return finished;
@@ -316,8 +313,12 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
         scannedModel = m_convertTo;
     const uint8_t askedModel = scannedModel.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
-    ReorderRequest request{m_scanned, askedModel, bankCount, sysex::CarriesEmptyPreset(askedModel)};
+    // The scanned list is lent to the dialog rather than copied: at tens of thousands of presets
+    // a copy would be the build's largest allocation.
+    ReorderRequest request{std::move(m_scanned), askedModel, bankCount,
+                           sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
+    m_scanned = std::move(request.presets);
     if (!answer) {
         m_buildFailure = WorkflowOutcome::Told(Kind::Cancelled);
         return false;
@@ -387,22 +388,32 @@ WorkflowOutcome CKestruneDoc::ExtractPresetsOf(const QString& path) {
             QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
     if (entry.isDir() || !EndsWithSyx(path))
         return WorkflowOutcome::Of(Kind::NotABank, path);
-    const int32_t kind = PresetKindOf(path);
-    if (kind == sysex::kPresetKindBank ||
-        (kind == sysex::kPresetKindSingle && IsOneWholePreset(path)))
-        return ExtractBank(path);
-    return WorkflowOutcome::Of(Kind::NotABank, path, OtherDumpOf(path));
+    DumpFileReader file(path, m_io);
+    if (file.IsOpen() && !file.ReadLead())
+        return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
+    if (file.Kind() == sysex::kPresetKindBank)
+        return ExtractHeldBank(path, file);
+    if (MayBeOneWholePreset(file)) {
+        if (!file.ReadWhole())
+            return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
+        if (IsOneWholePreset(file))
+            return ExtractHeldBank(path, file);
+    }
+    return WorkflowOutcome::Of(Kind::NotABank, path, OtherDumpOf(file));
 }
 
 WorkflowOutcome CKestruneDoc::ExtractBank(const QString& path) {
-    RegularFileReader file(path);
+    DumpFileReader file(path, m_io);
+    return ExtractHeldBank(path, file);
+}
+
+// The file's bytes are read here where they are not yet held whole, each byte once.
+WorkflowOutcome CKestruneDoc::ExtractHeldBank(const QString& path, DumpFileReader& file) {
     if (!file.IsOpen())
         return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
-    std::vector<uint8_t> content(static_cast<size_t>(file.Size()));
-    QString reason;
-    if (!m_io.ReadAll(file.File(), content, reason))
-        return WorkflowOutcome::Of(Kind::CouldNotRead, path, reason);
-    const std::vector<sysex::t_preset> presets = sysex::CutBank(content);
+    if (!file.ReadWhole())
+        return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
+    const std::vector<sysex::t_preset> presets = sysex::CutBank(file.Held());
 
     const std::optional<QString> folder =
         m_services.BrowseForFolder(WorkflowTexts::ExtractFolderTitle());

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+class DumpFileReader;
+
 class CKestruneDoc {
 public:
     // The slots of a bank.
@@ -77,6 +79,8 @@ private:
     std::optional<WorkflowOutcome> RefuseUnconvertible(const QString& folder);
     // The status says where the bank went; the outcome says what was saved.
     void AfterSave(const QString& path, WorkflowOutcome& saved);
+    // ExtractBank of a file already opened, and read as far as it was.
+    WorkflowOutcome ExtractHeldBank(const QString& path, DumpFileReader& file);
     WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
                                      const QString& folder, const QString& bankPath);
     void ClearPresetList();

@@ -8,11 +8,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,8 +39,16 @@ bool EndsWithSyx(const QByteArray& name) {
     return true;
 }
 
+// Of exactly its length: every preset found keeps its path for the whole build.
 QString JoinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    const bool separated = folder.endsWith(u'/');
+    QString path;
+    path.reserve(folder.size() + (separated ? 0 : 1) + name.size());
+    path += folder;
+    if (!separated)
+        path += u'/';
+    path += name;
+    return path;
 }
 
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
@@ -53,13 +64,80 @@ std::filesystem::path AsFileSystemPath(const QByteArray& encoded) {
     return std::string(encoded.constData(), static_cast<size_t>(encoded.size()));
 }
 
+constexpr uint64_t kLargestDumpFile = 0xFFFFFFFFu;
+
+// A file that was there as a regular file and could not be read: told, unlike one that is gone.
+bool IsReadFailure(dumpfile::DumpFileError error) {
+    return error == dumpfile::DumpFileError::CannotOpen ||
+           error == dumpfile::DumpFileError::CannotRead ||
+           error == dumpfile::DumpFileError::OutOfMemory;
+}
+
+// What one read from the front of a candidate gave.
+struct LeadingBytes {
+    std::array<uint8_t, sysex::kDumpLeadSize> bytes; // filled by the read, never zeroed
+    size_t count = 0;
+    dumpfile::DumpFileError error = dumpfile::DumpFileError::None;
+    int systemError = 0;
+
+    std::span<const uint8_t> Held() const { return std::span(bytes).first(count); }
+};
+
+// Reads up to the lead's size from the front of a file that the scan looked up as a regular file
+// of the given length: one open, without waiting, and one read at offset 0 (a FIFO swapped in
+// since cannot be read at an offset, and nothing waits). A file that holds fewer bytes than its
+// length said was cut short meanwhile, and cannot be read as it was listed.
+LeadingBytes ReadLeadingBytes(const QByteArray& encodedPath, uint64_t length) {
+    LeadingBytes lead;
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        lead.systemError = errno;
+        lead.error = lead.systemError == ENOENT ? dumpfile::DumpFileError::NotFound
+                                                : dumpfile::DumpFileError::CannotOpen;
+        return lead;
+    }
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, lead.bytes.size()));
+    while (lead.count < wanted) {
+        const ssize_t got = ::pread(fd, lead.bytes.data() + lead.count, wanted - lead.count,
+                                    static_cast<off_t>(lead.count));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            lead.systemError = got < 0 ? errno : 0;
+            lead.error = dumpfile::DumpFileError::CannotRead;
+            break;
+        }
+        lead.count += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return lead;
+}
+
 } // namespace
 
 struct FolderScan::Entry {
     QByteArray rawName; // as the file system holds it
     QString name;       // as the program shows and opens it
     unsigned char type; // what the listing says it is; DT_UNKNOWN when it does not say
+    // What the one look-up of the entry found, links followed; lookUpError is its errno. None of
+    // it is set for an entry the listing already told apart.
+    bool lookedUp = false;
+    int lookUpError = 0;
+    mode_t mode = 0;
+    uint64_t length = 0;
+    FileIdentity identity;
 };
+
+namespace {
+
+// Whether the listing's type leaves it open that the entry is a folder or a candidate: a folder,
+// a link, an entry of a file system that gives no type, and a regular file named .syx.
+bool MayMatter(unsigned char type, const QByteArray& rawName) {
+    return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN ||
+           (type == DT_REG && EndsWithSyx(rawName));
+}
+
+} // namespace
 
 bool FolderScan::Run(const QString& folder, std::vector<ScannedPreset>& presets,
                      std::vector<SkippedEntry>& skipped) {
@@ -84,11 +162,28 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
         return;
     }
     std::vector<Entry> entries;
+    const int listingFd = ::dirfd(listing);
     while (const dirent* found = ::readdir(listing)) {
         const QByteArray rawName(found->d_name);
         if (rawName == "." || rawName == "..")
             continue;
-        entries.push_back({rawName, QFile::decodeName(rawName), found->d_type});
+        Entry& entry = entries.emplace_back();
+        entry.rawName = rawName;
+        entry.name = QFile::decodeName(rawName);
+        entry.type = found->d_type;
+        // Most entries of a preset folder are other files: the listing tells them without a
+        // look-up. The others are looked up once, relative to the open folder.
+        if (!MayMatter(entry.type, rawName))
+            continue;
+        entry.lookedUp = true;
+        struct stat info {};
+        if (::fstatat(listingFd, found->d_name, &info, 0) != 0) {
+            entry.lookUpError = errno;
+            continue;
+        }
+        entry.mode = info.st_mode;
+        entry.length = static_cast<uint64_t>(info.st_size);
+        entry.identity = FileIdentity::Of(info);
     }
     ::closedir(listing);
     std::sort(entries.begin(), entries.end(),
@@ -105,63 +200,77 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
 // Paths are built from the folder path as it was received, so every entry starts with it.
 void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
                         const Entry& entry) {
-    // Most entries of a preset folder are other files: the listing tells them without a look-up.
-    if (entry.type == DT_REG && !EndsWithSyx(entry.rawName))
+    if (!entry.lookedUp)
         return;
-    const QString path = JoinPath(folder, entry.name);
-    const QByteArray encodedPath = JoinPath(encodedFolder, entry.rawName);
-    struct stat info {};
-    if (::stat(encodedPath.constData(), &info) != 0) {
-        if (!NamesNoFile(errno))
-            Skip(path, qt_error_string(errno));
+    if (entry.lookUpError != 0) {
+        if (!NamesNoFile(entry.lookUpError))
+            Skip(JoinPath(folder, entry.name), qt_error_string(entry.lookUpError));
         return;
     }
-    const bool isFolder = S_ISDIR(info.st_mode);
-    if (!isFolder && !(S_ISREG(info.st_mode) && EndsWithSyx(entry.rawName)))
+    const bool isFolder = S_ISDIR(entry.mode);
+    if (!isFolder && !(S_ISREG(entry.mode) && EndsWithSyx(entry.rawName)))
         return;
+    const QString path = JoinPath(folder, entry.name);
     if (QFile::encodeName(entry.name) != entry.rawName) {
         Skip(path, NameNotText());
         return;
     }
+    const QByteArray encodedPath = JoinPath(encodedFolder, entry.rawName);
     if (isFolder) {
-        if (m_walkedFolders.insert(FileIdentity::Of(info)).second)
+        if (m_walkedFolders.insert(entry.identity).second)
             Walk(path, encodedPath);
         return;
     }
-    if (m_listedPresets.insert(FileIdentity::Of(info)).second)
-        TakePresetFile(path, encodedPath);
+    if (m_listedPresets.insert(entry.identity).second)
+        TakePresetFile(path, encodedPath, entry.length);
 }
 
-// A candidate is classified from what was read of it.
-void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPath) {
-    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
-    switch (content.error) {
-    case dumpfile::DumpFileError::None:
-        if (sysex::ClassifyDumpContent(content.bytes) == sysex::kPresetKindSingle) {
-            const std::optional<sysex::DumpHeader> header = sysex::LeadingDumpHeader(content.bytes);
-            const std::string name =
-                header ? sysex::ReadPresetName(*header, content.bytes) : std::string();
-            m_presets->push_back(
-                {path, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                 content.bytes[sysex::kModelByteOffset]});
-        } else if (const sysex::t_other_dump other = sysex::RecogniseOtherDump(content.bytes);
-                   other.kind != sysex::t_other_dump::Kind::None) {
-            // A dump that looks like one to take, a cab above all, is told rather than passed by.
-            //: %1 says what the file is: a cab dump, a first-generation bank.
-            Skip(path, QCoreApplication::translate("FolderScan", "it is %1")
-                           .arg(dumpfile::OtherDumpDescription(other)));
-        }
+// A candidate is classified and named from its leading bytes and its length; it is read whole
+// only in the rare case that its first data block's name lies beyond them. Bank assembly reads
+// and checks the presets taken whole.
+void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPath,
+                                uint64_t length) {
+    // Dump lengths are unsigned 32-bit: a larger file is no dump, and is never opened.
+    if (length > kLargestDumpFile)
         return;
+    const LeadingBytes lead = ReadLeadingBytes(encodedPath, length);
+    switch (lead.error) {
+    case dumpfile::DumpFileError::None:
+        break;
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:
-        if (!NamesNoFile(content.systemError))
-            Skip(path, content.Reason());
+        if (!NamesNoFile(lead.systemError))
+            Skip(path, dumpfile::UnreadableReason(lead.error, lead.systemError));
         return;
-    case dumpfile::DumpFileError::OutOfMemory:
-        Skip(path, content.Reason());
+    default: // gone meanwhile: no preset
         return;
-    default: // gone, or no longer a regular file below 4 GiB: no preset
-        return;
+    }
+    const std::span<const uint8_t> bytes = lead.Held();
+    if (sysex::ClassifyDumpContent(bytes, length) == sysex::kPresetKindSingle) {
+        const sysex::DumpHeader header = *sysex::LeadingDumpHeader(bytes);
+        std::string name;
+        if (sysex::HoldsPresetName(header, bytes) || bytes.size() == length) {
+            name = sysex::ReadPresetName(header, bytes);
+        } else {
+            const dumpfile::DumpFileContent whole =
+                dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
+            if (whole.error != dumpfile::DumpFileError::None) {
+                // As for the first read: gone, or no longer a regular file, is no preset.
+                if (IsReadFailure(whole.error) && !NamesNoFile(whole.systemError))
+                    Skip(path, whole.Reason());
+                return;
+            }
+            name = sysex::ReadPresetName(header, whole.bytes);
+        }
+        m_presets->push_back({path,
+                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                              bytes[sysex::kModelByteOffset]});
+    } else if (const sysex::t_other_dump other = sysex::RecogniseOtherDump(bytes);
+               other.kind != sysex::t_other_dump::Kind::None) {
+        // A dump that looks like one to take, a cab above all, is told rather than passed by.
+        //: %1 says what the file is: a cab dump, a first-generation bank.
+        Skip(path, QCoreApplication::translate("FolderScan", "it is %1")
+                       .arg(dumpfile::OtherDumpDescription(other)));
     }
 }
 

@@ -42,7 +42,7 @@ private:
     struct Entry;
     void Walk(const QString& folder, const QByteArray& encodedFolder);
     void LookAt(const QString& folder, const QByteArray& encodedFolder, const Entry& entry);
-    void TakePresetFile(const QString& path, const QByteArray& encodedPath);
+    void TakePresetFile(const QString& path, const QByteArray& encodedPath, uint64_t length);
     void Skip(const QString& path, const QString& reason);
 
     WorkProgress& m_services;

@@ -77,6 +77,20 @@ int32_t ClassifyDumpContent(std::span<const uint8_t> bytes) {
     return IsHandledModel(info.modelByte) ? info.presetKind : kPresetKindUnknown;
 }
 
+int32_t ClassifyDumpContent(std::span<const uint8_t> leadingBytes, size_t length) {
+    const std::optional<DumpHeader> header = LeadingDumpHeader(leadingBytes);
+    if (!header || !IsHandledModel((*header)[kModelByteOffset]))
+        return kPresetKindUnknown;
+    return KindOfFunction((*header)[kFunctionByteOffset], (*header)[kModelByteOffset], length);
+}
+
+bool HoldsPresetName(const DumpHeader& signature, std::span<const uint8_t> leadingBytes) {
+    DumpHeader namePattern = signature;
+    namePattern[kFunctionByteOffset] = kFunctionDataBlock;
+    const std::optional<size_t> block = FindDumpHeader(leadingBytes, namePattern);
+    return block && *block + kNameLastOffset < leadingBytes.size();
+}
+
 std::string_view ModelName(uint8_t modelByte) {
     switch (modelByte) {
     case kModelAxeFx2:

@@ -126,6 +126,18 @@ t_preset_location PresetLocationOf(std::span<const uint8_t> presetBytes);
 // The kind of a file holding these bytes: ClassifyDump's kind for models 3, 6 and 7, kind 0 for
 // every other model.
 int32_t ClassifyDumpContent(std::span<const uint8_t> bytes);
+// The same for a file of the given length of which only the leading bytes were read: the kind
+// depends on the first six bytes and the length alone.
+int32_t ClassifyDumpContent(std::span<const uint8_t> leadingBytes, size_t length);
+
+// What the scan and a dropped file read of a dump to tell its kind, name and whether it is a dump
+// of another kind: the header message, the first data block up to past the name, a cab's header
+// and first data message. The name and the other kinds read from these bytes are those of the
+// whole file whenever the name's block lies wholly inside them.
+inline constexpr size_t kDumpLeadSize = 512;
+// Whether the bytes read from the front of a dump hold its first data block's name wholly, so
+// that ReadPresetName of them is that of the whole dump.
+bool HoldsPresetName(const DumpHeader& signature, std::span<const uint8_t> leadingBytes);
 
 // The first six bytes when they begin like a dump header (F0 00), else none.
 std::optional<DumpHeader> LeadingDumpHeader(std::span<const uint8_t> bytes);

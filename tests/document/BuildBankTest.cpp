@@ -320,3 +320,34 @@ TEST_F(BuildBankTest, BanksBuiltOneAfterTheOtherHaveTheSameEmptySlots) {
 }
 
 } // namespace
+
+namespace {
+
+// Each preset is read into room that the one before it used: a longer file left out, or one cut
+// short, between whole presets leaves none of its bytes in the bank.
+TEST_F(BuildBankTest, PresetsLeftOutBetweenWholeOnesLeaveNothingOfThemInTheBank) {
+    const Bytes a = Preset("A");
+    const Bytes c = Preset("C");
+    const Bytes e = fixtures::MakePreset({.name = "E", .presetNumber = 77});
+    const QStringList paths = {
+        Put("in/0.syx", a),
+        Put("in/1.syx", fixtures::MakePreset({.name = "Longer", .dataBlocks = 40})),
+        Put("in/2.syx", c),
+        Put("in/3.syx", fixtures::StartingWith(Preset("Cut"), 3000)),
+        Put("in/4.syx", e),
+    };
+
+    Bytes bank;
+    ASSERT_TRUE(BuildFrom(paths, bank));
+
+    EXPECT_EQ(bank, fixtures::BuiltBank({a, c, e}));
+    EXPECT_EQ(m_ui.Texts(Shown::Warning),
+              QStringList({"File " + paths[1] +
+                               " is not a whole preset: it has 40 data blocks where 32 belong",
+                           "File " + paths[3] +
+                               " is not a whole preset: a message in it is cut short or broken"}));
+    EXPECT_EQ(ReadBytes(paths[0]), a); // the files stay as they are
+    EXPECT_EQ(ReadBytes(paths[4]), e);
+}
+
+} // namespace

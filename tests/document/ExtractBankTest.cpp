@@ -295,3 +295,66 @@ TEST_F(ExtractBankTest, ABuiltBankGivesBackItsPresetsAndEmptySlots) {
 }
 
 } // namespace
+
+namespace {
+
+// Puts other bytes under the file's name once its first read is done, as a program saving over it
+// with a rename would, and sums what was read.
+class ReplacingContentIo : public FileContentIo {
+public:
+    ReplacingContentIo(std::filesystem::path path, Bytes replacement)
+        : m_path(std::move(path)), m_replacement(std::move(replacement)) {}
+    bool ReadAll(QIODevice& device, std::span<uint8_t> buffer, QString& reason) override {
+        const bool read = FileContentIo::ReadAll(device, buffer, reason);
+        bytesRead += buffer.size();
+        if (++m_reads == 1 && !m_replacement.empty()) {
+            fixtures::WriteFile(m_path.string() + ".new", m_replacement);
+            fs::rename(m_path.string() + ".new", m_path);
+        }
+        return read;
+    }
+    size_t bytesRead = 0;
+
+private:
+    fs::path m_path;
+    Bytes m_replacement;
+    int m_reads = 0;
+};
+
+// The bank is opened once: what is cut is the bank that was classified, even when another file
+// takes its name meanwhile.
+TEST_F(ExtractBankTest, ABankReplacedWhileItIsReadIsCutAsItWasOpened) {
+    const Bytes bank = fixtures::Concat({Preset("A"), Preset("B"), Preset("C")});
+    const QString path = Put("bank.syx", bank);
+    const Bytes other = Preset("Other");
+    ReplacingContentIo io(ToPath(path), other);
+    CKestruneDoc document(m_ui, m_ui, io);
+    const QString out = MakeFolder("out");
+    m_ui.folderAnswers.push_back(out);
+
+    ASSERT_TRUE(document.OpenPath(path).Succeeded());
+
+    EXPECT_EQ(NamesIn(out),
+              (std::vector<std::string>{"000 - A.syx", "001 - B.syx", "002 - C.syx"}));
+    EXPECT_EQ(JoinedFiles(out), bank);
+    EXPECT_EQ(io.bytesRead, bank.size());
+    EXPECT_EQ(ReadBytes(path), other);
+}
+
+// A large file named .syx that is no dump is told from its first bytes, never held whole.
+TEST_F(ExtractBankTest, ALargeFileThatIsNoDumpIsNotReadWhole) {
+    const QString path = Put("recording.syx", Bytes(16, 'R'));
+    fs::resize_file(ToPath(path), std::uintmax_t{256} << 20);
+    ReplacingContentIo io(ToPath(path), {});
+    CKestruneDoc document(m_ui, m_ui, io);
+
+    const WorkflowOutcome dropped = document.OpenPath(path);
+    const WorkflowOutcome named = document.ExtractPresetsOf(path);
+
+    EXPECT_EQ(dropped.kind, WorkflowOutcome::Kind::NotABank);
+    EXPECT_EQ(named.kind, WorkflowOutcome::Kind::NotABank);
+    EXPECT_LE(io.bytesRead, 2 * sysex::kDumpLeadSize);
+    EXPECT_EQ(fs::file_size(ToPath(path)), std::uintmax_t{256} << 20);
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 // The folder scan: which files it takes, in which order, and that it always ends.
 #include "WorkflowTest.h"
 
+#include <QFileInfo>
+#include <filesystem>
+
 namespace {
 
 class ScanFolderTest : public WorkflowTest {
@@ -155,3 +158,112 @@ TEST_F(ScanFolderTest, JoinsWithASingleSeparator) {
 }
 
 } // namespace
+
+// The scan tells a single preset from a bank by the file's length, as a whole read of it would.
+TEST_F(ScanFolderTest, TellsSinglePresetsFromBanksByTheirLength) {
+    const auto leading = [](uint8_t model, size_t length) {
+        return fixtures::StartingWith(fixtures::MakePreset({.name = "P", .modelByte = model}),
+                                      length);
+    };
+    // clang-format off
+    const struct { const char* name; Bytes bytes; bool listed; } kCases[] = {
+        {"a model 3 below 8 KiB.syx",   leading(3, 0x1FFF), true},
+        {"b model 3 of 8 KiB.syx",      leading(3, 0x2000), false},
+        {"c model 6 below 16 KiB.syx",  leading(6, 0x3FFE), true},
+        {"d model 6 of 16 KiB.syx",     leading(6, 0x3FFF), false},
+        {"e model 7 below 16 KiB.syx",  leading(7, 0x3FFE), true},
+        {"f model 7 of 16 KiB.syx",     leading(7, 0x3FFF), false},
+        {"g only the header.syx",       leading(3, 6),      true},
+        {"h five bytes.syx",            leading(3, 5),      false},
+    };
+    // clang-format on
+    QStringList listed;
+    for (const auto& row : kCases) {
+        Put(std::string("in/") + row.name, row.bytes);
+        if (row.listed)
+            listed.append(PathOf(std::string("in/") + row.name));
+    }
+
+    EXPECT_EQ(Scan("in"), listed);
+    EXPECT_TRUE(m_doc.SkippedEntries().empty());
+}
+
+// The name shown for a preset is the one its first data block holds, wherever that block stands
+// and however the file ends.
+TEST_F(ScanFolderTest, NamesEachPresetFromItsFirstDataBlock) {
+    const Bytes plain = fixtures::MakePreset({.name = "Clean Lead"});
+    const Bytes longest = fixtures::MakePreset({.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"});
+    // A message of another function between the header and the first data block puts the name
+    // far from the front of the file.
+    const Bytes far = fixtures::MakePreset({.name = "Far Name"});
+    Bytes farBlock(far.begin(), far.begin() + sysex::kHeaderMessageSize);
+    const Bytes filler = fixtures::StartingWith({0xF0, 0x00, 0x01, 0x74, 0x03, 0x7E}, 700);
+    farBlock.insert(farBlock.end(), filler.begin(), filler.end() - 1);
+    farBlock.push_back(0xF7);
+    farBlock.insert(farBlock.end(), far.begin() + sysex::kHeaderMessageSize, far.end());
+    // Cut inside the name: the characters up to the cut are the name.
+    const Bytes cut =
+        fixtures::StartingWith(fixtures::MakePreset({.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
+                               sysex::kHeaderMessageSize + 60);
+    // clang-format off
+    const struct { const char* file; Bytes bytes; QString name; } kCases[] = {
+        {"1.syx", plain,    "Clean Lead"},
+        {"2.syx", longest,  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"},
+        {"3.syx", farBlock, "Far Name"},
+        {"4.syx", cut,      "ABCDEFGHIJKLMNOP"},
+    };
+    // clang-format on
+    for (const auto& row : kCases)
+        Put(std::string("in/") + row.file, row.bytes);
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
+
+    m_doc.ScanFolder(PathOf("in"));
+    std::vector<uint8_t> bank;
+    m_doc.BuildBank(bank);
+
+    ASSERT_EQ(m_ui.reorderRequests.size(), 1u);
+    const std::vector<ReorderPreset>& presets = m_ui.reorderRequests.front().presets;
+    ASSERT_EQ(presets.size(), std::size(kCases));
+    for (size_t i = 0; i < presets.size(); ++i) {
+        EXPECT_EQ(presets[i].path, PathOf(std::string("in/") + kCases[i].file));
+        EXPECT_EQ(presets[i].storedName, kCases[i].name) << kCases[i].file;
+    }
+}
+
+// Every real preset and every preset of the real banks is named by the scan as by its whole
+// bytes.
+TEST_F(ScanFolderTest, NamesRealPresetsAsTheirWholeBytesDo) {
+    const std::optional<std::filesystem::path> realData = fixtures::RealDataDir();
+    if (!realData)
+        GTEST_SKIP() << "no real device dumps (KESTRUNE_REALDATA_DIR)";
+    QStringList expected;
+    int count = 0;
+    for (const char* folder : {"presets", "banks"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(*realData / folder)) {
+            const Bytes bytes = fixtures::ReadFile(entry.path());
+            for (const sysex::t_preset& preset : sysex::CutBank(bytes)) {
+                if (sysex::ClassifyDumpContent(preset.Bytes()) != sysex::kPresetKindSingle)
+                    continue;
+                Put("in/" + std::to_string(count++) + ".syx",
+                    Bytes(preset.Bytes().begin(), preset.Bytes().end()));
+                expected.append(QString::fromStdString(preset.presetName));
+            }
+        }
+    }
+    ASSERT_GT(count, 0);
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::Cancel());
+
+    m_doc.ScanFolder(PathOf("in"));
+    std::vector<uint8_t> bank;
+    m_doc.BuildBank(bank);
+
+    ASSERT_EQ(m_ui.reorderRequests.size(), 1u);
+    QStringList named;
+    for (const ReorderPreset& preset : m_ui.reorderRequests.front().presets) {
+        const qsizetype number = QFileInfo(preset.path).completeBaseName().toLongLong();
+        while (named.size() <= number)
+            named.append(QString());
+        named[number] = preset.storedName;
+    }
+    EXPECT_EQ(named, expected);
+}

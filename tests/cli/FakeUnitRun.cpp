@@ -5,6 +5,8 @@
 //   --answer-bank B [--answer-count N]: the dump it answers a bank request with,
 //   --answer-out FILE: that dump written to FILE, --received FILE: the dump messages it took,
 //   --interrupt-after-ms N: SIGINT to the program after N ms, as Ctrl+C would send it,
+//   --interrupt-after-messages K: SIGINT once the fake has taken K messages (the model query
+//   and requests counted), unless the program ended first,
 //   --held: the port held by this process for itself alone, as a raw MIDI port that another
 //   program holds; the user nobody may open it otherwise (run the program as nobody: root
 //   opens an exclusive terminal all the same),
@@ -13,8 +15,8 @@
 //   --status-every-ms N: a status message (function 23) this often, all the time,
 //   --answer-piece N --answer-pause-ms M: the answer written N bytes at a time, M ms apart,
 //   --cooked: the terminal left in its default (cooked) mode,
-//   --plant-link-after-ms N LINK TARGET: a link LINK -> TARGET made N ms after the program began,
-//   as another program could while the dump comes,
+//   --plant-link-while-answering LINK TARGET: a link LINK -> TARGET made once the first piece of
+//   the answer is written (with --answer-piece), as another program could while the dump comes,
 //   --asked FILE: every message it took, the model query and requests included,
 //   --node PATH: the fake sits on that device node (a virtual MIDI port of the real kernel)
 //   instead of a pseudo-terminal; "@PORT@" is then not to be used,
@@ -34,6 +36,7 @@
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -58,11 +61,11 @@ int main(int argc, char** argv) {
     std::string answerOut;
     std::string receivedOut;
     std::optional<int> interruptAfterMs;
+    std::optional<size_t> interruptAfterMessages;
     bool held = false;
     std::optional<uint8_t> answerModel;
     std::string askedOut;
     std::string inFlightOut;
-    std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
     std::optional<int> memoryBanks;
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
             held = true;
         else if (option == "--interrupt-after-ms")
             interruptAfterMs = std::stoi(next());
+        else if (option == "--interrupt-after-messages")
+            interruptAfterMessages = std::stoul(next());
         else if (option == "--floods")
             behaviour.floods = true;
         else if (option == "--answer-model")
@@ -111,8 +116,7 @@ int main(int argc, char** argv) {
             behaviour.answerPiecePause = std::chrono::milliseconds(std::stoi(next()));
         else if (option == "--cooked")
             behaviour.cookedTerminal = true;
-        else if (option == "--plant-link-after-ms") {
-            plantAfterMs = std::stoi(next());
+        else if (option == "--plant-link-while-answering") {
             plantLink = next();
             plantTarget = next();
         } else if (option == "--asked")
@@ -167,6 +171,12 @@ int main(int argc, char** argv) {
                 (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
         }
     }
+    if (!plantLink.empty()) {
+        behaviour.whileAnswering = [&plantLink, &plantTarget] {
+            if (::symlink(plantTarget.c_str(), plantLink.c_str()) != 0)
+                std::perror("fake unit: the link could not be made");
+        };
+    }
     fake::FakeUnit unit(behaviour);
     int holder = -1;
     if (held) {
@@ -194,22 +204,29 @@ int main(int argc, char** argv) {
         std::perror("fake unit: exec");
         ::_exit(127);
     }
-    std::thread planter;
-    if (plantAfterMs) {
-        planter = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(*plantAfterMs));
-            if (::symlink(plantTarget.c_str(), plantLink.c_str()) != 0)
-                std::perror("fake unit: the link could not be made");
+    // The program is reaped only once the interrupter has stopped, so that its signal can never
+    // reach another process that took the same id.
+    std::atomic<bool> ended{false};
+    std::thread interrupter;
+    if (interruptAfterMessages) {
+        interrupter = std::thread([&] {
+            while (!ended && unit.Received().size() < *interruptAfterMessages)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!ended)
+                ::kill(child, SIGINT);
         });
     }
     if (interruptAfterMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(*interruptAfterMs));
         ::kill(child, SIGINT);
     }
+    siginfo_t exited{};
+    ::waitid(P_PID, static_cast<id_t>(child), &exited, WEXITED | WNOWAIT);
+    ended = true;
+    if (interrupter.joinable())
+        interrupter.join();
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (planter.joinable())
-        planter.join();
     // What the program wrote has reached the fake by the time its replies came, or never will.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (holder >= 0)

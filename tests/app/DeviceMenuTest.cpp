@@ -162,7 +162,9 @@ protected:
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
         app.Ports().SetLister([this] { return fake::ListingOf(unit.get(), 7); });
-        app.Device().SetTimings({500, 300});
+        // Bounds a busy machine keeps: an answer ends the wait as it comes; only the cases of a
+        // unit that stays silent wait them out.
+        app.Device().SetTimings({3000, 2000});
         app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));

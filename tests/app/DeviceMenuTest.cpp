@@ -543,7 +543,9 @@ TEST_P(DeviceMenuPreviewTest, ThePreviewShowsWhatChangesAndTheSendTakesWhatWasCh
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
 
-    EXPECT_EQ(seen.rows, 128);
+    // Only the three that change are listed at first.
+    EXPECT_TRUE(seen.onlyChanges);
+    EXPECT_EQ(seen.rows, 3);
     EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
     EXPECT_TRUE(seen.looksHold);
     EXPECT_TRUE(seen.fitsSmallScreen);

@@ -203,15 +203,16 @@ elseif(SCENARIO STREQUAL "ends-and-raw-port")
   expect_same_file("${WORK}/took.syx" "${WORK}/eleven.syx")
 
 # Ctrl+C from a second process while the unit answers slowly, once it has taken the model query
-# and nine messages of the first preset: the send stops between two messages and says how many
-# presets went through; the unit got no message cut off.
+# and nine messages of the first preset: the send stops between two messages (or while the reply
+# to the last one is awaited) and says how many presets went through; the unit got no message cut
+# off.
 elseif(SCENARIO STREQUAL "interrupt")
   make_send_file()
   run_with_fake(--reply-delay-ms 50 --interrupt-after-messages 10 --received "${WORK}/took.syx"
     -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("interrupted exit code" "${rc}" "1")
   expect_match("interrupted stderr" "${err}"
-    "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped inside preset A00[01]: its messages from .* on were not sent\\.\n$")
+    "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped (inside preset A00[01]: its messages from .* on were not sent|while the unit's reply to .* of preset A00[01] was awaited)\\.\n$")
   file(READ "${WORK}/took.syx" took HEX)
   expect_match("the unit took whole messages only" "${took}" "^f0.*f7$")
 

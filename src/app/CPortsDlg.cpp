@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -34,12 +36,19 @@ CPortsDlg::CPortsDlg(UnitPorts& ports, QWidget* parent)
             m_list->setCurrentItem(item);
         }
     }
+    // The ports are listed above: the note says only why none of them is taken for the unit.
     if (listed.ports.empty()) {
         m_note->setText(m_ports.NoPortText());
     } else if (!m_ports.UnitPort().has_value()) {
-        m_note->setText(m_ports.NoPortText());
+        m_note->setText(listed.cardListError != 0
+                            ? m_ports.NoPortText()
+                            : UnitRuleNote(device::ChooseUnitPort(listed.ports).fault));
     }
     m_note->setVisible(!m_note->text().isEmpty());
+    // Wide enough for the ports' lines, within a small laptop's screen.
+    const int lineWidth = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                          m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_list->setMinimumWidth(std::min(lineWidth, fontMetrics().averageCharWidth() * 90));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPortsDlg::accept);
@@ -48,6 +57,21 @@ CPortsDlg::CPortsDlg(UnitPorts& ports, QWidget* parent)
     layout->addWidget(m_list);
     layout->addWidget(m_note);
     layout->addWidget(buttons);
+}
+
+QString CPortsDlg::UnitRuleNote(device::ChoiceFault fault) {
+    switch (fault) {
+    case device::ChoiceFault::NoUnitPort:
+        //: AXE-FX is what the unit's port names hold.
+        return tr("None of these ports was found to be the unit's, by its USB id or its name "
+                  "(AXE-FX): choose the port the unit is on.");
+    case device::ChoiceFault::SeveralUnitPorts:
+        //: AXE-FX is what the unit's port names hold.
+        return tr("Several of these ports are the unit's, by their USB id or their name "
+                  "(AXE-FX): choose the one to use.");
+    default:
+        return {};
+    }
 }
 
 void CPortsDlg::accept() {

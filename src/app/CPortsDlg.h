@@ -1,7 +1,10 @@
 // Device > Ports...: the MIDI ports as `kestrune-cli ports` lists them, with the one in use
-// chosen. The choice lasts for the session; the app keeps no settings. With no port at all, the
-// dialog says why (the firmware note when the unit is plugged in without its MIDI port).
+// chosen. The choice lasts for the session; the app keeps no settings. Below the list, the
+// dialog says why the unit's port is not found: no port at all (the firmware note when the unit
+// is plugged in without its MIDI port), or none or several of those listed the unit's.
 #pragma once
+
+#include "device/MidiPort.h"
 
 #include <QDialog>
 
@@ -19,6 +22,9 @@ public:
     void accept() override;
 
 private:
+    // Why the unit rule chose none of the ports listed, in the dialog's own words.
+    static QString UnitRuleNote(device::ChoiceFault fault);
+
     UnitPorts& m_ports;
     QListWidget* m_list;
     QLabel* m_note;

@@ -2,6 +2,7 @@
 
 #include "document/SlotComparisonModel.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QGuiApplication>
@@ -29,10 +30,25 @@ QVariant SlotComparisonLooks::data(const QModelIndex& index, int role) const {
     return QIdentityProxyModel::data(index, role);
 }
 
+void ChangingSlotsFilter::SetOnlyChanges(bool only) {
+    if (only == m_onlyChanges)
+        return;
+    m_onlyChanges = only;
+    invalidateRowsFilter();
+}
+
+bool ChangingSlotsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (!m_onlyChanges)
+        return true;
+    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
+    return row.data(SlotComparisonModel::ChangesRole).toBool();
+}
+
 CSendPreviewDlg::CSendPreviewDlg(std::vector<SlotComparison> rows, Purpose purpose,
                                  const QString& file, QWidget* parent)
     : QDialog(parent), m_model(new SlotComparisonModel(std::move(rows), this)),
-      m_table(new QTableView(this)), m_summary(new QLabel(this)) {
+      m_table(new QTableView(this)), m_summary(new QLabel(this)),
+      m_onlyChangesBox(new QCheckBox(tr("Show only what changes"), this)) {
     setObjectName(QStringLiteral("sendPreview"));
     setWindowTitle(purpose == Purpose::Send ? tr("Send to the Unit") : tr("Compare with Unit"));
     setSizeGripEnabled(true);
@@ -52,8 +68,17 @@ CSendPreviewDlg::CSendPreviewDlg(std::vector<SlotComparison> rows, Purpose purpo
 
     auto* looks = new SlotComparisonLooks(*m_table, this);
     looks->setSourceModel(m_model);
+    // The few rows that change would hide among the many that stay: they are shown alone until
+    // the user asks for all. With none or all changing, the switch would show the same or
+    // nothing.
+    auto* shown = new ChangingSlotsFilter(this);
+    shown->setSourceModel(looks);
+    shown->SetOnlyChanges(changed > 0 && changed < total);
+    m_onlyChangesBox->setObjectName(QStringLiteral("onlyChangesBox"));
+    m_onlyChangesBox->setChecked(shown->OnlyChanges());
+    connect(m_onlyChangesBox, &QCheckBox::toggled, shown, &ChangingSlotsFilter::SetOnlyChanges);
     m_table->setObjectName(QStringLiteral("slots"));
-    m_table->setModel(looks);
+    m_table->setModel(shown);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
@@ -84,6 +109,7 @@ CSendPreviewDlg::CSendPreviewDlg(std::vector<SlotComparison> rows, Purpose purpo
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
+    layout->addWidget(m_onlyChangesBox);
     layout->addWidget(m_table, 1);
     layout->addWidget(buttons);
 

@@ -1,14 +1,17 @@
 // What a send would change, slot by slot, before it happens: the presets the unit holds now and
-// the ones that would take their place, the changes in bold and the rest dimmed. Offered before a
-// send (Send Changed, Send All, Cancel) and by Device > Compare with Unit... (Close only).
+// the ones that would take their place, the changes in bold and the rest dimmed. Where only some
+// slots change, only those are listed at first; a switch lists them all. Offered before a send
+// (Send Changed, Send All, Cancel) and by Device > Compare with Unit... (Close only).
 #pragma once
 
 #include "document/SlotComparison.h"
 
 #include <QDialog>
 #include <QIdentityProxyModel>
+#include <QSortFilterProxyModel>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QTableView;
 class SlotComparisonModel;
@@ -22,6 +25,20 @@ public:
 
 private:
     const QWidget& m_widget;
+};
+
+// The comparison's rows, or only those that change, in their order.
+class ChangingSlotsFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetOnlyChanges(bool only);
+    bool OnlyChanges() const { return m_onlyChanges; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    bool m_onlyChanges = false;
 };
 
 class CSendPreviewDlg : public QDialog {
@@ -43,5 +60,6 @@ private:
     SlotComparisonModel* m_model;
     QTableView* m_table;
     QLabel* m_summary;
+    QCheckBox* m_onlyChangesBox;
     Choice m_choice = Choice::Cancel;
 };

@@ -157,7 +157,9 @@ protected:
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
         app.Ports().SetLister([this] { return fake::ListingOf(unit.get(), 7); });
-        app.Device().SetTimings({500, 300});
+        // Bounds a busy machine keeps: an answer ends the wait as it comes; only the cases of a
+        // unit that stays silent wait them out.
+        app.Device().SetTimings({3000, 2000});
         app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
@@ -282,8 +284,9 @@ TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     ASSERT_TRUE(answerer->Done());
 
     EXPECT_EQ(directory, backupfolders::BackupsRoot());
-    // The preview before it: every slot of the three banks, the two that change marked.
-    EXPECT_EQ(seen.rows, 384);
+    // The preview before it: of every slot of the three banks, the two that change, marked.
+    EXPECT_TRUE(seen.onlyChanges);
+    EXPECT_EQ(seen.rows, 2);
     EXPECT_EQ(seen.changedSlots, QStringList({"A003", "A004"}));
     EXPECT_TRUE(seen.summary.startsWith("2 of 384 presets change\n")) << seen.summary.toStdString();
     EXPECT_EQ(seen.buttons, QStringList({"Send 2 Changed Presets", "Send All", "Cancel"}));

@@ -162,7 +162,9 @@ protected:
             unit = std::make_unique<fake::FakeUnit>(*behaviour);
         }
         app.Ports().SetLister([this] { return fake::ListingOf(unit.get(), 7); });
-        app.Device().SetTimings({500, 300});
+        // Bounds a busy machine keeps: an answer ends the wait as it comes; only the cases of a
+        // unit that stays silent wait them out.
+        app.Device().SetTimings({3000, 2000});
         app.Device().SetFolderOpener([this](const QString& folder) { opened.append(folder); });
         ASSERT_TRUE(app.StartUp());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
@@ -541,7 +543,9 @@ TEST_P(DeviceMenuPreviewTest, ThePreviewShowsWhatChangesAndTheSendTakesWhatWasCh
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
 
-    EXPECT_EQ(seen.rows, 128);
+    // Only the three that change are listed at first.
+    EXPECT_TRUE(seen.onlyChanges);
+    EXPECT_EQ(seen.rows, 3);
     EXPECT_EQ(seen.changedSlots, QStringList({"A005", "A017", "A100"}));
     EXPECT_TRUE(seen.looksHold);
     EXPECT_TRUE(seen.fitsSmallScreen);

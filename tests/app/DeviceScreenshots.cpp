@@ -1,12 +1,13 @@
-// The Device menu open, the preview of a send that changes 3 presets, and a send under way,
-// photographed with ImageMagick's `import` for the
-// README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
+// The Device menu open, the preview of a send that changes 3 presets, a send under way, and the
+// Ports dialog where no port listed is the unit's, photographed with ImageMagick's `import` for
+// the README, against a fake unit that answers slowly. Run under Xvfb with a window manager:
 //   xvfb-run -s '-screen 0 1366x768x24' sh -c 'openbox & sleep 1;
 //     build/tests/app/kestrune_device_screenshots docs/screenshots'
 // (with KESTRUNE_DARK=1 under a dark palette).
 #include "Photograph.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
+#include "app/CPortsDlg.h"
 #include "app/CSendPreviewDlg.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceProgressDlg.h"
@@ -104,5 +105,33 @@ int main(int argc, char** argv) {
     // The window once the send is over: how many went, and the button to the kept bank.
     QTest::qWait(500);
     ok = photograph::Screen(out + "/send-done.png") && ok;
+
+    // A USB interface and the kernel's MIDI Through: neither is the unit's.
+    const device::t_midi_port usbInterface{.name = "hw:1,0",
+                                           .cardName = "UM-ONE",
+                                           .portName = "UM-ONE MIDI 1",
+                                           .node = "/dev/snd/midiC1D0",
+                                           .card = 1,
+                                           .device = 0,
+                                           .sequencer = device::t_sequencer_address{24, 0},
+                                           .usbId = "0582:012a",
+                                           .isUnit = false};
+    const device::t_midi_port through{.name = "",
+                                      .cardName = "Midi Through",
+                                      .portName = "Midi Through Port-0",
+                                      .node = {},
+                                      .card = -1,
+                                      .device = -1,
+                                      .sequencer = device::t_sequencer_address{14, 0},
+                                      .usbId = "",
+                                      .isUnit = false};
+    app.Ports().SetLister([usbInterface, through] {
+        return device::t_port_list{{usbInterface, through}, 0};
+    });
+    CPortsDlg ports(app.Ports(), &frame);
+    ports.move(60, 60);
+    ports.show();
+    ok = QTest::qWaitForWindowExposed(&ports) && ok;
+    ok = photograph::Window(ports, out + "/ports-dialog.png") && ok;
     return ok ? 0 : 1;
 }

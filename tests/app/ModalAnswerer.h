@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -39,9 +40,11 @@ private:
 template <typename Dialog> Dialog* ExpectDialog(QWidget& widget) {
     auto* dialog = qobject_cast<Dialog*>(&widget);
     if (dialog == nullptr) {
+        const auto* box = qobject_cast<QMessageBox*>(&widget);
         ADD_FAILURE() << "expected a " << Dialog::staticMetaObject.className() << ", met a "
                       << widget.metaObject()->className() << " titled "
-                      << widget.windowTitle().toStdString();
+                      << widget.windowTitle().toStdString()
+                      << (box != nullptr ? " saying " + box->text().toStdString() : "");
         widget.close();
     }
     return dialog;

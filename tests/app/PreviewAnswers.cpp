@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QBrush>
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -16,6 +17,7 @@ void LookAt(CSendPreviewDlg& preview, PreviewSeen& seen) {
     seen.fitsSmallScreen = preview.isSizeGripEnabled() && preview.frameGeometry().width() <= 1366 &&
                            preview.frameGeometry().height() <= 768;
     seen.summary = preview.findChild<QLabel*>("summary")->text();
+    seen.onlyChanges = preview.findChild<QCheckBox*>("onlyChangesBox")->isChecked();
     const auto* table = preview.findChild<QTableView*>("slots");
     const QAbstractItemModel& shown = *table->model();
     seen.rows = shown.rowCount();

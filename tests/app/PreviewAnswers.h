@@ -11,8 +11,9 @@ class CSendPreviewDlg;
 
 struct PreviewSeen {
     QString summary;
-    QStringList changedSlots; // as the table shows them, in order
-    int rows = 0;
+    QStringList changedSlots;     // as the table shows them, in order
+    int rows = 0;                 // the rows the table shows
+    bool onlyChanges = false;     // "Show only what changes" is on
     QStringList buttons;          // the buttons' texts, the default one first
     bool looksHold = true;        // changed rows bold, the others in the disabled text colour
     bool fitsSmallScreen = false; // within 1366 x 768, and resizable

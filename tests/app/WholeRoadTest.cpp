@@ -26,7 +26,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -139,11 +138,10 @@ TEST_F(WholeRoadTest, APresetRenamedInTheReorderDialogIsRenamedInTheSavedBankOnl
         auto* reorder = ExpectDialog<CBankReorderDlg>(dialog);
         ASSERT_NE(reorder, nullptr);
         reorder->PresetList().setCurrentIndex(reorder->PresetList().model()->index(0, 0));
-        // The rename's question opens inside the key press; OK once it has been answered.
-        QTimer::singleShot(0, reorder, [reorder] {
-            QTest::keyClick(&reorder->PresetList(), Qt::Key_F2);
-            reorder->findChild<QPushButton*>("okButton")->click();
-        });
+        // The rename's question opens inside the key press, while this step still holds the
+        // Reorder dialog, and is answered by the next step; OK once it has been answered.
+        QTest::keyClick(&reorder->PresetList(), Qt::Key_F2);
+        reorder->findChild<QPushButton*>("okButton")->click();
     });
     ModalAnswerer answerer(std::move(steps));
 

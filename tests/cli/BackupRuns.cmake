@@ -82,10 +82,11 @@ if(EXISTS "${WORK}/short")
   message(FATAL_ERROR "a failed backup left its folder")
 endif()
 
-# Ctrl+C in the middle leaves nothing either, an empty folder given included.
+# Ctrl+C in the middle (once bank B is asked for, bank A written) leaves nothing either, an empty
+# folder given included.
 file(MAKE_DIRECTORY "${WORK}/given")
 run_with_fake(--memory 3 --firmware 10.04 --answer-piece 6487 --answer-pause-ms 20
-  --interrupt-after-ms 1500 -- "${CLI}" backup -o given --port @PORT@)
+  --interrupt-after-messages 4 -- "${CLI}" backup -o given --port @PORT@)
 expect_equal("interrupted exit code" "${rc}" "1")
 expect_entries("${WORK}/given" "")
 

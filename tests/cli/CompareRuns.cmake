@@ -87,8 +87,9 @@ expect_equal("bank not held exit code" "${rc}" "1")
 expect_equal("bank not held stdout" "${out}" "")
 expect_match("bank not held stderr" "${err}" "^kestrune-cli: Bank B could not be read from the unit: ")
 
-# Ctrl+C while the bank comes stops the comparison: nothing is listed.
-run_with_fake(--memory 2 --answer-piece 6487 --answer-pause-ms 20 --interrupt-after-ms 1000
+# Ctrl+C while the bank comes (once the unit has the model query and the bank request) stops
+# the comparison: nothing is listed.
+run_with_fake(--memory 2 --answer-piece 6487 --answer-pause-ms 20 --interrupt-after-messages 2
   -- "${CLI}" compare three.syx --port @PORT@)
 expect_equal("interrupted exit code" "${rc}" "1")
 expect_equal("interrupted stdout" "${out}" "")

@@ -106,10 +106,11 @@ elseif(SCENARIO STREQUAL "receive")
 # answers (a model Kestrune does not know) or while the dump comes (another model, a 129th preset,
 # a link another program plants under the name).
 elseif(SCENARIO STREQUAL "receive-guards")
-  # A second process plants a link to a file whose bytes must stay while the dump comes slowly.
+  # Another program plants a link to a file whose bytes must stay, once the first piece of the
+  # dump has come: after the target was looked at, before the dump is whole.
   file(WRITE "${WORK}/victim.syx" "keep")
-  run_with_fake(--answer-bank 0 --answer-piece 65536 --answer-pause-ms 80
-    --plant-link-after-ms 300 "${WORK}/backup.syx" "${WORK}/victim.syx"
+  run_with_fake(--answer-bank 0 --answer-piece 65536
+    --plant-link-while-answering "${WORK}/backup.syx" "${WORK}/victim.syx"
     -- "${CLI}" receive --bank A -o backup.syx --port @PORT@ --silence 400)
   expect_equal("planted link exit code" "${rc}" "1")
   expect_equal("planted link stderr" "${err}"
@@ -201,15 +202,17 @@ elseif(SCENARIO STREQUAL "ends-and-raw-port")
   expect_equal("cooked terminal send exit code" "${rc}" "0")
   expect_same_file("${WORK}/took.syx" "${WORK}/eleven.syx")
 
-# Ctrl+C from a second process while the unit answers slowly: the send stops between two
-# messages and says how many presets went through; the unit got no message cut off.
+# Ctrl+C from a second process while the unit answers slowly, once it has taken the model query
+# and nine messages of the first preset: the send stops between two messages (or while the reply
+# to the last one is awaited) and says how many presets went through; the unit got no message cut
+# off.
 elseif(SCENARIO STREQUAL "interrupt")
   make_send_file()
-  run_with_fake(--reply-delay-ms 50 --interrupt-after-ms 800 --received "${WORK}/took.syx"
+  run_with_fake(--reply-delay-ms 50 --interrupt-after-messages 10 --received "${WORK}/took.syx"
     -- "${CLI}" send two.syx --no-backup --port @PORT@)
   expect_equal("interrupted exit code" "${rc}" "1")
   expect_match("interrupted stderr" "${err}"
-    "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped inside preset A00[01]: its messages from .* on were not sent\\.\n$")
+    "^kestrune-cli: Stopped on request\\. [01] presets? of 2 w[a-z]+ sent before it stopped\\. It stopped (inside preset A00[01]: its messages from .* on were not sent|while the unit's reply to .* of preset A00[01] was awaited)\\.\n$")
   file(READ "${WORK}/took.syx" took HEX)
   expect_match("the unit took whole messages only" "${took}" "^f0.*f7$")
 
@@ -294,7 +297,8 @@ elseif(SCENARIO STREQUAL "send_refusals")
 elseif(SCENARIO STREQUAL "send_waits")
   make_send_file()
   string(TIMESTAMP before "%s")
-  run_with_fake(--silent --interrupt-after-ms 500 -- "${CLI}" send two.syx --no-backup --port @PORT@ --timeout 60000)
+  # Ctrl+C once the unit has the query: the program set its handler before it opened the port.
+  run_with_fake(--silent --interrupt-after-messages 1 -- "${CLI}" send two.syx --no-backup --port @PORT@ --timeout 60000)
   string(TIMESTAMP after "%s")
   expect_equal("Ctrl+C during the model query exit code" "${rc}" "1")
   expect_equal("Ctrl+C during the model query stderr" "${err}"

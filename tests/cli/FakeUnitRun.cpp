@@ -5,6 +5,8 @@
 //   --answer-bank B [--answer-count N]: the dump it answers a bank request with,
 //   --answer-out FILE: that dump written to FILE, --received FILE: the dump messages it took,
 //   --interrupt-after-ms N: SIGINT to the program after N ms, as Ctrl+C would send it,
+//   --interrupt-after-messages K: SIGINT once the fake has taken K messages (the model query
+//   and requests counted), unless the program ended first,
 //   --held: the port held by this process for itself alone, as a raw MIDI port that another
 //   program holds; the user nobody may open it otherwise (run the program as nobody: root
 //   opens an exclusive terminal all the same),
@@ -13,8 +15,8 @@
 //   --status-every-ms N: a status message (function 23) this often, all the time,
 //   --answer-piece N --answer-pause-ms M: the answer written N bytes at a time, M ms apart,
 //   --cooked: the terminal left in its default (cooked) mode,
-//   --plant-link-after-ms N LINK TARGET: a link LINK -> TARGET made N ms after the program began,
-//   as another program could while the dump comes,
+//   --plant-link-while-answering LINK TARGET: a link LINK -> TARGET made once the first piece of
+//   the answer is written (with --answer-piece), as another program could while the dump comes,
 //   --asked FILE: every message it took, the model query and requests included,
 //   --node PATH: the fake sits on that device node (a virtual MIDI port of the real kernel)
 //   instead of a pseudo-terminal; "@PORT@" is then not to be used,
@@ -47,6 +49,7 @@
 #include "support/UnitDumps.h"
 #include "sysex/CabDump.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -71,11 +74,11 @@ int main(int argc, char** argv) {
     std::string answerOut;
     std::string receivedOut;
     std::optional<int> interruptAfterMs;
+    std::optional<size_t> interruptAfterMessages;
     bool held = false;
     std::optional<uint8_t> answerModel;
     std::string askedOut;
     std::string inFlightOut;
-    std::optional<int> plantAfterMs;
     std::string plantLink;
     std::string plantTarget;
     std::optional<int> memoryBanks;
@@ -124,6 +127,8 @@ int main(int argc, char** argv) {
             held = true;
         else if (option == "--interrupt-after-ms")
             interruptAfterMs = std::stoi(next());
+        else if (option == "--interrupt-after-messages")
+            interruptAfterMessages = std::stoul(next());
         else if (option == "--floods")
             behaviour.floods = true;
         else if (option == "--answer-model")
@@ -136,8 +141,7 @@ int main(int argc, char** argv) {
             behaviour.answerPiecePause = std::chrono::milliseconds(std::stoi(next()));
         else if (option == "--cooked")
             behaviour.cookedTerminal = true;
-        else if (option == "--plant-link-after-ms") {
-            plantAfterMs = std::stoi(next());
+        else if (option == "--plant-link-while-answering") {
             plantLink = next();
             plantTarget = next();
         } else if (option == "--asked")
@@ -217,6 +221,12 @@ int main(int argc, char** argv) {
             (*behaviour.cabs)[cab] = *sysex::PlaceCab(fixtures::ReadFile(file),
                                                       {sysex::t_cab_place::Kind::UserCab, cab});
     }
+    if (!plantLink.empty()) {
+        behaviour.whileAnswering = [&plantLink, &plantTarget] {
+            if (::symlink(plantTarget.c_str(), plantLink.c_str()) != 0)
+                std::perror("fake unit: the link could not be made");
+        };
+    }
     fake::FakeUnit unit(behaviour);
     int holder = -1;
     if (held) {
@@ -244,36 +254,38 @@ int main(int argc, char** argv) {
         std::perror("fake unit: exec");
         ::_exit(127);
     }
-    std::thread planter;
-    if (plantAfterMs) {
-        planter = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(*plantAfterMs));
-            if (::symlink(plantTarget.c_str(), plantLink.c_str()) != 0)
-                std::perror("fake unit: the link could not be made");
+    // The program is reaped only once the interrupter has stopped, so that its signal can never
+    // reach another process that took the same id.
+    std::atomic<bool> ended{false};
+    std::thread interrupter;
+    // The signal due once the fake has taken so many messages, or written so many answers.
+    const auto due = [&]() -> int {
+        if (interruptAfterMessages && unit.Received().size() >= *interruptAfterMessages)
+            return SIGINT;
+        if (signalAfterAnswers && unit.AnswersWritten() >= *signalAfterAnswers)
+            return signalToSend;
+        return 0;
+    };
+    if (interruptAfterMessages || signalAfterAnswers) {
+        interrupter = std::thread([&] {
+            int signal = 0;
+            while (!ended && (signal = due()) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!ended)
+                ::kill(child, signal);
         });
     }
     if (interruptAfterMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(*interruptAfterMs));
         ::kill(child, SIGINT);
     }
+    siginfo_t exited{};
+    ::waitid(P_PID, static_cast<id_t>(child), &exited, WEXITED | WNOWAIT);
+    ended = true;
+    if (interrupter.joinable())
+        interrupter.join();
     int status = 0;
-    bool ended = false;
-    if (signalAfterAnswers) {
-        // Looked at until the answers are out (or the program ended before them).
-        while (unit.AnswersWritten() < *signalAfterAnswers) {
-            if (::waitpid(child, &status, WNOHANG) == child) {
-                ended = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (!ended)
-            ::kill(child, signalToSend);
-    }
-    if (!ended)
-        ::waitpid(child, &status, 0);
-    if (planter.joinable())
-        planter.join();
+    ::waitpid(child, &status, 0);
     // What the program wrote has reached the fake by the time its replies came, or never will.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (holder >= 0)

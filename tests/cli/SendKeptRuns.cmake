@@ -93,7 +93,7 @@ expect_size("${WORK}/asked.syx" 0)
 # Ctrl+C in the middle of a send leaves the unit half-written and the bank it held kept;
 # restore puts that back whole, keeping the half-written bank first.
 file(MAKE_DIRECTORY "${WORK}/stopped" "${WORK}/restored")
-run_with_fake(--memory 3 --reply-delay-ms 3 --interrupt-after-ms 1500 --memory-out "${WORK}/stopped"
+run_with_fake(--memory 3 --reply-delay-ms 3 --interrupt-after-messages 100 --memory-out "${WORK}/stopped"
   -- "${CLI}" send held/bank-A.syx --bank B --port @PORT@)
 expect_equal("interrupted exit code" "${rc}" "1")
 new_backup_folder(kept_stopped)

@@ -318,6 +318,8 @@ void FakeUnit::WriteAnswer(const Bytes& answer) {
         const size_t length = std::min(m_behaviour.answerPiece, answer.size() - at);
         Write(Bytes(answer.begin() + static_cast<std::ptrdiff_t>(at),
                     answer.begin() + static_cast<std::ptrdiff_t>(at + length)));
+        if (at == 0 && m_behaviour.whileAnswering)
+            m_behaviour.whileAnswering();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,9 @@ struct FakeUnitBehaviour {
     // flows slowly (0: at once).
     size_t answerPiece = 0;
     std::chrono::milliseconds answerPiecePause{0};
+    // Called once while such an answer is written, after its first piece and before the next:
+    // what another program does while the dump comes.
+    std::function<void()> whileAnswering;
     // Leave the terminal in its default (cooked) mode, as a terminal port is before it is used.
     bool cookedTerminal = false;
     // Sit on this device node instead of a pseudo-terminal: the raw side of a virtual MIDI port

@@ -136,7 +136,7 @@ TEST(ReorderDialogTest, ListsTheEntriesInOrderWithTheirPathsAndOpensWithTheFirst
     EXPECT_EQ(ItemTexts(list), QStringList({"Zeta", "Alpha", "", "Bare", "Alpha"}));
     EXPECT_EQ(ItemPaths(list), paths);
     EXPECT_EQ(dialog.Order(), paths);
-    EXPECT_EQ(dialog.DropTarget(), -1);
+    EXPECT_EQ(dialog.PresetList().DropTarget(), -1);
     // Selected, not only current, so that Ctrl+Down moves it at once.
     ASSERT_EQ(list.selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(list.selectionModel()->selectedIndexes().front(), Row(list, 0));

@@ -2,8 +2,10 @@
 // selection, moves, a release; and the Ctrl+arrow keys. Every event goes through the dialog's
 // window, as the platform delivers it, so the mouse grab decides who gets it.
 #include "reorder/CBankReorderDlg.h"
+#include "reorder/CReorderListView.h"
 #include "reorder/DragImageWindow.h"
 #include "reorder/ReorderItemDelegate.h"
+#include "reorder/ReorderListModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -168,7 +171,7 @@ public:
     }
     // A drag that is over leaves no grab and no picture behind.
     void ExpectNoDrag() const {
-        EXPECT_EQ(m_dialog->DragImage(), nullptr);
+        EXPECT_EQ(m_dialog->PresetList().DragImage(), nullptr);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         EXPECT_FALSE(DragImageOnScreen());
     }
@@ -211,14 +214,14 @@ TEST_P(DropTest, MovesTheWholeSelectionAsOneBlock) {
     SelectByClicks(c.selected);
     ASSERT_EQ(Selection(), c.selected);
     BeginDrag(ItemPoint(RowOf(c.grabbed)));
-    ASSERT_NE(m_dialog->DragImage(), nullptr) << "no drag began";
+    ASSERT_NE(m_dialog->PresetList().DragImage(), nullptr) << "no drag began";
     // Pressing on a selected item kept the others selected.
     EXPECT_EQ(Selection(), c.selected);
     Release(Viewport(), c.dropOn != 0 ? ItemPoint(RowOf(c.dropOn), c.down) : EmptyListPoint());
 
     EXPECT_EQ(Order(), c.order);
     EXPECT_EQ(Selection(), c.selectedAfter);
-    EXPECT_EQ(m_dialog->DropTarget(), c.target);
+    EXPECT_EQ(m_dialog->PresetList().DropTarget(), c.target);
     EXPECT_TRUE(Marks().empty());
     ExpectCurrentSelected();
     ExpectPathsFollowTexts(List());
@@ -256,7 +259,7 @@ TEST_F(ReorderDragTest, TheDropLineFollowsTheCursorByTheMidpointRule) {
     BeginDrag(ItemPoint(RowOf('D')));
     MoveTo(Viewport(), ItemPoint(RowOf('C'), 0.25));
     EXPECT_EQ(Marks(), MarkOn(RowOf('C'), DropMark::Before));
-    EXPECT_EQ(m_dialog->DropTarget(), RowOf('C'));
+    EXPECT_EQ(m_dialog->PresetList().DropTarget(), RowOf('C'));
     MoveTo(Viewport(), ItemPoint(RowOf('C'), 0.75));
     EXPECT_EQ(Marks(), MarkOn(RowOf('C'), DropMark::After));
 
@@ -265,12 +268,12 @@ TEST_F(ReorderDragTest, TheDropLineFollowsTheCursorByTheMidpointRule) {
     // Off the list a release drops nothing, and no line says otherwise; the target is kept.
     MoveTo(Button("cancelButton"), {10, 5}, 1);
     EXPECT_TRUE(Marks().empty());
-    EXPECT_EQ(m_dialog->DropTarget(), RowOf('A'));
+    EXPECT_EQ(m_dialog->PresetList().DropTarget(), RowOf('A'));
 
     // List area without an item: the end, after the last row.
     MoveTo(Viewport(), EmptyListPoint());
     EXPECT_EQ(Marks(), MarkOn(RowOf('E'), DropMark::After));
-    EXPECT_EQ(m_dialog->DropTarget(), -1);
+    EXPECT_EQ(m_dialog->PresetList().DropTarget(), -1);
     Release(Viewport(), EmptyListPoint());
     EXPECT_TRUE(Marks().empty());
 }
@@ -288,7 +291,7 @@ TEST_F(ReorderDragTest, TheDropLineIsDrawnInTheListBetweenTheRowsAndThePictureLe
     QTRY_VERIFY(Viewport().grab(lowEdge).toImage() != before);
 
     // Neither the row under the cursor nor the line along its edges lies under the picture.
-    const DragImageWindow* image = m_dialog->DragImage();
+    const DragImageWindow* image = m_dialog->PresetList().DragImage();
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(image->isVisible());
     EXPECT_FALSE(image->geometry().intersects(GlobalRect(RowOf('C'))));
@@ -326,7 +329,7 @@ TEST_F(ReorderDragTest, ReleaseOutsideTheListChangesNothing) {
         // The button saw neither press nor release: the dialog is still open.
         EXPECT_TRUE(m_dialog->isVisible()) << place.name;
         // The last target is kept; no line is left behind.
-        EXPECT_EQ(m_dialog->DropTarget(), RowOf('A')) << place.name;
+        EXPECT_EQ(m_dialog->PresetList().DropTarget(), RowOf('A')) << place.name;
         EXPECT_TRUE(Marks().empty()) << place.name;
         EXPECT_TRUE(FillBoxOf(*m_dialog).isChecked()) << place.name;
         ExpectNoDrag();
@@ -344,7 +347,7 @@ TEST_F(ReorderDragTest, TheDragImageShowsTheSelectedItemsAtTheirPlacesBesideTheC
     BeginDrag(grab);
     MoveTo(*m_dialog, {20, 20});
 
-    const DragImageWindow* image = m_dialog->DragImage();
+    const DragImageWindow* image = m_dialog->PresetList().DragImage();
     ASSERT_NE(image, nullptr);
     const DragPicture& picture = image->Picture();
     ASSERT_FALSE(picture.pixmap.isNull());
@@ -375,8 +378,8 @@ TEST_F(ReorderDragTest, WithNothingSelectedTheDragHasNoImageAndTheDropMovesNothi
     // Ctrl+press takes Bass out of the selection; the drag goes on with nothing to carry.
     BeginDrag(ItemPoint(RowOf('B')), Qt::ControlModifier);
     ASSERT_EQ(Selection(), "");
-    ASSERT_NE(m_dialog->DragImage(), nullptr);
-    EXPECT_TRUE(m_dialog->DragImage()->Picture().pixmap.isNull());
+    ASSERT_NE(m_dialog->PresetList().DragImage(), nullptr);
+    EXPECT_TRUE(m_dialog->PresetList().DragImage()->Picture().pixmap.isNull());
     EXPECT_FALSE(DragImageOnScreen());
     MoveTo(Viewport(), ItemPoint(RowOf('D'), 0.75));
     EXPECT_EQ(Marks(), MarkOn(RowOf('D'), DropMark::After));
@@ -385,7 +388,7 @@ TEST_F(ReorderDragTest, WithNothingSelectedTheDragHasNoImageAndTheDropMovesNothi
     EXPECT_EQ(Order(), "ABCDE");
     EXPECT_EQ(Selection(), "");
     EXPECT_TRUE(Marks().empty());
-    EXPECT_EQ(m_dialog->DropTarget(), RowOf('D'));
+    EXPECT_EQ(m_dialog->PresetList().DropTarget(), RowOf('D'));
     ExpectNoDrag();
 }
 
@@ -448,7 +451,7 @@ TEST_F(ReorderDragTest, ItemsScrolledOutOfViewMoveWithTheRest) {
     const QRect bounds = List().visualRect(Index(0)).united(last);
 
     BeginDrag(ItemPoint(0));
-    const DragPicture& picture = m_dialog->DragImage()->Picture();
+    const DragPicture& picture = m_dialog->PresetList().DragImage()->Picture();
     EXPECT_EQ(picture.pixmap.deviceIndependentSize().toSize(), bounds.size());
     Release(Viewport(), ItemPoint(3, 0.25));
 
@@ -702,6 +705,79 @@ TEST_F(LeftOutTest, TheDividerTakesTheBlockToTheEndOfTheBankFromEitherSide) {
         EXPECT_EQ(Selection(), c.selected) << c.name;
         ExpectPathsFollowTexts(List());
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the list tells the dialog: each block put down once, where it went; nothing for a drag
+// that ends without a drop, nor for a click.
+TEST_F(ReorderDragTest, TheListTellsEachBlockPutDownOnce) {
+    QSignalSpy moved(&m_dialog->PresetList(), &CReorderListView::BlockMoved);
+    SelectByClicks("BD");
+    BeginDrag(ItemPoint(RowOf('D')));
+    MoveTo(Viewport(), ItemPoint(RowOf('A'), 0.25));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    Release(Viewport(), ItemPoint(RowOf('A'), 0.25));
+    EXPECT_EQ(moved.count(), 0) << "a cancelled drag";
+    Click(RowOf('B'));
+    Click(RowOf('D'), Qt::ControlModifier);
+    EXPECT_EQ(moved.count(), 0) << "clicks";
+
+    BeginDrag(ItemPoint(RowOf('D')));
+    Release(Viewport(), ItemPoint(RowOf('E'), 0.75));
+    ASSERT_EQ(Order(), "ACEBD");
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.takeFirst(), QVariantList({3, 2}));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(Order(), "BDACE");
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.takeFirst(), QVariantList({0, 2}));
+}
+
+// The list drags on its own, in a window of its own, over nothing but its model; F2 and a
+// double-click ask for the current or the clicked row's rename and rename nothing themselves.
+TEST(ReorderListViewTest, DragsAndAsksRenamesWithoutTheDialog) {
+    std::vector<ReorderEntry> entries;
+    for (const QString& path : kFivePaths) {
+        entries.push_back({path, "stored " + path, "Axe-Fx II"});
+    }
+    ReorderListModel model(std::move(entries), 128, 0);
+    CReorderListView view(&model);
+    QSignalSpy renames(&view, &CReorderListView::RenameAsked);
+    view.resize(400, 300);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QWindow* window = view.windowHandle();
+    const auto at = [&](int row, double down) {
+        const QRect rect = view.visualRect(model.index(row));
+        return view.viewport()->mapTo(
+            &view, QPoint(rect.center().x(), rect.top() + static_cast<int>(down * rect.height())));
+    };
+
+    view.SelectBlock(RowOf('C'), RowOf('D'), RowOf('C'));
+    const QPoint grab = at(RowOf('C'), 0.5);
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::mouseMove(window, grab + QPoint(0, step * QApplication::startDragDistance()));
+    }
+    ASSERT_NE(view.DragImage(), nullptr) << "no drag began";
+    const QPoint drop = at(RowOf('A'), 0.25);
+    QTest::mouseMove(window, drop);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, drop);
+    EXPECT_EQ(view.DragImage(), nullptr);
+    EXPECT_EQ(model.Paths(), QStringList({kFivePaths[2], kFivePaths[3], kFivePaths[0],
+                                          kFivePaths[1], kFivePaths[4]}));
+    EXPECT_EQ(view.SelectedRows(), (std::vector<int>{0, 1}));
+
+    QTest::keyClick(window, Qt::Key_F2);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(3, 0.5));
+    ASSERT_EQ(renames.count(), 2);
+    EXPECT_EQ(renames.at(0), QVariantList({0}));
+    EXPECT_EQ(renames.at(1), QVariantList({3}));
+    EXPECT_TRUE(model.BankNames().isEmpty());
 }
 
 } // namespace

@@ -492,7 +492,12 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     device::t_receive_options options;
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
-    device::ReceiveSession session(*opened.transport, options, HooksOf(m_progress));
+    // The system data's slots are no presets of a bank: its progress is told as the system data.
+    device::ReceiveSession session(
+        *opened.transport, options,
+        HooksOf(m_progress, request.bankIndex
+                                ? QString()
+                                : QCoreApplication::translate("DeviceWorkflows", "system data")));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     DeviceOutcome outcome = Outcome(KindOf(received.kind), path, {});
@@ -608,6 +613,16 @@ FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs)
     outcome.answer =
         device::AskFirmwareVersion(*opened.transport, device::Milliseconds(timeoutMs), hooks);
     return outcome;
+}
+
+std::optional<DeviceOutcome> DeviceWorkflows::SystemDataFileFault(const QString& file) {
+    const FileToSend content = ReadFileToSend(file);
+    if (content.refusal)
+        return content.refusal;
+    const device::t_system_send_plan plan = device::PlanSystemSend(content.bytes);
+    if (plan.refusal)
+        return Outcome(Kind::NotADump, file, DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
+    return std::nullopt;
 }
 
 DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {

@@ -145,6 +145,10 @@ public:
     // unless paceMs is given; the file is checked whole before the port opens. bankIndex is not
     // used.
     DeviceOutcome SendSystemData(const SendRequest& request);
+    // Why the file cannot go back as the unit's system data (it cannot be read, or it is no
+    // whole system dump: a cab, a preset, a bank ... named for what it is); none when it can.
+    // Nothing is asked of the unit.
+    static std::optional<DeviceOutcome> SystemDataFileFault(const QString& file);
 
 private:
     // The banks the plan writes into (`banks`) read and kept, then only what differs sent.

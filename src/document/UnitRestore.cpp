@@ -87,6 +87,11 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     const std::vector<int> banks = BanksIn(folder);
     if (std::optional<DeviceOutcome> fault = FolderFault(request, banks))
         return *fault;
+    // The system file is checked whole before any bank goes: a cab or a bank renamed
+    // system.syx is refused while the unit has heard nothing.
+    if (std::optional<DeviceOutcome> fault =
+            request.system ? SystemFileFault(request) : std::nullopt)
+        return *fault;
 
     SendRequest send;
     send.port = request.port;
@@ -188,8 +193,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     return restored;
 }
 
-DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
-                                             const QString& keepFolder) {
+std::optional<DeviceOutcome> UnitRestore::SystemFileFault(const RestoreRequest& request) {
     // untranslated: the name backup gives it
     const QString file = QDir(request.folder).filePath(QStringLiteral("system.syx"));
     if (!QFileInfo(file).exists())
@@ -199,6 +203,22 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             QCoreApplication::translate("UnitRestore",
                                         "%1 holds no system data (system.syx); it was not sent.")
                 .arg(request.folder));
+    if (std::optional<DeviceOutcome> fault = DeviceWorkflows::SystemDataFileFault(file)) {
+        //: %1 is why the file is no system data the unit takes.
+        fault->message =
+            QCoreApplication::translate("UnitRestore", "The system data was not restored: %1")
+                .arg(fault->message);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
+                                             const QString& keepFolder) {
+    // untranslated: the name backup gives it
+    const QString file = QDir(request.folder).filePath(QStringLiteral("system.syx"));
+    if (std::optional<DeviceOutcome> fault = SystemFileFault(request))
+        return *fault;
     DeviceWorkflows workflows(m_progress);
     QString keptIn;
     if (request.keepOverwritten) {

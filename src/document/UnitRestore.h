@@ -43,6 +43,9 @@ private:
     // Why the folder cannot be restored at all, before any port opens; none when it can.
     static std::optional<DeviceOutcome> FolderFault(const RestoreRequest& request,
                                                     const std::vector<int>& banks);
+    // Why the folder's system.syx cannot go back (missing, unreadable, no whole system dump);
+    // none when it can. Nothing is asked of the unit.
+    static std::optional<DeviceOutcome> SystemFileFault(const RestoreRequest& request);
     // The unit's system data kept into the keep folder, then the folder's system.syx sent.
     DeviceOutcome RestoreSystemData(const RestoreRequest& request, const QString& keepFolder);
 

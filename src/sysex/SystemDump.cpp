@@ -61,8 +61,7 @@ std::optional<size_t> WholePresets(std::span<const uint8_t> bytes,
 
 bool BeginsAsSystemDump(std::span<const uint8_t> bytes) {
     const t_next_message first = bytes.empty() ? t_next_message{} : NextMessage(bytes, 0);
-    return first.error == MessageSplitError::None &&
-           first.message.size() == kHeaderMessageSize &&
+    return first.error == MessageSplitError::None && first.message.size() == kHeaderMessageSize &&
            first.message[kModelByteOffset] == kModelAxeFx2 &&
            first.message[kFunctionByteOffset] == kFunctionHeader &&
            first.message[kPresetNumberHigh] == kSystemSlotsHigh;

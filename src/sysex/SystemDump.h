@@ -21,11 +21,11 @@ inline constexpr int kSystemSlots = 128;
 // What is wrong with a system dump, the first fault met from the front.
 enum class SystemDumpFault {
     None,
-    NotAxeFx2,     // the first message is no header of model 03 numbered 03 xx
-    NotWhole,      // the preset at slotIndex is not a whole preset of the model (PresetCheck)
-    Misnumbered,   // the preset at slotIndex is numbered `number`, not 03 <slotIndex>
-    Short,         // only slotIndex whole slots, not 128
-    MoreThan128,   // bytes stand after the 128th slot
+    NotAxeFx2,   // the first message is no header of model 03 numbered 03 xx
+    NotWhole,    // the preset at slotIndex is not a whole preset of the model (PresetCheck)
+    Misnumbered, // the preset at slotIndex is numbered `number`, not 03 <slotIndex>
+    Short,       // only slotIndex whole slots, not 128
+    MoreThan128, // bytes stand after the 128th slot
 };
 
 struct t_system_dump_check {

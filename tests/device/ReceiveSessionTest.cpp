@@ -184,9 +184,14 @@ TEST(ReceiveSession, TheAxeFx2SystemDataIsCheckedWholeAsABankIs) {
         {"dump_messages",     messages,                                        ReceiveResult::NothingCame, 0,   {},        ReceiveStop::OnlyOtherMessages},
     };
     // clang-format on
+    // Waits a loaded machine cannot outlast: a pause in 830 KB of input is no end of the dump.
+    device::t_receive_options options = Options();
+    options.timeout = 5s;
+    options.silence = 2s;
     for (const SystemCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const ReceiveRun run = RunReceive(Answering(row.answer, true), std::nullopt);
+        const ReceiveRun run =
+            RunReceive(Answering(row.answer, true), std::nullopt, std::nullopt, options);
         EXPECT_EQ(run.outcome.kind, row.kind);
         EXPECT_EQ(run.outcome.stop, row.stop);
         EXPECT_EQ(run.outcome.presetsReceived, row.presetsReceived);

@@ -40,7 +40,8 @@ TEST(SystemDump, WholeOnlyAs128SlotsNumberedInOrder) {
     trailing.push_back(0xF7);
     std::vector<Bytes> bankA;
     for (int slot = 0; slot < 128; ++slot)
-        bankA.push_back(fixtures::MakePreset({.name = "A", .presetNumber = static_cast<uint8_t>(slot)}));
+        bankA.push_back(
+            fixtures::MakePreset({.name = "A", .presetNumber = static_cast<uint8_t>(slot)}));
     std::vector<Bytes> xl;
     for (int slot = 0; slot < 128; ++slot) {
         fixtures::PresetShape shape = fixtures::XlPreset("X");

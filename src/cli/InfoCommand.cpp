@@ -133,6 +133,9 @@ std::string DescribeOtherDump(std::span<const uint8_t> bytes) {
         return DescribeProduct(other.product) +
                " preset dump: not for the Axe-Fx II, model " + // untranslated: info's record format
                Hex(other.model) + ", " + size;
+    case sysex::t_other_dump::Kind::SystemData:
+        return "system data (global settings and blocks), 128 slots, " + // untranslated: info's
+               DescribeModel(other.model) + ", " + size;                 // record format
     case sysex::t_other_dump::Kind::None:
         break;
     }
@@ -268,6 +271,8 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "  FILE: bank, model MM (MODEL), N bytes, P presets, CHECKS\n"
     "    POS: AT B6 B7 \"NAME\"[, model MM (MODEL)]\n"
     "  FILE: cab (IR) dump, model MM (MODEL), CAB, N bytes, name \"NAME\", CHECKS\n"
+    "  FILE: system data (global settings and blocks), 128 slots, model MM (MODEL), N bytes,\n"
+    "    CHECKS\n"
     "  FILE: first-generation Axe-Fx bank: not for the Axe-Fx II, N bytes, CHECKS\n"
     "  FILE: PRODUCT preset dump: not for the Axe-Fx II, model MM, N bytes, CHECKS\n"
     "  FILE: other dump, function FF, model MM, N bytes, CHECKS\n"

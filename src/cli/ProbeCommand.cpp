@@ -7,6 +7,7 @@
 #include "document/DeviceFaultTexts.h"
 #include "document/DeviceWorkflows.h"
 
+#include <QStringList>
 #include <chrono>
 #include <ostream>
 #include <ratio>
@@ -21,8 +22,10 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "Usage: kestrune-cli probe [--port PORT] [--timeout MS]\n"
     "Looks at the unit without changing it, for a bug report: the road and port used, its\n"
     "model and firmware version, whether tempo heartbeats or MIDI clock come unasked, how\n"
-    "long a reply takes (the median of a few model queries) and how long a dump of bank A\n"
-    "takes. Only questions go to the unit; the dump is not written anywhere.\n"
+    "long a reply takes (the median of a few model queries), how long a dump of bank A\n"
+    "takes and what shape the system data comes in. Only questions go to the unit, and\n"
+    "function 42 at the end, which leaves the edit mode that asking the firmware version\n"
+    "starts; the dumps are not written anywhere.\n"
     "\n"
     "Options:\n"
     "  --port PORT         as for send (default: the unit's port)\n"
@@ -74,7 +77,11 @@ ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& o
             << ReplyTimeLine(outcome) << '\n';
     }
     if (facts.end == device::ProbeEnd::Done)
-        out << FirmwareLine(outcome) << '\n' << BankLine(outcome) << '\n';
+        out << FirmwareLine(outcome) << '\n'
+            << BankLine(outcome) << '\n'
+            << SystemLine(outcome) << '\n';
+    if (const QString end = SessionEndLine(outcome); !end.isEmpty())
+        out << end << '\n';
     out.flush();
     const QString early = EndedEarly(outcome);
     if (!early.isEmpty()) {
@@ -158,6 +165,54 @@ QString ProbeCommand::BankLine(const ProbeOutcome& outcome) {
         break;
     }
     return tr("bank A dump: not whole after %n presets", nullptr, presets);
+}
+
+QString ProbeCommand::SystemLine(const ProbeOutcome& outcome) {
+    const device::t_probe_facts& facts = outcome.facts;
+    const QString bytes = QString::number(facts.systemBytes);
+    if (facts.systemResult == device::ReceiveResult::Received && facts.systemShape) {
+        const sysex::t_system_data_shape& shape = *facts.systemShape;
+        if (shape.presetSlots && shape.slotsHigh)
+            //: %1 is the id_hi byte of the slots' headers in hex such as 03, %2 a byte count.
+            return tr("system data: %n preset-shaped slots numbered %1 xx, %2 bytes; nothing was "
+                      "written",
+                      nullptr, static_cast<int>(*shape.presetSlots))
+                .arg(QString::fromStdString(device::HexByte(*shape.slotsHigh)), bytes);
+        if (shape.presetSlots)
+            //: %1 is a byte count.
+            return tr("system data: %n preset-shaped slots, %1 bytes; nothing was written", nullptr,
+                      static_cast<int>(*shape.presetSlots))
+                .arg(bytes);
+        QStringList functions;
+        for (const uint8_t function : shape.functions)
+            functions.append(QString::fromStdString(device::HexByte(function)));
+        //: %1 lists function bytes in hex such as "7E 7F", %2 is a byte count.
+        return tr("system data: %n messages of functions %1, %2 bytes; nothing was written",
+                  nullptr, static_cast<int>(shape.messages))
+            .arg(functions.join(u' '), bytes);
+    }
+    using R = device::ReceiveResult;
+    switch (facts.systemResult.value_or(R::NothingCame)) {
+    case R::NothingCame:
+    case R::NoAnswer:
+        return tr("system data: nothing came");
+    case R::Cancelled:
+        return tr("system data: stopped on request");
+    default:
+        break;
+    }
+    return tr("system data: not whole");
+}
+
+QString ProbeCommand::SessionEndLine(const ProbeOutcome& outcome) {
+    const device::t_session_end& end = outcome.facts.sessionEnd;
+    if (!end.asked)
+        return {};
+    if (!end.replyCode)
+        return tr("edit session end (function 42): no answer");
+    //: %1 is the reply's error byte in hex, 00 when done.
+    return tr("edit session end (function 42): answered 64 42 %1")
+        .arg(QString::fromStdString(device::HexByte(*end.replyCode)));
 }
 
 QString ProbeCommand::EndedEarly(const ProbeOutcome& outcome) {

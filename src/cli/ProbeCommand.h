@@ -25,6 +25,10 @@ private:
     static QString UnaskedLine(const ProbeOutcome& outcome);
     static QString ReplyTimeLine(const ProbeOutcome& outcome);
     static QString BankLine(const ProbeOutcome& outcome);
+    // The shape the system data came in, which for an XL or XL+ is not known.
+    static QString SystemLine(const ProbeOutcome& outcome);
+    // The 42 that ended the edit session the firmware question began; "" when none went.
+    static QString SessionEndLine(const ProbeOutcome& outcome);
     // Why the probe ended early, for stderr; "" when it ran through.
     static QString EndedEarly(const ProbeOutcome& outcome);
 };

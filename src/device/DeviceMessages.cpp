@@ -50,6 +50,10 @@ std::vector<uint8_t> FirmwareVersionRequest(uint8_t model, bool withZeros) {
                    withZeros ? std::span<const uint8_t>(zeros) : std::span<const uint8_t>());
 }
 
+std::vector<uint8_t> EndEditSessionRequest(uint8_t model) {
+    return Request(model, kFunctionEndEditSession, {});
+}
+
 std::optional<t_firmware_version> ParseFirmwareVersion(std::span<const uint8_t> message) {
     // F0 00 01 74 <model> 08 <major> <minor> ... F7
     constexpr size_t kMajorOffset = 6;

@@ -34,6 +34,8 @@ inline constexpr uint8_t kFunctionPresetNotice = 0x14;
 inline constexpr uint8_t kFunctionBankRequest = 0x1C;
 inline constexpr uint8_t kFunctionSystemRequestXl = 0x43; // XL and XL+ (reported)
 inline constexpr uint8_t kFunctionReply = 0x64;
+// Sent by the maker's editor as it leaves the unit, which answers 64 42 00 (reported).
+inline constexpr uint8_t kFunctionEndEditSession = 0x42;
 
 // Byte 6 of a bank request on the Axe-Fx II that asks for the system data instead of a bank.
 inline constexpr uint8_t kSystemDataBank = 3;
@@ -61,6 +63,8 @@ std::vector<uint8_t> SystemDataRequest(uint8_t model);
 // F0 00 01 74 <model> 08 <check> F7 asks for the firmware version; with `withZeros`, 08 00 00,
 // the form to try once when the first is refused (whether the unit wants it is unknown).
 std::vector<uint8_t> FirmwareVersionRequest(uint8_t model, bool withZeros = false);
+// F0 00 01 74 <model> 42 <check> F7 (F0 00 01 74 03 42 44 F7 for model 03).
+std::vector<uint8_t> EndEditSessionRequest(uint8_t model);
 
 // A firmware version as the unit gives it: 0A 04 is 10.04. Families restart their numbers, so
 // two versions are shown, never ordered.

@@ -1,5 +1,7 @@
 #include "FirmwareQuery.h"
 
+#include <algorithm>
+
 namespace device {
 
 namespace {
@@ -48,6 +50,7 @@ void AskOnce(UnitInput& input, uint8_t model, bool withZeros, Milliseconds timeo
         answer.end = EndOf(written);
         return;
     }
+    answer.requestWent = true;
     t_answer_wait wait(input, timeout);
     for (;;) {
         const t_unit_message message = input.Next(wait);
@@ -71,6 +74,23 @@ void AskOnce(UnitInput& input, uint8_t model, bool withZeros, Milliseconds timeo
 }
 
 } // namespace
+
+t_session_end EndEditSession(UnitInput& input, uint8_t model, Milliseconds wait) {
+    t_session_end end;
+    if (!input.DropWaiting() || input.Write(EndEditSessionRequest(model), wait) != IoStatus::Done)
+        return end;
+    end.asked = true;
+    t_answer_wait answerWait(input, wait);
+    for (;;) {
+        const t_unit_message message = input.Next(answerWait);
+        if (message.status != InputStatus::Message)
+            return end;
+        if (IsReplyTo(message.incoming, kFunctionEndEditSession)) {
+            end.replyCode = message.incoming.errorCode;
+            return end;
+        }
+    }
+}
 
 t_firmware_answer AskFirmwareVersion(UnitInput& input, uint8_t model, Milliseconds timeout) {
     t_firmware_answer answer;
@@ -98,6 +118,9 @@ t_firmware_answer AskFirmwareVersion(Transport& port, Milliseconds timeout,
     }
     t_firmware_answer answer = AskFirmwareVersion(input, unit.model, timeout);
     answer.model = unit.model;
+    if (answer.requestWent && answer.end != FirmwareEnd::PortGone &&
+        answer.end != FirmwareEnd::Cancelled)
+        answer.sessionEnd = EndEditSession(input, unit.model, std::min(timeout, kSessionEndWait));
     return answer;
 }
 

@@ -160,6 +160,18 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
         builder.Fail(fault);
         return layout;
     }
+    return LayOutPresetMessages(dump);
+}
+
+t_preset_layout LayOutPresetMessages(std::span<const uint8_t> dump) {
+    t_preset_layout layout;
+    LayoutBuilder builder(layout);
+    if (dump.size() > kLargestDumpSize) {
+        t_layout_fault fault = Fault(LayoutFault::TooLarge);
+        fault.count = dump.size();
+        builder.Fail(fault);
+        return layout;
+    }
     for (size_t position = 0; position < dump.size();) {
         // One message at a time, so that a file of countless tiny messages is never split whole.
         const sysex::t_next_message cut = sysex::NextMessage(dump, position);

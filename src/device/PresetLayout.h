@@ -90,6 +90,9 @@ std::optional<int> KnownDataBlockCount(uint8_t model);
 // the other and stops at the first that does not fit: the layout stays in proportion to the
 // presets that are sound.
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);
+// The same without the look at other dumps: for the Axe-Fx II's system data, which is presets
+// numbered for the system slots and, asked for as such, is taken as what it is.
+t_preset_layout LayOutPresetMessages(std::span<const uint8_t> dump);
 
 // A header message renumbered to the preset number: bytes 6 and 7 and the check byte 10.
 std::vector<uint8_t> RenumberedHeader(std::span<const uint8_t> header, int presetNumber);

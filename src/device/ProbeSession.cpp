@@ -65,8 +65,11 @@ public:
         : m_port(port), m_options(options), m_hooks(hooks), m_input(m_port, WaitStopOf(hooks)) {}
 
     t_probe_facts Run() {
-        if (Listen() && TimeReplies() && AskFirmware())
+        if (Listen() && TimeReplies() && AskFirmware()) {
             DumpBankA();
+            DumpSystemData();
+        }
+        EndSession();
         return m_facts;
     }
 
@@ -76,6 +79,8 @@ private:
     bool TimeReplies();
     bool AskFirmware();
     void DumpBankA();
+    void DumpSystemData();
+    void EndSession();
     bool Stop(ProbeEnd end) {
         m_facts.end = end;
         return false;
@@ -87,6 +92,7 @@ private:
     UnitInput m_input;
     MessageReassembler m_unasked;
     t_probe_facts m_facts;
+    bool m_firmwareAsked = false;
 };
 
 // Reads what comes while nothing is asked, byte for byte: the clock is a real-time byte, which
@@ -138,6 +144,7 @@ bool ProbeRun::TimeReplies() {
 
 bool ProbeRun::AskFirmware() {
     const t_firmware_answer answer = AskFirmwareVersion(m_input, *m_facts.model, m_options.timeout);
+    m_firmwareAsked = answer.requestWent;
     m_facts.firmware = answer.version;
     m_facts.firmwareAskedWithZeros = answer.askedWithZeros;
     m_facts.firmwareRefusedWith = answer.refusedWith;
@@ -172,6 +179,27 @@ void ProbeRun::DumpBankA() {
     m_facts.bankBytes = received.bytes.size();
     if (received.kind == ReceiveResult::Received && lastPreset)
         m_facts.bankTime = Since(m_port.LastWrite(), *lastPreset);
+}
+
+void ProbeRun::DumpSystemData() {
+    t_receive_options options;
+    options.timeout = m_options.timeout;
+    options.silence = m_options.silence;
+    ReceiveSession session(m_port, options, m_hooks);
+    const t_receive_outcome received = session.ReceiveSystemData();
+    m_facts.systemResult = received.kind;
+    m_facts.systemBytes = received.bytes.size();
+    if (received.kind == ReceiveResult::Received)
+        m_facts.systemShape = sysex::DescribeSystemDataShape(received.bytes);
+}
+
+// Whatever came before, the edit mode that asking the version is said to start is left again,
+// unless the port is gone or the user stopped the probe.
+void ProbeRun::EndSession() {
+    if (!m_firmwareAsked || m_facts.end == ProbeEnd::PortGone || m_facts.end == ProbeEnd::Cancelled)
+        return;
+    m_facts.sessionEnd =
+        EndEditSession(m_input, *m_facts.model, std::min(m_options.timeout, kSessionEndWait));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // A read-only look at the unit, for a user to paste into a bug report: what it sends unasked, its
-// model, its firmware version, how long its replies take and how long a bank dump takes. Only
-// questions go to the unit (the model query, the firmware version request, the bank A dump
-// request): nothing it would store. Facts come back, no sentences: the faces make the words.
+// model, its firmware version, how long its replies take, how long a bank dump takes and what
+// shape its system data comes in. Only questions go to the unit (the model query, the firmware
+// version request, the bank A and system data requests) and, once the version was asked, the
+// 42 that ends the edit session: nothing it would store. Facts come back, no sentences: the
+// faces make the words.
 #pragma once
 
 #include "DeviceMessages.h"
+#include "FirmwareQuery.h"
 #include "ReceiveSession.h"
 #include "SessionHooks.h"
 #include "Transport.h"
+#include "sysex/SystemDump.h"
 
 #include <chrono>
 #include <cstddef>
@@ -52,6 +56,12 @@ struct t_probe_facts {
     size_t bankPresets = 0;
     size_t bankBytes = 0;
     std::optional<Microseconds> bankTime; // from the request written to its last preset read
+    // The system data, asked for after bank A; never written anywhere. Its shape tells what an
+    // XL or XL+ sends, which is not known.
+    std::optional<ReceiveResult> systemResult;
+    size_t systemBytes = 0;
+    std::optional<sysex::t_system_data_shape> systemShape; // of a system dump received whole
+    t_session_end sessionEnd; // the 42 sent once the firmware version was asked
 };
 
 // The middle of the reply times (the lower middle of an even count); none without any.

@@ -5,6 +5,7 @@
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/SysexMessages.h"
+#include "sysex/SystemDump.h"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,7 @@ private:
     bool Take(const t_unit_message& message);
     bool TakeHeader(const t_unit_message& message);
     void CountPreset();
+    std::optional<int> SlotsBank() const;
     bool CheckBank();
     bool CheckSystemData();
     bool Cancelled();
@@ -94,7 +96,7 @@ t_receive_outcome ReceiveRun::Run() {
     m_outcome.maxBytes = m_options.maxBytes;
     if (!AskModel() || !Request() || !Collect())
         return m_outcome;
-    if (m_bank ? !CheckBank() : !CheckSystemData())
+    if (SlotsBank() ? !CheckBank() : !CheckSystemData())
         return m_outcome;
     m_outcome.kind = ReceiveResult::Received;
     m_outcome.stop = ReceiveStop::None;
@@ -194,8 +196,19 @@ bool ReceiveRun::DumpMessageUnderWay() const {
     return function && OfTheDump(*function);
 }
 
-bool ReceiveRun::OfTheDump(uint8_t function) const {
+// The presets of a bank are numbered for it; the Axe-Fx II's system data comes as 128 such
+// presets numbered 03 00 .. 03 7F and is collected, ended and checked as a bank of that id_hi.
+// What an XL or XL+ sends for its system data is not known: none.
+std::optional<int> ReceiveRun::SlotsBank() const {
     if (m_bank)
+        return m_bank;
+    if (m_model == kModelAxeFx2)
+        return sysex::kSystemSlotsHigh;
+    return std::nullopt;
+}
+
+bool ReceiveRun::OfTheDump(uint8_t function) const {
+    if (SlotsBank())
         return IsPresetFunction(function);
     const uint8_t requestFunction = SystemDataRequest(m_model)[sysex::kFunctionByteOffset];
     return function == requestFunction || function >= kFirstDumpFunction;
@@ -259,7 +272,7 @@ bool ReceiveRun::TakeHeader(const t_unit_message& message) {
     if (message.bytes.size() == kHeaderMessageSize)
         m_slot =
             PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
-    if (!m_bank || ++m_headers <= static_cast<size_t>(kPresetsPerBank))
+    if (!SlotsBank() || ++m_headers <= static_cast<size_t>(kPresetsPerBank))
         return true;
     m_outcome.slot = m_slot;
     m_outcome.messageIndex = 0;
@@ -268,24 +281,27 @@ bool ReceiveRun::TakeHeader(const t_unit_message& message) {
 
 void ReceiveRun::CountPreset() {
     ++m_outcome.presetsReceived;
-    if (m_bank && m_outcome.presetsReceived == static_cast<size_t>(kPresetsPerBank))
+    if (SlotsBank() && m_outcome.presetsReceived == static_cast<size_t>(kPresetsPerBank))
         m_completeAt = Clock::now();
     if (!m_hooks.progress || !m_presetStart)
         return;
     const std::span<const uint8_t> preset =
         std::span<const uint8_t>(m_dump).subspan(*m_presetStart);
     const auto signature = sysex::LeadingDumpHeader(preset);
-    m_hooks.progress({m_outcome.presetsReceived,
-                      m_bank ? static_cast<size_t>(kPresetsPerBank) : m_outcome.presetsReceived,
-                      m_slot.value_or(0),
-                      signature ? sysex::ReadPresetName(*signature, preset) : std::string()});
+    m_hooks.progress(
+        {m_outcome.presetsReceived,
+         SlotsBank() ? static_cast<size_t>(kPresetsPerBank) : m_outcome.presetsReceived,
+         m_slot.value_or(0),
+         signature ? sysex::ReadPresetName(*signature, preset) : std::string()});
 }
 
 bool ReceiveRun::CheckBank() {
-    const t_preset_layout layout = LayOutPresets(m_dump);
+    const int bank = *SlotsBank();
+    // The system data is what was asked for: not refused for being the system data.
+    const t_preset_layout layout = m_bank ? LayOutPresets(m_dump) : LayOutPresetMessages(m_dump);
     const size_t whole = layout.presets.size();
     auto at = [&](size_t presetIndex, size_t messageIndex) {
-        m_outcome.slot = *m_bank * kPresetsPerBank + static_cast<int>(presetIndex);
+        m_outcome.slot = bank * kPresetsPerBank + static_cast<int>(presetIndex);
         m_outcome.messageIndex = messageIndex;
     };
     if (m_brokenAfter) {
@@ -305,7 +321,7 @@ bool ReceiveRun::CheckBank() {
         return Stop(ReceiveResult::BrokenDump, ReceiveStop::NotSound);
     }
     for (size_t index = 0; index < whole; ++index) {
-        const int expected = *m_bank * kPresetsPerBank + static_cast<int>(index);
+        const int expected = bank * kPresetsPerBank + static_cast<int>(index);
         if (layout.presets[index].number != expected) {
             at(index, 0);
             m_outcome.slot = layout.presets[index].number;
@@ -322,16 +338,21 @@ bool ReceiveRun::CheckBank() {
     return true;
 }
 
+// The system data of a unit whose layout is not known: its messages, each whole with a right
+// check byte; when it comes preset-shaped (nothing but presets' messages), whole presets.
 bool ReceiveRun::CheckSystemData() {
     const auto all = std::span<const uint8_t>(m_dump);
     size_t position = 0;
     size_t index = 0;
+    bool presetShaped = true;
     while (position < all.size()) {
         const sysex::t_next_message next = sysex::NextMessage(all, position);
         if (next.error != sysex::MessageSplitError::None || !HasRightCheckByte(next.message)) {
             m_outcome.messageIndex = index;
             return Stop(ReceiveResult::BrokenDump, ReceiveStop::SystemCheckByte);
         }
+        presetShaped = presetShaped && next.message.size() > sysex::kFunctionByteOffset &&
+                       IsPresetFunction(next.message[sysex::kFunctionByteOffset]);
         position = next.end;
         ++index;
     }
@@ -339,7 +360,16 @@ bool ReceiveRun::CheckSystemData() {
         m_outcome.messageIndex = *m_brokenAfter;
         return Stop(ReceiveResult::BrokenDump, ReceiveStop::SystemCutOff);
     }
-    return true;
+    if (!presetShaped)
+        return true;
+    const t_preset_layout layout = LayOutPresetMessages(m_dump);
+    if (IsSound(layout))
+        return true;
+    m_outcome.slot = layout.fault.slot;
+    m_outcome.presetIndex = layout.fault.presetIndex;
+    m_outcome.messageIndex = layout.fault.messageIndex;
+    m_outcome.layoutFault = layout.fault;
+    return Stop(ReceiveResult::BrokenDump, ReceiveStop::NotSound);
 }
 
 bool ReceiveRun::Cancelled() {

@@ -1,5 +1,5 @@
-// Asks the unit for a bank (or its system data) and collects what it sends until it falls
-// silent. The bytes are handed back only when the dump is whole and sound.
+// Asks the unit for a bank (or its system data) and collects what it sends until it is whole
+// or falls silent. The bytes are handed back only when the dump is whole and sound.
 #pragma once
 
 #include "MidiTransport.h"
@@ -111,11 +111,12 @@ public:
     // A receive that lost input is asked for again (both receives), up to kReceiveAttempts in
     // all, once the rest of the broken dump has come; the hooks' askingAgain is told each time.
     t_receive_outcome ReceiveBank(int bank);
-    // The system data: the messages of the system dump that come, each with a right check byte;
-    // at least one. Its layout is unknown: taken as the system dump are the messages of the
-    // request's own function (1C on the Axe-Fx II, 43 on the XL and XL+) and of the dump
-    // functions (70 to 7F, where the preset and cab dumps are). The unit's other output (status,
-    // notices, heartbeats) is left out.
+    // The system data. The Axe-Fx II's is checked whole as a bank is: 128 whole presets
+    // numbered 03 00 .. 03 7F, in order (sysex/SystemDump.h), and ends as a bank does, shortly
+    // after its 128th preset. The XL's and XL+'s shape is not known: taken are the messages of
+    // the request's own function (43) and of the dump functions (70 to 7F), each with a right
+    // check byte, at least one, until the unit falls silent; when nothing but presets' messages
+    // came, whole presets. The unit's other output (status, notices, heartbeats) is left out.
     t_receive_outcome ReceiveSystemData();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "DeviceMessages.h"
 #include "MessageSender.h"
+#include "PresetLayout.h"
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
 
@@ -20,9 +21,10 @@ constexpr size_t kShortestMessage = 8;
 // among them, as a backup takes it.
 constexpr uint8_t kFirstDumpFunction = 0x70;
 constexpr uint8_t kLastDumpFunction = 0x7F;
-// A paced send stops at an error reply to the function of the message just sent; the system
-// dump's functions are not known apart from that.
-constexpr std::array<uint8_t, 0> kNoOtherFunctions{};
+// A paced send stops at an error reply to the function of the message just sent, or to any of a
+// preset's, which the preset-shaped system data is made of.
+constexpr std::array<uint8_t, 3> kPresetFunctions{sysex::kFunctionHeader, sysex::kFunctionDataBlock,
+                                                  sysex::kFunctionFooter};
 
 bool IsPresetFunction(uint8_t function) {
     return function == sysex::kFunctionHeader || function == sysex::kFunctionDataBlock ||
@@ -69,7 +71,7 @@ public:
     SystemSendRun(Transport& port, const t_system_send_options& options,
                   const t_session_hooks& hooks, const t_system_send_plan& plan)
         : m_port(port), m_options(options), m_hooks(hooks), m_input(port, WaitStopOf(hooks)),
-          m_sender(m_input, options.timeout, options.pace, kNoOtherFunctions), m_plan(plan) {}
+          m_sender(m_input, options.timeout, options.pace, kPresetFunctions), m_plan(plan) {}
 
     t_system_send_outcome Run();
 
@@ -180,6 +182,38 @@ bool SystemSendRun::SendMessage(size_t index) {
 
 } // namespace
 
+namespace {
+
+bool OnlyPresetMessages(const std::vector<std::span<const uint8_t>>& messages) {
+    return std::all_of(messages.begin(), messages.end(), [](std::span<const uint8_t> message) {
+        return message.size() > sysex::kFunctionByteOffset &&
+               IsPresetFunction(message[sysex::kFunctionByteOffset]);
+    });
+}
+
+// Presets whole, each numbered outside the model's banks and the edit buffer: what an XL's
+// preset-shaped system data would have to be, for it could not be told from a bank otherwise.
+bool IsPresetShapedSystemData(std::span<const uint8_t> file) {
+    const t_preset_layout layout = LayOutPresets(file);
+    return IsSound(layout) &&
+           std::none_of(layout.presets.begin(), layout.presets.end(), [&](const auto& preset) {
+               return preset.number / kPresetsPerBank < BankCountOfModel(layout.model) ||
+                      IsEditBuffer(preset.number);
+           });
+}
+
+// What a file of presets that is no system data holds, for its refusal.
+t_system_send_outcome PresetsRefusal(std::span<const uint8_t> file) {
+    t_system_send_outcome refusal = Refusal(SystemSendStop::PresetsNotSystem, 0);
+    const t_preset_layout layout = LayOutPresetMessages(file);
+    refusal.presetCount = layout.presets.size();
+    if (!layout.presets.empty())
+        refusal.firstNumber = layout.presets.front().number;
+    return refusal;
+}
+
+} // namespace
+
 t_system_send_plan PlanSystemSend(std::span<const uint8_t> file) {
     t_system_send_plan plan;
     const sysex::t_message_split split = sysex::SplitMessages(file);
@@ -199,11 +233,22 @@ t_system_send_plan PlanSystemSend(std::span<const uint8_t> file) {
     }
     if (split.messages.empty())
         return refuse(Refusal(SystemSendStop::Empty, 0));
+    if (sysex::t_other_dump other = sysex::RecogniseOtherDump(file);
+        other.kind != sysex::t_other_dump::Kind::None &&
+        other.kind != sysex::t_other_dump::Kind::SystemData) {
+        t_system_send_outcome refusal = Refusal(SystemSendStop::OtherDump, 0);
+        plan.model = other.model;
+        refusal.other = std::move(other);
+        return refuse(refusal);
+    }
     std::optional<uint8_t> model;
     for (size_t index = 0; index < split.messages.size(); ++index) {
         if (std::optional<t_system_send_outcome> fault =
-                MessageFault(split.messages[index], index, model))
-            return refuse(*fault);
+                MessageFault(split.messages[index], index, model)) {
+            // Presets are judged whole below; any other fault of a message is its own.
+            if (fault->stop != SystemSendStop::PresetMessage)
+                return refuse(*fault);
+        }
         if (!model) {
             model = split.messages[index][sysex::kModelByteOffset];
             plan.model = *model;
@@ -211,6 +256,31 @@ t_system_send_plan PlanSystemSend(std::span<const uint8_t> file) {
     }
     if (!IsKnownModel(plan.model))
         return refuse(Refusal(SystemSendStop::UnknownModel, 0));
+    const bool presetShaped = OnlyPresetMessages(split.messages);
+    if (plan.model == kModelAxeFx2) {
+        if (sysex::BeginsAsSystemDump(file)) {
+            const sysex::t_system_dump_check check = sysex::CheckSystemDump(file);
+            if (check.fault != sysex::SystemDumpFault::None) {
+                t_system_send_outcome refusal = Refusal(SystemSendStop::NotWholeSystem, 0);
+                refusal.systemCheck = check;
+                return refuse(refusal);
+            }
+        } else if (presetShaped) {
+            return refuse(PresetsRefusal(file));
+        } else {
+            return refuse(Refusal(SystemSendStop::NotAxeFx2System, 0));
+        }
+    } else if (presetShaped) {
+        if (!IsPresetShapedSystemData(file))
+            return refuse(PresetsRefusal(file));
+    } else {
+        // Not presets alone: every message must then be of a dump function that is no preset's.
+        for (size_t index = 0; index < split.messages.size(); ++index) {
+            if (std::optional<t_system_send_outcome> fault =
+                    MessageFault(split.messages[index], index, plan.model))
+                return refuse(*fault);
+        }
+    }
     plan.messages = split.messages;
     return plan;
 }

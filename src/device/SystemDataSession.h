@@ -1,14 +1,18 @@
 // Sends a system dump (a backup's system.syx) back to the unit, one message at a time, each
-// confirmed by the unit's reply before the next goes. The dump's layout is not published: a
-// file is taken as one when every message is the maker's, of one model the unit has, with a
-// right check byte, and of a dump function that is no preset's. Whether the unit answers each
-// system message is unknown too, so a missing reply stops the send and says so: nothing is
-// claimed that the unit did not confirm.
+// confirmed by the unit's reply before the next goes, as a bank's are. The Axe-Fx II's system
+// data is 128 whole presets numbered 03 00 .. 03 7F (sysex/SystemDump.h); nothing else is its
+// system data. What an XL or XL+ sends for its own is not known: taken as system data are whole
+// presets numbered outside its banks and the edit buffer, or messages that are each the maker's,
+// of one model, with a right check byte, and of a dump function that is no preset's. A cab or
+// any other dump Kestrune knows is refused for what it is. A missing reply stops the send and
+// says so: nothing is claimed that the unit did not confirm.
 #pragma once
 
 #include "SessionHooks.h"
 #include "Transport.h"
+#include "sysex/OtherDumps.h"
 #include "sysex/SysexMessages.h"
+#include "sysex/SystemDump.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +55,10 @@ enum class SystemSendStop {
     UnknownModel,      // the messages are for fileModel, none of the Axe-Fx II family
     PresetMessage,     // message messageIndex (of `function`) is part of a preset
     NoDumpFunction,    // message messageIndex is of `function`, none of the dump functions
+    OtherDump,         // the file is `other`: a cab, a first-generation bank, ...
+    NotWholeSystem,    // the Axe-Fx II's system data, but not whole: systemCheck says where
+    PresetsNotSystem,  // presets of a bank or the edit buffer: presetCount, the first firstNumber
+    NotAxeFx2System,   // messages of model 03 that are not the Axe-Fx II's 128 system slots
     GoneBeforeQuery,   // the port went away before anything was sent
     QueryInputLost,    // the input overflowed while the model answer was awaited
     QueryFlooded,      // the port gave kWaitByteLimit bytes without a pause and no answer
@@ -82,9 +90,13 @@ struct t_system_send_outcome {
     uint8_t model = 0;       // OtherModels: the message's model
     uint8_t fileModel = 0;   // the model of the file's first message
     std::optional<uint8_t> unitModel;
-    uint8_t errorCode = 0;                // UnitError
-    std::optional<uint8_t> otherFunction; // Unreplied: the function the unit replied to instead
-    bool heartbeatSeen = false;           // QueryUnanswered
+    uint8_t errorCode = 0;                  // UnitError
+    std::optional<uint8_t> otherFunction;   // Unreplied: the function the unit replied to instead
+    bool heartbeatSeen = false;             // QueryUnanswered
+    sysex::t_other_dump other;              // OtherDump
+    sysex::t_system_dump_check systemCheck; // NotWholeSystem
+    size_t presetCount = 0;                 // PresetsNotSystem
+    int firstNumber = 0;                    // PresetsNotSystem: the first preset's number
     Milliseconds timeout{0};
     std::optional<Milliseconds> pace;
 };

@@ -8,6 +8,7 @@
 #include "device/UnitInput.h"
 #include "files/DumpFile.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -460,9 +461,24 @@ QString ReceiveFlowStop(const device::t_receive_outcome& outcome) {
     }
 }
 
+// A slot of what was received: "A003", or for the system data (no bank: its slots are numbered
+// 03 00 .. 03 7F, which is no bank D) "system slot 3".
+QString ReceivedSlotName(const device::t_receive_outcome& outcome, int presetNumber) {
+    if (outcome.bank || presetNumber / sysex::kBankSlots != sysex::kSystemSlotsHigh)
+        return SlotName(presetNumber);
+    //: A slot of the unit's system data; %1 counts them from 0.
+    return QCoreApplication::translate("ReceiveSession", "system slot %1")
+        .arg(presetNumber % sysex::kBankSlots);
+}
+
 QString ReceiveDumpFault(const device::t_receive_outcome& outcome) {
     using device::ReceiveStop;
-    const QString bank = BankName(outcome.bank.value_or(0));
+    const QString bank = outcome.bank
+                             ? BankName(*outcome.bank)
+                             : QCoreApplication::translate("ReceiveSession", "the system data");
+    device::t_layout_fault layoutFault = outcome.layoutFault;
+    if (!outcome.bank)
+        layoutFault.slot.reset(); // told by its place: a system slot is no preset of a bank
     switch (outcome.stop) {
     case ReceiveStop::MoreThanABank:
         //: %1 is a bank such as "bank A".
@@ -475,19 +491,22 @@ QString ReceiveDumpFault(const device::t_receive_outcome& outcome) {
         return QCoreApplication::translate("ReceiveSession",
                                            "A message of the dump was cut off (message %1 of "
                                            "%2). Nothing was kept.")
-            .arg(Number(outcome.messageIndex + 1), PresetLabel(outcome.slot.value_or(0)));
+            .arg(Number(outcome.messageIndex + 1),
+                 outcome.bank ? PresetLabel(outcome.slot.value_or(0))
+                              : ReceivedSlotName(outcome, outcome.slot.value_or(0)));
     case ReceiveStop::NotSound:
         //: %1 is a bank such as "bank A", %2 a sentence saying what is wrong with its dump.
         return QCoreApplication::translate("ReceiveSession",
                                            "The dump of %1 is not sound: %2 Nothing was kept.")
-            .arg(bank, LayoutFault(outcome.layoutFault));
+            .arg(bank, LayoutFault(layoutFault));
     case ReceiveStop::Misnumbered:
         //: %1 counts the presets of the dump from 1; %2 and %3 are slots such as "A003".
         return QCoreApplication::translate("ReceiveSession",
                                            "Preset %1 of the dump is numbered %2 where %3 "
                                            "belongs. Nothing was kept.")
-            .arg(Number(outcome.presetIndex + 1), SlotName(outcome.slot.value_or(0)),
-                 SlotName(outcome.expectedSlot));
+            .arg(Number(outcome.presetIndex + 1),
+                 ReceivedSlotName(outcome, outcome.slot.value_or(0)),
+                 ReceivedSlotName(outcome, outcome.expectedSlot));
     case ReceiveStop::Short:
         //: %n is a number of presets, %1 a bank such as "bank A", %2 the first slot missing.
         return QCoreApplication::translate(
@@ -495,7 +514,7 @@ QString ReceiveDumpFault(const device::t_receive_outcome& outcome) {
                    "The unit sent %n presets of %1, not 128: %2 and after it are missing. "
                    "Nothing was kept.",
                    nullptr, Count(outcome.presetsReceived))
-            .arg(bank, SlotName(outcome.slot.value_or(0)));
+            .arg(bank, ReceivedSlotName(outcome, outcome.slot.value_or(0)));
     case ReceiveStop::NotABank:
         //: %n is a number of presets, %1 a bank such as "bank A".
         return QCoreApplication::translate(
@@ -530,6 +549,44 @@ QString NoSystemDump(const QString& why) {
     return QCoreApplication::translate("SystemDataSession",
                                        "The file is no system dump: %1 Nothing was sent.")
         .arg(why);
+}
+
+// What is wrong with a file that begins as the Axe-Fx II's system data.
+QString BrokenSystemDump(const sysex::t_system_dump_check& check) {
+    const QString slot = Number(check.slotIndex);
+    switch (check.fault) {
+    case sysex::SystemDumpFault::NotWhole:
+        //: %1 counts the system data's slots from 0.
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "It begins as the Axe-Fx II's system data, but its slot %1 is not a whole "
+                   "preset.")
+            .arg(slot);
+    case sysex::SystemDumpFault::Misnumbered:
+        //: %1 counts the system data's slots from 0; %2 and %3 are two hex bytes, "03 05".
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "It begins as the Axe-Fx II's system data, but its slot %1 is numbered %2 "
+                   "where %3 belongs.")
+            .arg(slot,
+                 Hex(static_cast<uint8_t>(check.number / sysex::kBankSlots)) + u' ' +
+                     Hex(static_cast<uint8_t>(check.number % sysex::kBankSlots)),
+                 Hex(sysex::kSystemSlotsHigh) + u' ' + Hex(static_cast<uint8_t>(check.slotIndex)));
+    case sysex::SystemDumpFault::Short:
+        //: %n counts the whole slots the file holds.
+        return QCoreApplication::translate(
+            "SystemDataSession",
+            "It begins as the Axe-Fx II's system data, but holds %n of its 128 slots.", nullptr,
+            Count(check.slotIndex));
+    case sysex::SystemDumpFault::MoreThan128:
+        return QCoreApplication::translate(
+            "SystemDataSession",
+            "It begins as the Axe-Fx II's system data, but more follows its 128th slot.");
+    case sysex::SystemDumpFault::NotAxeFx2:
+    case sysex::SystemDumpFault::None:
+        break;
+    }
+    return {};
 }
 
 // Why the file is no system dump, before anything was sent.
@@ -584,6 +641,26 @@ QString SystemRefusal(const device::t_system_send_outcome& outcome) {
                                 "SystemDataSession",
                                 "Message %1 is of function %2, which no dump of the unit carries.")
                                 .arg(message, Hex(outcome.function)));
+    case SystemSendStop::OtherDump:
+        //: %1 says what the file is: a cab dump, a first-generation bank.
+        return NoSystemDump(QCoreApplication::translate("SystemDataSession", "It is %1.")
+                                .arg(dumpfile::OtherDumpDescription(outcome.other)));
+    case SystemSendStop::NotWholeSystem:
+        return NoSystemDump(BrokenSystemDump(outcome.systemCheck));
+    case SystemSendStop::PresetsNotSystem:
+        //: %n counts the presets of the file, %1 is where the first goes ("A000", "the edit
+        //: buffer").
+        return QCoreApplication::translate(
+                   "SystemDataSession",
+                   "The file holds presets, not system data: %n presets, the first for %1. Send "
+                   "it as a preset or bank instead. Nothing was sent.",
+                   nullptr, Count(outcome.presetCount))
+            .arg(SlotName(outcome.firstNumber));
+    case SystemSendStop::NotAxeFx2System:
+        return NoSystemDump(QCoreApplication::translate(
+            "SystemDataSession",
+            "Its messages are not the Axe-Fx II's system data, which is 128 preset-shaped "
+            "slots numbered 03 00 to 03 7F."));
     default:
         return {};
     }
@@ -926,6 +1003,12 @@ QString LayoutFault(const device::t_layout_fault& fault) {
     case LayoutFault::NoPreset:
         return QCoreApplication::translate("PresetLayout", "The dump holds no preset.");
     case LayoutFault::OtherDump:
+        if (fault.other.kind == sysex::t_other_dump::Kind::SystemData)
+            //: %1 says what the file is: the unit's system data, 128 slots.
+            return QCoreApplication::translate("PresetLayout",
+                                               "It is %1, no preset or bank: it goes back to the "
+                                               "unit with restore --system.")
+                .arg(dumpfile::OtherDumpDescription(fault.other));
         //: %1 says what the file is: a cab dump, a first-generation bank.
         return QCoreApplication::translate("PresetLayout", "It is %1.")
             .arg(dumpfile::OtherDumpDescription(fault.other));
@@ -1006,6 +1089,10 @@ QString SystemSendOutcome(const device::t_system_send_outcome& outcome) {
     case SystemSendStop::UnknownModel:
     case SystemSendStop::PresetMessage:
     case SystemSendStop::NoDumpFunction:
+    case SystemSendStop::OtherDump:
+    case SystemSendStop::NotWholeSystem:
+    case SystemSendStop::PresetsNotSystem:
+    case SystemSendStop::NotAxeFx2System:
         return SystemRefusal(outcome);
     case SystemSendStop::GoneBeforeQuery:
     case SystemSendStop::QueryInputLost:

@@ -650,7 +650,12 @@ DeviceOutcome ReceiveOn(device::Transport& transport, const ReceiveRequest& requ
     options.timeout = device::Milliseconds(request.timeoutMs);
     options.silence = device::Milliseconds(request.silenceMs);
     options.knownModel = model;
-    device::ReceiveSession session(transport, options, HooksOf(progress));
+    // The system data's slots are no presets of a bank: its progress is told as the system data.
+    device::ReceiveSession session(
+        transport, options,
+        HooksOf(progress, request.bankIndex
+                              ? QString()
+                              : QCoreApplication::translate("DeviceWorkflows", "system data")));
     const device::t_receive_outcome received =
         request.bankIndex ? session.ReceiveBank(*request.bankIndex) : session.ReceiveSystemData();
     if (received.unitModel)

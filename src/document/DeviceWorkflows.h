@@ -149,7 +149,8 @@ public:
     // What SendFile checks of the file before it opens the port: read whole, laid out, planned
     // for request's bank or preset number.
     static FileCheck CheckFileToSend(const SendRequest& request);
-    // The same for SendSystemData: read whole and a system dump of one model.
+    // The same for SendSystemData: read whole and a whole system dump (a cab, a preset, a bank
+    // ... refused, named for what it is); nothing is asked of the unit.
     static std::optional<DeviceOutcome> CheckSystemFileToSend(const QString& file);
 
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel

@@ -9,6 +9,7 @@
 #include "files/FileSystemPath.h"
 #include "files/SaveTarget.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +83,29 @@ QString ModelOfBankFile(const QString& path) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The shape the system data came in, as written: what an XL or XL+ sends is not known, so the
+// record says it ("128 preset-shaped slots numbered 03 xx", "3 messages of functions 7E").
+QString SystemShapeText(const QString& path) {
+    const dumpfile::DumpFileContent content = dumpfile::ReadDumpFile(FileSystemPath(path));
+    const std::optional<sysex::t_system_data_shape> shape =
+        sysex::DescribeSystemDataShape(content.bytes);
+    if (!shape)
+        return QStringLiteral("unknown"); // untranslated: a record
+    if (shape->presetSlots && shape->slotsHigh)
+        return QStringLiteral("%1 preset-shaped slots numbered %2 xx") // untranslated: a record
+            .arg(*shape->presetSlots)
+            .arg(QString::fromStdString(device::HexByte(*shape->slotsHigh)));
+    if (shape->presetSlots)
+        return QStringLiteral("%1 preset-shaped slots") // untranslated: a record
+            .arg(*shape->presetSlots);
+    QStringList functions;
+    for (const uint8_t function : shape->functions)
+        functions.append(QString::fromStdString(device::HexByte(function)));
+    return QStringLiteral("%1 messages of functions %2") // untranslated: a record
+        .arg(shape->messages)
+        .arg(functions.join(u' '));
+}
+
 // The firmware line's value: "10.04", or why the unit told no version. A record, the same in
 // every language.
 QString FirmwareText(const device::t_firmware_answer& answer) {
@@ -111,13 +135,14 @@ QString FirmwareText(const device::t_firmware_answer& answer) {
 
 // What the backup came from, for the person who restores it; one "key: value" a line.
 QByteArray UnitText(const QString& model, const QString& firmware, const QString& port,
-                    const QStringList& banks, const QDateTime& when) {
+                    const QStringList& banks, const QDateTime& when, const QString& system) {
     // A record of the backup that scripts may read, the same in every language.
     const QString found = QStringLiteral("the unit's port"); // untranslated: a record
     // untranslated: a record
     QString text = QStringLiteral("model: %1\nfirmware: %2\nport: %3\nbanks: %4\ndate: %5\n")
                        .arg(model, firmware, port.isEmpty() ? found : port, banks.join(u' '),
                             when.toString(Qt::ISODate));
+    text += QStringLiteral("system data: %1\n").arg(system); // untranslated: a record
     return text.toUtf8();
 }
 
@@ -265,7 +290,8 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     const QString unitFile = made.Add(QStringLiteral("unit.txt"));
     const QByteArray unitText =
         UnitText(ModelOfBankFile(QDir(request.folder).filePath(backupfolders::BankFileName(0))),
-                 firmware, request.port, banks, request.when);
+                 firmware, request.port, banks, request.when,
+                 SystemShapeText(QDir(request.folder).filePath(QStringLiteral("system.syx"))));
     FileContentIo io;
     const FileWriteResult written =
         SaveWhole(SaveTarget::LookAt(unitFile, false),

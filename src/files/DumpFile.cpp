@@ -189,6 +189,9 @@ QString OtherDumpDescription(const sysex::t_other_dump& other) {
                                            "a preset dump of the %1: not for the Axe-Fx II")
             .arg(QString::fromLatin1(product.data(), static_cast<qsizetype>(product.size())));
     }
+    case Kind::SystemData:
+        return QCoreApplication::translate("DumpFile",
+                                           "system data (global settings and blocks), 128 slots");
     case Kind::None:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "DumpFormat.h"
 #include "SysexMessages.h"
+#include "SystemDump.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +23,7 @@ bool IsMessageOf(std::span<const uint8_t> message, uint8_t function, size_t size
 }
 
 // A cab header (7A, 11 bytes, 12 on the XL and XL+) followed by a whole cab data message (7B,
-// 170 bytes, 32 words): messages of function 7A alone are other things too (the system data
-// comes in such).
+// 170 bytes, 32 words): messages of function 7A alone may be other things too.
 std::optional<t_other_dump> RecogniseCab(std::span<const uint8_t> bytes) {
     const t_next_message header = NextMessage(bytes, 0);
     if (header.error != MessageSplitError::None || header.message.size() <= kModelByteOffset ||
@@ -90,6 +90,8 @@ t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes) {
         return {};
     if (std::optional<t_other_dump> cab = RecogniseCab(bytes))
         return *cab;
+    if (IsSystemDump(bytes))
+        return {t_other_dump::Kind::SystemData, {}, 0, kModelAxeFx2, OtherProduct::None};
     const uint8_t model = (*header)[kModelByteOffset];
     const OtherProduct product = OtherProductOf(model);
     if ((*header)[kFunctionByteOffset] == kFunctionHeader && product != OtherProduct::None)

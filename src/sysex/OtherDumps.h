@@ -34,6 +34,7 @@ struct t_other_dump {
         Cab,                 // a user cab (IR) dump: name, slot, model
         FirstGenerationBank, // a bank of the first-generation Axe-Fx
         OtherProductPreset,  // presets (function 77) of another product: product, model
+        SystemData,          // the Axe-Fx II's system data, whole (SystemDump.h): model
     };
     Kind kind = Kind::None;
     std::string name;  // Cab: the cab's name, printable ASCII, trailing spaces trimmed
@@ -44,9 +45,11 @@ struct t_other_dump {
 };
 
 // What the bytes are when they begin as one of those dumps; kind None for anything else (a
-// preset or bank of a handled model included). Only the first messages are looked at: a cab
-// dump is a cab by its header message (function 7A, 11 bytes; 12 on the XL and XL+) and the
-// whole data message (7B) after it, which holds its name.
+// preset or bank of a handled model included). The Axe-Fx II's system data is told only whole,
+// all the bytes given checked (a few presets numbered 03 xx are left to the preset rules).
+// Otherwise only the first messages are looked at: a cab dump is a cab by its header message
+// (function 7A, 11 bytes; 12 on the XL and XL+) and the whole data message (7B) after it, which
+// holds its name.
 t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes);
 
 } // namespace sysex

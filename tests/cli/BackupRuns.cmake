@@ -37,8 +37,10 @@ expect_equal("II stdout" "${out}"
 expect_entries("${WORK}/two/backup" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
 expect_banks_held("${WORK}/two/backup" "${WORK}/held" A B C)
 expect_same_file("${WORK}/two/backup/system.syx" "${WORK}/system-held.syx")
+file(SIZE "${WORK}/two/backup/system.syx" system_size)
+expect_equal("system data as the unit sends it" "${system_size}" "830336")
 file(READ "${WORK}/two/backup/unit.txt" unit)
-expect_match("unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: 10\\.04\nport: [^\n]+\nbanks: A B C\ndate: [0-9-]+T[0-9:]+\n$")
+expect_match("unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: 10\\.04\nport: [^\n]+\nbanks: A B C\ndate: [0-9-]+T[0-9:]+\nsystem data: 128 preset-shaped slots numbered 03 xx\n$")
 
 # The XL: banks A to F; its firmware told only to 08 00 00.
 run_with_fake(--model 06 --memory 6 --firmware 9.02 --firmware-wants-zeros
@@ -48,7 +50,7 @@ expect_entries("${WORK}/xl"
   "bank-A.syx;bank-B.syx;bank-C.syx;bank-D.syx;bank-E.syx;bank-F.syx;system.syx;unit.txt")
 expect_banks_held("${WORK}/xl" "${WORK}/held-xl" A B C D E F)
 file(READ "${WORK}/xl/unit.txt" unit)
-expect_match("XL unit.txt" "${unit}" "^model: [^\n]+\nfirmware: 9\\.02\n")
+expect_match("XL unit.txt" "${unit}" "^model: [^\n]+\nfirmware: 9\\.02\n.*\nsystem data: 128 preset-shaped slots numbered 06 xx\n$")
 
 # A unit that does not tell its firmware version is backed up all the same, and unit.txt says
 # so. The firmware request goes before the banks, once.
@@ -59,8 +61,8 @@ expect_entries("${WORK}/mute" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.
 file(READ "${WORK}/mute/unit.txt" unit)
 expect_match("mute unit.txt" "${unit}" "^model: Axe-Fx II\nfirmware: unknown \\(no answer\\)\nport: ")
 file(READ "${WORK}/asked-mute.syx" asked HEX)
-expect_match("firmware asked first, once, and the model not again" "${asked}"
-  "^f00001747f007af7f000017403080ef7f0000174031c001af7")
+expect_match("firmware asked first, once, ended with 42, and the model not again" "${asked}"
+  "^f00001747f007af7f000017403080ef7f0000174034244f7f0000174031c001af7")
 string(REGEX MATCHALL "f000017403080ef7" firmware_requests "${asked}")
 list(LENGTH firmware_requests firmware_request_count)
 expect_equal("firmware requests" "${firmware_request_count}" "1")

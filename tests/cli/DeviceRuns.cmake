@@ -280,6 +280,14 @@ elseif(SCENARIO STREQUAL "send_refusals")
     expect_equal("first-generation bank exit code" "${rc}" "1")
     expect_equal("first-generation bank stderr" "${err}"
       "kestrune-cli: The file is no preset or bank the unit takes: It is a first-generation Axe-Fx bank: not for the Axe-Fx II. Nothing was sent.\n")
+    # The system data is no bank D: told for what it is, and where it goes instead.
+    run_in_work(60 "${CLI}" send "${REALDATA}/other/system_backup.syx" ${nowhere})
+    expect_equal("system data exit code" "${rc}" "1")
+    expect_equal("system data stderr" "${err}"
+      "kestrune-cli: The file is no preset or bank the unit takes: It is system data (global settings and blocks), 128 slots, no preset or bank: it goes back to the unit with restore --system. Nothing was sent.\n")
+    run_in_work(60 "${CLI}" info "${REALDATA}/other/system_backup.syx")
+    expect_equal("info of the system data" "${out}"
+      "${REALDATA}/other/system_backup.syx: system data (global settings and blocks), 128 slots, model 03 (Axe-Fx II), 830336 bytes, check bytes right in all 4352 messages\n")
   endif()
 
   # One preset of bank A (A127, the last of a.syx) goes to its place in bank C.
@@ -348,7 +356,7 @@ elseif(SCENARIO STREQUAL "sequencer-road")
 # The probe: one fact a line, only questions asked (the fake's record of what it took is the
 # judge), and a unit that does not answer ends it at once.
 elseif(SCENARIO STREQUAL "probe")
-  run_with_fake(--firmware 10.04 --answer-bank 0 --heartbeat-every-ms 100 --clock-every-ms 50
+  run_with_fake(--firmware 10.04 --memory 1 --heartbeat-every-ms 100 --clock-every-ms 50
     --asked "${WORK}/asked.syx" -- "${CLI}" probe --port @PORT@)
   expect_equal("probe exit code" "${rc}" "0")
   expect_equal("probe stderr" "${err}" "")
@@ -358,20 +366,23 @@ model: Axe-Fx II \\(03\\)
 reply time: [0-9]+\\.[0-9][0-9] ms, the median of 5 model queries
 firmware: 10\\.04
 bank A dump: 128 presets, 830336 bytes in [0-9]+\\.[0-9][0-9] s; nothing was written
+system data: 128 preset-shaped slots numbered 03 xx, 830336 bytes; nothing was written
+edit session end \\(function 42\\): answered 64 42 00
 $")
   expect_match("heartbeats that came unasked" "${out}" "unasked in [0-9.]+ s: ([2-9]|[1-9][0-9]+) tempo")
   expect_match("clock that came unasked" "${out}" "heartbeats?, ([2-9]|[1-9][0-9]+) MIDI clock")
-  # Five model queries, the firmware request, the backup's model query and the bank request.
+  # Five model queries, the firmware request, the dumps' model queries and requests (bank A,
+  # the system data), then 42, which ends the edit session the firmware request began.
   set(query "f00001747f007af7")
   file(READ "${WORK}/asked.syx" asked HEX)
   expect_equal("what the unit was asked" "${asked}"
-    "${query}${query}${query}${query}${query}f000017403080ef7${query}f0000174031c001af7")
+    "${query}${query}${query}${query}${query}f000017403080ef7${query}f0000174031c001af7${query}f0000174031c0319f7f0000174034244f7")
 
   run_with_fake(--firmware 18.00 --firmware-wants-zeros --answer-bank 0 --answer-count 127
     -- "${CLI}" probe --port @PORT@)
   expect_equal("short bank probe exit code" "${rc}" "1")
   expect_match("firmware asked again with zeros" "${out}" "\nfirmware: 18\\.00 \\(asked with 08 00 00\\)\n")
-  expect_match("short bank dump" "${out}" "\nbank A dump: only 127 presets came\n$")
+  expect_match("short bank dump" "${out}" "\nbank A dump: only 127 presets came\nsystem data: not whole\nedit session end \\(function 42\\): answered 64 42 00\n$")
 
   run_with_fake(--silent --asked "${WORK}/asked.syx" -- "${CLI}" probe --port @PORT@ --timeout 300)
   expect_equal("silent unit probe exit code" "${rc}" "1")

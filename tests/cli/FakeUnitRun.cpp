@@ -25,8 +25,12 @@
 //   --hold FILE: the presets of FILE stored at their numbers (after --memory's),
 //   --memory-out FOLDER: what it holds at the end, a file a bank (bank-A.syx ...), every preset
 //   in slot order, back to back,
-//   --system-out FILE: the system data it holds at the end (made up for a memory, replaced by
-//   the system data it receives), written to FILE,
+//   --system-out FILE: the system data it holds at the end, written to FILE: with a memory, the
+//   Axe-Fx II's real system_backup.syx where the real dumps are (else 128 made-up preset-shaped
+//   slots numbered 03 00..03 7F; 06 xx on an XL or XL+), each slot replaced by the one it
+//   receives,
+//   --system-changed: that system data with its slot 5 changed, as after a user's edit,
+//   --no-session-end: function 42 left unanswered,
 //   --firmware MAJOR.MINOR: the answer to the firmware version request (decimal numbers),
 //   --firmware-wants-zeros: the short firmware request refused, only 08 00 00 answered,
 //   --heartbeat-every-ms N, --clock-every-ms N: the tempo heartbeat, the MIDI clock this often,
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, std::string>> heldCabs;
     std::vector<int> madeUpCabs;
     std::string cabsOut;
+    bool systemChanged = false;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string option = argv[index];
@@ -158,6 +163,10 @@ int main(int argc, char** argv) {
             memoryOut = next();
         else if (option == "--system-out")
             systemOut = next();
+        else if (option == "--system-changed")
+            systemChanged = true;
+        else if (option == "--no-session-end")
+            behaviour.answersSessionEnd = false;
         else if (option == "--firmware") {
             const std::string version = next();
             const size_t dot = version.find('.');
@@ -203,7 +212,14 @@ int main(int argc, char** argv) {
         const uint8_t model = behaviour.model.value_or(0x03);
         behaviour.memory =
             fake::MadeUpMemory(memoryBanks.value_or(0), model, model == 0x03 ? 32 : 64);
-        behaviour.systemData = fake::MadeUpSystemData(model);
+        behaviour.systemData =
+            model == 0x03 ? fake::RealShapedSystemData() : fake::MadeUpSystemData(model);
+        if (systemChanged) {
+            std::vector<fixtures::Bytes> slots = fake::PresetsOf(behaviour.systemData);
+            slots[5] = fake::NumberedPreset("Changed", fake::SystemSlotsHigh(model) * 128 + 5,
+                                            model, model == 0x03 ? 32 : 64);
+            behaviour.systemData = fixtures::Concat(slots);
+        }
         for (const std::string& file : heldFiles) {
             for (const fixtures::Bytes& preset : fake::PresetsOf(fixtures::ReadFile(file)))
                 (*behaviour.memory)[preset[6] * 128 + preset[7]] = preset;

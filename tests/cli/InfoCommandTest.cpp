@@ -46,6 +46,12 @@ std::vector<InfoCase> InfoCases() {
     fixtures::PresetShape editBufferXlPlus = fixtures::XlPreset("Plus", sysex::kModelXlPlus);
     editBufferXlPlus.bankIndex = 0x7F;
     const Bytes bankB = MakePreset({.name = "B", .presetNumber = 9, .bankIndex = 1});
+    // The Axe-Fx II's system data: 128 slots numbered 03 00 .. 03 7F, no bank D.
+    std::vector<Bytes> systemSlots;
+    for (int slot = 0; slot < 128; ++slot)
+        systemSlots.push_back(MakePreset(
+            {.name = "BYPASS", .presetNumber = static_cast<uint8_t>(slot), .bankIndex = 3}));
+    const Bytes system = Concat(systemSlots);
     // clang-format off
     return {
         {"single_preset",   clean,
@@ -87,6 +93,8 @@ std::vector<InfoCase> InfoCases() {
          "cab (IR) dump, model 06 (XL), scratchpad 4, 10905 bytes, name \"Big\", check bytes right in all 66 messages\n"},
         {"xl_cab_in_no_slot", fixtures::MakeCabDumpAt("Big", {0x08, 0x04}, 6),
          "cab (IR) dump, model 06 (XL), slot 08, 10905 bytes, name \"Big\", check bytes right in all 66 messages\n"},
+        {"system_data",     system,
+         "system data (global settings and blocks), 128 slots, model 03 (Axe-Fx II), 830336 bytes, check bytes right in all 4352 messages\n"},
         {"first_generation_bank", fixtures::FirstGenerationBank(),
          "first-generation Axe-Fx bank: not for the Axe-Fx II, 72 bytes, check bytes wrong in 1 of 1 messages\n"},
         {"fx8_preset",      MakePreset({.name = "FX8", .modelByte = 5}),

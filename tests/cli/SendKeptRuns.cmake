@@ -129,14 +129,42 @@ run_with_fake(--memory 3 --received "${WORK}/took-system.syx" -- "${CLI}" restor
 expect_equal("restore without --system exit code" "${rc}" "0")
 expect_match("restore without --system stdout" "${out}" "^Restored ${WORK}/bk \\(banks A, B, C\\): 0 presets sent\\. 384 presets were on the unit already")
 expect_size("${WORK}/took-system.syx" 0)
-run_with_fake(--memory 3 --received "${WORK}/took-system.syx" --system-out "${WORK}/system-after.syx"
+# Into a unit whose system data changed since (its slot 5): the backup's goes back byte for byte,
+# message by message with every reply awaited, and the unit's changed one is kept.
+expect_size("${WORK}/bk/system.syx" 830336)
+run_with_fake(--memory 3 --system-changed --reply-delay-ms 1 --in-flight "${WORK}/in-flight.txt"
+  --received "${WORK}/took-system.syx" --system-out "${WORK}/system-after.syx"
   -- "${CLI}" restore bk --system --port @PORT@)
 expect_equal("restore --system exit code" "${rc}" "0")
 new_backup_folder(kept_system)
-expect_match("restore --system stdout" "${out}" "The system data was sent: the unit confirmed all 4 messages\\. What the unit held before is kept in ${kept_system}\\.\n$")
+expect_match("restore --system stdout" "${out}" "The system data was sent: the unit confirmed all 4352 messages\\. What the unit held before is kept in ${kept_system}\\.\n$")
 expect_same_file("${WORK}/took-system.syx" "${WORK}/bk/system.syx")
 expect_same_file("${WORK}/system-after.syx" "${WORK}/bk/system.syx")
-expect_same_file("${kept_system}/system.syx" "${WORK}/bk/system.syx")
+file(READ "${WORK}/in-flight.txt" in_flight)
+expect_equal("messages sent before the last one's reply" "${in_flight}" "0\n")
+file(READ "${kept_system}/system.syx" kept_hex HEX)
+file(READ "${WORK}/bk/system.syx" backup_hex HEX)
+if(kept_hex STREQUAL backup_hex)
+  message(SEND_ERROR "the unit's changed system data was not kept as it was")
+endif()
+expect_size("${kept_system}/system.syx" 830336)
+
+# A cab renamed system.syx is no system data: refused for what it is before the unit hears
+# anything, and nothing is kept or sent.
+if(EXISTS "${REALDATA}/other/FreakIR.syx")
+  file(MAKE_DIRECTORY "${WORK}/cab-backup")
+  file(COPY_FILE "${WORK}/bk/bank-A.syx" "${WORK}/cab-backup/bank-A.syx")
+  file(COPY_FILE "${REALDATA}/other/FreakIR.syx" "${WORK}/cab-backup/system.syx")
+  run_with_fake(--memory 3 --asked "${WORK}/asked-cab.syx" --system-out "${WORK}/system-cab.syx"
+    -- "${CLI}" restore cab-backup --system --port @PORT@)
+  expect_equal("restore of a cab as system data exit code" "${rc}" "1")
+  expect_match("restore of a cab as system data stderr" "${err}"
+    "^kestrune-cli: The system data was not restored: The file is no system dump: It is a cab \\(IR\\) dump, \"freakkitchen\" \\(")
+  expect_size("${WORK}/asked-cab.syx" 0)
+  expect_same_file("${WORK}/system-cab.syx" "${WORK}/system-after.syx")
+else()
+  message(STATUS "skipped the cab renamed system.syx: no real dumps at ${REALDATA}")
+endif()
 
 # No new folder under the backups folder since the last new_backup_folder.
 function(expect_no_new_backup_folder what)

@@ -84,13 +84,14 @@ TEST(FakeUnitMemory, APresetRefusedPartWayIsNotStored) {
     EXPECT_EQ(unit.Memory().at(7), fake::NumberedPreset("Unit A007", 7));
 }
 
-TEST(FakeUnitMemory, SystemDataReceivedReplacesWhatItHeldAndAnswersTheRequest) {
+TEST(FakeUnitMemory, SystemSlotsReceivedReplaceTheirOwnAndAnswerTheRequest) {
     fake::FakeUnitBehaviour behaviour = Remembering(fake::MadeUpMemory(1));
     behaviour.systemData = fake::MadeUpSystemData();
     fake::FakeUnit unit(behaviour);
-    // Two messages of other system functions than the made-up data's 7A.
-    const Bytes sent{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7D, 0x05, 0x7E, 0xF7,
-                     0xF0, 0x00, 0x01, 0x74, 0x03, 0x7E, 0x06, 0x7E, 0xF7};
+    // Slot 5 of the system data changed, sent as the unit sends it: numbered 03 05.
+    std::vector<Bytes> slots = fake::PresetsOf(behaviour.systemData);
+    slots[5] = fake::NumberedPreset("Changed", 384 + 5);
+    const Bytes sent = fixtures::Concat(slots);
     {
         device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
         ASSERT_EQ(opened.error, device::PortOpenError::None);
@@ -100,6 +101,7 @@ TEST(FakeUnitMemory, SystemDataReceivedReplacesWhatItHeldAndAnswersTheRequest) {
         ASSERT_EQ(session.Send(sent).kind, device::SystemSendResult::Sent);
     }
     EXPECT_EQ(unit.SystemData(), sent);
+    EXPECT_EQ(unit.Memory(), fake::MadeUpMemory(1)) << "a system slot is no preset of bank D";
     device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
     ASSERT_EQ(opened.error, device::PortOpenError::None);
     device::t_receive_options options;
@@ -108,8 +110,7 @@ TEST(FakeUnitMemory, SystemDataReceivedReplacesWhatItHeldAndAnswersTheRequest) {
     device::ReceiveSession session(opened.port, options);
     const device::t_receive_outcome received = session.ReceiveSystemData();
     ASSERT_EQ(received.kind, device::ReceiveResult::Received);
-    EXPECT_EQ(received.bytes, sent);
-    EXPECT_EQ(unit.Memory().size(), 128u);
+    EXPECT_TRUE(received.bytes == sent);
 }
 
 } // namespace

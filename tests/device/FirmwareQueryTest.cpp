@@ -19,6 +19,8 @@ using namespace std::chrono_literals;
 const Bytes kModelQuery(device::kModelQuery.begin(), device::kModelQuery.end());
 const Bytes kShortRequest{0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x0E, 0xF7};
 const Bytes kZerosRequest{0xF0, 0x00, 0x01, 0x74, 0x03, 0x08, 0x00, 0x00, 0x0E, 0xF7};
+// What the maker's editor sends as it leaves: the session that asked 08 ends so.
+const Bytes kSessionEnd{0xF0, 0x00, 0x01, 0x74, 0x03, 0x42, 0x44, 0xF7};
 
 TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
     struct t_case {
@@ -32,15 +34,18 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
         std::optional<int> minor;
         bool askedWithZeros;
         std::vector<Bytes> asked;
+        bool answersSessionEnd;
+        std::optional<uint8_t> sessionEndReply;
     };
     const std::pair<uint8_t, uint8_t> v1004{10, 4};
     // clang-format off
     const t_case cases[] = {
-        {"short_request_answered", 3, v1004,           false, true,  device::FirmwareEnd::Answered, 10, 4,   false, {kModelQuery, kShortRequest}},
+        {"short_request_answered", 3, v1004,           false, true,  device::FirmwareEnd::Answered, 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, true, 0x00},
         {"wants_zeros",            3, std::pair{uint8_t{18}, uint8_t{0}},
-                                                       true,  true,  device::FirmwareEnd::Answered, 18, 0,   true,  {kModelQuery, kShortRequest, kZerosRequest}},
-        {"never_answers",          3, std::nullopt,    false, false, device::FirmwareEnd::NoAnswer, {}, {},  false, {kModelQuery, kShortRequest}},
-        {"no_model_answer",        {}, v1004,          false, false, device::FirmwareEnd::NoModel,  {}, {},  false, {kModelQuery}},
+                                                       true,  true,  device::FirmwareEnd::Answered, 18, 0,   true,  {kModelQuery, kShortRequest, kZerosRequest, kSessionEnd}, true, 0x00},
+        {"42_unanswered",          3, v1004,           false, true,  device::FirmwareEnd::Answered, 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, false, {}},
+        {"never_answers",          3, std::nullopt,    false, false, device::FirmwareEnd::NoAnswer, {}, {},  false, {kModelQuery, kShortRequest, kSessionEnd}, true, {}},
+        {"no_model_answer",        {}, v1004,          false, false, device::FirmwareEnd::NoModel,  {}, {},  false, {kModelQuery}, true, {}},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -50,6 +55,7 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
         behaviour.firmware = c.firmware;
         behaviour.firmwareWantsZeros = c.wantsZeros;
         behaviour.replies = c.replies;
+        behaviour.answersSessionEnd = c.answersSessionEnd;
         fake::FakeUnit unit(behaviour);
         device::t_port_open opened = device::OpenMidiPort(unit.PortPath());
         ASSERT_EQ(opened.error, device::PortOpenError::None);
@@ -66,6 +72,8 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
         EXPECT_FALSE(answer.refusedWith.has_value());
         EXPECT_EQ(answer.model.has_value(), c.model.has_value());
         EXPECT_EQ(unit.Received(), c.asked);
+        EXPECT_EQ(answer.sessionEnd.asked, c.asked.back() == kSessionEnd);
+        EXPECT_EQ(answer.sessionEnd.replyCode, c.sessionEndReply);
     }
 }
 

@@ -48,7 +48,11 @@ fake::FakeUnitBehaviour Unit() {
 const Bytes kModelQuery(device::kModelQuery.begin(), device::kModelQuery.end());
 
 TEST(ProbeSession, TellsModelFirmwareReplyTimesAndTheBankDumpAskingOnlyQuestions) {
-    const t_probe_run run = Probe(Unit());
+    fake::FakeUnitBehaviour unit = Unit();
+    unit.dumpAnswer.clear();
+    unit.memory = fake::MadeUpMemory(1);
+    unit.systemData = fake::RealShapedSystemData();
+    const t_probe_run run = Probe(unit);
     const device::t_probe_facts& facts = run.facts;
     EXPECT_EQ(facts.end, device::ProbeEnd::Done);
     ASSERT_TRUE(facts.model.has_value());
@@ -69,13 +73,25 @@ TEST(ProbeSession, TellsModelFirmwareReplyTimesAndTheBankDumpAskingOnlyQuestions
     EXPECT_LT(*facts.bankTime, 60s);
     EXPECT_EQ(facts.heartbeats, 0U);
     EXPECT_EQ(facts.clockTicks, 0U);
+    // The system data's shape, as it came.
+    EXPECT_EQ(facts.systemResult, device::ReceiveResult::Received);
+    EXPECT_EQ(facts.systemBytes, 830336U);
+    ASSERT_TRUE(facts.systemShape.has_value());
+    EXPECT_EQ(facts.systemShape->presetSlots, 128U);
+    EXPECT_EQ(facts.systemShape->slotsHigh, 0x03);
+    // The edit session the firmware question began is ended, and the unit's answer told.
+    EXPECT_TRUE(facts.sessionEnd.asked);
+    EXPECT_EQ(facts.sessionEnd.replyCode, 0x00);
 
-    // Five model queries, the firmware request, then the bank request after the session's own
-    // model query: nothing the unit would store.
+    // Five model queries, the firmware request, then the bank and the system data requests
+    // after the sessions' own model queries, and 42 last: nothing the unit would store.
     std::vector<Bytes> wanted(5, kModelQuery);
     wanted.push_back(device::FirmwareVersionRequest(0x03));
     wanted.push_back(kModelQuery);
     wanted.push_back(device::BankDumpRequest(0x03, 0));
+    wanted.push_back(kModelQuery);
+    wanted.push_back(device::SystemDataRequest(0x03));
+    wanted.push_back(Bytes{0xF0, 0x00, 0x01, 0x74, 0x03, 0x42, 0x44, 0xF7});
     EXPECT_EQ(run.asked, wanted);
 }
 

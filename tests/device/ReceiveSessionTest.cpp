@@ -37,6 +37,21 @@ fake::FakeUnitBehaviour Answering(Bytes dump, bool noise = false,
     return unit;
 }
 
+// A message of the unit's format with a right check byte.
+Bytes UnitMessageOf(uint8_t function, const Bytes& payload, uint8_t model = 3) {
+    Bytes message{0xF0, 0x00, 0x01, 0x74, model, function};
+    message.insert(message.end(), payload.begin(), payload.end());
+    message.push_back(sysex::CheckByte(message));
+    message.push_back(0xF7);
+    return message;
+}
+
+fake::FakeUnitBehaviour WithStatusEvery(fake::FakeUnitBehaviour unit,
+                                        std::chrono::milliseconds every) {
+    unit.statusEvery = every;
+    return unit;
+}
+
 fake::FakeUnitBehaviour HangingUpAfter(size_t bytes) {
     fake::FakeUnitBehaviour unit = Answering(fake::NumberedBank(0));
     unit.hangUpAfterAnswerBytes = bytes;
@@ -59,11 +74,12 @@ device::t_receive_options Options() {
 using ReceiveRun = fake::SessionRun<device::t_receive_outcome>;
 
 ReceiveRun RunReceive(const fake::FakeUnitBehaviour& behaviour, std::optional<int> bank,
-                      std::optional<size_t> cancelAfterChecks = std::nullopt) {
+                      std::optional<size_t> cancelAfterChecks = std::nullopt,
+                      const device::t_receive_options& options = Options()) {
     return fake::RunSession<device::t_receive_outcome>(
         behaviour, cancelAfterChecks,
         [&](device::MidiTransport& port, const device::t_session_hooks& hooks) {
-            device::ReceiveSession session(port, Options(), hooks);
+            device::ReceiveSession session(port, options, hooks);
             return bank ? session.ReceiveBank(*bank) : session.ReceiveSystemData();
         });
 }
@@ -139,26 +155,96 @@ TEST(ReceiveSession, AsksForTheBankOfTheUnitsModel) {
     EXPECT_EQ(run.outcome.unitModel, 6);
 }
 
-TEST(ReceiveSession, SystemDataIsWhatComesWithRightCheckBytes) {
-    Bytes system;
-    for (uint8_t index = 0; index < 4; ++index) {
-        Bytes message{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, index, 0x11};
-        message.push_back(sysex::CheckByte(message));
-        message.push_back(0xF7);
-        system.insert(system.end(), message.begin(), message.end());
+// The Axe-Fx II's system data is 128 slots numbered 03 00 .. 03 7F, checked whole as a bank is.
+TEST(ReceiveSession, TheAxeFx2SystemDataIsCheckedWholeAsABankIs) {
+    const Bytes real = fake::RealShapedSystemData();
+    std::vector<Bytes> slots = fake::PresetsOf(real);
+    std::vector<Bytes> misnumbered = slots;
+    misnumbered[9] = fake::NumberedPreset("Nine", 384 + 10);
+    Bytes brokenBlock = real;
+    brokenBlock[BlockStart(3, 2) + 40] ^= 0x01;
+    Bytes messages;
+    for (uint8_t index = 0; index < 4; ++index)
+        messages = fixtures::Concat({messages, UnitMessageOf(0x7A, {index, 0x11})});
+    struct SystemCase {
+        const char* name;
+        Bytes answer;
+        ReceiveResult kind;
+        size_t presetsReceived;
+        std::optional<int> slot;
+        ReceiveStop stop;
+    };
+    // clang-format off
+    const SystemCase cases[] = {
+        {"whole",             real,                                            ReceiveResult::Received,    128, {},        ReceiveStop::None},
+        {"127_slots",         fixtures::Concat({slots.begin(), slots.end() - 1}), ReceiveResult::ShortDump, 127, 384 + 127, ReceiveStop::Short},
+        {"slot_9_misnumbered", fixtures::Concat(misnumbered),                  ReceiveResult::BrokenDump,  128, 384 + 10,  ReceiveStop::Misnumbered},
+        {"wrong_check_byte",  brokenBlock,                                     ReceiveResult::BrokenDump,  128, 384 + 3,   ReceiveStop::NotSound},
+        {"bank_a_instead",    fake::NumberedBank(0),                           ReceiveResult::BrokenDump,  128, 0,         ReceiveStop::Misnumbered},
+        {"dump_messages",     messages,                                        ReceiveResult::NothingCame, 0,   {},        ReceiveStop::OnlyOtherMessages},
+    };
+    // clang-format on
+    // Waits a loaded machine cannot outlast: a pause in 830 KB of input is no end of the dump.
+    device::t_receive_options options = Options();
+    options.timeout = 5s;
+    options.silence = 2s;
+    for (const SystemCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ReceiveRun run =
+            RunReceive(Answering(row.answer, true), std::nullopt, std::nullopt, options);
+        EXPECT_EQ(run.outcome.kind, row.kind);
+        EXPECT_EQ(run.outcome.stop, row.stop);
+        EXPECT_EQ(run.outcome.presetsReceived, row.presetsReceived);
+        EXPECT_EQ(run.outcome.slot, row.slot);
+        EXPECT_FALSE(run.outcome.bank);
+        EXPECT_TRUE(run.outcome.bytes == (row.kind == ReceiveResult::Received ? real : Bytes{}));
+        ASSERT_EQ(run.received.size(), 2u);
+        EXPECT_EQ(run.received[1], device::SystemDataRequest(3));
     }
-    const ReceiveRun run = RunReceive(Answering(system, true), std::nullopt);
-    ASSERT_EQ(run.outcome.kind, ReceiveResult::Received);
-    EXPECT_EQ(run.outcome.bytes, system);
-    ASSERT_EQ(run.received.size(), 2u);
-    EXPECT_EQ(run.received[1], device::SystemDataRequest(3));
+}
 
-    Bytes broken = system;
+// Whole, it ends as a bank does once its 128th slot came, whatever the silence would be.
+TEST(ReceiveSession, TheAxeFx2SystemDataEndsAfterItsLastSlotNotAfterTheSilence) {
+    device::t_receive_options options = Options();
+    options.silence = 30s;
+    fake::FakeUnitBehaviour unit = WithStatusEvery(Answering(fake::RealShapedSystemData()), 50ms);
+    const auto start = std::chrono::steady_clock::now();
+    const ReceiveRun run = RunReceive(unit, std::nullopt, std::nullopt, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    ASSERT_EQ(run.outcome.kind, ReceiveResult::Received);
+    EXPECT_EQ(run.outcome.presetsReceived, 128u);
+    ASSERT_EQ(run.progress.size(), 128u);
+    EXPECT_EQ(run.progress.back().presetTotal, 128u);
+    EXPECT_EQ(run.progress.back().slot, 384 + 127);
+}
+
+// What an XL sends is not known: the messages that come whole, preset-shaped or not.
+TEST(ReceiveSession, XlSystemDataIsWhatComesWhole) {
+    Bytes messages;
+    for (uint8_t index = 0; index < 4; ++index)
+        messages = fixtures::Concat({messages, UnitMessageOf(0x7A, {index, 0x11}, 6)});
+    const ReceiveRun asMessages = RunReceive(Answering(messages, true, 6), std::nullopt);
+    ASSERT_EQ(asMessages.outcome.kind, ReceiveResult::Received);
+    EXPECT_EQ(asMessages.outcome.bytes, messages);
+    ASSERT_EQ(asMessages.received.size(), 2u);
+    EXPECT_EQ(asMessages.received[1], device::SystemDataRequest(6));
+
+    const Bytes slots = fake::MadeUpSystemData(6);
+    const ReceiveRun presetShaped = RunReceive(Answering(slots, false, 6), std::nullopt);
+    ASSERT_EQ(presetShaped.outcome.kind, ReceiveResult::Received);
+    EXPECT_TRUE(presetShaped.outcome.bytes == slots);
+
+    Bytes broken = messages;
     broken[8] ^= 1;
-    const ReceiveRun wrong = RunReceive(Answering(broken), std::nullopt);
+    const ReceiveRun wrong = RunReceive(Answering(broken, false, 6), std::nullopt);
     EXPECT_EQ(wrong.outcome.kind, ReceiveResult::BrokenDump);
     EXPECT_EQ(wrong.outcome.stop, ReceiveStop::SystemCheckByte);
     EXPECT_EQ(wrong.outcome.messageIndex, 0u);
+
+    Bytes cutPreset(slots.begin(), slots.begin() + 12951 + 12 + 202);
+    const ReceiveRun notWhole = RunReceive(Answering(cutPreset, false, 6), std::nullopt);
+    EXPECT_EQ(notWhole.outcome.kind, ReceiveResult::BrokenDump);
+    EXPECT_EQ(notWhole.outcome.stop, ReceiveStop::NotSound);
 }
 
 TEST(ReceiveSession, ReportsProgressAndStopsOnRequest) {
@@ -218,29 +304,19 @@ TEST(ReceiveSession, ReceivesRealBanksAsTheyCame) {
     }
 }
 
-// A message of the unit's format with a right check byte.
 Bytes UnitMessage(uint8_t function, const Bytes& payload, uint8_t model = 3) {
-    Bytes message{0xF0, 0x00, 0x01, 0x74, model, function};
-    message.insert(message.end(), payload.begin(), payload.end());
-    message.push_back(sysex::CheckByte(message));
-    message.push_back(0xF7);
-    return message;
+    return UnitMessageOf(function, payload, model);
 }
 
-// Three messages of the system data (function 7A), `size` bytes each.
+// Three messages of an XL's system data (function 7A), `size` bytes each: what it sends is not
+// known, and this shape is the one the road for dump messages takes.
 Bytes SystemData(size_t size = 30) {
     Bytes system;
     for (uint8_t index = 0; index < 3; ++index) {
-        const Bytes message = UnitMessage(0x7A, Bytes(size - 8, index));
+        const Bytes message = UnitMessage(0x7A, Bytes(size - 8, index), 6);
         system.insert(system.end(), message.begin(), message.end());
     }
     return system;
-}
-
-fake::FakeUnitBehaviour WithStatusEvery(fake::FakeUnitBehaviour unit,
-                                        std::chrono::milliseconds every) {
-    unit.statusEvery = every;
-    return unit;
 }
 
 fake::FakeUnitBehaviour FlowingSlowly(fake::FakeUnitBehaviour unit) {
@@ -264,20 +340,26 @@ TEST(ReceiveSession, EndsWhenTheDumpHasEnded) {
     const Bytes system = SystemData();
     const Bytes status = UnitMessage(0x23, {0x01, 0x00});
     const Bytes heartbeat{0xF0, 0x00, 0x01, 0x74, 0x03, 0x10, 0xF7};
-    const Bytes mixed = fixtures::Concat({status, system, heartbeat, status});
+    const Bytes xlStatus = UnitMessage(0x23, {0x01, 0x00}, 6);
+    const Bytes xlHeartbeat{0xF0, 0x00, 0x01, 0x74, 0x06, 0x10, 0xF7};
+    const Bytes mixed = fixtures::Concat({xlStatus, system, xlHeartbeat, xlStatus});
+    const auto xl = [](fake::FakeUnitBehaviour unit) {
+        unit.model = 6;
+        return unit;
+    };
     const Bytes lastFooterOpen(bankA.begin(), bankA.end() - 1);
     // clang-format off
     const EndCase cases[] = {
         {"status_often_bank",         WithStatusEvery(Answering(bankA), 50ms),  0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
-        {"status_often_system",       WithStatusEvery(Answering(system), 50ms), {}, ReceiveResult::Received,    system, ReceiveStop::None},
-        {"slow_system_data",          FlowingSlowly(Answering(SystemData(120))), {}, ReceiveResult::Received,   SystemData(120), ReceiveStop::None},
+        {"status_often_system",       xl(WithStatusEvery(Answering(system), 50ms)), {}, ReceiveResult::Received, system, ReceiveStop::None},
+        {"slow_system_data",          xl(FlowingSlowly(Answering(SystemData(120)))), {}, ReceiveResult::Received, SystemData(120), ReceiveStop::None},
         {"heartbeat_begun_after",     Answering(fixtures::Concat({bankA, {0xF0, 0x00, 0x01, 0x74, 0x03, 0x10}})),
                                                                                  0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
         {"noise_begun_after",         Answering(fixtures::Concat({bankA, {0xF0, 0x00}})),
                                                                                  0,  ReceiveResult::Received,    bankA,  ReceiveStop::None},
         {"last_footer_unfinished",    Answering(lastFooterOpen),                 0,  ReceiveResult::BrokenDump,  {},     ReceiveStop::MessageCutOff},
-        {"system_among_other_output", Answering(mixed),                          {}, ReceiveResult::Received,    system, ReceiveStop::None},
-        {"only_status_to_system",     Answering(fixtures::Concat({status, status})),
+        {"system_among_other_output", xl(Answering(mixed)),                      {}, ReceiveResult::Received,    system, ReceiveStop::None},
+        {"only_status_to_system",     xl(Answering(fixtures::Concat({xlStatus, xlStatus}))),
                                                                                  {}, ReceiveResult::NothingCame, {},     ReceiveStop::OnlyOtherMessages},
     };
     // clang-format on

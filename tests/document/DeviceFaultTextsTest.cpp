@@ -167,6 +167,8 @@ TEST(DeviceFaultTexts, SayWhatIsWrongWithADump) {
                              "It is a preset dump of the AX8: not for the Axe-Fx II."},
         {"old_preset",       texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other = {sysex::t_other_dump::Kind::OtherProductPreset, "", 0, 0, sysex::OtherProduct::FirstGeneration, {}}; })),
                              "It is a preset dump of the first-generation Axe-Fx: not for the Axe-Fx II."},
+        {"system_data",      texts::LayoutFault(Layout(LayoutFault::OtherDump, [](auto& f) { f.other.kind = sysex::t_other_dump::Kind::SystemData; })),
+                             "It is system data (global settings and blocks), 128 slots, no preset or bank: it goes back to the unit with restore --system."},
     });
     // clang-format on
 }

@@ -365,11 +365,11 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
 
 TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     const fixtures::TempDir dir;
-    // The unit's system data differs from the backup's in one value (and its check byte).
+    // The unit's system data differs from the backup's in one slot.
     const Bytes backupSystem = fake::MadeUpSystemData();
-    Bytes unitSystem = backupSystem;
-    unitSystem[7] ^= 0x01;
-    unitSystem[9] ^= 0x01;
+    std::vector<Bytes> unitSlots = fake::PresetsOf(backupSystem);
+    unitSlots[7] = fake::NumberedPreset("Changed", 384 + 7);
+    const Bytes unitSystem = fixtures::Concat(unitSlots);
     fake::FakeUnitBehaviour behaviour = UnitHolding(3);
     behaviour.systemData = unitSystem;
     fake::FakeUnit unit(behaviour);

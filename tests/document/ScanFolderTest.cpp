@@ -71,6 +71,7 @@ TEST_F(ScanFolderTest, TellsTheOtherDumpsItLeavesOutForWhatTheyAre) {
         Put("in/8 real cab.syx", fixtures::ReadFile(*realData / "other" / "FreakIR.syx"));
         Put("in/9 real first generation.syx",
             fixtures::ReadFile(*realData / "other" / "std_BankA.syx"));
+        Put("in/10 real system.syx", fixtures::ReadFile(*realData / "other" / "system_backup.syx"));
     }
 
     EXPECT_EQ(Scan("in"), Paths({"in/1 preset.syx"}));
@@ -86,6 +87,8 @@ TEST_F(ScanFolderTest, TellsTheOtherDumpsItLeavesOutForWhatTheyAre) {
                               R"(it is a cab (IR) dump, "freakkitchen" (the current cab slot))");
         expected.emplace_back(PathOf("in/9 real first generation.syx"),
                               "it is a first-generation Axe-Fx bank: not for the Axe-Fx II");
+        expected.emplace_back(PathOf("in/10 real system.syx"),
+                              "it is system data (global settings and blocks), 128 slots");
     }
     std::vector<std::pair<QString, QString>> skipped;
     for (const SkippedEntry& entry : m_doc.SkippedEntries())

@@ -22,16 +22,26 @@ using fixtures::ToQString;
 using Kind = DeviceOutcome::Kind;
 using namespace std::chrono_literals;
 
-// Four messages of function 7A, a message a line, their check bytes as written.
-// clang-format off
-const Bytes kSystemData{
-    0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0x00, 0x11, 0x22, 0x4F, 0xF7,
-    0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0x01, 0x11, 0x22, 0x4E, 0xF7,
-    0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0x02, 0x11, 0x22, 0x4D, 0xF7,
-    0xF0, 0x00, 0x01, 0x74, 0x03, 0x7A, 0x03, 0x11, 0x22, 0x4C, 0xF7,
-};
-// clang-format on
-const Bytes kHeldBefore{0xF0, 0x00, 0x01, 0x74, 0x03, 0x7D, 0x05, 0x7E, 0xF7};
+// The system data as the unit sends it: 128 slots numbered 03 00 .. 03 7F, "Global 000" ...
+const Bytes kSystemData = fake::MadeUpSystemData();
+
+// What the unit held before: the same slots under other names.
+Bytes HeldBeforeSlots() {
+    Bytes held;
+    for (int slot = 0; slot < 128; ++slot) {
+        const Bytes preset = fake::NumberedPreset("Before " + std::to_string(slot), 384 + slot);
+        held.insert(held.end(), preset.begin(), preset.end());
+    }
+    return held;
+}
+const Bytes kHeldBefore = HeldBeforeSlots();
+
+// A cab as the unit sends one: the real FreakIR.syx where the real dumps are.
+Bytes CabDump() {
+    if (const std::optional<std::filesystem::path> real = fixtures::RealDataDir())
+        return fixtures::ReadFile(*real / "other" / "FreakIR.syx");
+    return fixtures::MakeCabDump("freakkitchen");
+}
 
 TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
     struct t_case {
@@ -44,23 +54,27 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
         const char* message;
         Bytes held;
     };
-    const Bytes firstTwo(kSystemData.begin(), kSystemData.begin() + 22);
-    const Bytes firstOne(kSystemData.begin(), kSystemData.begin() + 11);
     // clang-format off
     const t_case cases[] = {
         {"confirmed",   3, true,  {}, kSystemData, Kind::Done,
-         "The system data was sent: the unit confirmed all 4 messages.", kSystemData},
+         "The system data was sent: the unit confirmed all 4352 messages.", kSystemData},
         {"no_reply",    3, false, {}, kSystemData, Kind::Timeout,
-         "The unit did not confirm message 1 of 4 of the system data within 300 ms. 0 messages "
-         "of 4 were sent before it stopped.", firstOne},
+         "The unit did not confirm message 1 of 4352 of the system data within 300 ms. 0 "
+         "messages of 4352 were sent before it stopped.", kHeldBefore},
         {"error_reply", 3, true,  2,  kSystemData, Kind::UnitError,
-         "The unit answered error 05 (understood but not done) to message 3 of 4 of the system "
-         "data. 2 messages of 4 were sent before it stopped.", firstTwo},
+         "The unit answered error 05 (understood but not done) to message 3 of 4352 of the "
+         "system data. 2 messages of 4352 were sent before it stopped.", kHeldBefore},
         {"other_model", 6, true,  {}, kSystemData, Kind::ModelMismatch,
          "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent.", kHeldBefore},
         {"a_preset",    3, true,  {}, fake::NumberedPreset("Solo", 5), Kind::NotADump,
-         "The file holds presets, not system data: message 1 (function 77) is part of a preset. "
-         "Send it as a preset or bank instead. Nothing was sent.", kHeldBefore},
+         "The file holds presets, not system data: 1 presets, the first for A005. Send it as a "
+         "preset or bank instead. Nothing was sent.", kHeldBefore},
+        {"a_bank",      3, true,  {}, fake::NumberedBank(2), Kind::NotADump,
+         "The file holds presets, not system data: 128 presets, the first for C000. Send it as "
+         "a preset or bank instead. Nothing was sent.", kHeldBefore},
+        {"short",       3, true,  {}, Bytes(kSystemData.begin(), kSystemData.end() - 6487), Kind::NotADump,
+         "The file is no system dump: It begins as the Axe-Fx II's system data, but holds 127 of "
+         "its 128 slots. Nothing was sent.", kHeldBefore},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -85,7 +99,7 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
             request.port = QString::fromStdString(unit.PortPath());
             request.timeoutMs = 300;
             outcome = workflows.SendSystemData(request);
-            std::this_thread::sleep_for(50ms); // what was written reaches the fake
+            // Every message went confirmed or its reply was waited for: the fake has it.
             unit.Stop();
             held = unit.SystemData();
         }
@@ -95,6 +109,30 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
         EXPECT_EQ(held, c.held);
         EXPECT_TRUE(services.events.empty()) << "a device workflow never shows anything itself";
     }
+}
+
+TEST(SystemDataSend, ACabNamedSystemSyxIsRefusedForWhatItIsWithNothingSent) {
+    const fixtures::TempDir dir;
+    const auto file = dir.Path() / "system.syx";
+    fixtures::WriteFile(file, CabDump());
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = std::map<int, Bytes>{};
+    behaviour.systemData = kHeldBefore;
+    fake::FakeUnit unit(behaviour);
+    ScriptedUiServices services;
+    DeviceWorkflows workflows(services);
+    SendRequest request;
+    request.file = ToQString(file);
+    request.port = QString::fromStdString(unit.PortPath());
+    const DeviceOutcome outcome = workflows.SendSystemData(request);
+    EXPECT_EQ(outcome.kind, Kind::NotADump);
+    EXPECT_TRUE(outcome.message.startsWith(
+        QStringLiteral("The file is no system dump: It is a cab (IR) dump, \"")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Nothing was sent.")));
+    unit.Stop();
+    EXPECT_TRUE(unit.Received().empty()) << "the port was opened for a file that cannot go";
+    EXPECT_EQ(unit.SystemData(), kHeldBefore);
 }
 
 TEST(SystemDataSend, AFileThatCannotBeReadIsToldBeforeAnyPort) {

@@ -79,13 +79,8 @@ bool IsDumpRequest(const Bytes& message) {
     return message.size() >= 8 && (message[5] == 0x1C || message[5] == 0x43);
 }
 
-// Of the dump functions 70-7F, but no part of a preset (77-79).
-bool IsSystemDataMessage(const Bytes& message) {
-    if (message.size() < 8)
-        return false;
-    const uint8_t function = message[5];
-    return function >= 0x70 && function <= 0x7F && function != sysex::kFunctionHeader &&
-           function != sysex::kFunctionDataBlock && function != sysex::kFunctionFooter;
+bool IsSessionEnd(const Bytes& message) {
+    return message.size() == 8 && message[5] == 0x42;
 }
 
 bool IsCabRequest(const Bytes& message) {
@@ -197,7 +192,7 @@ std::vector<Bytes> FakeUnit::Received() const {
 Bytes FakeUnit::DumpReceived() const {
     Bytes joined;
     for (const Bytes& message : Received()) {
-        if (!IsModelQuery(message) && !IsDumpRequest(message))
+        if (!IsModelQuery(message) && !IsDumpRequest(message) && !IsSessionEnd(message))
             joined.insert(joined.end(), message.begin(), message.end());
     }
     return joined;
@@ -344,8 +339,6 @@ void FakeUnit::Take(uint8_t byte) {
 
 void FakeUnit::Answer(const Bytes& message) {
     const uint8_t model = m_behaviour.model.value_or(0x03);
-    if (!IsSystemDataMessage(message))
-        m_takingSystemData = false;
     if (m_behaviour.noise && !Write(Chatter(model)))
         return;
     if (IsModelQuery(message)) {
@@ -354,6 +347,11 @@ void FakeUnit::Answer(const Bytes& message) {
             AnswerModelQuery(m_behaviour.firstModels[asked]);
         else if (m_behaviour.model)
             AnswerModelQuery(model);
+        return;
+    }
+    if (IsSessionEnd(message)) {
+        if (m_behaviour.answersSessionEnd && m_behaviour.replies)
+            Reply(model, 0x42, 0x00);
         return;
     }
     if (m_behaviour.firmware && message.size() > 5 && message[5] == 0x08) {
@@ -415,10 +413,6 @@ void FakeUnit::Remember(const Bytes& message) {
     }
     if (!m_behaviour.memory || message.size() < 8)
         return;
-    if (IsSystemDataMessage(message)) {
-        RememberSystemData(message);
-        return;
-    }
     const uint8_t function = message[5];
     if (function == sysex::kFunctionHeader)
         m_incomingPreset.clear();
@@ -429,17 +423,23 @@ void FakeUnit::Remember(const Bytes& message) {
     preset.swap(m_incomingPreset);
     if (!sysex::IsWholePreset(preset, preset[sysex::kModelByteOffset]) || preset[6] == 0x7F)
         return;
+    if (preset[6] == SystemSlotsHigh(preset[sysex::kModelByteOffset])) {
+        RememberSystemSlot(preset);
+        return;
+    }
     const std::lock_guard lock(m_mutex);
     (*m_behaviour.memory)[preset[6] * 128 + preset[7]] = preset;
 }
 
-// The first system data message after anything else replaces what was held.
-void FakeUnit::RememberSystemData(const Bytes& message) {
+// The system data's slots in slot order, the one received put in at its own.
+void FakeUnit::RememberSystemSlot(const Bytes& preset) {
     const std::lock_guard lock(m_mutex);
-    if (!m_takingSystemData)
-        m_behaviour.systemData.clear();
-    m_takingSystemData = true;
-    m_behaviour.systemData.insert(m_behaviour.systemData.end(), message.begin(), message.end());
+    if (!m_systemSlots) {
+        m_systemSlots.emplace();
+        for (Bytes& held : PresetsOf(m_behaviour.systemData))
+            (*m_systemSlots)[held[7]] = std::move(held);
+    }
+    (*m_systemSlots)[preset[7]] = preset;
 }
 
 // A bank: what the memory holds of it, in slot order. The system data: as given.
@@ -462,7 +462,12 @@ std::map<int, Bytes> FakeUnit::Memory() const {
 
 Bytes FakeUnit::SystemData() const {
     const std::lock_guard lock(m_mutex);
-    return m_behaviour.systemData;
+    if (!m_systemSlots)
+        return m_behaviour.systemData;
+    Bytes joined;
+    for (const auto& [slot, bytes] : *m_systemSlots)
+        joined.insert(joined.end(), bytes.begin(), bytes.end());
+    return joined;
 }
 
 Bytes FakeUnit::HeldBank(int bank) const {

@@ -82,9 +82,9 @@ struct FakeUnitBehaviour {
     // check byte right) is stored at the number its header carries, the edit buffer (7F 00) not
     // stored; a bank request is answered from the memory (what it holds of that bank, in slot
     // order) unless dumpAnswer is set; the system data request is answered with systemData.
-    // System data messages received (dump functions 70-7F that are no preset's 77-79) replace
-    // systemData, each answered 64 <function> 00: the first after any other message begins it
-    // afresh.
+    // The system data is preset-shaped slots, as the Axe-Fx II sends it (MadeUpSystemData,
+    // RealShapedSystemData): a whole preset received numbered for a system slot (03 xx on the
+    // Axe-Fx II, SystemSlotsHigh) is stored in systemData at its slot, not in the memory.
     std::optional<std::map<int, Bytes>> memory;
     Bytes systemData;
     // Answer the firmware version request (function 08) with this major and minor number;
@@ -92,6 +92,9 @@ struct FakeUnitBehaviour {
     std::optional<std::pair<uint8_t, uint8_t>> firmware;
     // Refuse the short request (08 alone) as too short (error 0C), answering only 08 00 00.
     bool firmwareWantsZeros = false;
+    // Answer the end of an edit session (function 42) with 64 42 00, as the unit does (when it
+    // replies at all); it is recorded in Received() either way and is no dump message.
+    bool answersSessionEnd = true;
     // Send the MIDI clock (F8) this often, all the time, as a unit that sends its tempo does.
     std::optional<std::chrono::milliseconds> clockEvery;
     // The user cabs the unit holds, by cab number (1 ...), each a whole cab dump. With cabs, a
@@ -130,7 +133,7 @@ public:
     const std::string& PortPath() const { return m_slavePath; }
     // Every message received, in order, the model query and requests included.
     std::vector<Bytes> Received() const;
-    // The dump messages received (all but the model query and the requests), joined.
+    // The dump messages received (all but the model query, the requests and 42), joined.
     Bytes DumpReceived() const;
     // When the last byte was taken from the wire.
     std::chrono::steady_clock::time_point LastByteTime() const;
@@ -170,7 +173,8 @@ private:
     void Answer(const Bytes& message);
     void AnswerFromMemory(const Bytes& request);
     void Remember(const Bytes& message);
-    void RememberSystemData(const Bytes& message);
+    // Once a system slot came: the system data by slot, from what was held and what came.
+    void RememberSystemSlot(const Bytes& preset);
     void Reply(uint8_t model, uint8_t function, uint8_t error);
     void AnswerModelQuery(uint8_t model);
     void AnswerFirmwareRequest(uint8_t model, const Bytes& request);
@@ -202,8 +206,8 @@ private:
 
     Bytes m_current;
     Bytes m_incomingPreset; // the messages of the preset coming, from its header
+    std::optional<std::map<int, Bytes>> m_systemSlots; // the system data once a slot came
     bool m_inside = false;
-    bool m_takingSystemData = false; // the last message received was of the system data
     size_t m_dumpMessages = 0;
     std::chrono::steady_clock::time_point m_nextBeat;
     std::chrono::steady_clock::time_point m_nextStatus;

@@ -25,15 +25,26 @@ fixtures::Bytes NumberedBank(int bank, size_t count, uint8_t model, int dataBloc
     return dump;
 }
 
+uint8_t SystemSlotsHigh(uint8_t model) {
+    return model == 0x03 ? 0x03 : 0x06;
+}
+
 fixtures::Bytes MadeUpSystemData(uint8_t model) {
     fixtures::Bytes system;
-    for (uint8_t index = 0; index < 4; ++index) {
-        fixtures::Bytes message{0xF0, 0x00, 0x01, 0x74, model, 0x7A, index, 0x11, 0x22};
-        message.push_back(sysex::CheckByte(message));
-        message.push_back(0xF7);
-        system.insert(system.end(), message.begin(), message.end());
+    for (int slot = 0; slot < 128; ++slot) {
+        const std::string digits = std::to_string(1000 + slot).substr(1);
+        const fixtures::Bytes preset =
+            NumberedPreset("Global " + digits, SystemSlotsHigh(model) * 128 + slot, model,
+                           model == 0x03 ? 32 : 64);
+        system.insert(system.end(), preset.begin(), preset.end());
     }
     return system;
+}
+
+fixtures::Bytes RealShapedSystemData() {
+    if (const std::optional<std::filesystem::path> real = fixtures::RealDataDir())
+        return fixtures::ReadFile(*real / "other" / "system_backup.syx");
+    return MadeUpSystemData(0x03);
 }
 
 std::vector<fixtures::Bytes> PresetsOf(const fixtures::Bytes& dump) {

@@ -91,7 +91,7 @@ t_other_dump RecogniseOtherDump(std::span<const uint8_t> bytes) {
     if (std::optional<t_other_dump> cab = RecogniseCab(bytes))
         return *cab;
     if (IsSystemDump(bytes))
-        return {t_other_dump::Kind::SystemData, {}, 0, kModelAxeFx2, OtherProduct::None};
+        return {t_other_dump::Kind::SystemData, {}, 0, kModelAxeFx2, OtherProduct::None, {}};
     const uint8_t model = (*header)[kModelByteOffset];
     const OtherProduct product = OtherProductOf(model);
     if ((*header)[kFunctionByteOffset] == kFunctionHeader && product != OtherProduct::None)

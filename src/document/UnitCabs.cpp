@@ -244,12 +244,12 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
     if (converting) {
         done.messagesConverted = static_cast<int>(sysex::kCabMessages);
         //: %1 is the model the cab was made on, %2 the unit's.
-        done.message += u' ' + QCoreApplication::translate("UnitCabs",
-                                                           "It was made on the %1: its messages "
+        done.message +=
+            u' ' + QCoreApplication::translate("UnitCabs", "It was made on the %1: its messages "
                                                            "were rewritten for the %2 (their "
                                                            "model byte and check byte).")
-                                   .arg(DeviceFaultTexts::ModelName(cabModel),
-                                        DeviceFaultTexts::ModelName(*model.unitModel));
+                       .arg(DeviceFaultTexts::ModelName(cabModel),
+                            DeviceFaultTexts::ModelName(*model.unitModel));
     }
     return done;
 }

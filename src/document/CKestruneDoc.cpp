@@ -13,6 +13,7 @@
 #include "sysex/EmptyPreset.h"
 #include "sysex/ModelConversion.h"
 #include "sysex/PresetCheck.h"
+#include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -413,6 +414,13 @@ WorkflowOutcome CKestruneDoc::ExtractHeldBank(const QString& path, DumpFileReade
         return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
     if (!file.ReadWhole())
         return WorkflowOutcome::Of(Kind::CouldNotRead, path, file.Reason());
+    // The unit's system data holds its global settings, not presets: cut into preset files, its
+    // slots could be built into a bank as if they were presets.
+    if (sysex::IsSystemDump(file.Held())) {
+        const QString other = OtherDumpOf(file);
+        m_services.SetStatusText(WorkflowTexts::OtherDumpDropped(QFileInfo(path).fileName(), other));
+        return WorkflowOutcome::Told(Kind::NotABank, path, other);
+    }
     const std::vector<sysex::t_preset> presets = sysex::CutBank(file.Held());
 
     const std::optional<QString> folder =

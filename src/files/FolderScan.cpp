@@ -3,6 +3,8 @@
 #include "DumpFile.h"
 #include "NaturalNameOrder.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/OtherDumps.h"
+#include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -265,13 +267,24 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
         m_presets->push_back({path,
                               QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
                               bytes[sysex::kModelByteOffset]});
-    } else if (const sysex::t_other_dump other = sysex::RecogniseOtherDump(bytes);
-               other.kind != sysex::t_other_dump::Kind::None) {
-        // A dump that looks like one to take, a cab above all, is told rather than passed by.
-        //: %1 says what the file is: a cab dump, a first-generation bank.
-        Skip(path, QCoreApplication::translate("FolderScan", "it is %1")
-                       .arg(dumpfile::OtherDumpDescription(other)));
+    } else if (sysex::BeginsAsSystemDump(bytes)) {
+        // The unit's system data is told only whole, so a file that begins as it is read whole.
+        const dumpfile::DumpFileContent whole =
+            dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
+        if (whole.error == dumpfile::DumpFileError::None)
+            SkipOtherDump(path, sysex::RecogniseOtherDump(whole.bytes));
+    } else {
+        SkipOtherDump(path, sysex::RecogniseOtherDump(bytes));
     }
+}
+
+// A dump that looks like one to take, a cab above all, is told rather than passed by.
+void FolderScan::SkipOtherDump(const QString& path, const sysex::t_other_dump& other) {
+    if (other.kind == sysex::t_other_dump::Kind::None)
+        return;
+    //: %1 says what the file is: a cab dump, a first-generation bank.
+    Skip(path, QCoreApplication::translate("FolderScan", "it is %1")
+                   .arg(dumpfile::OtherDumpDescription(other)));
 }
 
 void FolderScan::Skip(const QString& path, const QString& reason) {

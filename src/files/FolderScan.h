@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "sysex/OtherDumps.h"
 #include "WorkProgress.h"
 
 #include <QByteArray>
@@ -44,6 +45,7 @@ private:
     void LookAt(const QString& folder, const QByteArray& encodedFolder, const Entry& entry);
     void TakePresetFile(const QString& path, const QByteArray& encodedPath, uint64_t length);
     void Skip(const QString& path, const QString& reason);
+    void SkipOtherDump(const QString& path, const sysex::t_other_dump& other);
 
     WorkProgress& m_services;
     std::vector<ScannedPreset>* m_presets = nullptr;

@@ -93,7 +93,8 @@ expect_equal("interrupted exit code" "${rc}" "1")
 expect_entries("${WORK}/given" "")
 
 # One port and one model answer for the whole backup: the model asked once, only the Axe-Fx II's
-# banks A to C asked for (no bank D), then the system data, each once; the unit holds what it
+# banks A to C asked for (no bank D), then the system data, each once, the firmware question
+# ended with 42 at once; the unit holds what it
 # held.
 file(MAKE_DIRECTORY "${WORK}/once-after")
 run_with_fake(--memory 3 --firmware 10.04 --asked "${WORK}/asked-once.syx"
@@ -102,7 +103,7 @@ expect_equal("one session exit code" "${rc}" "0")
 expect_entries("${WORK}/once" "bank-A.syx;bank-B.syx;bank-C.syx;system.syx;unit.txt")
 file(READ "${WORK}/asked-once.syx" asked HEX)
 expect_match("one session, what was asked" "${asked}"
-  "^f00001747f007af7f000017403080ef7f0000174031c001af7f0000174031c011bf7f0000174031c0218f7f0000174031c0319f7$")
+  "^f00001747f007af7f000017403080ef7f0000174034244f7f0000174031c001af7f0000174031c011bf7f0000174031c0218f7f0000174031c0319f7$")
 expect_banks_held("${WORK}/once" "${WORK}/once-after" A B C)
 expect_banks_held("${WORK}/held" "${WORK}/once-after" A B C)
 

@@ -358,3 +358,26 @@ TEST_F(ExtractBankTest, ALargeFileThatIsNoDumpIsNotReadWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit's system data holds its global settings, not presets: a drop says what it is and
+// writes nothing, not even a folder question.
+TEST_F(ExtractBankTest, SystemDataIsToldForWhatItIsAndNotCut) {
+    std::vector<Bytes> systemSlots;
+    for (int slot = 0; slot < 128; ++slot)
+        systemSlots.push_back(fixtures::MakePreset(
+            {.name = "BYPASS", .presetNumber = static_cast<uint8_t>(slot), .bankIndex = 3}));
+    const QString path = Put("system.syx", fixtures::Concat(systemSlots));
+    const QString out = MakeFolder("out");
+
+    EXPECT_FALSE(ExtractTo(path, out));
+
+    EXPECT_TRUE(m_ui.Texts(Shown::FolderBrowser).isEmpty());
+    EXPECT_TRUE(NamesIn(out).empty());
+    const QStringList status = m_ui.Texts(Shown::StatusText);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_TRUE(status[0].startsWith("system.syx is system data")) << status[0].toStdString();
+}
+
+} // namespace

@@ -69,7 +69,8 @@ std::optional<sysex::t_cab_place>
 DeviceCommands::ChooseCabPlace(uint8_t model, const sysex::t_cab_place& proposed) {
     const int cabs = sysex::UserCabCount(model);
     //: %1 is the number of the last user cab (100 or 1024).
-    QStringList items{QCoreApplication::translate("DeviceCommands", "A user cab (1 to %1)").arg(cabs)};
+    QStringList items{
+        QCoreApplication::translate("DeviceCommands", "A user cab (1 to %1)").arg(cabs)};
     for (int scratchpad = 1; scratchpad <= kScratchpads; ++scratchpad)
         items.append(PlaceAtStart({PlaceKind::Scratchpad, scratchpad}));
     const bool currentSlot = proposed.kind == PlaceKind::CurrentSlot;
@@ -107,9 +108,10 @@ DeviceCommands::ChooseCabPlace(uint8_t model, const sysex::t_cab_place& proposed
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
     //: %1 is the number of the last user cab. What the cab holds now shows before anything is
     //: sent.
-    const int cab = QInputDialog::getInt(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Send Cab"),
-                                         QCoreApplication::translate("DeviceCommands", "The user cab (1 to %1):").arg(cabs), number, 1,
-                                         std::max(cabs, 1), 1, &taken);
+    const int cab = QInputDialog::getInt(
+        OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Send Cab"),
+        QCoreApplication::translate("DeviceCommands", "The user cab (1 to %1):").arg(cabs), number,
+        1, std::max(cabs, 1), 1, &taken);
     if (!taken)
         return std::nullopt;
     return sysex::t_cab_place{PlaceKind::UserCab, cab};
@@ -120,7 +122,9 @@ std::optional<bool> DeviceCommands::ConfirmCabSend(const sysex::t_cab_place& pla
     if (place.kind != PlaceKind::UserCab) {
         //: %1 is the cab's name, %2 "scratchpad 2" or "the current cab slot".
         const QString question =
-            QCoreApplication::translate("DeviceCommands", "Send \"%1\" to %2? It stores nothing there, so nothing is read or kept first.")
+            QCoreApplication::translate(
+                "DeviceCommands",
+                "Send \"%1\" to %2? It stores nothing there, so nothing is read or kept first.")
                 .arg(name, CabFaultTexts::PlaceName(place));
         if (MessageBoxes::AskYesNo(question) != MessageBoxes::Reply::Yes) {
             ShowStatus(QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
@@ -130,7 +134,8 @@ std::optional<bool> DeviceCommands::ConfirmCabSend(const sysex::t_cab_place& pla
     }
     HeldCab held;
     const Timings timings = m_timings;
-    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"), QCoreApplication::translate("DeviceCommands", "Read %1"),
+    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Read %1"),
                    [&held, &place, &port, &timings](WorkProgress& progress) {
                        held = UnitCabs(progress).ReadHeldCab(place.number, port, timings.timeoutMs,
                                                              timings.silenceMs);
@@ -138,32 +143,40 @@ std::optional<bool> DeviceCommands::ConfirmCabSend(const sysex::t_cab_place& pla
     if (held.failure.has_value()) {
         const DeviceOutcome& failure = *held.failure;
         if (failure.kind == DeviceOutcome::Kind::Cancelled) {
-            ShowStatus(QCoreApplication::translate("DeviceCommands", "Reading the unit stopped; nothing was sent."));
+            ShowStatus(QCoreApplication::translate("DeviceCommands",
+                                                   "Reading the unit stopped; nothing was sent."));
             return std::nullopt;
         }
         if (!CabUnreadable(held)) {
             MessageBoxes::Warn(DeviceOutcomeTexts::Warning(failure));
-            ShowStatus(failure.message + u' ' + QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
+            ShowStatus(failure.message + u' ' +
+                       QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
             return std::nullopt;
         }
         //: %1 is "user cab 6".
         const QString unread =
-            QCoreApplication::translate("DeviceCommands", "What %1 holds could not be read from the unit: %2")
+            QCoreApplication::translate("DeviceCommands",
+                                        "What %1 holds could not be read from the unit: %2")
                 .arg(CabFaultTexts::PlaceName(place), DeviceOutcomeTexts::Warning(failure));
         //: %1 is "user cab 6".
-        if (MessageBoxes::WarnOffering(unread, QCoreApplication::translate("DeviceCommands", "Send Without Backup..."),
-                                       "sendWithoutBackupButton") &&
+        if (MessageBoxes::WarnOffering(
+                unread, QCoreApplication::translate("DeviceCommands", "Send Without Backup..."),
+                "sendWithoutBackupButton") &&
             MessageBoxes::AskYesNo(
-                QCoreApplication::translate("DeviceCommands", "The cab in %1 will not be kept anywhere first, and nothing will tell you what "
-                   "it was. Send the cab without a backup?")
+                QCoreApplication::translate(
+                    "DeviceCommands",
+                    "The cab in %1 will not be kept anywhere first, and nothing will tell you what "
+                    "it was. Send the cab without a backup?")
                     .arg(CabFaultTexts::PlaceName(place))) == MessageBoxes::Reply::Yes)
             return false;
-        ShowStatus(failure.message + u' ' + QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
+        ShowStatus(failure.message + u' ' +
+                   QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
         return std::nullopt;
     }
     //: %1 is "User cab 6", %2 the name of the cab it holds, %3 the name of the cab to send.
     const QString question =
-        QCoreApplication::translate("DeviceCommands", "%1 holds \"%2\"; send \"%3\" there? What it holds is kept first.")
+        QCoreApplication::translate(
+            "DeviceCommands", "%1 holds \"%2\"; send \"%3\" there? What it holds is kept first.")
             .arg(PlaceAtStart(place), held.name, name);
     if (MessageBoxes::AskYesNo(question) != MessageBoxes::Reply::Yes) {
         ShowStatus(QCoreApplication::translate("DeviceCommands", "Nothing was sent."));
@@ -177,7 +190,8 @@ void DeviceCommands::SendCabFile(const QString& path, std::span<const uint8_t> b
     if (check.fault != sysex::CabFault::None) {
         //: %1 is a file, %2 what is wrong with it.
         const QString refused =
-            QCoreApplication::translate("DeviceCommands", "Could not send %1: %2 Nothing was sent.").arg(path, CabFaultTexts::CheckFault(check));
+            QCoreApplication::translate("DeviceCommands", "Could not send %1: %2 Nothing was sent.")
+                .arg(path, CabFaultTexts::CheckFault(check));
         MessageBoxes::Warn(refused);
         ShowStatus(refused);
         return;
@@ -201,7 +215,9 @@ void DeviceCommands::SendCabFile(const QString& path, std::span<const uint8_t> b
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
     DeviceOutcome outcome;
-    DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Sending to the Unit"), QCoreApplication::translate("DeviceCommands", "Sending %1"),
+    DeviceJob::Run(OwnerWindow(),
+                   QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+                   QCoreApplication::translate("DeviceCommands", "Sending %1"),
                    [&outcome, &request](WorkProgress& progress) {
                        outcome = UnitCabs(progress).SendCab(request);
                    });

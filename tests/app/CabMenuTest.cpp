@@ -11,13 +11,13 @@
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
 #include "document/BackupFolders.h"
-#include "sysex/CabDump.h"
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 #include "support/UnitListing.h"
+#include "sysex/CabDump.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -129,8 +129,8 @@ protected:
     static fake::FakeUnitBehaviour Holding() {
         fake::FakeUnitBehaviour behaviour;
         behaviour.memory = fake::MadeUpMemory(3);
-        behaviour.cabs = std::map<int, Bytes>{{6, CabFor("OLD NAME", 6, 1)},
-                                              {7, CabFor("SEVEN", 7, 2)}};
+        behaviour.cabs =
+            std::map<int, Bytes>{{6, CabFor("OLD NAME", 6, 1)}, {7, CabFor("SEVEN", 7, 2)}};
         return behaviour;
     }
 
@@ -184,10 +184,9 @@ TEST_F(CabMenuTest, ACabGoesToTheUserCabChosenAfterWhatItHoldsIsNamedAndKept) {
     PlaceSeen seen;
     int proposedNumber = 0;
     QString question;
-    const auto answerer =
-        Answer({ChooseFile(file), ChooseCabPlace(kUserCab, &seen),
-                ChooseCabNumber(6, &proposedNumber),
-                Read(QMessageBox::Question, question, QMessageBox::Yes)});
+    const auto answerer = Answer({ChooseFile(file), ChooseCabPlace(kUserCab, &seen),
+                                  ChooseCabNumber(6, &proposedNumber),
+                                  Read(QMessageBox::Question, question, QMessageBox::Yes)});
     Trigger("actionSendFile");
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(seen.offered, QStringList({kUserCab, "Scratchpad 1", "Scratchpad 2", "Scratchpad 3",
@@ -251,9 +250,8 @@ TEST_F(CabMenuTest, TheCurrentCabSlotIsOfferedWhereTheHeaderNamesIt) {
     const fs::path file = WriteNewCab(std::nullopt);
     PlaceSeen seen;
     QString question;
-    const auto answerer =
-        Answer({ChooseFile(file), ChooseCabPlace("The current cab slot", &seen),
-                Read(QMessageBox::Question, question, QMessageBox::Yes)});
+    const auto answerer = Answer({ChooseFile(file), ChooseCabPlace("The current cab slot", &seen),
+                                  Read(QMessageBox::Question, question, QMessageBox::Yes)});
     Trigger("actionSendFile");
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(seen.offered.size(), 6);
@@ -428,7 +426,8 @@ TEST_F(CabMenuTest, RestoreBackupPutsBackTheCabsThatDiffer) {
             fs::path(backupfolders::BackupsRoot().toStdString()) / kept.constFirst().toStdString();
         EXPECT_EQ(fixtures::ReadFile(keptIn / "cabs" / "cab-006.syx"), behaviour.cabs->at(6));
         EXPECT_FALSE(fs::exists(keptIn / "cabs" / "cab-007.syx")) << "cab 7 was not sent";
-        EXPECT_TRUE(Status().contains("User cabs: 1 cab sent. 1 cab was on the unit already")) << Status().toStdString();
+        EXPECT_TRUE(Status().contains("User cabs: 1 cab sent. 1 cab was on the unit already"))
+            << Status().toStdString();
     }
 }
 

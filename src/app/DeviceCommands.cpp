@@ -12,11 +12,13 @@
 #include "device/PresetLayout.h"
 #include "document/BackupFolders.h"
 #include "document/UnitBackup.h"
+#include "document/UnitCabs.h"
 #include "document/UnitRestore.h"
 #include "document/WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/OtherDumps.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -168,6 +170,10 @@ void DeviceCommands::SendFileToUnit() {
     const std::optional<FileChoice> chosen = ChooseFileAndBank(
         QCoreApplication::translate("DeviceCommands", "Send File to Unit"), false);
     if (!chosen.has_value()) {
+        return;
+    }
+    if (sysex::RecogniseOtherDump(*chosen->bytes).kind == sysex::t_other_dump::Kind::Cab) {
+        SendCabFile(chosen->path, *chosen->bytes);
         return;
     }
     // A single preset goes where the user says: the edit buffer, or a slot.
@@ -535,7 +541,8 @@ DeviceCommands::PreviewAndSend(const QString& path, const QString& port,
 }
 
 std::optional<DeviceCommands::SendWay>
-DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared, const QString& path) {
+DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared, const QString& path,
+                                   int cabsToCompare) {
     if (compared.failure.has_value()) {
         const DeviceOutcome& failure = *compared.failure;
         if (failure.kind == DeviceOutcome::Kind::Cancelled) {
@@ -555,6 +562,11 @@ DeviceCommands::ChooseAfterPreview(const CompareOutcome& compared, const QString
         return std::nullopt;
     }
     CSendPreviewDlg preview(compared.rows, CSendPreviewDlg::Purpose::Send, path, OwnerWindow());
+    if (cabsToCompare > 0) {
+        if (preview.ChangedCount() == 0)
+            return CabsOnlyRestoreChosen(path, cabsToCompare);
+        NoteCabsInSummary(preview, cabsToCompare);
+    }
     if (preview.ChangedCount() == 0) {
         const int presets = static_cast<int>(compared.rows.size());
         //: %n counts the file's presets, %1 is the file's path.
@@ -638,11 +650,11 @@ void DeviceCommands::BackUpEverything() {
     // taken away again below unless the backup filled it (rmdir removes only an empty folder).
     const QString proposed = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
     QDir().mkpath(proposed);
+    bool cabs = false;
     const std::optional<QString> folder =
-        ChooseFolder(QCoreApplication::translate("DeviceCommands", "Back Up Everything Into"),
-                     backupfolders::BackupsRoot(), proposed, OwnerWindow());
+        ChooseBackupFolder(backupfolders::BackupsRoot(), proposed, cabs);
     if (folder.has_value()) {
-        BackUpInto(*folder, *port);
+        BackUpInto(*folder, *port, cabs);
     }
     QDir().rmdir(proposed);
 }
@@ -677,7 +689,8 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
                               [&request](WorkProgress& progress) {
                                   return UnitRestore(progress).CompareWithUnit(request);
                               });
-    const std::optional<SendWay> way = ChooseAfterPreview(compared, folder);
+    const std::optional<SendWay> way =
+        ChooseAfterPreview(compared, folder, static_cast<int>(UnitCabs::CabsIn(folder).size()));
     if (!way.has_value()) {
         return std::nullopt;
     }
@@ -686,8 +699,9 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
     return RunRestore(request);
 }
 
-DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& port) {
+DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& port, bool cabs) {
     BackupRequest request;
+    request.cabs = cabs;
     request.folder = folder;
     request.port = port;
     request.timeoutMs = m_timings.timeoutMs;

@@ -7,14 +7,17 @@
 #include "document/DeviceWorkflows.h"
 #include "document/UnitCompare.h"
 #include "document/UnitRestore.h"
+#include "sysex/CabDump.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+class CSendPreviewDlg;
 class QWidget;
 class UnitPorts;
 
@@ -57,7 +60,8 @@ public:
     // Device > Restore Backup...: a backup folder chosen, then its banks sent back to their banks.
     void RestoreBackup();
     // Backs everything up into the folder and tells how it ended, offering to open the folder.
-    DeviceOutcome BackUpInto(const QString& folder, const QString& port);
+    // With cabs, every user cab too (cabs/cab-001.syx ...).
+    DeviceOutcome BackUpInto(const QString& folder, const QString& port, bool cabs = false);
     // Sends the backup folder's banks back, without a preview, what they overwrite kept in a new
     // backup folder, and tells how it ended, offering to open that folder.
     DeviceOutcome RestoreFrom(const QString& folder, const QString& port);
@@ -132,10 +136,35 @@ private:
     };
     // The comparison's failure told, or its preview shown and answered; none when nothing is to
     // be sent.
-    std::optional<SendWay> ChooseAfterPreview(const CompareOutcome& compared, const QString& path);
+    // cabsToCompare: the user cabs a restore's folder holds, compared and sent after its banks.
+    std::optional<SendWay> ChooseAfterPreview(const CompareOutcome& compared, const QString& path,
+                                              int cabsToCompare = 0);
     // A comparison that could not read the unit's bank told; whether the send is to go without
     // keeping what it overwrites, asked a second time.
     bool SendWithoutBackupChosen(const DeviceOutcome& failure);
+
+    // A cab file (DeviceCabCommands.cpp): the place chosen, what that user cab holds now shown
+    // by name, then the send in a DeviceJob, told with the folder the old cab is kept in.
+    void SendCabFile(const QString& path, std::span<const uint8_t> bytes);
+    // The user cab, scratchpad or current cab slot the cab goes to, its header's proposed; none
+    // on Cancel.
+    static std::optional<sysex::t_cab_place> ChooseCabPlace(uint8_t model,
+                                                            const sysex::t_cab_place& proposed);
+    // Whether the cab is to go: the name of what the user cab holds read first (a scratchpad and
+    // the current cab slot hold nothing to read); none when not. Yes: keep what it overwrites.
+    std::optional<bool> ConfirmCabSend(const sysex::t_cab_place& place, const QString& name,
+                                       const QString& port);
+
+    // The folder Back Up Everything... writes into, `proposed` chosen first, and whether it
+    // takes every user cab too (a check box of the chooser, off at first); none on Cancel.
+    static std::optional<QString> ChooseBackupFolder(const QString& directory,
+                                                     const QString& proposed, bool& cabs);
+    // The preview's summary line says how many cabs the restore compares, and sends where they
+    // differ, after the banks.
+    static void NoteCabsInSummary(CSendPreviewDlg& preview, int cabs);
+    // A restore whose banks the unit holds already, but whose folder holds cabs: whether those
+    // are to be compared and sent where they differ; none when not.
+    std::optional<SendWay> CabsOnlyRestoreChosen(const QString& folder, int cabs);
 
     UnitPorts& m_ports;
     Timings m_timings;

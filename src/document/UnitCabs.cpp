@@ -458,6 +458,31 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
     return done;
 }
 
+HeldCab UnitCabs::ReadHeldCab(int cab, const QString& port, int timeoutMs, int silenceMs) {
+    HeldCab held;
+    const QString place = CabFaultTexts::PlaceName({PlaceKind::UserCab, cab});
+    UnitPortOpened opened = OpenUnitPort(port, place);
+    if (opened.failure) {
+        held.failure = std::move(opened.failure);
+        return held;
+    }
+    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
+                               CancelOf(m_progress));
+    const device::t_cab_outcome model = session.AskModel();
+    if (!model.Done()) {
+        held.failure = ReceiveFailure(model, place);
+        return held;
+    }
+    held.unitAnswered = true;
+    const device::t_cab_outcome received = session.Receive(cab);
+    if (!received.Done()) {
+        held.failure = ReceiveFailure(received, place);
+        return held;
+    }
+    held.name = NameOf(received.bytes);
+    return held;
+}
+
 DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, int timeoutMs,
                                    int silenceMs,
                                    const std::function<QString(const QString&)>& made) {

@@ -40,6 +40,13 @@ struct CabReceiveRequest {
     int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
+// What a user cab slot holds now, read back without sending anything.
+struct HeldCab {
+    QString name;                         // the cab's name, when it came
+    std::optional<DeviceOutcome> failure; // why it did not come
+    bool unitAnswered = false;            // the unit answered the model query
+};
+
 class UnitCabs {
 public:
     explicit UnitCabs(WorkProgress& progress) : m_progress(progress) {}
@@ -62,6 +69,10 @@ public:
     DeviceOutcome RestoreCabs(const QString& folder, const QString& port, bool keepOverwritten,
                               bool sendAll, const QString& keepFolder, int timeoutMs,
                               int silenceMs);
+
+    // User cab `cab` read back from the unit, for its name to be shown before a send overwrites
+    // it. Nothing is sent or written.
+    HeldCab ReadHeldCab(int cab, const QString& port, int timeoutMs, int silenceMs);
 
     // The file begins as a cab dump (sysex::RecogniseOtherDump): a send takes it as a cab.
     static bool IsCabFile(const QString& path);

@@ -57,8 +57,14 @@ QString OfTheBankOnly(QString message, int bank) {
 // restore ends with, or how it failed.
 DeviceOutcome RestoreCabsOf(WorkProgress& progress, const RestoreRequest& request,
                             const QString& keepFolder) {
+    // No bank kept anything (every preset was there): the cabs keep into a new folder, made
+    // only when one differs. An empty folder would send them without reading them back.
+    const QString cabsKeepFolder =
+        keepFolder.isEmpty() && request.keepOverwritten
+            ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
+            : keepFolder;
     DeviceOutcome cabs = UnitCabs(progress).RestoreCabs(
-        request.folder, request.port, request.keepOverwritten, request.sendAll, keepFolder,
+        request.folder, request.port, request.keepOverwritten, request.sendAll, cabsKeepFolder,
         request.timeoutMs, request.silenceMs);
     if (!cabs.Succeeded())
         //: %1 is how the restore of the cabs ended.

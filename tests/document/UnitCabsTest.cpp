@@ -109,6 +109,48 @@ TEST_F(CabSendCase, ACabTheUnitHoldsAlreadyIsNotSentAgain) {
     EXPECT_FALSE(QDir(Q(dir.Path() / "kept")).exists());
 }
 
+// What a user cab holds is read by name and nothing sent; a unit that answers its model but
+// gives no cab back is told apart from one that answers nothing.
+TEST_F(CabSendCase, TheCabAUserCabHoldsIsReadByNameWithNothingSent) {
+    struct Case {
+        const char* name;
+        std::optional<uint8_t> model;
+        bool cabRequestsIgnored;
+        QString heldName;
+        bool unitAnswered;
+        std::optional<DeviceOutcome::Kind> failure;
+    };
+    const Case cases[] = {
+        {"a cab held", 0x03, false, "Unit cab 6", true, std::nullopt},
+        {"no cab given back", 0x03, true, "", true, DeviceOutcome::Kind::NoAnswer},
+        {"no answer at all", std::nullopt, false, "", false, DeviceOutcome::Kind::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeUnitBehaviour behaviour;
+        behaviour.model = c.model;
+        behaviour.cabs = std::map<int, Bytes>{
+            {6, *sysex::PlaceCab(fixtures::MakeCabDumpAt("Unit cab 6", {0x7F}, 0x03, 4),
+                                 {PlaceKind::UserCab, 6})}};
+        behaviour.cabRequestsIgnored = c.cabRequestsIgnored;
+        fake::FakeUnit unit(behaviour);
+        const HeldCab held =
+            UnitCabs(quiet).ReadHeldCab(6, QString::fromStdString(unit.PortPath()), 300, 300);
+        EXPECT_EQ(held.name, c.heldName);
+        EXPECT_EQ(held.unitAnswered, c.unitAnswered);
+        ASSERT_EQ(held.failure.has_value(), c.failure.has_value());
+        if (c.failure) {
+            EXPECT_EQ(held.failure->kind, *c.failure);
+        }
+        unit.Stop();
+        EXPECT_EQ(unit.Cabs(), *behaviour.cabs);
+        for (const Bytes& message : unit.Received()) {
+            ASSERT_GT(message.size(), 5u);
+            EXPECT_TRUE(message[5] < 0x7A || message[5] > 0x7C) << "no cab message went";
+        }
+    }
+}
+
 TEST_F(CabSendCase, AFileThatIsNoWholeCabIsRefusedBeforeThePort) {
     fake::FakeUnitBehaviour behaviour;
     behaviour.cabs = fake::HeldCabs(10);

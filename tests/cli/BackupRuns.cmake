@@ -94,8 +94,7 @@ expect_entries("${WORK}/given" "")
 
 # One port and one model answer for the whole backup: the model asked once, only the Axe-Fx II's
 # banks A to C asked for (no bank D), then the system data, each once, the firmware question
-# ended with 42 at once; the unit holds what it
-# held.
+# ended with 42 at once; the unit holds what it held.
 file(MAKE_DIRECTORY "${WORK}/once-after")
 run_with_fake(--memory 3 --firmware 10.04 --asked "${WORK}/asked-once.syx"
   --memory-out "${WORK}/once-after" -- "${CLI}" backup -o once --port @PORT@)

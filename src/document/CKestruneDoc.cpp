@@ -418,7 +418,8 @@ WorkflowOutcome CKestruneDoc::ExtractHeldBank(const QString& path, DumpFileReade
     // slots could be built into a bank as if they were presets.
     if (sysex::IsSystemDump(file.Held())) {
         const QString other = OtherDumpOf(file);
-        m_services.SetStatusText(WorkflowTexts::OtherDumpDropped(QFileInfo(path).fileName(), other));
+        m_services.SetStatusText(
+            WorkflowTexts::OtherDumpDropped(QFileInfo(path).fileName(), other));
         return WorkflowOutcome::Told(Kind::NotABank, path, other);
     }
     const std::vector<sysex::t_preset> presets = sysex::CutBank(file.Held());

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "FileIdentity.h"
-#include "sysex/OtherDumps.h"
 #include "WorkProgress.h"
+#include "sysex/OtherDumps.h"
 
 #include <QByteArray>
 #include <QString>

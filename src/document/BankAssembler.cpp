@@ -82,10 +82,17 @@ public:
             m_result.leftOut.push_back(left);
             return true;
         }
+        if (const auto name = m_plan.names.constFind(path);
+            name != m_plan.names.constEnd() && sysex::RenamePreset(preset, name->toStdString()) ==
+                                                   sysex::RenameResult::FooterMismatch) {
+            LeftOutPreset left;
+            left.path = path;
+            left.why = LeftOutPreset::Why::NotRenamed;
+            m_result.leftOut.push_back(left);
+            return true;
+        }
         m_shape.model = presetModel;
         m_shape.dataBlocks = sysex::DataBlockCount(preset);
-        if (const auto name = m_plan.names.constFind(path); name != m_plan.names.constEnd())
-            sysex::RenamePreset(preset, name->toStdString());
         sysex::RenumberPreset(preset, static_cast<uint8_t>(m_result.presetsTaken),
                               m_plan.bankIndex);
         m_result.bytes.insert(m_result.bytes.end(), preset.begin(), preset.end());

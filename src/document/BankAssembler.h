@@ -34,6 +34,9 @@ struct LeftOutPreset {
     enum class Why {
         CouldNotOpen, // no regular file could be opened, or it is too short for a header
         NotWhole,     // its bytes are no whole single preset of the bank's model and blocks
+        // Given a new name, but its footer does not match its values (a value changed after the
+        // unit wrote it): a rename would write a footer that hides that.
+        NotRenamed,
     };
     QString path;
     Why why = Why::CouldNotOpen;

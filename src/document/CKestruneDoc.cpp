@@ -373,6 +373,10 @@ void CKestruneDoc::TellLeftOut(const std::vector<LeftOutPreset>& leftOut) {
             m_services.Tell(WorkflowTexts::CouldNotOpen(preset.path));
             continue;
         }
+        if (preset.why == LeftOutPreset::Why::NotRenamed) {
+            m_services.Tell(WorkflowTexts::NotRenamed(preset.path));
+            continue;
+        }
         const QString faultText =
             preset.fault == sysex::PresetFault::OtherBlockCount && preset.bankBlocks
                 ? WorkflowTexts::OtherBlockCount(preset.presetBlocks, *preset.bankBlocks)

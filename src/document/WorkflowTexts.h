@@ -164,6 +164,14 @@ public:
         return tr("File %1 is not a whole preset: %2").arg(path, fault);
     }
 
+    // A preset renamed in the Reorder dialog whose footer does not match its values.
+    static QString NotRenamed(const QString& path) {
+        //: %1 is a preset file.
+        return tr("%1 was left out of the bank: it is damaged (its footer does not match the "
+                  "values of its data blocks), and a new name would hide that.")
+            .arg(path);
+    }
+
     static QString PresetFaultText(sysex::PresetFault fault) {
         switch (fault) {
         case sysex::PresetFault::NoHeaderFirst:

@@ -79,6 +79,35 @@ TEST_F(BankAssemblerTest, ARenamedPresetIsRenamedInTheBankOnly) {
     EXPECT_LE(differing, 31u + 1u + 3u + 1u);
 }
 
+// A preset edited after the unit wrote it (a value of block 5 changed, that block's check byte
+// made right) has a footer that no longer matches: given a new name it is left out, told, rather
+// than renamed with a footer that hides the change; without one it goes in as it always did.
+TEST_F(BankAssemblerTest, ADamagedPresetGivenANewNameIsLeftOutNotRenamed) {
+    Bytes damaged = fixtures::MakePreset({"Edited", 3, 32, 9, 0});
+    const size_t block = 12 + 5 * 202;
+    damaged[block + 8] ^= 0x01;
+    damaged[block + 200] = sysex::CheckByte(std::span<const uint8_t>(damaged).subspan(block, 200));
+    ASSERT_EQ(sysex::CheckWholePreset(damaged, 3), sysex::PresetFault::None);
+    const Bytes sound = fixtures::MakePreset({"Sound", 3, 32, 4, 0});
+    const QString damagedPath = Put("damaged.syx", damaged);
+    BankPlan plan{{damagedPath, Put("sound.syx", sound)}, 0, false, {}, {}};
+
+    const AssembledBank asIs = AssembleBank(plan, m_io, nullptr);
+    EXPECT_EQ(asIs.presetsTaken, 2u);
+    EXPECT_TRUE(asIs.leftOut.empty());
+
+    plan.names.insert(damagedPath, QStringLiteral("New name"));
+    const AssembledBank renamed = AssembleBank(plan, m_io, nullptr);
+    ASSERT_EQ(renamed.ending, AssembledBank::Ending::Assembled);
+    ASSERT_EQ(renamed.leftOut.size(), 1u);
+    EXPECT_EQ(renamed.leftOut[0].path, damagedPath);
+    EXPECT_EQ(renamed.leftOut[0].why, LeftOutPreset::Why::NotRenamed);
+    const std::vector<sysex::t_preset> presets = sysex::CutBank(renamed.bytes);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].presetName, "Sound");
+    EXPECT_EQ(fixtures::ReadFile(m_dir.Path() / "damaged.syx"), damaged);
+}
+
 TEST_F(BankAssemblerTest, WhatItLeavesOutComesBackTypedInTheOrderMet) {
     const Bytes good = fixtures::MakePreset({"Good", 3, 32, 9, 0});
     Bytes broken = fixtures::MakePreset({"Broken"});

@@ -66,7 +66,7 @@ expect_grep "silence" "did not answer the model query" silent.err
 
 # The probe through the sequencer: only questions reach the unit, and the clock it sends comes
 # as the sequencer's own events.
-"$fake" --node "$unit" --firmware 10.04 --answer-bank 0 --answer-piece 4096 --answer-pause-ms 5 \
+"$fake" --node "$unit" --firmware 10.04 --memory 1 --answer-piece 4096 --answer-pause-ms 5 \
   --clock-every-ms 50 --heartbeat-every-ms 200 --asked probe-asked.syx -- \
   "$cli" probe --port 16:0 >probe.out 2>probe.err
 expect_status "probe" 0 $?
@@ -76,14 +76,58 @@ expect_grep "probe firmware" "^firmware: 10.04$" probe.out
 grep -Eq "^unasked in [0-9.]+ s: ([2-9]|[1-9][0-9]+) tempo heartbeats, ([2-9]|[1-9][0-9]+) MIDI clock ticks$" \
   probe.out || fail "probe unasked: $(cat probe.out)"
 expect_grep "probe bank" "^bank A dump: 128 presets, 830336 bytes in " probe.out
+expect_grep "probe system data" "^system data: 128 preset-shaped slots numbered 03 xx, 830336 bytes" probe.out
+expect_grep "probe session end" "^edit session end (function 42): answered 64 42 00$" probe.out
 model_query() { printf '\360\000\001\164\177\000\172\367'; }
 {
   model_query; model_query; model_query; model_query; model_query
   printf '\360\000\001\164\003\010\016\367'
   model_query
   printf '\360\000\001\164\003\034\000\032\367'
+  model_query
+  printf '\360\000\001\164\003\034\003\031\367'
+  printf '\360\000\001\164\003\102\104\367'
 } >probe-wanted.syx
 expect_same "what the probe asked" probe-asked.syx probe-wanted.syx
+
+# The system data goes back through the sequencer message by message, each confirmed before the
+# next goes, after the unit's own (changed since the backup) was read back and kept; the unit
+# then holds the backup's byte for byte.
+rm -rf system-backup system-data cabs-after cab-data
+mkdir -p system-backup
+"$fake" --memory 1 --system-out system-backup/system.syx -- /bin/true
+XDG_DATA_HOME=$PWD/system-data "$fake" --node "$unit" --memory 1 --system-changed \
+  --system-out system-after.syx --answer-piece 4096 --answer-pause-ms 5 --reply-delay-ms 1 \
+  --in-flight system-in-flight.txt -- \
+  "$cli" restore system-backup --system --port 16:0 >system.out 2>system.err
+expect_status "restore --system" 0 $?
+expect_same "the system data the unit holds after the restore" system-after.syx \
+  system-backup/system.syx
+[ "$(cat system-in-flight.txt)" = 0 ] ||
+  fail "system data messages sent before a reply came: $(cat system-in-flight.txt)"
+kept_system=$(ls -d "$PWD"/system-data/kestrune/backups/*/system.syx 2>/dev/null)
+[ -f "$kept_system" ] || fail "the restore kept no system data: $(cat system.out system.err)"
+cmp -s "$kept_system" system-backup/system.syx &&
+  fail "the kept system data is the backup's, not what the unit held"
+
+# A user cab sent to user cab 6 through the sequencer: the cab the slot held read back with
+# function 19 and kept first, then every message confirmed; the unit holds the cab with its
+# header (slot byte and check byte) rewritten for cab 6 and every other byte as in the file.
+cab=$realdata/other/FreakIR.syx
+if [ -f "$cab" ]; then
+  mkdir -p cabs-after
+  XDG_DATA_HOME=$PWD/cab-data "$fake" --node "$unit" --cabs 10 --made-up-cab 6 --cabs-out cabs-after -- \
+    "$cli" send "$cab" --cab 6 --port 16:0 >cab.out 2>cab.err
+  expect_status "send --cab 6" 0 $?
+  [ "$(cmp -l "$cab" cabs-after/cab-006.syx | wc -l)" = 2 ] ||
+    fail "user cab 6 differs from the file in more than its slot and check byte"
+  [ "$(od -An -tx1 -j6 -N1 cabs-after/cab-006.syx | tr -d ' ')" = 05 ] ||
+    fail "user cab 6 is not numbered 05"
+  ls "$PWD"/cab-data/kestrune/backups/*/cabs/cab-006.syx >/dev/null 2>&1 ||
+    fail "the cab that user cab 6 held was not kept: $(cat cab.out cab.err)"
+else
+  echo "skipped the cab send: no real dumps at $realdata"
+fi
 
 # Another program holds hw:0,0's other raw substreams (snd-virmidi gives each port 16) before
 # the fake takes the last: the raw road names the holder, the sequencer road still sends.

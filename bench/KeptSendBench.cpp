@@ -173,9 +173,9 @@ int main() {
         std::printf("Full backup, %d ms a preset  %.3f s; the unit's own time to dump it %.3f s, "
                     "goal %.3f s (+ 0.3 s a part): %s\n"
                     "                          banks A-C: last preset of C after %.3f s; then "
-                    "the system data, ended by its silence (%d ms)\n",
+                    "the system data, ended 250 ms after its 128th slot\n",
                     static_cast<int>(pause.count()), backup, dump, goal, Verdict(backup <= goal),
-                    bankPart, BackupRequest().silenceMs);
+                    bankPart);
     }
     return 0;
 }

@@ -240,15 +240,6 @@ Kind KindOf(device::ReceiveResult result) {
     return Kind::PortGone;
 }
 
-// What to try after the port went away.
-QString WithPortAdvice(Kind kind, QString message) {
-    if (kind == Kind::PortGone)
-        message += u' ' + QCoreApplication::translate(
-                              "DeviceWorkflows",
-                              "Check that the unit is on and its USB cable plugged in.");
-    return message;
-}
-
 bool Taken(const QFileInfo& entry) {
     return entry.exists() || entry.isSymLink();
 }
@@ -452,6 +443,14 @@ DeviceOutcome SendConverting(device::SendSession& session, const device::t_send_
 }
 
 } // namespace
+
+QString WithPortAdvice(DeviceOutcome::Kind kind, QString message) {
+    if (kind == DeviceOutcome::Kind::PortGone)
+        message += u' ' + QCoreApplication::translate(
+                              "DeviceWorkflows",
+                              "Check that the unit is on and its USB cable plugged in.");
+    return message;
+}
 
 DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
 

@@ -68,6 +68,10 @@ struct DeviceOutcome {
     }
 };
 
+// The message, with what to try after the port went away when it did: the one advice every
+// exchange with the unit gives.
+QString WithPortAdvice(DeviceOutcome::Kind kind, QString message);
+
 struct SendRequest {
     QString file;
     // The file's bytes when the caller has read them already (the app reads once, off the GUI

@@ -90,15 +90,6 @@ Kind KindOf(const device::t_cab_outcome& outcome) {
     return Kind::PortGone;
 }
 
-// What to try after the port went away.
-QString WithPortAdvice(Kind kind, QString message) {
-    if (kind == Kind::PortGone)
-        message += u' ' + QCoreApplication::translate(
-                              "DeviceWorkflows",
-                              "Check that the unit is on and its USB cable plugged in.");
-    return message;
-}
-
 DeviceOutcome ReceiveFailure(const device::t_cab_outcome& outcome, const QString& path) {
     const Kind kind = KindOf(outcome);
     return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::ReceiveStop(outcome)));

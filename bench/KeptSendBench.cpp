@@ -142,7 +142,7 @@ int main() {
                 behaviour.answerPiecePause = pause;
             }
             fake::FakeUnit unit(behaviour);
-            // The last preset of bank C ends the banks' part.
+            // The last preset of bank C ends the banks' dumps.
             class LastBank : public Quiet {
             public:
                 void ReportProgress(const ProgressReport& progress) override {
@@ -168,10 +168,10 @@ int main() {
         const double backup = Median(backups);
         const double bankPart = Median(banks);
         const double dump = Median(dumps);
-        // Four parts (banks A to C, the system data), each allowed 0.3 s over the unit's time.
+        // Four dumps (banks A to C, the system data), each allowed 0.3 s over the unit's time.
         const double goal = dump + 4 * 0.3;
         std::printf("Full backup, %d ms a preset  %.3f s; the unit's own time to dump it %.3f s, "
-                    "goal %.3f s (+ 0.3 s a part): %s\n"
+                    "goal %.3f s (+ 0.3 s a dump): %s\n"
                     "                          banks A-C: last preset of C after %.3f s; then "
                     "the system data, ended 250 ms after its 128th slot\n",
                     static_cast<int>(pause.count()), backup, dump, goal, Verdict(backup <= goal),

@@ -43,19 +43,7 @@ QString PlaceAtStart(const sysex::t_cab_place& place) {
 // A cab read back that did not come although the unit answered: the send could still go, only
 // without keeping what it overwrites.
 bool CabUnreadable(const HeldCab& held) {
-    using Kind = DeviceOutcome::Kind;
-    if (!held.unitAnswered || !held.failure.has_value())
-        return false;
-    switch (held.failure->kind) {
-    case Kind::NoAnswer:
-    case Kind::Timeout:
-    case Kind::BrokenDump:
-    case Kind::ShortDump:
-    case Kind::UnitError:
-        return true;
-    default:
-        return false;
-    }
+    return held.unitAnswered && held.failure.has_value() && ReadBackUnreadable(held.failure->kind);
 }
 
 void TellCabOutcome(const DeviceOutcome& outcome) {

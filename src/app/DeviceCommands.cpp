@@ -31,6 +31,20 @@
 #include <algorithm>
 #include <string_view>
 
+bool ReadBackUnreadable(DeviceOutcome::Kind kind) {
+    using Kind = DeviceOutcome::Kind;
+    switch (kind) {
+    case Kind::NoAnswer:
+    case Kind::Timeout:
+    case Kind::BrokenDump:
+    case Kind::ShortDump:
+    case Kind::UnitError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 QString BankLetter(int bankIndex) {
@@ -459,23 +473,10 @@ CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& 
 
 namespace {
 
-// The unit answered, but a bank the send would overwrite did not come whole: the send could
-// still go, only without keeping what it overwrites.
+// The unit answered, but a bank the send would overwrite did not come whole.
 bool BankUnreadable(const CompareOutcome& compared) {
-    using Kind = DeviceOutcome::Kind;
-    if (!compared.unitModel.has_value() || !compared.failure.has_value()) {
-        return false;
-    }
-    switch (compared.failure->kind) {
-    case Kind::NoAnswer:
-    case Kind::Timeout:
-    case Kind::BrokenDump:
-    case Kind::ShortDump:
-    case Kind::UnitError:
-        return true;
-    default:
-        return false;
-    }
+    return compared.unitModel.has_value() && compared.failure.has_value() &&
+           ReadBackUnreadable(compared.failure->kind);
 }
 
 QString NothingSent() {

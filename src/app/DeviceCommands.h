@@ -21,6 +21,10 @@ class CSendPreviewDlg;
 class QWidget;
 class UnitPorts;
 
+// A read-back from a unit that answered its model, ended this way: nothing whole came, so a send
+// could still go, only without keeping what it overwrites.
+bool ReadBackUnreadable(DeviceOutcome::Kind kind);
+
 class DeviceCommands {
 public:
     // How long the unit may take: to answer at all, and to fall silent at the end of a dump.

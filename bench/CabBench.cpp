@@ -3,9 +3,9 @@
 // nothing but the unit's own dump should be waited for. Once with the fake writing each cab at
 // once, once with each cab flowing in pieces of 170 bytes a millisecond apart, as a unit slower
 // than a pseudo-terminal would. Medians of three runs.
-#include "document/UnitCabs.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "unit/UnitCabs.h"
 
 #include <QDir>
 #include <QString>

@@ -2,11 +2,11 @@
 // its 128 presets (read the bank back, keep it, send only the k), against the read of the bank
 // plus k/128 of a full send; and a whole backup against the time the unit takes to dump what it
 // holds. The fake unit has a memory and takes 1 ms before each reply. Medians of a few runs.
-#include "document/DeviceWorkflows.h"
-#include "document/UnitBackup.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/UnitDumps.h"
+#include "unit/DeviceWorkflows.h"
+#include "unit/UnitBackup.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "CKestruneApp.h"
 
-#include "document/DeviceFaultTexts.h"
+#include "unit/DeviceFaultTexts.h"
 
 #include "AfterSave.h"
 #include "AppIcon.h"
@@ -12,6 +12,7 @@
 #include "QtUiServices.h"
 #include "UnitPorts.h"
 #include "document/CKestruneDoc.h"
+#include "document/WorkflowTexts.h"
 
 #include <QApplication>
 
@@ -74,8 +75,7 @@ void CKestruneApp::OnBankSaved(const SavedBank& saved) {
         return;
     }
     // The view shows "&&" as "&": the send's words escaped again to be shown as they read.
-    m_services->SetStatusText(whereSaved + u'\n' +
-                              QString(told).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_services->SetStatusText(whereSaved + u'\n' + WorkflowTexts::ForStatusText(told));
     view.OfferFolder(folder);
 }
 

@@ -3,7 +3,7 @@
 // folders to the document.
 #pragma once
 
-#include "device/PortAnnouncements.h"
+#include "device/alsa/PortAnnouncements.h"
 #include "document/WorkflowOutcome.h"
 
 #include <QMainWindow>

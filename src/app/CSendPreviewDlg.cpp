@@ -1,6 +1,6 @@
 #include "CSendPreviewDlg.h"
 
-#include "document/SlotComparisonModel.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 // (Send Changed, Send All, Cancel) and by Device > Compare with Unit... (Close only).
 #pragma once
 
-#include "document/SlotComparison.h"
+#include "unit/SlotComparison.h"
 
 #include <QDialog>
 #include <QIdentityProxyModel>

@@ -6,10 +6,10 @@
 #include "DeviceOutcomeTexts.h"
 #include "MessageBoxes.h"
 #include "ScopedOverrideCursor.h"
-#include "document/CabFaultTexts.h"
-#include "document/UnitCabs.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/SysexMessages.h"
+#include "unit/CabFaultTexts.h"
+#include "unit/UnitCabs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

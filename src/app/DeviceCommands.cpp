@@ -10,15 +10,15 @@
 #include "UnitPorts.h"
 #include "device/DeviceMessages.h"
 #include "device/PresetLayout.h"
-#include "document/BackupFolders.h"
-#include "document/UnitBackup.h"
-#include "document/UnitCabs.h"
-#include "document/UnitRestore.h"
 #include "document/WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/OtherDumps.h"
+#include "unit/BackupFolders.h"
+#include "unit/UnitBackup.h"
+#include "unit/UnitCabs.h"
+#include "unit/UnitRestore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -352,8 +352,7 @@ void DeviceCommands::TellOutcome(const DeviceOutcome& outcome, bool sending) {
 
 void DeviceCommands::ShowStatus(const QString& status, const QString& folder) {
     if (g_pMainView != nullptr) {
-        // The status text reads "&&" as one "&".
-        g_pMainView->SetStatusText(QString(status).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        g_pMainView->SetStatusText(WorkflowTexts::ForStatusText(status));
         if (!folder.isEmpty())
             g_pMainView->OfferFolder(folder);
     }

@@ -4,10 +4,10 @@
 // here, so every caller (the menu, the send after a build) tells it the same.
 #pragma once
 
-#include "document/DeviceWorkflows.h"
-#include "document/UnitCompare.h"
-#include "document/UnitRestore.h"
 #include "sysex/CabDump.h"
+#include "unit/DeviceWorkflows.h"
+#include "unit/UnitCompare.h"
+#include "unit/UnitRestore.h"
 
 #include <QDate>
 #include <QString>

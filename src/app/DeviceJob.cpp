@@ -2,7 +2,7 @@
 
 #include "DeviceProgressDlg.h"
 #include "ScopedOverrideCursor.h"
-#include "WorkerUiServices.h"
+#include "WorkerProgress.h"
 
 #include <QMetaObject>
 #include <QScopedValueRollback>
@@ -24,18 +24,18 @@ void DeviceJob::Run(QWidget* owner, const QString& title, const QString& presetL
     const QScopedValueRollback running(g_running, true);
     const ScopedOverrideCursor arrow(Qt::ArrowCursor);
     DeviceProgressDlg* dialogPointer = nullptr;
-    WorkerUiServices services([&dialogPointer](const ProgressReport& progress) {
+    WorkerProgress progress([&dialogPointer](const ProgressReport& report) {
         if (dialogPointer != nullptr) {
-            dialogPointer->ShowProgress(progress);
+            dialogPointer->ShowProgress(report);
         }
     });
     DeviceProgressDlg dialog(
-        title, presetLine, [&services] { services.RequestCancel(); }, owner);
+        title, presetLine, [&progress] { progress.RequestCancel(); }, owner);
     dialog.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     dialogPointer = &dialog;
 
-    std::thread worker([&work, &services, &dialog] {
-        work(services);
+    std::thread worker([&work, &progress, &dialog] {
+        work(progress);
         QMetaObject::invokeMethod(
             &dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
     });

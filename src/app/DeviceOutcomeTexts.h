@@ -2,7 +2,7 @@
 // what the user can try, by the kind of failure.
 #pragma once
 
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceWorkflows.h"
 
 #include <QString>
 

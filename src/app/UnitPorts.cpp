@@ -2,7 +2,7 @@
 
 #include "device/PortRoad.h"
 #include "device/UnitDiscovery.h"
-#include "document/DeviceFaultTexts.h"
+#include "unit/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "device/MidiPort.h"
-#include "device/MidiPortList.h"
 #include "device/PortFault.h"
+#include "device/alsa/MidiPortList.h"
 
 #include <QString>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "document/BackupFolders.h"
-#include "document/UnitBackup.h"
+#include "unit/BackupFolders.h"
+#include "unit/UnitBackup.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 #include "QStringOutput.h"
 #include "QuotedName.h"
 #include "device/DeviceMessages.h"
-#include "document/UnitCompare.h"
+#include "unit/UnitCompare.h"
 
 #include <algorithm>
 #include <ostream>

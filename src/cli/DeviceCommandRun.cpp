@@ -1,7 +1,7 @@
 #include "DeviceCommandRun.h"
 
 #include "QStringOutput.h"
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceWorkflows.h"
 
 #include <QCoreApplication>
 #include <ostream>

@@ -3,7 +3,7 @@
 #include "QStringOutput.h"
 #include "device/MidiPort.h"
 #include "device/UnitDiscovery.h"
-#include "document/DeviceFaultTexts.h"
+#include "unit/DeviceFaultTexts.h"
 
 #include <ostream>
 

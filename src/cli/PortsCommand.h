@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Command.h"
-#include "device/MidiPortList.h"
+#include "device/alsa/MidiPortList.h"
 
 #include <filesystem>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
-#include "document/DeviceFaultTexts.h"
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceFaultTexts.h"
+#include "unit/DeviceWorkflows.h"
 
 #include <QStringList>
 #include <chrono>

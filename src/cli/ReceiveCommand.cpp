@@ -3,9 +3,9 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "document/DeviceWorkflows.h"
-#include "document/UnitCabs.h"
 #include "sysex/CabDump.h"
+#include "unit/DeviceWorkflows.h"
+#include "unit/UnitCabs.h"
 
 namespace {
 

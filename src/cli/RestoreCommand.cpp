@@ -3,7 +3,7 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
-#include "document/UnitRestore.h"
+#include "unit/UnitRestore.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "CliServices.h"
 #include "DeviceCommandRun.h"
 #include "device/DeviceMessages.h"
-#include "document/DeviceWorkflows.h"
-#include "document/UnitCabs.h"
+#include "unit/DeviceWorkflows.h"
+#include "unit/UnitCabs.h"
 
 #include <algorithm>
 

@@ -10,13 +10,13 @@
 #include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
-#include "document/BackupFolders.h"
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 #include "support/UnitListing.h"
+#include "unit/BackupFolders.h"
 
 #include <QAction>
 #include <QApplication>

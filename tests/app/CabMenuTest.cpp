@@ -10,7 +10,6 @@
 #include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
-#include "document/BackupFolders.h"
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
@@ -18,6 +17,7 @@
 #include "support/UnitDumps.h"
 #include "support/UnitListing.h"
 #include "sysex/CabDump.h"
+#include "unit/BackupFolders.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -12,8 +12,6 @@
 #include "app/DeviceJob.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
-#include "document/BackupFolders.h"
-#include "document/SlotComparisonModel.h"
 #include "reorder/CBankReorderDlg.h"
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
@@ -21,6 +19,8 @@
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 #include "support/UnitListing.h"
+#include "unit/BackupFolders.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "PreviewAnswers.h"
 
 #include "app/CSendPreviewDlg.h"
-#include "document/SlotComparisonModel.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <QAbstractItemModel>
 #include <QBrush>

@@ -3,7 +3,7 @@
 // listed.
 #include "PreviewAnswers.h"
 #include "app/CSendPreviewDlg.h"
-#include "document/SlotComparisonModel.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

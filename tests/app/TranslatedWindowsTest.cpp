@@ -10,7 +10,6 @@
 #include "app/CMainFrame.h"
 #include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
-#include "document/DeviceWorkflows.h"
 #include "document/UserLanguage.h"
 #include "reorder/CBankReorderDlg.h"
 #include "reorder/ReorderItemDelegate.h"
@@ -18,6 +17,7 @@
 #include "support/MarkingTranslator.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TranslationTemplate.h"
+#include "unit/DeviceWorkflows.h"
 
 #include <QAbstractButton>
 #include <QAction>

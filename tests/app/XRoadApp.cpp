@@ -23,13 +23,13 @@
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
 #include "app/UnitPorts.h"
-#include "document/SlotComparisonModel.h"
 #include "document/UserLanguage.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/UnitDumps.h"
 #include "support/UnitListing.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <QApplication>
 #include <QDir>

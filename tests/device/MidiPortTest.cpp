@@ -1,5 +1,5 @@
 #include "device/MidiPort.h"
-#include "device/MidiPortList.h"
+#include "device/alsa/MidiPortList.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

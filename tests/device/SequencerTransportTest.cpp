@@ -1,6 +1,6 @@
 // The sequencer road through a fake of the libasound calls (these machines have no sequencer),
 // with alsa-lib's real MIDI event coder turning the events back into bytes.
-#include "device/SequencerTransport.h"
+#include "device/alsa/SequencerTransport.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "support/UnitDumps.h"

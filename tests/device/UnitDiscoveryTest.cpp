@@ -1,6 +1,6 @@
 #include "device/UnitDiscovery.h"
 #include "device/MidiPort.h"
-#include "device/MidiPortList.h"
+#include "device/alsa/MidiPortList.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // document is marked but for its data (paths, file and preset names, counts, the system's reasons).
 #include "WorkflowTest.h"
 #include "device/DeviceMessages.h"
-#include "document/DeviceFaultTexts.h"
 #include "support/MarkingTranslator.h"
+#include "unit/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

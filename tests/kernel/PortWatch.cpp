@@ -2,7 +2,7 @@
 // app's Device menu does. Prints "watching" once subscribed, then "announced" and exits 0 when an
 // announcement of a client or port came within the time given, else exits 1.
 //   kestrune_port_watch MS
-#include "device/PortAnnouncements.h"
+#include "device/alsa/PortAnnouncements.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // address (so the app opens the pseudo-terminal itself).
 #pragma once
 
-#include "device/MidiPortList.h"
+#include "device/alsa/MidiPortList.h"
 #include "support/FakeUnit.h"
 
 #include <optional>

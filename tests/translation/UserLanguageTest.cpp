@@ -2,8 +2,8 @@
 // locale, and then speaks for the document's texts and for those it makes of the device layer's
 // faults.
 #include "document/UserLanguage.h"
-#include "document/DeviceFaultTexts.h"
 #include "document/WorkflowTexts.h"
+#include "unit/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

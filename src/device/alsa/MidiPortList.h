@@ -2,7 +2,7 @@
 // raw MIDI devices of each card. The one part of the device layer that needs libasound.
 #pragma once
 
-#include "MidiPort.h"
+#include "device/MidiPort.h"
 
 #include <filesystem>
 #include <string>

@@ -2,12 +2,12 @@
 // unit gives back for the current cab slot kept renumbered, a cab the unit holds already left
 // alone, a cab file that is no whole cab refused before the port; and the sentences of the cab
 // stops.
-#include "document/UnitCabs.h"
-#include "document/CabFaultTexts.h"
+#include "unit/UnitCabs.h"
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
 #include "sysex/CabDump.h"
+#include "unit/CabFaultTexts.h"
 
 #include <QDir>
 #include <QString>

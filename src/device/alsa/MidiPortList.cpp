@@ -1,6 +1,6 @@
 #include "MidiPortList.h"
 
-#include "UnitDiscovery.h"
+#include "device/UnitDiscovery.h"
 
 #include <alsa/asoundlib.h>
 

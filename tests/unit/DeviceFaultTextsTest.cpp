@@ -1,6 +1,6 @@
 // The sentences made from the device layer's faults and outcomes, word for word, with the English
 // plural forms the programs load (the suite's main loads them too).
-#include "document/DeviceFaultTexts.h"
+#include "unit/DeviceFaultTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/UnitDiscovery.h"
 

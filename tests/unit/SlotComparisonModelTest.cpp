@@ -1,6 +1,6 @@
 // The comparison's rows as the table the app shows: slot labels, names, the nothing held, and
 // which rows change.
-#include "document/SlotComparisonModel.h"
+#include "unit/SlotComparisonModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The system data sent back through the document's workflow: the sentence the user reads, and
 // what the fake unit holds at the end.
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceWorkflows.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"

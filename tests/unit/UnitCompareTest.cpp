@@ -1,6 +1,6 @@
 // A dump file compared with the fake unit's memory and with another file: which slots differ,
 // by bytes and never by names, and that a comparison leaves the unit as it was.
-#include "document/UnitCompare.h"
+#include "unit/UnitCompare.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"

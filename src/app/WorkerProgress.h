@@ -1,7 +1,7 @@
-// The services a device workflow gets on its worker thread. The workflow only reports progress
+// The progress a device workflow reports on its worker thread. The workflow only reports progress
 // and asks whether to stop: progress is posted to the GUI thread (the latest report only, so a
 // fast send cannot flood the event queue), and the cancel request is an atomic flag. A worker
-// thread may show no dialog, and these services offer none.
+// thread may show no dialog, and this offers none.
 #pragma once
 
 #include "files/WorkProgress.h"
@@ -12,12 +12,12 @@
 #include <mutex>
 #include <optional>
 
-class WorkerUiServices final : public WorkProgress {
+class WorkerProgress final : public WorkProgress {
 public:
     using ProgressSink = std::function<void(const ProgressReport&)>;
 
-    // Made on the GUI thread; `sink` runs there, only while these services exist.
-    explicit WorkerUiServices(ProgressSink sink);
+    // Made on the GUI thread; `sink` runs there, only while it exists.
+    explicit WorkerProgress(ProgressSink sink);
 
     // From any thread: the workflow stops between two messages.
     void RequestCancel() { m_cancel.store(true); }

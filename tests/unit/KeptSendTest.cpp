@@ -1,9 +1,9 @@
 // A send keeps what it overwrites and sends only what differs; a backup folder goes back whole.
 // Each case checks what the fake unit holds at the end and what was kept, byte for byte.
-#include "document/BackupFolders.h"
-#include "document/DeviceWorkflows.h"
-#include "document/UnitBackup.h"
-#include "document/UnitRestore.h"
+#include "unit/BackupFolders.h"
+#include "unit/DeviceWorkflows.h"
+#include "unit/UnitBackup.h"
+#include "unit/UnitRestore.h"
 
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"

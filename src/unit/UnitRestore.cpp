@@ -1,8 +1,8 @@
 #include "UnitRestore.h"
 
 #include "BackupFolders.h"
+#include "DeviceFaultTexts.h"
 #include "UnitCabs.h"
-#include "WorkflowTexts.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ using Kind = DeviceOutcome::Kind;
 QString Letters(const std::vector<int>& banks) {
     QStringList letters;
     for (const int bank : banks)
-        letters.append(QString(WorkflowTexts::BankLetter(bank)));
+        letters.append(DeviceFaultTexts::BankLetter(bank));
     return letters.join(QStringLiteral(", "));
 }
 
@@ -50,7 +50,7 @@ QString OfTheBankOnly(QString message, int bank) {
     message.chop(nothing.size());
     //: %1 is a bank's letter.
     return message + QCoreApplication::translate("UnitRestore", "Nothing of bank %1 was sent.")
-                         .arg(QString(WorkflowTexts::BankLetter(bank)));
+                         .arg(DeviceFaultTexts::BankLetter(bank));
 }
 
 // The folder's user cabs put back after its banks, kept into the same folder; the sentence the
@@ -132,7 +132,7 @@ std::optional<DeviceOutcome> UnitRestore::FilesFault(const RestoreRequest& reque
             //: %1 is a bank's letter, %2 why its file cannot be sent.
             refused.message =
                 QCoreApplication::translate("UnitRestore", "Bank %1 was not restored: %2")
-                    .arg(QString(WorkflowTexts::BankLetter(bank)), refused.message);
+                    .arg(DeviceFaultTexts::BankLetter(bank), refused.message);
             return refused;
         }
         if (!model) {
@@ -221,7 +221,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
             QString message =
                 //: %1 is a bank's letter, %2 how its send ended.
                 QCoreApplication::translate("UnitRestore", "Bank %1 was not restored: %2")
-                    .arg(QString(WorkflowTexts::BankLetter(bank)), how);
+                    .arg(DeviceFaultTexts::BankLetter(bank), how);
             if (!done.empty())
                 //: %1 lists bank letters ("A, B").
                 message += u' ' + QCoreApplication::translate("UnitRestore",

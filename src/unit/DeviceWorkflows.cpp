@@ -4,17 +4,16 @@
 #include "DeviceFaultTexts.h"
 #include "SlotComparison.h"
 #include "UnitPort.h"
-#include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
-#include "device/MidiPortList.h"
 #include "device/MidiTransport.h"
 #include "device/PortRoad.h"
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
-#include "device/SequencerTransport.h"
 #include "device/SystemDataSession.h"
 #include "device/UnitDiscovery.h"
+#include "device/alsa/MidiPortList.h"
+#include "device/alsa/SequencerTransport.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
@@ -346,7 +345,7 @@ BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& requ
                         WithPortAdvice(kind, QCoreApplication::translate(
                                                  "DeviceWorkflows",
                                                  "Bank %1 could not be read from the unit: %2")
-                                                 .arg(QString(WorkflowTexts::BankLetter(bank)),
+                                                 .arg(DeviceFaultTexts::BankLetter(bank),
                                                       DeviceFaultTexts::ReceiveOutcome(received))));
             read.failure->presetsDone = static_cast<int>(received.presetsReceived);
             read.failure->presetTotal = sysex::kBankSlots;
@@ -680,7 +679,7 @@ DeviceOutcome ReceiveOn(device::Transport& transport, const ReceiveRequest& requ
                 //: %1 is the bank's letter, %2 how many presets, %3 the file's path.
                 ? QCoreApplication::translate("DeviceWorkflows",
                                               "Bank %1 received: %2 presets written to %3.")
-                      .arg(QString(WorkflowTexts::BankLetter(*request.bankIndex)),
+                      .arg(DeviceFaultTexts::BankLetter(*request.bankIndex),
                            QString::number(received.presetsReceived), path)
                 : QCoreApplication::translate("DeviceWorkflows",
                                               "The system data was received and written to %1.")

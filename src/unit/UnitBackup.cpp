@@ -1,8 +1,8 @@
 #include "UnitBackup.h"
 
 #include "BackupFolders.h"
+#include "DeviceFaultTexts.h"
 #include "UnitCabs.h"
-#include "WorkflowTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/FirmwareQuery.h"
 #include "files/DumpFile.h"
@@ -260,10 +260,10 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
             received.message = QCoreApplication::translate(
                                    "UnitBackup", "Bank %1 did not come whole: %2 The backup was "
                                                  "removed.")
-                                   .arg(QString(WorkflowTexts::BankLetter(bank)), received.message);
+                                   .arg(DeviceFaultTexts::BankLetter(bank), received.message);
             return received;
         }
-        banks.append(QString(WorkflowTexts::BankLetter(bank)));
+        banks.append(DeviceFaultTexts::BankLetter(bank));
         presets += received.presetsDone;
     }
     progress.StartPart(static_cast<int>(banks.size()), static_cast<int>(banks.size()) + 1);

@@ -5,9 +5,9 @@
 // alsa-lib's MIDI event coder, real-time events dropped (and counted).
 #pragma once
 
-#include "MidiTransport.h"
 #include "SequencerCalls.h"
-#include "Transport.h"
+#include "device/MidiTransport.h"
+#include "device/Transport.h"
 
 #include <array>
 #include <cstdint>

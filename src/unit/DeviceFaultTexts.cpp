@@ -892,6 +892,10 @@ QString SlotName(int presetNumber) {
     return SlotOrNumber(presetNumber);
 }
 
+QString BankLetter(int bank) {
+    return QString(QChar::fromLatin1(sysex::BankLetter(bank)));
+}
+
 QString BankName(int bank) {
     const QString letter = bank < 0 || bank >= sysex::kMostBanks
                                ? QString::number(bank)

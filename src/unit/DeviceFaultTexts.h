@@ -4,12 +4,12 @@
 #pragma once
 
 #include "device/MidiPort.h"
-#include "device/MidiPortList.h"
 #include "device/PortFault.h"
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SystemDataSession.h"
+#include "device/alsa/MidiPortList.h"
 
 #include <QString>
 #include <cstddef>
@@ -30,6 +30,8 @@ QString ModelName(uint8_t model);
 QString ErrorCode(uint8_t code);
 // "A003", or "the edit buffer" for 7F xx; numbers past bank F as "preset 1234".
 QString SlotName(int presetNumber);
+// The bank's letter alone, "A" ... "F", as file names and lists of banks show it.
+QString BankLetter(int bank);
 // "bank A" ... "bank F" for 0 to 5, "bank 9" past them.
 QString BankName(int bank);
 // "preset A003", or "the edit buffer".

@@ -1,7 +1,7 @@
 // Files of the XL sent to an XL+ and the other way: refused as of another model unless the send
 // may rewrite them, and then stored by the unit as presets of its own model. Each case checks
 // what the fake unit holds at the end, what it received, what was kept and the file on disk.
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceWorkflows.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"

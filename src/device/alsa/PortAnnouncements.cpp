@@ -1,6 +1,6 @@
 #include "PortAnnouncements.h"
 
-#include "PortRoad.h"
+#include "device/PortRoad.h"
 
 #include <alsa/asoundlib.h>
 

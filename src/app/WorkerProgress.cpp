@@ -1,10 +1,10 @@
-#include "WorkerUiServices.h"
+#include "WorkerProgress.h"
 
 #include <QMetaObject>
 
-WorkerUiServices::WorkerUiServices(ProgressSink sink) : m_sink(std::move(sink)) {}
+WorkerProgress::WorkerProgress(ProgressSink sink) : m_sink(std::move(sink)) {}
 
-void WorkerUiServices::ReportProgress(const ProgressReport& progress) {
+void WorkerProgress::ReportProgress(const ProgressReport& progress) {
     bool deliveryPending = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -18,7 +18,7 @@ void WorkerUiServices::ReportProgress(const ProgressReport& progress) {
 }
 
 // On the GUI thread.
-void WorkerUiServices::DeliverLatest() {
+void WorkerProgress::DeliverLatest() {
     std::optional<ProgressReport> latest;
     {
         const std::lock_guard lock(m_mutex);

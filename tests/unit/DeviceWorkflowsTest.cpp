@@ -1,4 +1,4 @@
-#include "document/DeviceWorkflows.h"
+#include "unit/DeviceWorkflows.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"

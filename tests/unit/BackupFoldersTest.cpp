@@ -1,7 +1,7 @@
 // Where kept banks go: the XDG data folder read as the system gives it, and each keeping into a
 // folder of its own. Each case checks what stands on disk at the end, and what the unit holds.
-#include "document/BackupFolders.h"
-#include "document/DeviceWorkflows.h"
+#include "unit/BackupFolders.h"
+#include "unit/DeviceWorkflows.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"

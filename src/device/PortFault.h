@@ -1,5 +1,6 @@
 // Why a port could not be opened, as facts: the node or address, what the system said and, for a
-// busy raw port, who holds it. The faces turn these into sentences.
+// busy raw port or a sequencer port busy because of the raw port beneath it, who holds it. The
+// faces turn these into sentences.
 #pragma once
 
 #include <optional>
@@ -34,8 +35,9 @@ struct t_open_fault {
     OpenFault kind = OpenFault::None;
     std::string port;    // the node's path, or the sequencer address
     int systemError = 0; // errno where the system said why, else 0
-    // NodeBusy on a raw node /dev/snd/midiC<card>D<device>: its hw:CARD,DEVICE name, and who
-    // holds it when the kernel says.
+    // NodeBusy on a raw node /dev/snd/midiC<card>D<device>, or SequencerBusy on a port the
+    // listing joins to a raw device: its hw:CARD,DEVICE name, and who holds it when the kernel
+    // says (for SequencerBusy both or neither).
     std::string rawName;
     std::optional<t_port_holder> holder;
 };

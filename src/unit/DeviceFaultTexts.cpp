@@ -787,6 +787,26 @@ QString SystemStopHere(const device::t_system_send_outcome& outcome) {
     }
 }
 
+// A sequencer port whose subscription was refused because a program holds the raw device
+// beneath it: that device and that program.
+QString HeldBeneathSequencerPort(const device::t_open_fault& fault) {
+    const QString address = QString::fromStdString(fault.port);
+    const QString raw = QString::fromStdString(fault.rawName);
+    const QString pid = QString::number(fault.holder->pid);
+    if (fault.holder->program.empty())
+        //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a process id.
+        return QCoreApplication::translate("SequencerTransport",
+                                           "The sequencer port %1 is busy: %2 is in use by process "
+                                           "%3. Close that program and try again.")
+            .arg(address, raw, pid);
+    //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a program's
+    //: name, %4 its process id.
+    return QCoreApplication::translate("SequencerTransport",
+                                       "The sequencer port %1 is busy: %2 is in use by %3 (process "
+                                       "%4). Close that program and try again.")
+        .arg(address, raw, QString::fromStdString(fault.holder->program), pid);
+}
+
 QString SequencerFault(const device::t_open_fault& fault) {
     using device::OpenFault;
     const QString address = QString::fromStdString(fault.port);
@@ -806,6 +826,8 @@ QString SequencerFault(const device::t_open_fault& fault) {
         return QCoreApplication::translate("SequencerTransport", "There is no sequencer port %1.")
             .arg(address);
     case OpenFault::SequencerBusy:
+        if (fault.holder)
+            return HeldBeneathSequencerPort(fault);
         //: %1 is a sequencer address such as 16:0.
         return QCoreApplication::translate(
                    "SequencerTransport",

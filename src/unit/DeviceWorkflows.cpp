@@ -113,36 +113,8 @@ OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
     return opened;
 }
 
-// A subscription the kernel refused because a program holds the raw device beneath: that
-// program named, where the listing joins a raw port to the address.
-std::optional<QString> HeldBeneath(const std::string& address) {
-    const auto held = device::HolderBehindSequencerPort(address, device::ListMidiPorts().ports);
-    if (!held)
-        return std::nullopt;
-    const QString pid = QString::number(held->holder.pid);
-    if (held->holder.program.empty())
-        //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a process id.
-        return QCoreApplication::translate("DeviceWorkflows",
-                                           "The sequencer port %1 is busy: %2 is in use by process "
-                                           "%3. Close that program and try again.")
-            .arg(FromStd(address), FromStd(held->rawName), pid);
-    //: %1 is a sequencer address such as 16:0, %2 a raw port such as hw:1,0, %3 a program's
-    //: name, %4 its process id.
-    return QCoreApplication::translate("DeviceWorkflows",
-                                       "The sequencer port %1 is busy: %2 is in use by %3 (process "
-                                       "%4). Close that program and try again.")
-        .arg(FromStd(address), FromStd(held->rawName), FromStd(held->holder.program), pid);
-}
-
 OpenedPort OpenSequencer(const std::string& address, const QString& path) {
     device::t_sequencer_open open = device::OpenSequencerPort(address);
-    if (open.error == device::PortOpenError::Busy) {
-        if (const std::optional<QString> held = HeldBeneath(address)) {
-            OpenedPort opened;
-            opened.failure = Outcome(Kind::PortBusy, path, *held);
-            return opened;
-        }
-    }
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
                        path, open.fault);

@@ -3,6 +3,7 @@
 #include "device/alsa/SequencerTransport.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
+#include "support/Fixtures.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +70,9 @@ struct t_sequencer_record {
     size_t lossesRead = 0;       // overflows the transport has read
     size_t poolRefusedAbove = 0; // when not 0, a larger pool is refused with -ENOMEM
     std::vector<size_t> poolsAsked;
+    // The system's ports as the listing joins them, and the root each listing was asked under.
+    std::vector<device::t_midi_port> ports;
+    std::vector<std::filesystem::path> listedUnder;
 };
 
 class FakeSequencerCalls final : public device::SequencerCalls {
@@ -148,6 +153,10 @@ public:
         // Input is ready whenever a step is queued; output always is.
         return (events & POLLOUT) != 0 || !m_record.input.empty() ? 1 : 0;
     }
+    std::vector<device::t_midi_port> ListPorts(const std::filesystem::path& root) override {
+        m_record.listedUnder.push_back(root);
+        return m_record.ports;
+    }
 
 private:
     static std::string Name(const snd_seq_addr_t& address) {
@@ -159,8 +168,9 @@ private:
     snd_seq_event_t m_event{};
 };
 
-device::t_sequencer_open Open(t_sequencer_record& record, const std::string& address = "16:0") {
-    return device::OpenSequencerPort(address, std::make_unique<FakeSequencerCalls>(record));
+device::t_sequencer_open Open(t_sequencer_record& record, const std::string& address = "16:0",
+                              const std::filesystem::path& root = "/") {
+    return device::OpenSequencerPort(address, std::make_unique<FakeSequencerCalls>(record), root);
 }
 
 // Everything the transport hands out until it has nothing more.
@@ -251,6 +261,76 @@ TEST(SequencerTransport, ARefusedOpenSaysWhichPortAndWhy) {
         EXPECT_EQ(opened.fault.kind, c.fault);
         EXPECT_EQ(opened.fault.port, c.address);
         EXPECT_EQ(opened.fault.systemError, c.systemError);
+    }
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    fixtures::WriteFile(path, Bytes(text.begin(), text.end()));
+}
+
+// The unit's sequencer port 16:0 as the listing joins it to card 1's raw device 0.
+device::t_midi_port UnitPortOverRaw() {
+    device::t_midi_port port;
+    port.name = "hw:1,0";
+    port.cardName = "AXE-FX II";
+    port.portName = "AXE-FX II MIDI 1";
+    port.node = device::RawMidiNode(1, 0);
+    port.card = 1;
+    port.device = 0;
+    port.sequencer = device::t_sequencer_address{16, 0};
+    return port;
+}
+
+// A subscription refused as busy names the raw device beneath the port and who holds it, from
+// /proc/asound/card1/midi0's owner and /proc/<pid>/comm under the root given; where either
+// cannot be found, it stays busy without a name.
+TEST(SequencerTransport, ABusySubscriptionNamesTheRawDeviceBeneathAndItsHolder) {
+    struct t_case {
+        const char* name;
+        bool joined;       // the listing joins 16:0 to hw:1,0
+        const char* owner; // "Owner PID" of card 1's midi0; "" for none
+        const char* comm;  // /proc/4242/comm; nullptr for none
+        bool outputSide;   // the subscription from the unit's port is the one refused
+        const char* rawName;
+        int pid;
+        const char* program;
+    };
+    // clang-format off
+    const t_case cases[] = {
+        {"held_by_an_editor",   true,  "4242", "editor", false, "hw:1,0", 4242, "editor"},
+        {"refused_coming_back", true,  "4242", "editor", true,  "hw:1,0", 4242, "editor"},
+        {"holder_without_comm", true,  "4242", nullptr,  false, "hw:1,0", 4242, ""},
+        {"nobody_listed",       true,  "",     nullptr,  false, "",       0,    ""},
+        {"no_raw_beneath",      false, "4242", "editor", false, "",       0,    ""},
+    };
+    // clang-format on
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::TempDir root;
+        std::string midi = "AXE-FX II\n\nOutput 0\n  Tx bytes     : 0\n";
+        if (*c.owner != '\0')
+            midi += std::string("  Owner PID    : ") + c.owner + "\n";
+        WriteText(root.Path() / "proc/asound/card1/midi0", midi);
+        if (c.comm)
+            WriteText(root.Path() / "proc/4242/comm", std::string(c.comm) + "\n");
+        t_sequencer_record record;
+        (c.outputSide ? record.connectFromError : record.connectToError) = -EBUSY;
+        if (c.joined)
+            record.ports = {UnitPortOverRaw()};
+        const device::t_sequencer_open opened = Open(record, "16:0", root.Path());
+        EXPECT_EQ(opened.port, nullptr);
+        EXPECT_EQ(opened.error, device::PortOpenError::Busy);
+        EXPECT_EQ(opened.fault.kind, device::OpenFault::SequencerBusy);
+        EXPECT_EQ(opened.fault.port, "16:0");
+        EXPECT_EQ(opened.fault.systemError, EBUSY);
+        EXPECT_EQ(record.listedUnder, std::vector<std::filesystem::path>{root.Path()});
+        EXPECT_EQ(opened.fault.rawName, c.rawName);
+        ASSERT_EQ(opened.fault.holder.has_value(), c.pid != 0);
+        if (opened.fault.holder) {
+            EXPECT_EQ(opened.fault.holder->pid, c.pid);
+            EXPECT_EQ(opened.fault.holder->program, c.program);
+        }
     }
 }
 

@@ -331,6 +331,11 @@ TEST(DeviceFaultTexts, SayWhyAPortDidNotOpen) {
     const std::string busyBare = "hw:1,0 is in use by process 1234." + road;
     const std::string busyUnknown =
         "The MIDI port /dev/snd/midiC1D0 is busy: another program holds it." + road;
+    device::t_open_fault heldBeneath = Open(OpenFault::SequencerBusy, "16:0", EBUSY);
+    heldBeneath.rawName = "hw:1,0";
+    heldBeneath.holder = device::t_port_holder{1234, "pipewire"};
+    device::t_open_fault heldBeneathBare = heldBeneath;
+    heldBeneathBare.holder->program.clear();
     // clang-format off
     CheckTexts({
         {"no_node",         texts::OpenFault(Open(OpenFault::NoNode, "/dev/snd/midiC9D9", ENOENT)),
@@ -356,6 +361,10 @@ TEST(DeviceFaultTexts, SayWhyAPortDidNotOpen) {
                             "There is no sequencer port 99:9."},
         {"sequencer_busy",  texts::OpenFault(Open(OpenFault::SequencerBusy, "16:0", EBUSY)),
                             "The sequencer port 16:0 is busy: another program holds the unit's raw MIDI port. Close that program and try again."},
+        {"sequencer_held",  texts::OpenFault(heldBeneath),
+                            "The sequencer port 16:0 is busy: hw:1,0 is in use by pipewire (process 1234). Close that program and try again."},
+        {"sequencer_held_bare", texts::OpenFault(heldBeneathBare),
+                            "The sequencer port 16:0 is busy: hw:1,0 is in use by process 1234. Close that program and try again."},
         {"refused",         texts::OpenFault(Open(OpenFault::SequencerRefused, "16:0", EPERM)),
                             "The sequencer port 16:0 does not let Kestrune connect to it."},
         {"not_connected",   texts::OpenFault(Open(OpenFault::SequencerNotConnected, "16:0", ENXIO)),

@@ -1,5 +1,7 @@
 #include "SequencerCalls.h"
 
+#include "MidiPortList.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -132,6 +134,10 @@ public:
             return arrived ? 1 : 0;
         }
         return Poll(events, timeoutMs);
+    }
+
+    std::vector<t_midi_port> ListPorts(const std::filesystem::path& root) override {
+        return ListMidiPortsUnder(root).ports;
     }
 
 private:

@@ -4,10 +4,14 @@
 // negative errno when not.
 #pragma once
 
+#include "MidiPort.h"
+
 #include <alsa/asoundlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace device {
 
@@ -34,6 +38,9 @@ public:
     virtual int Input(snd_seq_event_t*& event) = 0;
     // Waits up to `timeoutMs` for POLLIN or POLLOUT: 1 ready, 0 timeout, a negative errno.
     virtual int Wait(short events, int timeoutMs) = 0;
+    // The system's MIDI ports as MidiPortList joins them, the kernel's files read under `root`:
+    // where a busy subscription looks for the raw device beneath the port and who holds it.
+    virtual std::vector<t_midi_port> ListPorts(const std::filesystem::path& root) = 0;
 
 protected:
     SequencerCalls() = default;

@@ -1,5 +1,7 @@
 #include "SequencerTransport.h"
 
+#include "UnitDiscovery.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -200,10 +202,18 @@ t_sequencer_open Refused(PortOpenError error, OpenFault kind, const std::string&
 }
 
 // A subscription the kernel refused: it opens the raw port underneath, so a raw user of the port
-// shows as busy.
-t_sequencer_open RefusedSubscription(const std::string& address, int result) {
-    if (result == -EBUSY)
-        return Refused(PortOpenError::Busy, OpenFault::SequencerBusy, address, result);
+// shows as busy, and is named where the listing joins a raw device to the address.
+t_sequencer_open RefusedSubscription(const std::string& address, int result, SequencerCalls& calls,
+                                     const std::filesystem::path& root) {
+    if (result == -EBUSY) {
+        t_sequencer_open busy =
+            Refused(PortOpenError::Busy, OpenFault::SequencerBusy, address, result);
+        if (const auto held = HolderBehindSequencerPort(address, calls.ListPorts(root), root)) {
+            busy.fault.rawName = held->rawName;
+            busy.fault.holder = held->holder;
+        }
+        return busy;
+    }
     if (result == -EPERM || result == -EACCES)
         return Refused(PortOpenError::PermissionDenied, OpenFault::SequencerRefused, address,
                        result);
@@ -213,7 +223,8 @@ t_sequencer_open RefusedSubscription(const std::string& address, int result) {
 } // namespace
 
 t_sequencer_open OpenSequencerPort(const std::string& address,
-                                   std::unique_ptr<SequencerCalls> calls) {
+                                   std::unique_ptr<SequencerCalls> calls,
+                                   const std::filesystem::path& root) {
     if (const int opened = calls->Open("Kestrune"); opened < 0)
         return Refused(opened == -ENOENT ? PortOpenError::NotFound : PortOpenError::Other,
                        OpenFault::SequencerNotOpened, address, opened);
@@ -227,9 +238,9 @@ t_sequencer_open OpenSequencerPort(const std::string& address,
         return Refused(PortOpenError::NotFound, OpenFault::NoSequencerPort, address, 0);
     const std::string named = std::to_string(unit.client) + ":" + std::to_string(unit.port);
     if (const int to = calls->ConnectTo(port, unit); to < 0)
-        return RefusedSubscription(named, to);
+        return RefusedSubscription(named, to, *calls, root);
     if (const int from = calls->ConnectFrom(port, unit); from < 0)
-        return RefusedSubscription(named, from);
+        return RefusedSubscription(named, from, *calls, root);
     t_sequencer_open opened;
     opened.port = std::make_unique<SequencerTransport>(std::move(calls), port, unit, pool);
     return opened;
@@ -248,7 +259,7 @@ size_t RaiseInputPool(SequencerCalls& calls) {
 }
 
 t_sequencer_open OpenSequencerPort(const std::string& address) {
-    return OpenSequencerPort(address, MakeAlsaSequencerCalls());
+    return OpenSequencerPort(address, MakeAlsaSequencerCalls(), "/");
 }
 
 } // namespace device

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -83,9 +84,10 @@ size_t RaiseInputPool(SequencerCalls& calls);
 
 // Opens a client, makes its port, raises its input pool and subscribes to and from `address`
 // (CLIENT:PORT or a client's name). No call waits: a port another program holds raw is Busy at
-// once.
+// once, its fault naming the raw device and its holder as the kernel's files under `root` tell.
 t_sequencer_open OpenSequencerPort(const std::string& address,
-                                   std::unique_ptr<SequencerCalls> calls);
+                                   std::unique_ptr<SequencerCalls> calls,
+                                   const std::filesystem::path& root);
 t_sequencer_open OpenSequencerPort(const std::string& address);
 
 } // namespace device

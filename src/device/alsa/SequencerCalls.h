@@ -4,7 +4,7 @@
 // negative errno when not.
 #pragma once
 
-#include "MidiPort.h"
+#include "device/MidiPort.h"
 
 #include <alsa/asoundlib.h>
 

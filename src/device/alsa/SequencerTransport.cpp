@@ -1,6 +1,6 @@
 #include "SequencerTransport.h"
 
-#include "UnitDiscovery.h"
+#include "device/UnitDiscovery.h"
 
 #include <algorithm>
 #include <cerrno>

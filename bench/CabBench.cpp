@@ -5,6 +5,7 @@
 // than a pseudo-terminal would. Medians of three runs.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "unit/UnitCabs.h"
 
 #include <QDir>
@@ -42,9 +43,10 @@ BackupRun BackUpOnce(size_t piece, std::chrono::milliseconds pause) {
     Quiet quiet;
     const QString folder = QString::fromStdString(dir.Path().string());
     const auto start = Clock::now();
-    const DeviceOutcome outcome = UnitCabs(quiet).BackUpCabs(
-        folder, QString::fromStdString(unit.PortPath()), 2000, 3000,
-        [&folder](const QString& name) { return QDir(folder).filePath(name); });
+    const DeviceOutcome outcome =
+        UnitCabs(quiet, fixtures::MarkedAdvice())
+            .BackUpCabs(folder, QString::fromStdString(unit.PortPath()), 2000, 3000,
+                        [&folder](const QString& name) { return QDir(folder).filePath(name); });
     BackupRun run;
     run.seconds = Seconds(Clock::now() - start).count();
     if (!outcome.Succeeded() || outcome.presetsDone != 100) {

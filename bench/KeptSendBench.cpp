@@ -4,6 +4,7 @@
 // holds. The fake unit has a memory and takes 1 ms before each reply. Medians of a few runs.
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/UnitDumps.h"
 #include "unit/DeviceWorkflows.h"
 #include "unit/UnitBackup.h"
@@ -73,7 +74,8 @@ SendRun SendOnce(const fixtures::Bytes& bank, bool keep) {
     request.keepOverwritten = keep;
     request.keepFolder = QString::fromStdString((dir.Path() / "kept").string());
     const auto start = Clock::now();
-    const DeviceOutcome outcome = DeviceWorkflows(quiet).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(quiet, fixtures::MarkedAdvice()).SendFile(request);
     const double seconds = Seconds(Clock::now() - start).count();
     if (!outcome.Succeeded()) {
         std::fprintf(stderr, "send failed: %s\n", outcome.message.toStdString().c_str());
@@ -89,7 +91,7 @@ double ReadOnce() {
     request.port = QString::fromStdString(unit.PortPath());
     request.banks = {1};
     const auto start = Clock::now();
-    const BanksRead read = DeviceWorkflows(quiet).ReadBanks(request);
+    const BanksRead read = DeviceWorkflows(quiet, fixtures::MarkedAdvice()).ReadBanks(request);
     if (read.failure) {
         std::fprintf(stderr, "read failed: %s\n", read.failure->message.toStdString().c_str());
         std::exit(1);
@@ -156,7 +158,8 @@ int main() {
             request.port = QString::fromStdString(unit.PortPath());
             request.when = QDateTime::currentDateTime();
             const auto start = Clock::now();
-            const DeviceOutcome outcome = UnitBackup(progress).BackUpEverything(request);
+            const DeviceOutcome outcome =
+                UnitBackup(progress, fixtures::MarkedAdvice()).BackUpEverything(request);
             backups.push_back(Seconds(Clock::now() - start).count());
             banks.push_back(Seconds(progress.lastPreset - start).count());
             if (!outcome.Succeeded()) {

@@ -1,7 +1,5 @@
 #include "CKestruneApp.h"
 
-#include "unit/DeviceFaultTexts.h"
-
 #include "AfterSave.h"
 #include "AppIcon.h"
 #include "CAboutDlg.h"
@@ -20,10 +18,7 @@
 CKestruneApp::CKestruneApp()
     : m_ports(std::make_unique<UnitPorts>()), m_device(std::make_unique<DeviceCommands>(*m_ports)),
       m_services(std::make_unique<QtUiServices>()),
-      m_desk(std::make_unique<QtSavedBankDesk>(*m_ports, *m_device)) {
-    // The device's sentences say what to do next in the app's words, not the command line's.
-    DeviceFaultTexts::SpeakFor(DeviceFaultTexts::Face::App);
-}
+      m_desk(std::make_unique<QtSavedBankDesk>(*m_ports, *m_device)) {}
 
 // The frame goes first: its view is what the services and the document talk to.
 CKestruneApp::~CKestruneApp() {

@@ -1,6 +1,7 @@
 // Device > Send File to Unit... with a cab file: where it goes, what it overwrites, the send.
 #include "DeviceCommands.h"
 
+#include "AppAdvice.h"
 #include "CSendPreviewDlg.h"
 #include "DeviceJob.h"
 #include "DeviceOutcomeTexts.h"
@@ -125,8 +126,9 @@ std::optional<bool> DeviceCommands::ConfirmCabSend(const sysex::t_cab_place& pla
     DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
                    QCoreApplication::translate("DeviceCommands", "Read %1"),
                    [&held, &place, &port, &timings](WorkProgress& progress) {
-                       held = UnitCabs(progress).ReadHeldCab(place.number, port, timings.timeoutMs,
-                                                             timings.silenceMs);
+                       held = UnitCabs(progress, AppAdvice())
+                                  .ReadHeldCab(place.number, port, timings.timeoutMs,
+                                               timings.silenceMs);
                    });
     if (held.failure.has_value()) {
         const DeviceOutcome& failure = *held.failure;
@@ -207,7 +209,7 @@ void DeviceCommands::SendCabFile(const QString& path, std::span<const uint8_t> b
                    QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
                    QCoreApplication::translate("DeviceCommands", "Sending %1"),
                    [&outcome, &request](WorkProgress& progress) {
-                       outcome = UnitCabs(progress).SendCab(request);
+                       outcome = UnitCabs(progress, AppAdvice()).SendCab(request);
                    });
     TellCabOutcome(outcome);
     ShowStatus(outcome.message, outcome.keptIn);

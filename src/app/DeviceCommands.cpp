@@ -1,5 +1,6 @@
 #include "DeviceCommands.h"
 
+#include "AppAdvice.h"
 #include "CKestruneView.h"
 #include "CPortsDlg.h"
 #include "CSendPreviewDlg.h"
@@ -329,7 +330,7 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     const DeviceOutcome outcome =
         InJob<DeviceOutcome>(title, QCoreApplication::translate("DeviceCommands", "Received %1"),
                              [&request](WorkProgress& progress) {
-                                 return DeviceWorkflows(progress).ReceiveBank(request);
+                                 return DeviceWorkflows(progress, AppAdvice()).ReceiveBank(request);
                              });
     TellOutcome(outcome, false);
     return outcome;
@@ -464,10 +465,11 @@ CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& 
     request.presetNumber = presetNumber;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    return InJob<CompareOutcome>(
-        QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
-        QCoreApplication::translate("DeviceCommands", "Read %1"),
-        [&request](WorkProgress& progress) { return UnitCompare(progress).Compare(request); });
+    return InJob<CompareOutcome>(QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+                                 QCoreApplication::translate("DeviceCommands", "Read %1"),
+                                 [&request](WorkProgress& progress) {
+                                     return UnitCompare(progress, AppAdvice()).Compare(request);
+                                 });
 }
 
 namespace {
@@ -613,10 +615,12 @@ bool DeviceCommands::SendWithoutBackupChosen(const DeviceOutcome& failure) {
 }
 
 std::optional<DeviceOutcome> DeviceCommands::RunSendToEditBuffer(SendRequest request) {
-    const DeviceOutcome outcome = InJob<DeviceOutcome>(
-        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
-        QCoreApplication::translate("DeviceCommands", "Sending %1"),
-        [&request](WorkProgress& progress) { return DeviceWorkflows(progress).SendFile(request); });
+    const DeviceOutcome outcome =
+        InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+                             QCoreApplication::translate("DeviceCommands", "Sending %1"),
+                             [&request](WorkProgress& progress) {
+                                 return DeviceWorkflows(progress, AppAdvice()).SendFile(request);
+                             });
     if (!outcome.convertibleTo.has_value()) {
         TellOutcome(outcome, true);
         return outcome;
@@ -630,10 +634,12 @@ std::optional<DeviceOutcome> DeviceCommands::RunSendToEditBuffer(SendRequest req
 }
 
 DeviceOutcome DeviceCommands::RunSend(const SendRequest& request) {
-    const DeviceOutcome outcome = InJob<DeviceOutcome>(
-        QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
-        QCoreApplication::translate("DeviceCommands", "Sending %1"),
-        [&request](WorkProgress& progress) { return DeviceWorkflows(progress).SendFile(request); });
+    const DeviceOutcome outcome =
+        InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),
+                             QCoreApplication::translate("DeviceCommands", "Sending %1"),
+                             [&request](WorkProgress& progress) {
+                                 return DeviceWorkflows(progress, AppAdvice()).SendFile(request);
+                             });
     TellOutcome(outcome, true);
     return outcome;
 }
@@ -683,12 +689,12 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
     request.port = port;
     request.timeoutMs = m_timings.timeoutMs;
     request.silenceMs = m_timings.silenceMs;
-    const CompareOutcome compared =
-        InJob<CompareOutcome>(QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
-                              QCoreApplication::translate("DeviceCommands", "Read %1"),
-                              [&request](WorkProgress& progress) {
-                                  return UnitRestore(progress).CompareWithUnit(request);
-                              });
+    const CompareOutcome compared = InJob<CompareOutcome>(
+        QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
+        QCoreApplication::translate("DeviceCommands", "Read %1"),
+        [&request](WorkProgress& progress) {
+            return UnitRestore(progress, AppAdvice()).CompareWithUnit(request);
+        });
     const std::optional<SendWay> way =
         ChooseAfterPreview(compared, folder, static_cast<int>(UnitCabs::CabsIn(folder).size()));
     if (!way.has_value()) {
@@ -711,7 +717,7 @@ DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& p
         InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Backing Up the Unit"),
                              QCoreApplication::translate("DeviceCommands", "Received %1"),
                              [&request](WorkProgress& progress) {
-                                 return UnitBackup(progress).BackUpEverything(request);
+                                 return UnitBackup(progress, AppAdvice()).BackUpEverything(request);
                              });
     if (outcome.Succeeded()) {
         OfferFolder(outcome.message, outcome.path);
@@ -736,10 +742,12 @@ DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& 
 }
 
 DeviceOutcome DeviceCommands::RunRestore(const RestoreRequest& request) {
-    const DeviceOutcome outcome = InJob<DeviceOutcome>(
-        QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
-        QCoreApplication::translate("DeviceCommands", "Sending %1"),
-        [&request](WorkProgress& progress) { return UnitRestore(progress).RestoreBanks(request); });
+    const DeviceOutcome outcome =
+        InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Restoring a Backup"),
+                             QCoreApplication::translate("DeviceCommands", "Sending %1"),
+                             [&request](WorkProgress& progress) {
+                                 return UnitRestore(progress, AppAdvice()).RestoreBanks(request);
+                             });
     if (outcome.Succeeded() && !outcome.keptIn.isEmpty()) {
         OfferFolder(outcome.message, outcome.keptIn);
     } else if (outcome.kind == DeviceOutcome::Kind::Cancelled) {

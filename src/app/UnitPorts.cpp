@@ -1,5 +1,6 @@
 #include "UnitPorts.h"
 
+#include "AppAdvice.h"
 #include "device/PortRoad.h"
 #include "device/UnitDiscovery.h"
 #include "unit/DeviceFaultTexts.h"
@@ -45,7 +46,7 @@ QString UnitPorts::PresenceText() const {
     if (!choice.node.has_value() && !choice.sequencer.has_value()) {
         //: The Device menu's first line; %1 says why no unit can be reached.
         return QCoreApplication::translate("UnitPorts", "No unit connected: %1")
-            .arg(DeviceFaultTexts::NoUnitPort(listed, device::UnitUsbDevicePresent()));
+            .arg(DeviceFaultTexts::NoUnitPort(listed, device::UnitUsbDevicePresent(), AppAdvice()));
     }
     const QString address = !choice.rawName.empty()
                                 ? QString::fromStdString(choice.rawName)
@@ -108,5 +109,5 @@ std::optional<QString> UnitPorts::UnitPort() const {
 }
 
 QString UnitPorts::NoPortText() const {
-    return DeviceFaultTexts::NoUnitPort(List(), device::UnitUsbDevicePresent());
+    return DeviceFaultTexts::NoUnitPort(List(), device::UnitUsbDevicePresent(), AppAdvice());
 }

@@ -1,6 +1,7 @@
 #include "BackupCommand.h"
 
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "unit/BackupFolders.h"
 #include "unit/UnitBackup.h"
@@ -59,7 +60,7 @@ ExitCode BackupCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     request.cabs = parser.isSet(kCabs);
 
     const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
-        return UnitBackup(services).BackUpEverything(request);
+        return UnitBackup(services, CommandLineAdvice()).BackUpEverything(request);
     });
     return EndWith(outcome, out, err);
 }

@@ -2,6 +2,7 @@
 
 #include "CliPaths.h"
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "QStringOutput.h"
 #include "QuotedName.h"
@@ -95,7 +96,7 @@ ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream&
         return UsageError(err, *refused);
 
     const CompareOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
-        return UnitCompare(services).Compare(request);
+        return UnitCompare(services, CommandLineAdvice()).Compare(request);
     });
     if (outcome.failure)
         return EndWith(*outcome.failure, out, err);

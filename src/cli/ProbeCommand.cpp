@@ -1,6 +1,7 @@
 #include "ProbeCommand.h"
 
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
@@ -58,7 +59,7 @@ ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& o
     request.timeoutMs = timeout.value_or(request.timeoutMs);
     CliServices services({}, out, err);
     const InterruptFlag interrupt;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, CommandLineAdvice());
     const ProbeOutcome outcome = workflows.Probe(request);
     if (outcome.failure)
         return EndWith(*outcome.failure, out, err);

@@ -2,6 +2,7 @@
 
 #include "CliPaths.h"
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "sysex/CabDump.h"
 #include "unit/DeviceWorkflows.h"
@@ -94,8 +95,8 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
 
     const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request, &cab](CliServices& services) {
         if (cab)
-            return UnitCabs(services).ReceiveCab(*cab);
-        return DeviceWorkflows(services).ReceiveBank(request);
+            return UnitCabs(services, CommandLineAdvice()).ReceiveCab(*cab);
+        return DeviceWorkflows(services, CommandLineAdvice()).ReceiveBank(request);
     });
     if (outcome.kind == DeviceOutcome::Kind::BankNotOfModel)
         return UsageError(err, outcome.message);

@@ -2,6 +2,7 @@
 
 #include "CliPaths.h"
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "unit/UnitRestore.h"
 
@@ -61,7 +62,7 @@ ExitCode RestoreCommand::Execute(const QCommandLineParser& parser, std::ostream&
         return UsageError(err, *refused);
 
     const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
-        return UnitRestore(services).RestoreBanks(request);
+        return UnitRestore(services, CommandLineAdvice()).RestoreBanks(request);
     });
     return EndSend(outcome, out, err,
                    [this, &err](const QString& message) { return UsageError(err, message); });

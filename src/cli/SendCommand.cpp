@@ -2,6 +2,7 @@
 
 #include "CliPaths.h"
 #include "CliServices.h"
+#include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
 #include "device/DeviceMessages.h"
 #include "unit/DeviceWorkflows.h"
@@ -141,7 +142,7 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
         return SendCab(parser, request, out, err);
 
     DeviceOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
-        return DeviceWorkflows(services).SendFile(request);
+        return DeviceWorkflows(services, CommandLineAdvice()).SendFile(request);
     });
     if (outcome.convertibleTo && !request.convertModel)
         outcome.message += u' ' + ConvertAdvice();
@@ -202,8 +203,9 @@ ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendReques
                                        .arg(parser.value(kScratchpad)));
         cab.place = sysex::t_cab_place{sysex::t_cab_place::Kind::Scratchpad, *number};
     }
-    DeviceOutcome outcome = RunOnTheUnit(
-        out, err, [&cab](CliServices& services) { return UnitCabs(services).SendCab(cab); });
+    DeviceOutcome outcome = RunOnTheUnit(out, err, [&cab](CliServices& services) {
+        return UnitCabs(services, CommandLineAdvice()).SendCab(cab);
+    });
     if (outcome.convertibleTo && !cab.convertModel)
         outcome.message += u' ' + ConvertAdvice();
     return EndSend(outcome, out, err,

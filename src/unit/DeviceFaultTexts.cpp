@@ -12,30 +12,11 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <atomic>
 #include <cstring>
 
 namespace DeviceFaultTexts {
 
 namespace {
-
-std::atomic<Face> g_face{Face::CommandLine};
-
-bool ForTheApp() {
-    return g_face.load() == Face::App;
-}
-
-// What to do about a unit that cannot answer, after "Nothing was sent.".
-QString NoReplyAdvice() {
-    if (ForTheApp())
-        return QCoreApplication::translate(
-            "SendSession", "If no reply can come (a 5-pin MIDI interface without its return "
-                           "cable), connect the unit's MIDI OUT to the interface's MIDI IN as "
-                           "well: Kestrune sends only where the unit confirms each message.");
-    return QCoreApplication::translate("SendSession",
-                                       "If no reply can come (a 5-pin MIDI interface without "
-                                       "its return cable), send with a pace.");
-}
 
 // The plural count of a sentence written with %n.
 int Count(size_t count) {
@@ -219,15 +200,13 @@ QString SendQueryStop(const device::t_send_outcome& outcome) {
                        "SendSession",
                        "The unit did not answer the model query within %1 ms, although its "
                        "tempo heartbeat came. Nothing was sent.")
-                       .arg(Ms(outcome.timeout)) +
-                   u' ' + NoReplyAdvice();
+                .arg(Ms(outcome.timeout));
         }
         //: %1 is a time in milliseconds.
         return QCoreApplication::translate(
                    "SendSession",
                    "The unit did not answer the model query within %1 ms. Nothing was sent.")
-                   .arg(Ms(outcome.timeout)) +
-               u' ' + NoReplyAdvice();
+            .arg(Ms(outcome.timeout));
     case SendStop::OtherModel:
         //: %1 is the file's unit model, %2 the attached unit's.
         return QCoreApplication::translate(
@@ -850,19 +829,9 @@ QString SequencerFault(const device::t_open_fault& fault) {
     }
 }
 
-// A raw port held by another program: who, when the kernel says, and the road beside it.
-QString BusyNode(const device::t_open_fault& fault) {
-    //: Follows the sentence that says who holds a raw port.
-    const QString sequencer =
-        ForTheApp()
-            ? QCoreApplication::translate(
-                  "UnitDiscovery", "Where the system has the ALSA sequencer, Kestrune talks to "
-                                   "the unit through it, beside the program that holds the raw "
-                                   "port.")
-            : QCoreApplication::translate(
-                  "UnitDiscovery", "The sequencer road (the default) works beside it: leave out "
-                                   "--port, or give the port's sequencer address (CLIENT:PORT, "
-                                   "as `kestrune-cli ports` lists it).");
+// A raw port held by another program: who, when the kernel says, and the face's road beside it.
+QString BusyNode(const device::t_open_fault& fault, const DeviceFaultTexts::FaceAdvice& advice) {
+    const QString sequencer = advice.besideRawHolder();
     const QString raw = QString::fromStdString(fault.rawName);
     if (fault.holder && fault.holder->program.empty()) {
         //: %1 is a raw MIDI port such as hw:1,0, %2 a process id.
@@ -1137,7 +1106,7 @@ QString SystemSendOutcome(const device::t_system_send_outcome& outcome) {
     }
 }
 
-QString OpenFault(const device::t_open_fault& fault) {
+QString OpenFault(const device::t_open_fault& fault, const FaceAdvice& advice) {
     using device::OpenFault;
     const QString node = QString::fromStdString(fault.port);
     switch (fault.kind) {
@@ -1148,7 +1117,7 @@ QString OpenFault(const device::t_open_fault& fault) {
         return QCoreApplication::translate("MidiTransport", "There is no MIDI port at %1.")
             .arg(node);
     case OpenFault::NodeBusy:
-        return BusyNode(fault);
+        return BusyNode(fault, advice);
     case OpenFault::NodeNotPermitted:
         //: %1 is a device node such as /dev/snd/midiC1D0; "audio" is the name of a group.
         return QCoreApplication::translate("MidiTransport",
@@ -1182,7 +1151,7 @@ QString OpenFault(const device::t_open_fault& fault) {
     }
 }
 
-QString ChoiceFault(const device::t_port_choice& choice) {
+QString ChoiceFault(const device::t_port_choice& choice, const FaceAdvice& advice) {
     using device::ChoiceFault;
     QString listing;
     for (const std::string& line : choice.listing)
@@ -1191,50 +1160,20 @@ QString ChoiceFault(const device::t_port_choice& choice) {
     case ChoiceFault::None:
         return {};
     case ChoiceFault::NotAName:
-        if (ForTheApp())
-            //: %1 is the port chosen in Device > Ports...
-            return QCoreApplication::translate("MidiPort",
-                                               "The port \"%1\" is not there any more; choose "
-                                               "the unit's port in Device > Ports...")
-                .arg(QString::fromStdString(choice.given));
-        //: %1 is what was given with --port.
-        return QCoreApplication::translate("MidiPort",
-                                           "\"%1\" names no MIDI port: give CLIENT:PORT or "
-                                           "hw:CARD,DEVICE (as `kestrune-cli ports` lists them), a "
-                                           "port's name or the path of a device node.")
-            .arg(QString::fromStdString(choice.given));
+        return advice.portNotFound(QString::fromStdString(choice.given));
     case ChoiceFault::NoPort:
         return QCoreApplication::translate("MidiPort", "There is no MIDI port.");
     case ChoiceFault::NoUnitPort:
-        if (ForTheApp())
-            //: The list of ports follows, one a line; AXE-FX is what the unit's port names
-            //: hold.
-            return QCoreApplication::translate("MidiPort",
-                                               "No MIDI port is named AXE-FX; choose the unit's "
-                                               "port in Device > Ports... The ports are:") +
-                   listing;
-        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
-        return QCoreApplication::translate(
-                   "MidiPort", "No MIDI port is named AXE-FX; choose one with --port:") +
-               listing;
+        return advice.noUnitPortNamed() + listing;
     case ChoiceFault::SeveralUnitPorts:
-        if (ForTheApp())
-            //: The list of ports follows, one a line; AXE-FX is what the unit's port names
-            //: hold.
-            return QCoreApplication::translate("MidiPort",
-                                               "Several MIDI ports are named AXE-FX; choose the "
-                                               "unit's in Device > Ports... The ports are:") +
-                   listing;
-        //: The list of ports follows, one a line; AXE-FX is what the unit's port names hold.
-        return QCoreApplication::translate(
-                   "MidiPort", "Several MIDI ports are named AXE-FX; choose one with --port:") +
-               listing;
+        return advice.severalUnitPortsNamed() + listing;
     }
     return {};
 }
 
-QString NoUsablePort(const device::t_port_choice& choice, bool unitUsbDevicePresent) {
-    QString message = ChoiceFault(choice);
+QString NoUsablePort(const device::t_port_choice& choice, bool unitUsbDevicePresent,
+                     const FaceAdvice& advice) {
+    QString message = ChoiceFault(choice, advice);
     if (choice.noneListed)
         message += u' ' + NoPortNote(unitUsbDevicePresent);
     return message.trimmed();
@@ -1259,12 +1198,13 @@ QString NoPortFound(bool unitUsbDevicePresent) {
         .arg(NoPortNote(unitUsbDevicePresent));
 }
 
-QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent) {
+QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent,
+                   const FaceAdvice& advice) {
     if (listed.cardListError != 0)
         return ListFault(listed);
     if (listed.ports.empty())
         return NoPortNote(unitUsbDevicePresent);
-    return ChoiceFault(device::ChooseUnitPort(listed.ports));
+    return ChoiceFault(device::ChooseUnitPort(listed.ports), advice);
 }
 
 QString ListFault(const device::t_port_list& listed) {
@@ -1302,12 +1242,22 @@ QString AskingAgain(const device::t_asking_again& again) {
         .arg(letter, attempt, attempts);
 }
 
-void SpeakFor(Face face) {
-    g_face.store(face);
+QString SendOutcome(const device::t_send_outcome& outcome, const FaceAdvice& advice) {
+    const QString sentence = SendOutcome(outcome);
+    if (outcome.stop != device::SendStop::QueryUnanswered)
+        return sentence;
+    return WithNoReplyAdvice(sentence, advice);
 }
 
-Face Speaking() {
-    return g_face.load();
+QString SystemSendOutcome(const device::t_system_send_outcome& outcome, const FaceAdvice& advice) {
+    const QString sentence = SystemSendOutcome(outcome);
+    if (outcome.stop != device::SystemSendStop::QueryUnanswered)
+        return sentence;
+    return WithNoReplyAdvice(sentence, advice);
+}
+
+QString WithNoReplyAdvice(const QString& sentence, const FaceAdvice& advice) {
+    return sentence + u' ' + advice.noReply();
 }
 
 } // namespace DeviceFaultTexts

@@ -17,12 +17,21 @@
 
 namespace DeviceFaultTexts {
 
-// Whom the sentences speak to. What a user can do next is said in the words of the program they
-// use: the command line's options, or the app's menus and what the app can do. Set once at
-// start-up by the program; the command line's by default.
-enum class Face { CommandLine, App };
-void SpeakFor(Face face);
-Face Speaking();
+// What a user can do next, in the words of the program they use (the command line's options, or
+// the app's menus and what the app can do): each face keeps its own table (CommandLineAdvice in
+// src/cli, AppAdvice in src/app) and gives it to the workflows, which give it to the sentences
+// below that end in advice. Each entry is the face's whole part of its sentence.
+struct FaceAdvice {
+    // Follows "Nothing was sent." when the unit did not answer the model query.
+    QString (*noReply)();
+    // Follows who holds a busy raw port: how to reach the unit beside that program.
+    QString (*besideRawHolder)();
+    // The whole sentence for a port given or chosen that names no port; %1 what it was.
+    QString (*portNotFound)(const QString& given);
+    // What to do when no port, or several, are named AXE-FX; the list of ports follows.
+    QString (*noUnitPortNamed)();
+    QString (*severalUnitPortsNamed)();
+};
 
 // The unit's full name ("Axe-Fx II XL"), or "model 0x12" for a model nobody knows.
 QString ModelName(uint8_t model);
@@ -42,27 +51,35 @@ QString MessageName(size_t messageIndex, size_t messageCount);
 
 // What is wrong with a dump that is no whole preset or bank, as one sentence.
 QString LayoutFault(const device::t_layout_fault& fault);
-// How a send ended: one or two sentences.
+// How a send ended: one or two sentences. Without the face's advice for a unit that did not
+// answer the model query; the workflows give the face's advice.
 QString SendOutcome(const device::t_send_outcome& outcome);
+QString SendOutcome(const device::t_send_outcome& outcome, const FaceAdvice& advice);
 // How a receive ended: one or two sentences.
 QString ReceiveOutcome(const device::t_receive_outcome& outcome);
-// How a system data send ended, or why the file is no system dump: one or two sentences.
+// How a system data send ended, or why the file is no system dump: one or two sentences; as
+// SendOutcome, the face's advice for an unanswered model query given with it.
 QString SystemSendOutcome(const device::t_system_send_outcome& outcome);
+QString SystemSendOutcome(const device::t_system_send_outcome& outcome, const FaceAdvice& advice);
+// The sentence of a send whose model query went unanswered, with the face's advice after it.
+QString WithNoReplyAdvice(const QString& sentence, const FaceAdvice& advice);
 // Why a port could not be opened, naming it.
-QString OpenFault(const device::t_open_fault& fault);
+QString OpenFault(const device::t_open_fault& fault, const FaceAdvice& advice);
 
 // Why no port was chosen, with the ports listed one a line where the choice lists them.
-QString ChoiceFault(const device::t_port_choice& choice);
+QString ChoiceFault(const device::t_port_choice& choice, const FaceAdvice& advice);
 // Why no port of the unit can be used for a send or a backup: the choice's fault and, with no
 // port listed at all, what to check.
-QString NoUsablePort(const device::t_port_choice& choice, bool unitUsbDevicePresent);
+QString NoUsablePort(const device::t_port_choice& choice, bool unitUsbDevicePresent,
+                     const FaceAdvice& advice);
 // What to check when the system has no MIDI port at all (or none of the unit), given whether a
 // USB device of the unit's maker is attached.
 QString NoPortNote(bool unitUsbDevicePresent);
 // The ports command's line for a system without any MIDI port.
 QString NoPortFound(bool unitUsbDevicePresent);
 // Why the listing found no port of the unit: ALSA's failure, no port at all, or the choice's.
-QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent);
+QString NoUnitPort(const device::t_port_list& listed, bool unitUsbDevicePresent,
+                   const FaceAdvice& advice);
 // The sound cards could not be listed, in ALSA's words.
 QString ListFault(const device::t_port_list& listed);
 // The unit waits for its firmware: that, and how to get it loaded.

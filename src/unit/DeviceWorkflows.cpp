@@ -96,28 +96,31 @@ std::optional<device::t_road> RoadOf(const std::string& name, const device::t_po
                               std::filesystem::exists(device::kSequencerNode));
 }
 
-OpenedPort Refused(Kind kind, const QString& path, const device::t_open_fault& fault) {
+OpenedPort Refused(Kind kind, const QString& path, const device::t_open_fault& fault,
+                   const DeviceFaultTexts::FaceAdvice& advice) {
     OpenedPort opened;
-    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault));
+    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault, advice));
     return opened;
 }
 
-OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path) {
+OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path,
+                   const DeviceFaultTexts::FaceAdvice& advice) {
     device::t_port_open open = device::OpenMidiPort(node);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.fault);
+                       path, open.fault, advice);
     OpenedPort opened;
     opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
     opened.port = node.string();
     return opened;
 }
 
-OpenedPort OpenSequencer(const std::string& address, const QString& path) {
+OpenedPort OpenSequencer(const std::string& address, const QString& path,
+                         const DeviceFaultTexts::FaceAdvice& advice) {
     device::t_sequencer_open open = device::OpenSequencerPort(address);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.fault);
+                       path, open.fault, advice);
     OpenedPort opened;
     opened.transport = std::move(open.port);
     opened.sequencerRoad = true;
@@ -125,11 +128,12 @@ OpenedPort OpenSequencer(const std::string& address, const QString& path) {
     return opened;
 }
 
-OpenedPort OpenPort(const QString& value, const QString& path) {
+OpenedPort OpenPort(const QString& value, const QString& path,
+                    const DeviceFaultTexts::FaceAdvice& advice) {
     const std::string name = value.toStdString();
     // A sequencer address needs no listing: the sequencer itself resolves it.
     if (device::IsSequencerAddress(name))
-        return OpenSequencer(name, path);
+        return OpenSequencer(name, path, advice);
     // A node path is taken as it is; only names need the system's listing.
     std::vector<device::t_midi_port> ports;
     if (name.find('/') == std::string::npos)
@@ -139,13 +143,14 @@ OpenedPort OpenPort(const QString& value, const QString& path) {
     const std::optional<device::t_road> road = RoadOf(name, choice);
     if (!road) {
         const QString message =
-            DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent());
+            DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent(), advice);
         OpenedPort opened;
         opened.failure = Outcome(Kind::NoPort, path, message);
         return opened;
     }
-    return road->road == device::Road::Sequencer ? OpenSequencer(road->sequencerAddress, path)
-                                                 : OpenRaw(road->node, path);
+    return road->road == device::Road::Sequencer
+               ? OpenSequencer(road->sequencerAddress, path, advice)
+               : OpenRaw(road->node, path, advice);
 }
 
 Kind KindOf(device::SendResult result) {
@@ -286,12 +291,23 @@ FileToSend FileOf(const SendRequest& request) {
     return ReadFileToSend(request.file);
 }
 
-DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path) {
+DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path,
+                          const QString& sentence) {
     DeviceOutcome outcome = Outcome(KindOf(sent.kind), path, {});
-    outcome.message = WithPortAdvice(outcome.kind, DeviceFaultTexts::SendOutcome(sent));
+    outcome.message = WithPortAdvice(outcome.kind, sentence);
     outcome.presetsDone = static_cast<int>(sent.presetsSent);
     outcome.presetTotal = static_cast<int>(sent.presetTotal);
     return outcome;
+}
+
+DeviceOutcome SendOutcome(const device::t_send_outcome& sent, const QString& path,
+                          const DeviceFaultTexts::FaceAdvice& advice) {
+    return SendOutcome(sent, path, DeviceFaultTexts::SendOutcome(sent, advice));
+}
+
+// A send refused before any port opened: the unit was asked nothing, so no advice follows.
+DeviceOutcome RefusedSend(const device::t_send_outcome& refusal, const QString& path) {
+    return SendOutcome(refusal, path, DeviceFaultTexts::SendOutcome(refusal));
 }
 
 // The banks read one after the other on an opened port; the first that does not come whole ends
@@ -358,8 +374,9 @@ bool ConvertForUnit(const device::t_send_plan& plan, uint8_t unitModel, const Se
 
 // A send's outcome; for a unit of another model, whether a rewrite would make the file fit, or
 // why none can when one was asked for.
-DeviceOutcome OtherModelOutcome(const device::t_send_outcome& sent, const SendRequest& request) {
-    DeviceOutcome outcome = SendOutcome(sent, request.file);
+DeviceOutcome OtherModelOutcome(const device::t_send_outcome& sent, const SendRequest& request,
+                                const DeviceFaultTexts::FaceAdvice& advice) {
+    DeviceOutcome outcome = SendOutcome(sent, request.file, advice);
     if (sent.stop != device::SendStop::OtherModel || !sent.unitModel)
         return outcome;
     const uint8_t unitModel = *sent.unitModel;
@@ -394,12 +411,13 @@ void TellConversion(DeviceOutcome& outcome, const ConvertedFile& converted, uint
 // A send without reading back first: the unit's model comes with the refusal of another model,
 // and a file the request lets be rewritten goes again, made for that model.
 DeviceOutcome SendConverting(device::SendSession& session, const device::t_send_plan& plan,
-                             const SendRequest& request) {
+                             const SendRequest& request,
+                             const DeviceFaultTexts::FaceAdvice& advice) {
     const device::t_send_outcome sent = session.Send(plan);
     ConvertedFile converted;
     if (sent.stop != device::SendStop::OtherModel || !sent.unitModel ||
         !ConvertForUnit(plan, *sent.unitModel, request, converted)) {
-        DeviceOutcome outcome = OtherModelOutcome(sent, request);
+        DeviceOutcome outcome = OtherModelOutcome(sent, request, advice);
         if (request.convertModel && sent.kind == device::SendResult::SentUnconfirmed &&
             !sent.unitModel)
             outcome.message +=
@@ -408,7 +426,7 @@ DeviceOutcome SendConverting(device::SendSession& session, const device::t_send_
                                               "unconverted.");
         return outcome;
     }
-    DeviceOutcome outcome = SendOutcome(session.Send(converted.plan), request.file);
+    DeviceOutcome outcome = SendOutcome(session.Send(converted.plan), request.file, advice);
     TellConversion(outcome, converted, plan.layout.model, *sent.unitModel);
     return outcome;
 }
@@ -423,7 +441,8 @@ QString WithPortAdvice(DeviceOutcome::Kind kind, QString message) {
     return message;
 }
 
-DeviceWorkflows::DeviceWorkflows(WorkProgress& progress) : m_progress(progress) {}
+DeviceWorkflows::DeviceWorkflows(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+    : m_progress(progress), m_advice(advice) {}
 
 FileCheck DeviceWorkflows::CheckFileToSend(const SendRequest& request) {
     FileCheck check;
@@ -436,7 +455,7 @@ FileCheck DeviceWorkflows::CheckFileToSend(const SendRequest& request) {
                                          ? device::PlanSendTo(content.bytes, *request.presetNumber)
                                          : device::PlanSend(content.bytes, request.bankIndex);
     if (plan.refusal)
-        check.refusal = SendOutcome(*plan.refusal, request.file);
+        check.refusal = RefusedSend(*plan.refusal, request.file);
     check.model = plan.layout.model;
     return check;
 }
@@ -461,7 +480,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
                                          ? device::PlanSendTo(content.bytes, *request.presetNumber)
                                          : device::PlanSend(content.bytes, request.bankIndex);
     if (plan.refusal)
-        return SendOutcome(*plan.refusal, request.file);
+        return RefusedSend(*plan.refusal, request.file);
     const std::vector<int> banks = BanksWrittenBy(plan);
     const bool keep = request.keepOverwritten && !banks.empty();
     if (keep && request.paceMs)
@@ -470,7 +489,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
                            "DeviceWorkflows",
                            "A paced send cannot read back the presets it would overwrite, so "
                            "they could not be kept. Nothing was sent."));
-    OpenedPort opened = OpenPort(request.port, request.file);
+    OpenedPort opened = OpenPort(request.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
@@ -481,7 +500,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
     options.targetBank = request.bankIndex;
     if (!keep) {
         device::SendSession session(*opened.transport, options, HooksOf(m_progress));
-        return SendConverting(session, plan, request);
+        return SendConverting(session, plan, request, m_advice);
     }
     return SendKeeping(*opened.transport, options, plan, banks, request);
 }
@@ -505,7 +524,7 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     ConvertedFile converted;
     if (read.unitModel && *read.unitModel != filePlan.layout.model &&
         !ConvertForUnit(filePlan, *read.unitModel, request, converted))
-        return OtherModelOutcome(session.Send(filePlan), request);
+        return OtherModelOutcome(session.Send(filePlan), request, m_advice);
     const device::t_send_plan& plan = converted.done ? converted.plan : filePlan;
     if (read.failure) {
         DeviceOutcome failed = *read.failure;
@@ -563,7 +582,8 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
         return failed;
     }
 
-    DeviceOutcome outcome = SendOutcome(session.Send(OnlyPresets(plan, changed)), request.file);
+    DeviceOutcome outcome =
+        SendOutcome(session.Send(OnlyPresets(plan, changed)), request.file, m_advice);
     outcome.keptIn = folder;
     outcome.presetsAlreadyThere = alreadyThere;
     if (alreadyThere > 0)
@@ -677,19 +697,20 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     // Asked before the unit is, so that a backup that could never be kept does not wait for one.
     if (std::optional<DeviceOutcome> fault = ReceiveTargetFault(request))
         return *fault;
-    OpenedPort opened = OpenPort(request.port, request.target);
+    OpenedPort opened = OpenPort(request.port, request.target, m_advice);
     if (opened.failure)
         return *opened.failure;
     std::optional<uint8_t> model;
     return ReceiveOn(*opened.transport, request, model, m_progress);
 }
 
-UnitPortSession::UnitPortSession(WorkProgress& progress) : m_progress(progress) {}
+UnitPortSession::UnitPortSession(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+    : m_progress(progress), m_advice(advice) {}
 
 UnitPortSession::~UnitPortSession() = default;
 
 std::optional<DeviceOutcome> UnitPortSession::Open(const QString& port) {
-    OpenedPort opened = OpenPort(port, {});
+    OpenedPort opened = OpenPort(port, {}, m_advice);
     if (opened.failure)
         return opened.failure;
     m_transport = std::move(opened.transport);
@@ -713,7 +734,7 @@ DeviceOutcome UnitPortSession::ReceiveBank(const ReceiveRequest& request) {
 }
 
 BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
-    OpenedPort opened = OpenPort(request.port, {});
+    OpenedPort opened = OpenPort(request.port, {}, m_advice);
     if (opened.failure) {
         BanksRead read;
         read.failure = opened.failure;
@@ -724,7 +745,7 @@ BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
 
 ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     ProbeOutcome outcome;
-    OpenedPort opened = OpenPort(request.port, {});
+    OpenedPort opened = OpenPort(request.port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
@@ -774,7 +795,7 @@ Kind KindOf(device::SystemSendResult result) {
 
 FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs) {
     FirmwareOutcome outcome;
-    OpenedPort opened = OpenPort(port, {});
+    OpenedPort opened = OpenPort(port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
@@ -794,7 +815,7 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     if (plan.refusal)
         return Outcome(Kind::NotADump, request.file,
                        DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
-    OpenedPort opened = OpenPort(request.port, request.file);
+    OpenedPort opened = OpenPort(request.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
@@ -808,10 +829,11 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     const device::t_system_send_outcome sent = session.Send(plan);
     const Kind kind = KindOf(sent.kind);
     return Outcome(kind, request.file,
-                   WithPortAdvice(kind, DeviceFaultTexts::SystemSendOutcome(sent)));
+                   WithPortAdvice(kind, DeviceFaultTexts::SystemSendOutcome(sent, m_advice)));
 }
 
-UnitPortOpened OpenUnitPort(const QString& port, const QString& path) {
-    OpenedPort opened = OpenPort(port, path);
+UnitPortOpened OpenUnitPort(const QString& port, const QString& path,
+                            const DeviceFaultTexts::FaceAdvice& advice) {
+    OpenedPort opened = OpenPort(port, path, advice);
     return {std::move(opened.transport), std::move(opened.failure)};
 }

@@ -4,6 +4,7 @@
 // cancel (WorkProgress), so the app may run them on a worker thread.
 #pragma once
 
+#include "DeviceFaultTexts.h"
 #include "device/FirmwareQuery.h"
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
@@ -159,7 +160,9 @@ public:
 
     // Progress (ReportProgress: done/total presets, text "A003 Clean") and cancel
     // (CancelRequested, between two messages) go through `progress`.
-    explicit DeviceWorkflows(WorkProgress& progress);
+    // What the user may do next is said in the face's words (`advice`, which outlives the
+    // workflows).
+    DeviceWorkflows(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice);
 
     DeviceOutcome SendFile(const SendRequest& request);
     // The file is written only when the dump is whole, atomically; an existing target only with
@@ -183,13 +186,14 @@ private:
                               const SendRequest& request);
 
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
 };
 
 // One port held open for the parts of one piece of work (a backup's banks and system data): the
 // unit's model is asked on it once, and that answer holds for every part that follows.
 class UnitPortSession {
 public:
-    explicit UnitPortSession(WorkProgress& progress);
+    UnitPortSession(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice);
     UnitPortSession(const UnitPortSession&) = delete;
     UnitPortSession& operator=(const UnitPortSession&) = delete;
     ~UnitPortSession();
@@ -207,6 +211,7 @@ public:
 
 private:
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
     std::unique_ptr<device::Transport> m_transport;
     std::optional<uint8_t> m_model;
 };

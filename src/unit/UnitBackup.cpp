@@ -203,12 +203,15 @@ std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
 
 // Every user cab into the backup's cabs folder, as one more part of the backup; none when they
 // all came, else how the first that did not ended.
-std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress, const BackupRequest& request,
-                                        MadeFiles& made, int part, int& cabs) {
+std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress,
+                                        const DeviceFaultTexts::FaceAdvice& advice,
+                                        const BackupRequest& request, MadeFiles& made, int part,
+                                        int& cabs) {
     progress.StartPart(part, part + 1);
-    DeviceOutcome received = UnitCabs(progress).BackUpCabs(
-        request.folder, request.port, request.timeoutMs, request.silenceMs,
-        [&made](const QString& name) { return made.Add(name); });
+    DeviceOutcome received =
+        UnitCabs(progress, advice)
+            .BackUpCabs(request.folder, request.port, request.timeoutMs, request.silenceMs,
+                        [&made](const QString& name) { return made.Add(name); });
     if (received.Succeeded()) {
         cabs = received.presetsDone;
         return std::nullopt;
@@ -231,7 +234,7 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     MadeFiles made(request.folder, madeFolder);
     WholeBackupProgress progress(m_progress);
     // One port and one model answer for every part: the banks asked for are those of that model.
-    UnitPortSession unit(progress);
+    UnitPortSession unit(progress, m_advice);
 
     QString firmware;
     if (std::optional<DeviceOutcome> stopped = AskFirmware(unit, request, firmware))
@@ -282,8 +285,8 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
 
     int cabs = 0;
     if (request.cabs) {
-        if (std::optional<DeviceOutcome> failed =
-                BackUpCabs(progress, request, made, static_cast<int>(banks.size()) + 1, cabs))
+        if (std::optional<DeviceOutcome> failed = BackUpCabs(
+                progress, m_advice, request, made, static_cast<int>(banks.size()) + 1, cabs))
             return *failed;
     }
 

@@ -22,7 +22,9 @@ struct BackupRequest {
 
 class UnitBackup {
 public:
-    explicit UnitBackup(WorkProgress& progress) : m_progress(progress) {}
+    // What the user may do next is said in the face's words (`advice`, which outlives this).
+    UnitBackup(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+        : m_progress(progress), m_advice(advice) {}
 
     // Done with path the folder; TargetExists for a folder that holds anything (nothing
     // touched); CouldNotWrite when the folder cannot be made; else how the failing part ended,
@@ -31,4 +33,5 @@ public:
 
 private:
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
 };

@@ -95,9 +95,15 @@ DeviceOutcome ReceiveFailure(const device::t_cab_outcome& outcome, const QString
     return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::ReceiveStop(outcome)));
 }
 
-DeviceOutcome SendFailure(const device::t_cab_outcome& outcome, const QString& path) {
+// A cab's send that stopped; a model query the unit did not answer followed by the face's
+// advice, as a preset's send is.
+DeviceOutcome SendFailure(const device::t_cab_outcome& outcome, const QString& path,
+                          const DeviceFaultTexts::FaceAdvice& advice) {
     const Kind kind = KindOf(outcome);
-    return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, CabFaultTexts::SendStop(outcome)));
+    QString sentence = CabFaultTexts::SendStop(outcome);
+    if (outcome.stop == device::CabStop::QueryUnanswered)
+        sentence = DeviceFaultTexts::WithNoReplyAdvice(sentence, advice);
+    return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, sentence));
 }
 
 QString NameOf(std::span<const uint8_t> cab) {
@@ -161,8 +167,9 @@ std::optional<QString> WriteCab(const QString& path, std::span<const uint8_t> ca
 // overwrites read back and kept first.
 class CabSend {
 public:
-    CabSend(device::CabSession& session, WorkProgress& progress, const QString& path)
-        : m_session(session), m_progress(progress), m_path(path) {}
+    CabSend(device::CabSession& session, WorkProgress& progress,
+            const DeviceFaultTexts::FaceAdvice& advice, const QString& path)
+        : m_session(session), m_progress(progress), m_advice(advice), m_path(path) {}
 
     // `cab` is whole and placed already; `keepFolder` "" keeps nothing.
     DeviceOutcome Run(std::span<const uint8_t> cab, const QString& keepFolder, bool sendAll,
@@ -176,6 +183,7 @@ private:
 
     device::CabSession& m_session;
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
     QString m_path;
     bool m_alreadyThere = false;
     QString m_keptIn;
@@ -185,13 +193,13 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
                            bool convert) {
     const device::t_cab_outcome model = m_session.AskModel();
     if (!model.Done())
-        return SendFailure(model, m_path);
+        return SendFailure(model, m_path, m_advice);
     const uint8_t cabModel = cab[sysex::kModelByteOffset];
     if (!device::SameCabFamily(cabModel, *model.unitModel)) {
         device::t_cab_outcome refused = model;
         refused.stop = device::CabStop::OtherFamily;
         refused.cabModel = cabModel;
-        return SendFailure(refused, m_path);
+        return SendFailure(refused, m_path, m_advice);
     }
     // The session rewrites an XL cab for an XL+ (or back) as it sends; only when asked to.
     const bool converting = cabModel != *model.unitModel;
@@ -199,7 +207,7 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
         device::t_cab_outcome refused = model;
         refused.stop = device::CabStop::OtherModel;
         refused.cabModel = cabModel;
-        DeviceOutcome outcome = SendFailure(refused, m_path);
+        DeviceOutcome outcome = SendFailure(refused, m_path, m_advice);
         outcome.convertibleTo = *model.unitModel;
         return outcome;
     }
@@ -224,7 +232,7 @@ DeviceOutcome CabSend::Run(std::span<const uint8_t> cab, const QString& keepFold
     const device::t_cab_outcome sent = m_session.Send(cab);
     m_session.SetProgress({});
     if (!sent.Done())
-        return SendFailure(sent, m_path);
+        return SendFailure(sent, m_path, m_advice);
     DeviceOutcome done =
         DeviceOutcome::Of(Kind::Done, m_path,
                           //: %1 is the cab's name, %2 where it went ("user cab 6").
@@ -368,7 +376,7 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
                                         "choose one with --cab or --scratchpad. Nothing was "
                                         "sent."));
     const std::optional<std::vector<uint8_t>> placed = sysex::PlaceCab(file.bytes, place);
-    UnitPortOpened opened = OpenUnitPort(request.port, request.file);
+    UnitPortOpened opened = OpenUnitPort(request.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
     device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
@@ -378,22 +386,23 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
         // its answer says which.
         const device::t_cab_outcome model = session.AskModel();
         if (!model.Done())
-            return SendFailure(model, request.file);
+            return SendFailure(model, request.file, m_advice);
         device::t_cab_outcome refused = model;
         refused.stop = device::SameCabFamily(file.bytes[sysex::kModelByteOffset], *model.unitModel)
                            ? device::CabStop::NoSuchCab
                            : device::CabStop::OtherFamily;
         refused.cab = place.number;
         refused.cabModel = file.bytes[sysex::kModelByteOffset];
-        return refused.stop == device::CabStop::NoSuchCab ? ReceiveFailure(refused, request.file)
-                                                          : SendFailure(refused, request.file);
+        return refused.stop == device::CabStop::NoSuchCab
+                   ? ReceiveFailure(refused, request.file)
+                   : SendFailure(refused, request.file, m_advice);
     }
     const bool stored = place.kind == PlaceKind::UserCab;
     const QString keepFolder = !stored || !request.keepOverwritten ? QString()
                                : request.keepFolder.isEmpty()
                                    ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
                                    : request.keepFolder;
-    CabSend send(session, m_progress, request.file);
+    CabSend send(session, m_progress, m_advice, request.file);
     DeviceOutcome outcome = send.Run(*placed, keepFolder, request.sendAll, request.convertModel);
     if (!send.KeptIn().isEmpty()) {
         outcome.keptIn = send.KeptIn();
@@ -425,7 +434,7 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
                                         "Could not write %1: %2. Nothing was received.")
                 .arg(path, QCoreApplication::translate("DeviceWorkflows", "there is no folder %1")
                                .arg(before.absolutePath())));
-    UnitPortOpened opened = OpenUnitPort(request.port, path);
+    UnitPortOpened opened = OpenUnitPort(request.port, path, m_advice);
     if (opened.failure)
         return *opened.failure;
     device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
@@ -452,7 +461,7 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
 HeldCab UnitCabs::ReadHeldCab(int cab, const QString& port, int timeoutMs, int silenceMs) {
     HeldCab held;
     const QString place = CabFaultTexts::PlaceName({PlaceKind::UserCab, cab});
-    UnitPortOpened opened = OpenUnitPort(port, place);
+    UnitPortOpened opened = OpenUnitPort(port, place, m_advice);
     if (opened.failure) {
         held.failure = std::move(opened.failure);
         return held;
@@ -477,7 +486,7 @@ HeldCab UnitCabs::ReadHeldCab(int cab, const QString& port, int timeoutMs, int s
 DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, int timeoutMs,
                                    int silenceMs,
                                    const std::function<QString(const QString&)>& made) {
-    UnitPortOpened opened = OpenUnitPort(port, folder);
+    UnitPortOpened opened = OpenUnitPort(port, folder, m_advice);
     if (opened.failure)
         return *opened.failure;
     device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
@@ -537,7 +546,7 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
             return *file.refusal;
         files.push_back(std::move(file.bytes));
     }
-    UnitPortOpened opened = OpenUnitPort(port, folder);
+    UnitPortOpened opened = OpenUnitPort(port, folder, m_advice);
     if (opened.failure)
         return *opened.failure;
     device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
@@ -550,7 +559,7 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
         const sysex::t_cab_place place{PlaceKind::UserCab, cabs[index]};
         std::optional<std::vector<uint8_t>> placed = sysex::PlaceCab(files[index], place);
         DeviceOutcome outcome;
-        CabSend send(session, m_progress, path);
+        CabSend send(session, m_progress, m_advice, path);
         if (!placed) {
             outcome = DeviceOutcome::Of(Kind::BankNotOfModel, path, CabFaultTexts::ReceiveStop([&] {
                                             device::t_cab_outcome refused = session.AskModel();

@@ -49,7 +49,9 @@ struct HeldCab {
 
 class UnitCabs {
 public:
-    explicit UnitCabs(WorkProgress& progress) : m_progress(progress) {}
+    // What the user may do next is said in the face's words (`advice`, which outlives this).
+    UnitCabs(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+        : m_progress(progress), m_advice(advice) {}
 
     // The file checked whole before the port opens; BankNotOfModel for a cab the unit's model
     // lacks; CouldNotRead / NotADump for a file that cannot go; keepingFailed when the cab it
@@ -86,4 +88,5 @@ public:
 
 private:
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
 };

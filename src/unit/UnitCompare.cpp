@@ -181,7 +181,7 @@ CompareOutcome UnitCompare::WithUnit(const CompareRequest& request,
     outcome.banksRead = BanksWrittenBy(plan);
     const uint8_t fileModel = plan.layout.model;
     AllBanksProgress progress(m_progress, static_cast<qint64>(outcome.banksRead.size()));
-    DeviceWorkflows workflows(progress);
+    DeviceWorkflows workflows(progress, m_advice);
     HeldPresets held;
     // A bank at a time, so that a unit of another model is told after its first bank, not its
     // last.

@@ -44,7 +44,9 @@ struct CompareOutcome {
 
 class UnitCompare {
 public:
-    explicit UnitCompare(WorkProgress& progress) : m_progress(progress) {}
+    // What the user may do next is said in the face's words (`advice`, which outlives this).
+    UnitCompare(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+        : m_progress(progress), m_advice(advice) {}
 
     // Rows for every preset of the file but the edit buffer's, or the failure. With the unit,
     // only the banks the file writes into are read, one after another, through the port.
@@ -56,4 +58,5 @@ private:
                             const device::t_send_plan& plan);
 
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
 };

@@ -14,5 +14,7 @@ struct UnitPortOpened {
     std::optional<DeviceOutcome> failure; // why it could not be opened, `path` its path
 };
 
-// `port` "" finds the unit; `path` is the file the failure's outcome names.
-UnitPortOpened OpenUnitPort(const QString& port, const QString& path);
+// `port` "" finds the unit; `path` is the file the failure's outcome names, in which the face's
+// advice says what to do next.
+UnitPortOpened OpenUnitPort(const QString& port, const QString& path,
+                            const DeviceFaultTexts::FaceAdvice& advice);

@@ -55,17 +55,18 @@ QString OfTheBankOnly(QString message, int bank) {
 
 // The folder's user cabs put back after its banks, kept into the same folder; the sentence the
 // restore ends with, or how it failed.
-DeviceOutcome RestoreCabsOf(WorkProgress& progress, const RestoreRequest& request,
-                            const QString& keepFolder) {
+DeviceOutcome RestoreCabsOf(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice,
+                            const RestoreRequest& request, const QString& keepFolder) {
     // No bank kept anything (every preset was there): the cabs keep into a new folder, made
     // only when one differs. An empty folder would send them without reading them back.
     const QString cabsKeepFolder =
         keepFolder.isEmpty() && request.keepOverwritten
             ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
             : keepFolder;
-    DeviceOutcome cabs = UnitCabs(progress).RestoreCabs(
-        request.folder, request.port, request.keepOverwritten, request.sendAll, cabsKeepFolder,
-        request.timeoutMs, request.silenceMs);
+    DeviceOutcome cabs =
+        UnitCabs(progress, advice)
+            .RestoreCabs(request.folder, request.port, request.keepOverwritten, request.sendAll,
+                         cabsKeepFolder, request.timeoutMs, request.silenceMs);
     if (!cabs.Succeeded())
         //: %1 is how the restore of the cabs ended.
         cabs.message = QCoreApplication::translate("UnitRestore", "The user cabs were not "
@@ -163,7 +164,7 @@ CompareOutcome UnitRestore::CompareWithUnit(const RestoreRequest& request) {
     all.failure = FolderFault(banksOnly, banks);
     if (all.failure)
         return all;
-    UnitCompare compare(m_progress);
+    UnitCompare compare(m_progress, m_advice);
     for (const int bank : banks) {
         CompareRequest asked;
         asked.file = QDir(request.folder).filePath(backupfolders::BankFileName(bank));
@@ -202,7 +203,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     send.silenceMs = request.silenceMs;
     // The first bank that keeps anything makes the restore's folder; the others keep into it.
     send.keepFolder = request.keepFolder;
-    DeviceWorkflows workflows(m_progress);
+    DeviceWorkflows workflows(m_progress, m_advice);
     std::vector<int> done;
     int sent = 0;
     int alreadyThere = 0;
@@ -265,7 +266,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
     }
 
     if (!UnitCabs::CabsIn(folder).empty()) {
-        DeviceOutcome cabs = RestoreCabsOf(m_progress, request, send.keepFolder);
+        DeviceOutcome cabs = RestoreCabsOf(m_progress, m_advice, request, send.keepFolder);
         if (!cabs.keptIn.isEmpty())
             keptIn = cabs.keptIn;
         if (!cabs.Succeeded()) {
@@ -323,7 +324,7 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
 DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
                                              const QString& keepFolder) {
     const QString file = QDir(request.folder).filePath(kSystemFileName);
-    DeviceWorkflows workflows(m_progress);
+    DeviceWorkflows workflows(m_progress, m_advice);
     QString keptIn;
     if (request.keepOverwritten) {
         QString folder = keepFolder;

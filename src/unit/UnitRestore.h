@@ -24,7 +24,9 @@ struct RestoreRequest {
 
 class UnitRestore {
 public:
-    explicit UnitRestore(WorkProgress& progress) : m_progress(progress) {}
+    // What the user may do next is said in the face's words (`advice`, which outlives this).
+    UnitRestore(WorkProgress& progress, const DeviceFaultTexts::FaceAdvice& advice)
+        : m_progress(progress), m_advice(advice) {}
 
     // Done when every bank file went (or was on the unit already); else how the first that did
     // not go ended, its message naming the bank and saying where the banks sent before it were
@@ -53,4 +55,5 @@ private:
     DeviceOutcome RestoreSystemData(const RestoreRequest& request, const QString& keepFolder);
 
     WorkProgress& m_progress;
+    const DeviceFaultTexts::FaceAdvice& m_advice;
 };

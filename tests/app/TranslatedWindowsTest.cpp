@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "ScriptedSavedBankDesk.h"
 #include "app/AfterSave.h"
+#include "app/AppAdvice.h"
 #include "app/CAboutDlg.h"
 #include "app/CKestruneApp.h"
 #include "app/CMainFrame.h"
@@ -162,7 +163,7 @@ TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
     const QString ports[] = {folder.filePath(QStringLiteral("gone")), notAPort, preset};
 
     ScriptedUiServices services{ScriptedUiServices::StandingAnswers{}};
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, AppAdvice());
     for (const QString& port : ports) {
         SendRequest request;
         request.file = preset;

@@ -3,6 +3,7 @@
 // lines are data for scripts and come out exactly as without a translator.
 #include "cli/CliMain.h"
 #include "cli/CliServices.h"
+#include "cli/CommandLineAdvice.h"
 #include "cli/PortsCommand.h"
 #include "support/CliRun.h"
 #include "support/Fixtures.h"
@@ -232,6 +233,18 @@ TEST_F(CliTranslationTest, NoPortFoundComesMarked) {
     EXPECT_NE(err.str(), "");
     for (const QString& line : UnmarkedLines(err.str(), Data()))
         ADD_FAILURE() << "not through the translator: " << line.toStdString();
+}
+
+// The command line's own advice, which follows the text layer's sentences about the unit.
+TEST_F(CliTranslationTest, TheAdviceComesMarked) {
+    const DeviceFaultTexts::FaceAdvice& advice = CommandLineAdvice();
+    const QString given = QStringLiteral("nowhere");
+    for (const QString& text :
+         {advice.noReply(), advice.besideRawHolder(), advice.portNotFound(given),
+          advice.noUnitPortNamed(), advice.severalUnitPortsNamed()}) {
+        EXPECT_FALSE(MarkingTranslator::HasLetter(MarkingTranslator::Unmarked(text, {given})))
+            << "not through the translator: " << text.toStdString();
+    }
 }
 
 // Each form of the progress line: with and without the preset, with and without the rate.

@@ -13,6 +13,14 @@
 
 namespace {
 
+// The faces' advice, which this test takes as data: each face's words are checked in its own
+// translated run; these are the text layer's, around the advice.
+QString Advice() {
+    return QStringLiteral("advice");
+}
+const DeviceFaultTexts::FaceAdvice kAdvice{Advice, Advice, [](const QString&) { return Advice(); },
+                                           Advice, Advice};
+
 class TranslatedWorkflowTextsTest : public WorkflowTest {
 protected:
     void SetUp() override {
@@ -164,16 +172,16 @@ TEST_F(TranslatedWorkflowTextsTest, EveryFaultOfTheUnitComesMarked) {
         fault.kind = static_cast<device::LayoutFault>(kind);
         texts << DeviceFaultTexts::LayoutFault(fault);
     }
-    QStringList data;
+    QStringList data{Advice()};
     for (int kind = 0; kind <= static_cast<int>(device::OpenFault::SequencerNotConnected); ++kind) {
         device::t_open_fault fault;
         fault.kind = static_cast<device::OpenFault>(kind);
         fault.port = "/dev/snd/midiC1D0";
         fault.systemError = EACCES;
-        texts << DeviceFaultTexts::OpenFault(fault);
+        texts << DeviceFaultTexts::OpenFault(fault, kAdvice);
         fault.rawName = "hw:1,0";
         fault.holder = device::t_port_holder{1234, "pipewire"};
-        texts << DeviceFaultTexts::OpenFault(fault);
+        texts << DeviceFaultTexts::OpenFault(fault, kAdvice);
     }
     data << qt_error_string(EACCES);
     device::t_port_choice choice;
@@ -184,13 +192,13 @@ TEST_F(TranslatedWorkflowTextsTest, EveryFaultOfTheUnitComesMarked) {
           device::ChoiceFault::NoUnitPort, device::ChoiceFault::SeveralUnitPorts}) {
         choice.fault = fault;
         choice.noneListed = fault == device::ChoiceFault::NoPort;
-        texts << DeviceFaultTexts::NoUsablePort(choice, true)
-              << DeviceFaultTexts::NoUsablePort(choice, false);
+        texts << DeviceFaultTexts::NoUsablePort(choice, true, kAdvice)
+              << DeviceFaultTexts::NoUsablePort(choice, false, kAdvice);
     }
     texts << DeviceFaultTexts::NoPortFound(false) << DeviceFaultTexts::NoPortFound(true);
     device::t_port_list failed;
     failed.cardListError = -EACCES;
-    texts << DeviceFaultTexts::NoUnitPort(failed, false);
+    texts << DeviceFaultTexts::NoUnitPort(failed, false, kAdvice);
     texts.removeAll(QString());
     QStringList escaped;
     for (const QString& text : texts) {

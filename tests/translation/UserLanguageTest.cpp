@@ -3,6 +3,7 @@
 // faults.
 #include "document/UserLanguage.h"
 #include "document/WorkflowTexts.h"
+#include "support/MarkedAdvice.h"
 #include "unit/DeviceFaultTexts.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ TEST_F(UserLanguageTest, ALanguageWithATranslationSpeaksIt) {
     device::t_open_fault absent;
     absent.kind = device::OpenFault::NoNode;
     absent.port = "/dev/snd/midiC1D0";
-    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent),
+    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent, fixtures::MarkedAdvice()),
               QStringLiteral("Unter /dev/snd/midiC1D0 gibt es keinen MIDI-Anschluss."));
     // A text the translation lacks stays English.
     EXPECT_EQ(WorkflowTexts::FolderPrompt(),
@@ -44,7 +45,7 @@ TEST_F(UserLanguageTest, ALanguageWithoutOneStaysEnglish) {
     device::t_open_fault absent;
     absent.kind = device::OpenFault::NoNode;
     absent.port = "/dev/snd/midiC1D0";
-    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent),
+    EXPECT_EQ(DeviceFaultTexts::OpenFault(absent, fixtures::MarkedAdvice()),
               QStringLiteral("There is no MIDI port at /dev/snd/midiC1D0."));
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
@@ -131,7 +132,8 @@ TEST(BackupFolders, ADataHomeThatIsNoTextIsNeverRenamed) {
     request.file = ToQString(dir.Path() / "b.syx");
     request.port = QString::fromStdString(unit.PortPath());
     request.silenceMs = 300;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
     EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
     EXPECT_TRUE(outcome.keepingFailed);

@@ -5,6 +5,7 @@
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 
@@ -101,7 +102,8 @@ TEST(ConvertedSend, RewritesTheFileForTheUnitsModelAndTheUnitStoresIt) {
         SendRequest request = RequestFor(dir.Path() / "xl.syx", unit, dir.Path() / "kept");
         request.keepOverwritten = row.keep;
         request.convertModel = true;
-        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
         ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
         EXPECT_EQ(outcome.presetsDone, 3);
@@ -134,7 +136,8 @@ TEST(ConvertedSend, ComparesTheRewrittenPresetsWithTheUnits) {
     ScriptedUiServices services;
     SendRequest request = RequestFor(dir.Path() / "xl.syx", unit, dir.Path() / "kept");
     request.convertModel = true;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
     EXPECT_EQ(outcome.presetsDone, 2);
@@ -154,7 +157,8 @@ TEST(ConvertedSend, AnEditBufferPresetGoesRewrittenAndIsNotStored) {
     SendRequest request = RequestFor(dir.Path() / "edit.syx", unit, dir.Path() / "kept");
     request.presetNumber = device::kEditBufferNumber;
     request.convertModel = true;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
     EXPECT_EQ(outcome.messagesConverted, kMessagesAPreset);
@@ -178,7 +182,8 @@ TEST(ConvertedSend, APacedSendToAUnitThatTellsNoModelSaysNothingWasConverted) {
     request.paceMs = 0;
     request.timeoutMs = 300;
     request.convertModel = true;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
     ASSERT_EQ(outcome.kind, Kind::DoneUnconfirmed) << outcome.message.toStdString();
     EXPECT_EQ(outcome.messagesConverted, 0);
@@ -221,7 +226,8 @@ TEST(ConvertedSend, RefusedFilesLeaveTheUnitAsItWas) {
         SendRequest request = RequestFor(dir.Path() / "file.syx", unit, dir.Path() / "kept");
         request.keepOverwritten = row.keep;
         request.convertModel = row.convert;
-        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
 
         EXPECT_EQ(outcome.kind, Kind::ModelMismatch) << outcome.message.toStdString();
         EXPECT_EQ(outcome.convertibleTo.has_value(), row.convertible);

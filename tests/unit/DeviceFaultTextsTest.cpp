@@ -3,6 +3,7 @@
 #include "unit/DeviceFaultTexts.h"
 #include "device/DeviceMessages.h"
 #include "device/UnitDiscovery.h"
+#include "support/MarkedAdvice.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -27,6 +28,21 @@ struct TextCase {
     QString text;
     const char* english;
 };
+
+// The sentences that end in a face's advice, with advice that says which it is: where the
+// faces' own words go. Each face pins its words in its own tests.
+QString OpenFaultText(const device::t_open_fault& fault) {
+    return texts::OpenFault(fault, fixtures::MarkedAdvice());
+}
+QString ChoiceFaultText(const device::t_port_choice& choice) {
+    return texts::ChoiceFault(choice, fixtures::MarkedAdvice());
+}
+QString NoUsablePortText(const device::t_port_choice& choice, bool unitUsbDevicePresent) {
+    return texts::NoUsablePort(choice, unitUsbDevicePresent, fixtures::MarkedAdvice());
+}
+QString NoUnitPortText(const device::t_port_list& listed, bool unitUsbDevicePresent) {
+    return texts::NoUnitPort(listed, unitUsbDevicePresent, fixtures::MarkedAdvice());
+}
 
 void CheckTexts(std::initializer_list<TextCase> cases) {
     for (const TextCase& row : cases)
@@ -208,10 +224,12 @@ TEST(DeviceFaultTexts, SayHowASendEnded) {
                               "The MIDI port gave more than 1048576 bytes without a pause and without the answer to the model query: no unit that answers is there, or it floods its output. Nothing was sent."},
         {"query_not_taken",   texts::SendOutcome(Send(SendStop::QueryNotTaken, 0, 1)),
                               "The MIDI port took no byte of the model query in 300 ms. Nothing was sent."},
-        {"unanswered",        texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1)),
-                              "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply can come (a 5-pin MIDI interface without its return cable), send with a pace."},
-        {"unanswered_beat",   texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1, [](auto& o) { o.heartbeatSeen = true; })),
-                              "The unit did not answer the model query within 300 ms, although its tempo heartbeat came. Nothing was sent. If no reply can come (a 5-pin MIDI interface without its return cable), send with a pace."},
+        {"unanswered",        texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1), fixtures::MarkedAdvice()),
+                              "The unit did not answer the model query within 300 ms. Nothing was sent. [no reply]"},
+        {"unanswered_beat",   texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1, [](auto& o) { o.heartbeatSeen = true; }), fixtures::MarkedAdvice()),
+                              "The unit did not answer the model query within 300 ms, although its tempo heartbeat came. Nothing was sent. [no reply]"},
+        {"unanswered_plain",  texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1)),
+                              "The unit did not answer the model query within 300 ms. Nothing was sent."},
         {"other_model",       texts::SendOutcome(Send(SendStop::OtherModel, 0, 1, [](auto& o) { o.unitModel = 6; })),
                               "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},
         {"cancelled_0",       texts::SendOutcome(Send(SendStop::Cancelled, 0, 1)),
@@ -324,9 +342,7 @@ TEST(DeviceFaultTexts, SayWhyAPortDidNotOpen) {
     bare.holder->program.clear();
     device::t_open_fault unknown = named;
     unknown.holder.reset();
-    const std::string road =
-        " The sequencer road (the default) works beside it: leave out --port, or give the port's "
-        "sequencer address (CLIENT:PORT, as `kestrune-cli ports` lists it).";
+    const std::string road = " [beside the holder]";
     const std::string busyWithName = "hw:1,0 is in use by pipewire (process 1234)." + road;
     const std::string busyBare = "hw:1,0 is in use by process 1234." + road;
     const std::string busyUnknown =
@@ -338,36 +354,36 @@ TEST(DeviceFaultTexts, SayWhyAPortDidNotOpen) {
     heldBeneathBare.holder->program.clear();
     // clang-format off
     CheckTexts({
-        {"no_node",         texts::OpenFault(Open(OpenFault::NoNode, "/dev/snd/midiC9D9", ENOENT)),
+        {"no_node",         OpenFaultText(Open(OpenFault::NoNode, "/dev/snd/midiC9D9", ENOENT)),
                             "There is no MIDI port at /dev/snd/midiC9D9."},
-        {"busy_named",      texts::OpenFault(named),   busyWithName.c_str()},
-        {"busy_bare",       texts::OpenFault(bare),    busyBare.c_str()},
-        {"busy_unknown",    texts::OpenFault(unknown), busyUnknown.c_str()},
-        {"not_permitted",   texts::OpenFault(Open(OpenFault::NodeNotPermitted, "/dev/snd/midiC1D0", EACCES)),
+        {"busy_named",      OpenFaultText(named),   busyWithName.c_str()},
+        {"busy_bare",       OpenFaultText(bare),    busyBare.c_str()},
+        {"busy_unknown",    OpenFaultText(unknown), busyUnknown.c_str()},
+        {"not_permitted",   OpenFaultText(Open(OpenFault::NodeNotPermitted, "/dev/snd/midiC1D0", EACCES)),
                             "This user may not use the MIDI port /dev/snd/midiC1D0 (on most systems, members of the group \"audio\" may)."},
-        {"folder",          texts::OpenFault(Open(OpenFault::NodeIsFolder, "/tmp", EISDIR)),
+        {"folder",          OpenFaultText(Open(OpenFault::NodeIsFolder, "/tmp", EISDIR)),
                             "/tmp is a folder, not a MIDI port."},
-        {"not_opened",      texts::OpenFault(Open(OpenFault::NodeNotOpened, "/dev/x", ENOMEM)),
+        {"not_opened",      OpenFaultText(Open(OpenFault::NodeNotOpened, "/dev/x", ENOMEM)),
                             "The MIDI port /dev/x could not be opened: Cannot allocate memory."},
-        {"not_a_device",    texts::OpenFault(Open(OpenFault::NotADeviceNode, "/tmp/a.syx")),
+        {"not_a_device",    OpenFaultText(Open(OpenFault::NotADeviceNode, "/tmp/a.syx")),
                             "/tmp/a.syx is not a device node, so it is no MIDI port."},
-        {"not_raw",         texts::OpenFault(Open(OpenFault::TerminalNotRaw, "/dev/pts/3", EIO)),
+        {"not_raw",         OpenFaultText(Open(OpenFault::TerminalNotRaw, "/dev/pts/3", EIO)),
                             "/dev/pts/3 is a terminal that could not be put into raw mode (Input/output error), so it would change the bytes of a dump: it is no MIDI port."},
-        {"no_sequencer",    texts::OpenFault(Open(OpenFault::SequencerNotOpened, "16:0", ENOENT)),
+        {"no_sequencer",    OpenFaultText(Open(OpenFault::SequencerNotOpened, "16:0", ENOENT)),
                             "The ALSA sequencer could not be opened to reach 16:0: No such file or directory."},
-        {"port_not_made",   texts::OpenFault(Open(OpenFault::SequencerPortNotMade, "16:0", ENOMEM)),
+        {"port_not_made",   OpenFaultText(Open(OpenFault::SequencerPortNotMade, "16:0", ENOMEM)),
                             "Kestrune could not make its sequencer port: Cannot allocate memory."},
-        {"no_seq_port",     texts::OpenFault(Open(OpenFault::NoSequencerPort, "99:9")),
+        {"no_seq_port",     OpenFaultText(Open(OpenFault::NoSequencerPort, "99:9")),
                             "There is no sequencer port 99:9."},
-        {"sequencer_busy",  texts::OpenFault(Open(OpenFault::SequencerBusy, "16:0", EBUSY)),
+        {"sequencer_busy",  OpenFaultText(Open(OpenFault::SequencerBusy, "16:0", EBUSY)),
                             "The sequencer port 16:0 is busy: another program holds the unit's raw MIDI port. Close that program and try again."},
-        {"sequencer_held",  texts::OpenFault(heldBeneath),
+        {"sequencer_held",  OpenFaultText(heldBeneath),
                             "The sequencer port 16:0 is busy: hw:1,0 is in use by pipewire (process 1234). Close that program and try again."},
-        {"sequencer_held_bare", texts::OpenFault(heldBeneathBare),
+        {"sequencer_held_bare", OpenFaultText(heldBeneathBare),
                             "The sequencer port 16:0 is busy: hw:1,0 is in use by process 1234. Close that program and try again."},
-        {"refused",         texts::OpenFault(Open(OpenFault::SequencerRefused, "16:0", EPERM)),
+        {"refused",         OpenFaultText(Open(OpenFault::SequencerRefused, "16:0", EPERM)),
                             "The sequencer port 16:0 does not let Kestrune connect to it."},
-        {"not_connected",   texts::OpenFault(Open(OpenFault::SequencerNotConnected, "16:0", ENXIO)),
+        {"not_connected",   OpenFaultText(Open(OpenFault::SequencerNotConnected, "16:0", ENXIO)),
                             "Kestrune could not connect to the sequencer port 16:0: No such device or address."},
     });
     // clang-format on
@@ -398,31 +414,29 @@ TEST(DeviceFaultTexts, SayWhyNoPortWasChosen) {
     const std::string attached =
         "A USB device of the unit's maker (vendor id 2466) is attached but has no MIDI port. " +
         firmware;
-    const std::string notANameText =
-        "\"nowhere\" names no MIDI port: give CLIENT:PORT or hw:CARD,DEVICE (as `kestrune-cli "
-        "ports` lists them), a port's name or the path of a device node.";
+    const std::string notANameText = "[no port nowhere]";
     const std::string noPortAtAll = "There is no MIDI port. " + check;
     const std::string unlisted = notANameText + " " + attached;
     const std::string found = "no MIDI port found. " + check;
     // clang-format off
     CheckTexts({
-        {"not_a_name",       texts::ChoiceFault(notAName),   notANameText.c_str()},
-        {"none_named",       texts::ChoiceFault(noneNamed),  "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
-        {"several_named",    texts::ChoiceFault(several),    "Several MIDI ports are named AXE-FX; choose one with --port:\n  \thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n  \thw:3,1\tUSB Audio: axe-fx ii midi 2\tunit"},
-        {"no_port",          texts::ChoiceFault(nothingListed), "There is no MIDI port."},
+        {"not_a_name",       ChoiceFaultText(notAName),   notANameText.c_str()},
+        {"none_named",       ChoiceFaultText(noneNamed),  "[none named]\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
+        {"several_named",    ChoiceFaultText(several),    "[several named]\n  \thw:1,0\tAXE-FX II: AXE-FX II MIDI 1\tunit\n  \thw:3,1\tUSB Audio: axe-fx ii midi 2\tunit"},
+        {"no_port",          ChoiceFaultText(nothingListed), "There is no MIDI port."},
         {"firmware",         texts::UnitWithoutFirmwareNote(), firmware.c_str()},
         {"note_without_usb", texts::NoPortNote(false),       check.c_str()},
         {"note_with_usb",    texts::NoPortNote(true),        attached.c_str()},
-        {"usable_none",      texts::NoUsablePort(nothingListed, false), noPortAtAll.c_str()},
-        {"usable_unlisted",  texts::NoUsablePort(unlistedName, true),   unlisted.c_str()},
-        {"usable_listed",    texts::NoUsablePort(noneNamed, true),      "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
+        {"usable_none",      NoUsablePortText(nothingListed, false), noPortAtAll.c_str()},
+        {"usable_unlisted",  NoUsablePortText(unlistedName, true),   unlisted.c_str()},
+        {"usable_listed",    NoUsablePortText(noneNamed, true),      "[none named]\n  \thw:2,0\tKeystation: Keystation MIDI 1"},
         {"ports_none",       texts::NoPortFound(false),      found.c_str()},
-        {"unit_port_none",   texts::NoUnitPort({}, false),   check.c_str()},
+        {"unit_port_none",   NoUnitPortText({}, false),   check.c_str()},
     });
     // clang-format on
     device::t_port_list failed;
     failed.cardListError = -ENOMEM;
-    EXPECT_EQ(texts::NoUnitPort(failed, false).toStdString(),
+    EXPECT_EQ(NoUnitPortText(failed, false).toStdString(),
               "The sound cards could not be listed: Cannot allocate memory.");
 }
 
@@ -465,8 +479,8 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
          "The MIDI port went away while the last bytes were leaving for the unit. 4 messages of 4 were sent before it stopped."},
         {"cancelled",       texts::SystemSendOutcome(System(SystemSendStop::Cancelled, 1, 4)),
          "Stopped on request. 1 message of 4 was sent before it stopped."},
-        {"unanswered",      texts::SystemSendOutcome(System(SystemSendStop::QueryUnanswered, 0, 4, [](auto& o) { o.unitModel.reset(); })),
-         "The unit did not answer the model query within 2000 ms. Nothing was sent. If no reply can come (a 5-pin MIDI interface without its return cable), send with a pace."},
+        {"unanswered",      texts::SystemSendOutcome(System(SystemSendStop::QueryUnanswered, 0, 4, [](auto& o) { o.unitModel.reset(); }), fixtures::MarkedAdvice()),
+         "The unit did not answer the model query within 2000 ms. Nothing was sent. [no reply]"},
         {"other_model",     texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4, [](auto& o) { o.unitModel = 7; })),
          "The file is for Axe-Fx II, but the unit is Axe-Fx II XL+. Nothing was sent."},
         {"two_models",      texts::SystemSendOutcome(System(SystemSendStop::OtherModels, 0, 3, [](auto& o) { o.messageIndex = 2; o.model = 6; })),
@@ -477,108 +491,6 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
          "The file is no system dump: Message 1 is of function 1C, which no dump of the unit carries. Nothing was sent."},
     });
     // clang-format on
-}
-
-} // namespace
-
-namespace {
-
-// The app's sentences say what to do next in the app's words: its menu, and what it cannot do.
-TEST(DeviceFaultTexts, TheAppSpeaksOfItsOwnMenusTheCommandLineOfItsOptions) {
-    device::t_port_choice noneNamed;
-    noneNamed.fault = device::ChoiceFault::NoUnitPort;
-    noneNamed.listing = {"\thw:2,0\tKeystation: Keystation MIDI 1"};
-    device::t_send_outcome unanswered;
-    unanswered.kind = device::SendResult::NoAnswer;
-    unanswered.stop = SendStop::QueryUnanswered;
-    unanswered.timeout = 300ms;
-    struct Case {
-        texts::Face face;
-        const char* choice;
-        const char* send;
-    };
-    const Case cases[] = {
-        {texts::Face::App,
-         "No MIDI port is named AXE-FX; choose the unit's port in Device > Ports... The ports "
-         "are:\n  \thw:2,0\tKeystation: Keystation MIDI 1",
-         "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply "
-         "can come (a 5-pin MIDI interface without its return cable), connect the unit's MIDI "
-         "OUT to the interface's MIDI IN as well: Kestrune sends only where the unit confirms "
-         "each message."},
-        {texts::Face::CommandLine,
-         "No MIDI port is named AXE-FX; choose one with --port:\n  \thw:2,0\tKeystation: "
-         "Keystation MIDI 1",
-         "The unit did not answer the model query within 300 ms. Nothing was sent. If no reply "
-         "can come (a 5-pin MIDI interface without its return cable), send with a pace."},
-    };
-    for (const Case& c : cases) {
-        texts::SpeakFor(c.face);
-        EXPECT_EQ(texts::ChoiceFault(noneNamed).toStdString(), c.choice);
-        EXPECT_EQ(texts::SendOutcome(unanswered).toStdString(), c.send);
-    }
-    EXPECT_EQ(texts::Speaking(), texts::Face::CommandLine) << "left as the other cases expect";
-}
-
-} // namespace
-
-namespace {
-
-// What only the command line can do or be told: its options, its own name and commands, and a
-// paced send, which the app never makes.
-const char* const kCommandLineWords[] = {"--", "kestrune-cli", "`", "pace", "command line"};
-
-void ExpectAppWords(const QString& text, const std::string& what) {
-    for (const char* word : kCommandLineWords)
-        EXPECT_FALSE(text.contains(QString::fromLatin1(word), Qt::CaseInsensitive))
-            << what << " says \"" << word << "\": " << text.toStdString();
-}
-
-// Every stop of every session, every open and choice fault, as the app can meet them (no pace,
-// with and without the unit's heartbeat), in the app's words only.
-TEST(DeviceFaultTexts, NothingTheAppSaysOfTheUnitSpeaksOfTheCommandLine) {
-    texts::SpeakFor(texts::Face::App);
-    for (const bool heartbeat : {false, true}) {
-        for (int stop = 0; stop <= static_cast<int>(SendStop::GoneDraining); ++stop) {
-            device::t_send_outcome send;
-            send.kind = device::SendResult::Timeout;
-            send.stop = static_cast<SendStop>(stop);
-            send.heartbeatSeen = heartbeat;
-            ExpectAppWords(texts::SendOutcome(send), "send stop " + std::to_string(stop));
-        }
-        for (int stop = 0; stop <= static_cast<int>(ReceiveStop::SystemCutOff); ++stop) {
-            device::t_receive_outcome receive;
-            receive.kind = device::ReceiveResult::NothingCame;
-            receive.stop = static_cast<ReceiveStop>(stop);
-            receive.heartbeatSeen = heartbeat;
-            ExpectAppWords(texts::ReceiveOutcome(receive), "receive stop " + std::to_string(stop));
-        }
-        for (int stop = 0; stop <= static_cast<int>(device::SystemSendStop::GoneDraining); ++stop) {
-            device::t_system_send_outcome system;
-            system.kind = device::SystemSendResult::Timeout;
-            system.stop = static_cast<device::SystemSendStop>(stop);
-            system.heartbeatSeen = heartbeat;
-            ExpectAppWords(texts::SystemSendOutcome(system),
-                           "system send stop " + std::to_string(stop));
-        }
-    }
-    for (int kind = 0; kind <= static_cast<int>(OpenFault::SequencerNotConnected); ++kind) {
-        device::t_open_fault fault;
-        fault.kind = static_cast<OpenFault>(kind);
-        fault.port = "/dev/snd/midiC1D0";
-        fault.rawName = "hw:1,0";
-        ExpectAppWords(texts::OpenFault(fault), "open fault " + std::to_string(kind));
-        fault.holder = device::t_port_holder{4242, "editor"};
-        ExpectAppWords(texts::OpenFault(fault), "open fault, held, " + std::to_string(kind));
-    }
-    for (int kind = 0; kind <= static_cast<int>(device::ChoiceFault::SeveralUnitPorts); ++kind) {
-        device::t_port_choice choice;
-        choice.fault = static_cast<device::ChoiceFault>(kind);
-        choice.given = "AXE";
-        choice.noneListed = kind == static_cast<int>(device::ChoiceFault::NoPort);
-        ExpectAppWords(texts::NoUsablePort(choice, false), "choice " + std::to_string(kind));
-        ExpectAppWords(texts::NoUsablePort(choice, true), "choice, USB, " + std::to_string(kind));
-    }
-    texts::SpeakFor(texts::Face::CommandLine);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
@@ -93,7 +94,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
         std::vector<Bytes> received;
         {
             fake::FakeUnit unit(row.unit);
-            DeviceWorkflows workflows(services);
+            DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
             SendRequest request;
             request.file = ToQString(file);
             request.port = QString::fromStdString(unit.PortPath());
@@ -124,7 +125,7 @@ TEST(DeviceWorkflows, SendReportsEachPresetAndTheEnd) {
                                                 fake::NumberedPreset("Lead", 4)}));
     ScriptedUiServices services;
     fake::FakeUnit unit(Unit());
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     const DeviceOutcome outcome = workflows.SendFile(
         Unkept(ToQString(file), QString::fromStdString(unit.PortPath()), 1, 500));
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
@@ -152,7 +153,8 @@ TEST(DeviceWorkflows, SendTakesTheBytesGivenWithoutReadingTheFile) {
     SendRequest request =
         Unkept(ToQString(file), QString::fromStdString(unit.PortPath()), std::nullopt, 500);
     request.fileBytes = std::make_shared<const std::vector<uint8_t>>(read);
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
     ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
     EXPECT_EQ(unit.DumpReceived(), read);
     EXPECT_EQ(unit.Memory(), expected);
@@ -162,7 +164,7 @@ TEST(DeviceWorkflows, SendTakesTheBytesGivenWithoutReadingTheFile) {
 TEST(DeviceWorkflows, SendRefusesWhatCannotGo) {
     const fixtures::TempDir dir;
     ScriptedUiServices services;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     fake::FakeUnit unit(Unit());
     const QString port = QString::fromStdString(unit.PortPath());
 
@@ -217,7 +219,7 @@ TEST(DeviceWorkflows, SendChecksTheFileBeforeAnyPort) {
         if (row.sparseSize > 0)
             std::filesystem::resize_file(file, row.sparseSize);
         ScriptedUiServices services;
-        DeviceWorkflows workflows(services);
+        DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
         const DeviceOutcome outcome = workflows.SendFile(
             Unkept(ToQString(file), ToQString(dir.Path() / "midiC9D9"), row.bank, 300));
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
@@ -236,7 +238,7 @@ TEST(DeviceWorkflows, SendToAPortHeldElsewhereIsBusy) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
     ScriptedUiServices services;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     const DeviceOutcome outcome = workflows.SendFile(
         Unkept(ToQString(bank), QString::fromStdString(unit.PortPath()), {}, 300));
     ::close(holder);
@@ -280,7 +282,7 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyAWholeDump) {
         behaviour.noise = true;
         fake::FakeUnit unit(behaviour);
         ScriptedUiServices services;
-        DeviceWorkflows workflows(services);
+        DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
         ReceiveRequest request;
         request.bankIndex = 1;
         request.target = ToQString(target);
@@ -315,7 +317,7 @@ TEST(DeviceWorkflows, ReceiveTellsPresetsAsTheyCome) {
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
     services.cancelAtCheck = 3 * kMessagesAPreset;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     ReceiveRequest request;
     request.bankIndex = 0;
     request.target = ToQString(dir.Path() / "a.syx");
@@ -339,7 +341,7 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     behaviour.dumpAnswer = fake::NumberedBank(0);
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     ReceiveRequest request;
     request.bankIndex = 0;
     request.target = ToQString(target);
@@ -459,7 +461,7 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyThroughWhatStoodThereAtTheStart) {
             fs::create_symlink(dir.Path() / "victim.syx", target);
         fake::FakeUnit unit(AnsweringSlowly(1));
         ScriptedUiServices services;
-        DeviceWorkflows workflows(services);
+        DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
         std::thread other([&] {
             if (!row.plant)
                 return;
@@ -502,7 +504,7 @@ TEST(DeviceWorkflows, ReceiveLooksAtTheFolderBeforeTheUnitIsAsked) {
         fixtures::WriteFile(dir.Path() / "file", Bytes{'x'});
         fake::FakeUnit unit(AnsweringSlowly(0));
         ScriptedUiServices services;
-        DeviceWorkflows workflows(services);
+        DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
         const fs::path target = dir.Path() / row.target;
         const DeviceOutcome outcome = workflows.ReceiveBank(BankRequest(0, target, unit));
         EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
@@ -537,7 +539,7 @@ TEST(DeviceWorkflows, ReceiveKeepsOnlyTheUnitsOwnModel) {
         const fixtures::TempDir dir;
         fake::FakeUnit unit(row.unit);
         ScriptedUiServices services;
-        DeviceWorkflows workflows(services);
+        DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
         const DeviceOutcome outcome =
             workflows.ReceiveBank(BankRequest(0, dir.Path() / "a.syx", unit));
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();

@@ -8,6 +8,7 @@
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
@@ -111,7 +112,8 @@ TEST(KeptSend, SendsOnlyWhatDiffersAndKeepsTheBankItOverwrites) {
         SendRequest request =
             Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()), kept);
         request.sendAll = c.sendAll;
-        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
         Settle();
 
         EXPECT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
@@ -140,7 +142,8 @@ TEST(KeptSend, NothingGoesWhenTheUnitHoldsTheFileAlready) {
     SendRequest request =
         Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
              ToQString(dir.Path() / "kept"));
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
     Settle();
     EXPECT_EQ(outcome.kind, Kind::Done);
     EXPECT_EQ(outcome.presetsDone, 0);
@@ -184,7 +187,8 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
         const QString file = ToQString(dir.Path() / "b.syx");
         const QString port = QString::fromStdString(unit.PortPath());
         const DeviceOutcome outcome =
-            DeviceWorkflows(services).SendFile(Kept(file, port, ToQString(dir.Path() / "kept")));
+            DeviceWorkflows(services, fixtures::MarkedAdvice())
+                .SendFile(Kept(file, port, ToQString(dir.Path() / "kept")));
         Settle();
         EXPECT_FALSE(outcome.Succeeded());
         EXPECT_TRUE(outcome.keepingFailed);
@@ -199,7 +203,8 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
         // Told to keep nothing, the same unit takes the whole file.
         SendRequest unkept = Kept(file, port, {});
         unkept.keepOverwritten = false;
-        EXPECT_EQ(DeviceWorkflows(services).SendFile(unkept).kind, Kind::Done);
+        EXPECT_EQ(DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(unkept).kind,
+                  Kind::Done);
         Settle();
         EXPECT_EQ(unit.DumpReceived(), Joined(BankBWithThreeChanged()));
         if (c.unit.memory) {
@@ -222,7 +227,8 @@ TEST(KeptSend, WhatOverwritesNothingStoredOrCannotReadBack) {
     // A paced send cannot read anything back: it must be told to keep nothing.
     SendRequest paced = Kept(ToQString(dir.Path() / "b.syx"), port, kept);
     paced.paceMs = 0;
-    const DeviceOutcome refused = DeviceWorkflows(services).SendFile(paced);
+    const DeviceOutcome refused =
+        DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(paced);
     EXPECT_EQ(refused.kind, Kind::CannotKeep);
     EXPECT_EQ(refused.message,
               QStringLiteral("A paced send cannot read back the presets it would overwrite, so "
@@ -235,7 +241,8 @@ TEST(KeptSend, WhatOverwritesNothingStoredOrCannotReadBack) {
         SendRequest edit = Kept(ToQString(dir.Path() / "edit.syx"), port, kept);
         if (pace)
             edit.paceMs = 5;
-        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(edit);
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(edit);
         EXPECT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.keptIn.isEmpty());
     }
@@ -254,9 +261,10 @@ TEST(KeptSend, NothingGoesWhenTheBanksCannotBeKept) {
     fake::FakeUnit unit(UnitHolding(3));
     const std::map<int, Bytes> before = unit.Memory();
     ScriptedUiServices services;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
-        Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
-             ToQString(dir.Path() / "a-file")));
+    const DeviceOutcome outcome =
+        DeviceWorkflows(services, fixtures::MarkedAdvice())
+            .SendFile(Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
+                           ToQString(dir.Path() / "a-file")));
     Settle();
     EXPECT_EQ(outcome.kind, Kind::CouldNotWrite);
     EXPECT_TRUE(outcome.keepingFailed);
@@ -273,9 +281,10 @@ TEST(KeptSend, AnotherModelIsRefusedBeforeAnythingIsKept) {
     fake::FakeUnit unit(UnitHolding(3));
     const std::map<int, Bytes> before = unit.Memory();
     ScriptedUiServices services;
-    const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
-        Kept(ToQString(dir.Path() / "xl.syx"), QString::fromStdString(unit.PortPath()),
-             ToQString(dir.Path() / "kept")));
+    const DeviceOutcome outcome = DeviceWorkflows(services, fixtures::MarkedAdvice())
+                                      .SendFile(Kept(ToQString(dir.Path() / "xl.syx"),
+                                                     QString::fromStdString(unit.PortPath()),
+                                                     ToQString(dir.Path() / "kept")));
     Settle();
     EXPECT_EQ(outcome.kind, Kind::ModelMismatch) << outcome.message.toStdString();
     EXPECT_TRUE(unit.DumpReceived().empty());
@@ -291,10 +300,10 @@ TEST(KeptSend, KeptUnderTheBackupsFolderOnePerSend) {
     fake::FakeUnit unit(UnitHolding(3));
     ScriptedUiServices services;
     const QString port = QString::fromStdString(unit.PortPath());
-    const DeviceOutcome first =
-        DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, {}));
-    const DeviceOutcome second =
-        DeviceWorkflows(services).SendFile(Kept(ToQString(dir.Path() / "a.syx"), port, {}));
+    const DeviceOutcome first = DeviceWorkflows(services, fixtures::MarkedAdvice())
+                                    .SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, {}));
+    const DeviceOutcome second = DeviceWorkflows(services, fixtures::MarkedAdvice())
+                                     .SendFile(Kept(ToQString(dir.Path() / "a.syx"), port, {}));
     dataHome.reset();
     const QString backups = ToQString(dir.Path() / "data" / "kestrune" / "backups");
     ASSERT_EQ(first.kind, Kind::Done) << first.message.toStdString();
@@ -336,8 +345,9 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     const QString port = QString::fromStdString(unit.PortPath());
 
     CancelPartWay cancel(10);
-    const DeviceOutcome stopped = DeviceWorkflows(cancel).SendFile(
-        Kept(ToQString(dir.Path() / "b.syx"), port, ToQString(dir.Path() / "kept")));
+    const DeviceOutcome stopped =
+        DeviceWorkflows(cancel, fixtures::MarkedAdvice())
+            .SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, ToQString(dir.Path() / "kept")));
     Settle();
     ASSERT_EQ(stopped.kind, Kind::Cancelled) << stopped.message.toStdString();
     EXPECT_TRUE(stopped.message.endsWith(QStringLiteral("What the unit held before is kept in ") +
@@ -352,7 +362,8 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     restore.port = port;
     restore.keepFolder = ToQString(dir.Path() / "before-restore");
     restore.silenceMs = 300;
-    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+    const DeviceOutcome restored =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     Settle();
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
     EXPECT_EQ(unit.Memory(), original);
@@ -389,7 +400,8 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     restore.port = QString::fromStdString(unit.PortPath());
     restore.keepFolder = ToQString(dir.Path() / "kept");
     restore.silenceMs = 300;
-    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+    const DeviceOutcome restored =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     Settle();
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
     EXPECT_EQ(restored.message,
@@ -412,7 +424,8 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     // With the system data: the unit's own kept, then the backup's sent.
     restore.system = true;
     restore.keepFolder = ToQString(dir.Path() / "kept-system");
-    const DeviceOutcome withSystem = UnitRestore(services).RestoreBanks(restore);
+    const DeviceOutcome withSystem =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     Settle();
     ASSERT_EQ(withSystem.kind, Kind::Done) << withSystem.message.toStdString();
     EXPECT_EQ(unit.SystemData(), backupSystem);
@@ -425,7 +438,8 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     restore.system = false;
     std::filesystem::create_directory(dir.Path() / "empty");
     restore.folder = ToQString(dir.Path() / "empty");
-    const DeviceOutcome nothing = UnitRestore(services).RestoreBanks(restore);
+    const DeviceOutcome nothing =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     EXPECT_EQ(nothing.kind, Kind::CouldNotRead);
     EXPECT_EQ(nothing.message, QStringLiteral("%1 holds no bank of a backup (bank-A.syx to "
                                               "bank-F.syx). Nothing was sent.")
@@ -451,7 +465,8 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
     restore.folder = ToQString(dir.Path() / "backup");
     restore.port = QString::fromStdString(unit.PortPath());
     restore.silenceMs = 300;
-    const CompareOutcome compared = UnitRestore(services).CompareWithUnit(restore);
+    const CompareOutcome compared =
+        UnitRestore(services, fixtures::MarkedAdvice()).CompareWithUnit(restore);
     ASSERT_FALSE(compared.failure.has_value()) << compared.failure->message.toStdString();
     EXPECT_EQ(compared.banksRead, (std::vector<int>{0, 2}));
     ASSERT_EQ(compared.rows.size(), 256U);
@@ -468,7 +483,8 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
 
     std::filesystem::create_directory(dir.Path() / "empty");
     restore.folder = ToQString(dir.Path() / "empty");
-    const CompareOutcome nothing = UnitRestore(services).CompareWithUnit(restore);
+    const CompareOutcome nothing =
+        UnitRestore(services, fixtures::MarkedAdvice()).CompareWithUnit(restore);
     ASSERT_TRUE(nothing.failure.has_value());
     EXPECT_EQ(nothing.failure->kind, Kind::CouldNotRead);
     EXPECT_EQ(nothing.failure->message,
@@ -534,8 +550,10 @@ TEST(KeptSend, TheFirstModelAnswerHoldsForTheWholeSend) {
         const Bytes bankB = unit.HeldBank(1);
         const fixtures::ScopedDataHome dataHome(dir.Path() / "data");
         ScriptedUiServices services;
-        const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(
-            Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()), {}));
+        const DeviceOutcome outcome =
+            DeviceWorkflows(services, fixtures::MarkedAdvice())
+                .SendFile(Kept(ToQString(dir.Path() / "b.syx"),
+                               QString::fromStdString(unit.PortPath()), {}));
 
         EXPECT_EQ(outcome.kind, c.kind) << outcome.message.toStdString();
         EXPECT_EQ(ModelQueries(unit), 1U);
@@ -610,7 +628,8 @@ TEST(UnitRestore, KeepsIntoAFolderItMadeItself) {
         restore.folder = ToQString(dir.Path() / "backup");
         restore.port = QString::fromStdString(unit.PortPath());
         restore.silenceMs = 300;
-        const DeviceOutcome restored = UnitRestore(progress).RestoreBanks(restore);
+        const DeviceOutcome restored =
+            UnitRestore(progress, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
         ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
         EXPECT_EQ(unit.HeldBank(0), Joined(bankA));
@@ -680,7 +699,8 @@ TEST(UnitRestore, RefusesAFolderItCouldNotRestoreWholeBeforeTheUnitHearsAnything
         restore.port = QString::fromStdString(unit.PortPath());
         restore.system = c.system;
         restore.silenceMs = 300;
-        const DeviceOutcome refused = UnitRestore(services).RestoreBanks(restore);
+        const DeviceOutcome refused =
+            UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
         EXPECT_EQ(refused.kind, c.kind) << refused.message.toStdString();
         EXPECT_TRUE(refused.message.startsWith(QString::fromLatin1(c.starts)))
@@ -717,7 +737,8 @@ TEST(UnitRestore, ALaterBankThatFailsIsToldApartFromTheBanksRestored) {
     restore.folder = ToQString(dir.Path() / "backup");
     restore.port = QString::fromStdString(unit.PortPath());
     restore.silenceMs = 300;
-    const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
+    const DeviceOutcome restored =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
     EXPECT_FALSE(restored.Succeeded());
     EXPECT_TRUE(restored.message.startsWith(
@@ -757,7 +778,8 @@ TEST(UnitBackup, AsksTheModelOnceAndOnlyForTheModelsBanks) {
         request.port = QString::fromStdString(unit.PortPath());
         request.silenceMs = 300;
         request.when = QDateTime::currentDateTime();
-        const DeviceOutcome backedUp = UnitBackup(services).BackUpEverything(request);
+        const DeviceOutcome backedUp =
+            UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);
 
         ASSERT_EQ(backedUp.kind, Kind::Done) << backedUp.message.toStdString();
         EXPECT_EQ(ModelQueries(unit), 1U);

@@ -4,6 +4,7 @@
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
@@ -93,7 +94,7 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
         Bytes held;
         {
             fake::FakeUnit unit(behaviour);
-            DeviceWorkflows workflows(services);
+            DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
             SendRequest request;
             request.file = ToQString(file);
             request.port = QString::fromStdString(unit.PortPath());
@@ -120,7 +121,7 @@ TEST(SystemDataSend, ACabNamedSystemSyxIsRefusedForWhatItIsWithNothingSent) {
     behaviour.systemData = kHeldBefore;
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     SendRequest request;
     request.file = ToQString(file);
     request.port = QString::fromStdString(unit.PortPath());
@@ -138,7 +139,7 @@ TEST(SystemDataSend, ACabNamedSystemSyxIsRefusedForWhatItIsWithNothingSent) {
 TEST(SystemDataSend, AFileThatCannotBeReadIsToldBeforeAnyPort) {
     const fixtures::TempDir dir;
     ScriptedUiServices services;
-    DeviceWorkflows workflows(services);
+    DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     SendRequest request;
     request.file = ToQString(dir.Path() / "none.syx");
     request.port = ToQString(dir.Path() / "midiC9D9"); // no such port: it would say so first

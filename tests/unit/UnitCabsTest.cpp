@@ -6,6 +6,7 @@
 #include "support/DataHome.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "sysex/CabDump.h"
 #include "unit/CabFaultTexts.h"
 
@@ -49,7 +50,7 @@ struct CabSendCase : ::testing::Test {
         request.keepFolder = Q(dir.Path() / "kept");
         request.timeoutMs = 500;
         request.silenceMs = 500;
-        return UnitCabs(quiet).SendCab(request);
+        return UnitCabs(quiet, fixtures::MarkedAdvice()).SendCab(request);
     }
 };
 
@@ -134,8 +135,8 @@ TEST_F(CabSendCase, TheCabAUserCabHoldsIsReadByNameWithNothingSent) {
                                  {PlaceKind::UserCab, 6})}};
         behaviour.cabRequestsIgnored = c.cabRequestsIgnored;
         fake::FakeUnit unit(behaviour);
-        const HeldCab held =
-            UnitCabs(quiet).ReadHeldCab(6, QString::fromStdString(unit.PortPath()), 300, 300);
+        const HeldCab held = UnitCabs(quiet, fixtures::MarkedAdvice())
+                                 .ReadHeldCab(6, QString::fromStdString(unit.PortPath()), 300, 300);
         EXPECT_EQ(held.name, c.heldName);
         EXPECT_EQ(held.unitAnswered, c.unitAnswered);
         ASSERT_EQ(held.failure.has_value(), c.failure.has_value());

@@ -4,6 +4,7 @@
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/MarkedAdvice.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UnitDumps.h"
@@ -94,7 +95,8 @@ TEST(UnitCompare, TellsTheSlotsWhoseBytesDifferFromTheUnits) {
 
     fake::FakeUnit unit(Holding(memory));
     ScriptedUiServices services;
-    const CompareOutcome outcome = UnitCompare(services).Compare(WithUnitAt(path, unit.PortPath()));
+    const CompareOutcome outcome =
+        UnitCompare(services, fixtures::MarkedAdvice()).Compare(WithUnitAt(path, unit.PortPath()));
     std::this_thread::sleep_for(50ms); // what was written reaches the fake
     unit.Stop();
 
@@ -148,7 +150,7 @@ TEST(UnitCompare, ABankFileIsComparedWithTheBankItWouldGoInto) {
     ScriptedUiServices services;
     CompareRequest request = WithUnitAt(path, unit.PortPath());
     request.bankIndex = 0;
-    const CompareOutcome outcome = UnitCompare(services).Compare(request);
+    const CompareOutcome outcome = UnitCompare(services, fixtures::MarkedAdvice()).Compare(request);
     std::this_thread::sleep_for(50ms);
     unit.Stop();
 
@@ -180,7 +182,7 @@ TEST(UnitCompare, AnotherFileHoldsTheSlotsItHolds) {
     CompareRequest request;
     request.file = ToQString(path);
     request.other = ToQString(other);
-    const CompareOutcome outcome = UnitCompare(services).Compare(request);
+    const CompareOutcome outcome = UnitCompare(services, fixtures::MarkedAdvice()).Compare(request);
 
     ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
     EXPECT_EQ(outcome.editBufferLeftOut, std::optional<size_t>(0));
@@ -239,7 +241,8 @@ TEST(UnitCompare, RefusesWhatItCannotCompare) {
             request.other = ToQString(dir.Path() / "other.syx");
         }
         ScriptedUiServices services;
-        const CompareOutcome outcome = UnitCompare(services).Compare(request);
+        const CompareOutcome outcome =
+            UnitCompare(services, fixtures::MarkedAdvice()).Compare(request);
         std::this_thread::sleep_for(50ms);
         unit.Stop();
 

@@ -5,6 +5,9 @@
 # grows from 128 to 20,000, and what starting a Qt program costs.
 #
 # usage: bench/scan-floors.sh [BUILD_DIR]      (default: build-bench)
+# RUNS=N sets hyperfine's runs of each command (default 20); SIZES the trees' presets; CORE=K
+# runs every command on that one core (taskset -c K), so that both sides of a figure get the
+# same core on a shared machine.
 # The build folder must hold a Release build with -DKESTRUNE_BENCH=ON and these targets built:
 #   kestrune-cli kestrune_bench_data kestrune_floor kestrune_bare_qt
 set -euo pipefail
@@ -16,6 +19,11 @@ floor=$build/bench/kestrune_floor
 bare=$build/bench/kestrune_bare_qt
 runs=${RUNS:-20}
 sizes=${SIZES:-128 1000 5000 20000}
+pin=
+if [[ -n "${CORE:-}" ]]; then
+  command -v taskset > /dev/null || { echo "CORE needs taskset" >&2; exit 2; }
+  pin="taskset -c $CORE "
+fi
 for tool in "$cli" "$data" "$floor" "$bare"; do
   [[ -x "$tool" ]] || { echo "missing $tool: build the benchmark targets first" >&2; exit 2; }
 done
@@ -46,12 +54,12 @@ peak_kib() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
 
-echo "kestrune-cli $("$cli" --version | awk '{ print $2 }') on $(nproc) cores; $(uname -sr);" \
-     "load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "kestrune-cli $("$cli" --version | awk '{ print $2 }') on $(nproc) cores${CORE:+, pinned to core $CORE};" \
+     "$(uname -sr); load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
 read -r start start_cpu bare_start bare_cpu floor_start floor_start_cpu < <(side_by_side "true" \
-  "$cli --version" "$bare" "$floor start" | paste -sd' ')
+  "$pin$cli --version" "$pin$bare" "$pin$floor start" | paste -sd' ')
 echo "Start     kestrune-cli --version $start ms (CPU $start_cpu), a bare QCoreApplication" \
      "$bare_start ms (CPU $bare_cpu), the floor program $floor_start ms (CPU $floor_start_cpu)"
 echo
@@ -66,11 +74,11 @@ ratios() {
 "$data" presets "$work/flat"
 "$data" bank "$work/bank.syx"
 read -r build build_cpu flat_floor flat_floor_cpu < <(side_by_side "rm -f $work/out.syx" \
-  "$cli build $work/flat -o $work/out.syx" "$floor build $work/flat $work/out.syx" | paste -sd' ')
+  "$pin$cli build $work/flat -o $work/out.syx" "$pin$floor build $work/flat $work/out.syx" | paste -sd' ')
 echo "Flat 128  kestrune-cli build $build ms (CPU $build_cpu), floor $flat_floor ms" \
      "(CPU $flat_floor_cpu): $(ratios "$build" "$build_cpu" "$flat_floor" "$flat_floor_cpu")"
 read -r extract extract_cpu extract_floor extract_floor_cpu < <(side_by_side "rm -rf $work/out" \
-  "$cli extract $work/bank.syx -o $work/out" "$floor extract $work/bank.syx $work/out" | paste -sd' ')
+  "$pin$cli extract $work/bank.syx -o $work/out" "$pin$floor extract $work/bank.syx $work/out" | paste -sd' ')
 echo "Extract   kestrune-cli extract $extract ms (CPU $extract_cpu), floor $extract_floor ms" \
      "(CPU $extract_floor_cpu): $(ratios "$extract" "$extract_cpu" "$extract_floor" "$extract_floor_cpu")"
 echo
@@ -80,8 +88,8 @@ first_peak=
 for n in $sizes; do
   "$data" preset-tree "$work/tree-$n" "$n"
   read -r cli_ms cli_cpu floor_ms floor_cpu < <(side_by_side "rm -f $work/out.syx" \
-    "$cli build $work/tree-$n --first-128 -o $work/out.syx" \
-    "$floor build $work/tree-$n $work/out.syx" | paste -sd' ')
+    "$pin$cli build $work/tree-$n --first-128 -o $work/out.syx" \
+    "$pin$floor build $work/tree-$n $work/out.syx" | paste -sd' ')
   rm -f "$work/out.syx"
   peak=$(peak_kib "$cli" build "$work/tree-$n" --first-128 -o "$work/out.syx")
   rm -f "$work/out.syx"

@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <iostream>
 #include <map>
 #include <ostream>
@@ -81,48 +81,56 @@ std::optional<QString> CliServices::BrowseForFolder(const QString&) {
 }
 
 std::optional<ReorderAnswer> CliServices::RunReorderDialog(const ReorderRequest& request) {
-    QStringList presetPaths;
-    presetPaths.reserve(static_cast<qsizetype>(request.presets.size()));
-    for (const ReorderPreset& preset : request.presets)
-        presetPaths.append(preset.path);
+    // The order is given as rows of the scan's store: only the presets taken get a path made.
+    const ScannedPresets& presets = request.presets;
+    const auto rowCount = static_cast<uint32_t>(presets.size());
     const int bankIndex = m_answers.bankIndex.value_or(0);
-    if (m_answers.presetOrder.isEmpty())
-        return ReorderAnswer{presetPaths, bankIndex, m_answers.fillFreeSlots, {}};
+    std::vector<uint32_t> ordered;
+    ordered.reserve(rowCount);
+    if (m_answers.presetOrder.isEmpty()) {
+        for (uint32_t row = 0; row < rowCount; ++row)
+            ordered.push_back(row);
+        return ReorderAnswer{{}, bankIndex, m_answers.fillFreeSlots, {}, std::move(ordered)};
+    }
     // The presets are looked up by the file they name only for a line of the order that is no
     // path found as it stands.
-    std::map<FileIdentity, QString> byFile;
+    std::map<FileIdentity, uint32_t> byFile;
     const auto fileOf = [&](const QString& wanted) {
         if (byFile.empty()) {
-            for (const QString& path : std::as_const(presetPaths))
-                byFile.emplace(FileIdentity::Of(path), path);
+            for (uint32_t row = 0; row < rowCount; ++row)
+                byFile.emplace(FileIdentity::Of(presets.Path(row)), row);
         }
         return byFile.find(FileIdentity::Of(wanted));
     };
-    const QSet<QString> found(presetPaths.cbegin(), presetPaths.cend());
-    QSet<QString> placed;
-    QStringList ordered;
+    QHash<QString, uint32_t> found;
+    found.reserve(static_cast<qsizetype>(rowCount));
+    for (uint32_t row = 0; row < rowCount; ++row)
+        found.insert(presets.Path(row), row);
+    std::vector<bool> placed(rowCount);
     for (const QString& wanted : std::as_const(m_answers.presetOrder)) {
-        QString path = wanted;
-        if (!found.contains(wanted)) {
+        uint32_t row = 0;
+        if (const auto same = found.constFind(wanted); same != found.constEnd()) {
+            row = *same;
+        } else {
             const auto sameFile = fileOf(wanted);
             if (sameFile == byFile.end() || !sameFile->first.IsKnown()) {
                 PrintError(tr("the order file names no preset that was found: %1").arg(wanted));
                 return std::nullopt;
             }
-            path = sameFile->second;
+            row = sameFile->second;
         }
-        if (placed.contains(path)) {
+        if (placed[row]) {
             PrintError(tr("the order file names a preset twice: %1").arg(wanted));
             return std::nullopt;
         }
-        placed.insert(path);
-        ordered.append(path);
+        placed[row] = true;
+        ordered.push_back(row);
     }
-    for (const QString& path : std::as_const(presetPaths)) {
-        if (!placed.contains(path))
-            ordered.append(path);
+    for (uint32_t row = 0; row < rowCount; ++row) {
+        if (!placed[row])
+            ordered.push_back(row);
     }
-    return ReorderAnswer{ordered, bankIndex, m_answers.fillFreeSlots, {}};
+    return ReorderAnswer{{}, bankIndex, m_answers.fillFreeSlots, {}, std::move(ordered)};
 }
 
 void CliServices::ReportProgress(const ProgressReport& progress) {

@@ -155,9 +155,23 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
 }
 
 void CKestruneDoc::ClearPresetList() {
-    m_presetPaths.clear();
+    m_chosenPaths.reset();
     m_scanned.clear();
     m_skipped.clear();
+}
+
+qsizetype CKestruneDoc::PresetCount() const {
+    return m_chosenPaths ? m_chosenPaths->size() : static_cast<qsizetype>(m_scanned.size());
+}
+
+QStringList CKestruneDoc::PresetPaths() const {
+    if (m_chosenPaths)
+        return *m_chosenPaths;
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(m_scanned.size()));
+    for (size_t row = 0; row < m_scanned.size(); ++row)
+        paths.append(m_scanned.Path(row));
+    return paths;
 }
 
 namespace {
@@ -183,19 +197,33 @@ QString ConvertedNote(size_t presets, size_t messages, uint8_t model) {
         .arg(QString::number(messages), ModelNameOf(model));
 }
 
+// The paths of the bank's slots in the answer's order: the first 128, each made only here.
+QStringList ChosenPaths(const ReorderAnswer& answer, const ScannedPresets& presets) {
+    if (answer.rows.empty())
+        return answer.order.mid(0, CKestruneDoc::kBankSlots);
+    QStringList paths;
+    for (const uint32_t row : answer.rows) {
+        if (paths.size() == CKestruneDoc::kBankSlots)
+            break;
+        if (row < presets.size())
+            paths.append(presets.Path(row));
+    }
+    return paths;
+}
+
 } // namespace
 
 // Presets of the XL and the XL+ mixed are what a conversion is for; any other model among them
 // is refused, saying why.
 std::optional<WorkflowOutcome> CKestruneDoc::RefuseUnconvertible(const QString& folder) {
-    const auto unconvertible =
-        std::find_if(m_scanned.begin(), m_scanned.end(), [this](const ReorderPreset& preset) {
-            return preset.modelByte != *m_convertTo &&
-                   !sysex::AreConvertibleModels(preset.modelByte, *m_convertTo);
-        });
-    if (unconvertible == m_scanned.end())
+    size_t unconvertible = 0;
+    while (unconvertible < m_scanned.size() &&
+           (m_scanned.ModelByte(unconvertible) == *m_convertTo ||
+            sysex::AreConvertibleModels(m_scanned.ModelByte(unconvertible), *m_convertTo)))
+        ++unconvertible;
+    if (unconvertible == m_scanned.size())
         return std::nullopt;
-    m_services.Tell(NotConvertible(unconvertible->path, *m_convertTo));
+    m_services.Tell(NotConvertible(m_scanned.Path(unconvertible), *m_convertTo));
     ClearPresetList();
     return WorkflowOutcome::Told(Kind::MixedModels, folder);
 }
@@ -205,14 +233,15 @@ std::optional<WorkflowOutcome> CKestruneDoc::RefuseMixedModels(const QString& fo
         return RefuseUnconvertible(folder);
     std::vector<WorkflowTexts::ModelCount> models;
     std::vector<uint8_t> modelBytes;
-    for (const ReorderPreset& preset : m_scanned) {
-        const auto known = std::find(modelBytes.begin(), modelBytes.end(), preset.modelByte);
+    for (size_t row = 0; row < m_scanned.size(); ++row) {
+        const uint8_t modelByte = m_scanned.ModelByte(row);
+        const auto known = std::find(modelBytes.begin(), modelBytes.end(), modelByte);
         if (known != modelBytes.end()) {
             ++models[static_cast<size_t>(known - modelBytes.begin())].count;
             continue;
         }
-        modelBytes.push_back(preset.modelByte);
-        models.push_back({ModelNameOf(preset.modelByte), 1, preset.path});
+        modelBytes.push_back(modelByte);
+        models.push_back({ModelNameOf(modelByte), 1, m_scanned.Path(row)});
     }
     if (models.size() < 2)
         return std::nullopt;
@@ -226,18 +255,18 @@ WorkflowOutcome CKestruneDoc::RunBuildBankWorkflow(const QString& folder) {
     m_services.SetStatusText(WorkflowTexts::ParsingFolder());
     if (!ScanFolder(folder))
         return WorkflowOutcome::Of(Kind::Cancelled, folder);
-    m_services.SetStatusText(WorkflowTexts::PresetCount(m_presetPaths.size()));
+    m_services.SetStatusText(WorkflowTexts::PresetCount(PresetCount()));
     if (!m_skipped.empty())
         m_services.TellSkippedEntries(m_skipped);
-    if (m_presetPaths.isEmpty() && m_services.AskBuildEmptyBank() != EmptyBank::Build) {
+    if (PresetCount() == 0 && m_services.AskBuildEmptyBank() != EmptyBank::Build) {
         ClearPresetList();
         m_services.SetStatusText(WorkflowTexts::FolderPrompt());
         return WorkflowOutcome::Told(Kind::Cancelled, folder);
     }
     if (std::optional<WorkflowOutcome> refused = RefuseMixedModels(folder))
         return *refused;
-    if (m_presetPaths.size() > kBankSlots &&
-        m_services.AskKeepFirst128(m_presetPaths.size()) != KeepFirst128::Keep) {
+    if (PresetCount() > kBankSlots &&
+        m_services.AskKeepFirst128(PresetCount()) != KeepFirst128::Keep) {
         ClearPresetList();
         m_services.SetStatusText(WorkflowTexts::FolderPrompt());
         return WorkflowOutcome::Told(Kind::Cancelled, folder);
@@ -299,9 +328,8 @@ bool CKestruneDoc::ScanFolder(const QString& folder) {
     FolderScan scan(m_progress);
     const size_t known = m_scanned.size();
     const bool finished = scan.Run(folder, m_scanned, m_skipped);
-    m_presetPaths.reserve(m_presetPaths.size() + static_cast<qsizetype>(m_scanned.size() - known));
-    for (size_t i = known; i < m_scanned.size(); ++i)
-        m_presetPaths.append(m_scanned[i].path);
+    for (size_t row = known; m_chosenPaths && row < m_scanned.size(); ++row)
+        m_chosenPaths->append(m_scanned.Path(row));
     return finished;
 }
 
@@ -314,12 +342,11 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
         scannedModel = m_convertTo;
     const uint8_t askedModel = scannedModel.value_or(sysex::kModelAxeFx2);
     const int bankCount = sysex::BankCount(askedModel);
-    // The scanned list is lent to the dialog rather than copied: at tens of thousands of presets
-    // a copy would be the build's largest allocation.
-    ReorderRequest request{std::move(m_scanned), askedModel, bankCount,
-                           sysex::CarriesEmptyPreset(askedModel)};
+    // The request shares the scan's store: at tens of thousands of presets a copy would be the
+    // build's largest allocation.
+    const ReorderRequest request{m_scanned, askedModel, bankCount,
+                                 sysex::CarriesEmptyPreset(askedModel)};
     const std::optional<ReorderAnswer> answer = m_services.RunReorderDialog(request);
-    m_scanned = std::move(request.presets);
     if (!answer) {
         m_buildFailure = WorkflowOutcome::Told(Kind::Cancelled);
         return false;
@@ -330,10 +357,8 @@ bool CKestruneDoc::BuildBank(std::vector<uint8_t>& bank) {
             WorkflowTexts::BankNotOfModel(answer->bankIndex, ModelNameOf(askedModel), bankCount));
         return false;
     }
-    m_presetPaths = answer->order;
-    if (m_presetPaths.size() > kBankSlots)
-        m_presetPaths.resize(kBankSlots);
-    BankPlan plan{m_presetPaths, static_cast<uint8_t>(answer->bankIndex), answer->fillFreeSlots,
+    m_chosenPaths = ChosenPaths(*answer, m_scanned);
+    BankPlan plan{*m_chosenPaths, static_cast<uint8_t>(answer->bankIndex), answer->fillFreeSlots,
                   scannedModel, answer->names};
     plan.convertOtherModel = m_convertTo.has_value();
     // Built apart and handed over whole, so that a read error leaves the caller's bank as it was.

@@ -59,7 +59,8 @@ public:
     // else is NotABank, and nothing is shown: the window's words for it speak of dropping.
     WorkflowOutcome ExtractPresetsOf(const QString& path);
 
-    const QStringList& PresetPaths() const { return m_presetPaths; }
+    // The presets' paths: those found, or once the Reorder dialog gave its order, those it took.
+    QStringList PresetPaths() const;
 
     // Builds take presets of the XL and the XL+ alike into a bank of this model (sysex::kModelXl
     // or kModelXlPlus), those of the other rewritten for it; none: one model a bank, as it is.
@@ -84,13 +85,15 @@ private:
     WorkflowOutcome WritePresetFiles(const std::vector<sysex::t_preset>& presets,
                                      const QString& folder, const QString& bankPath);
     void ClearPresetList();
+    qsizetype PresetCount() const;
 
     UiServices& m_services;
     WorkProgress& m_progress;
     FileContentIo m_plainIo;
     FileContentIo& m_io;
-    QStringList m_presetPaths;
-    std::vector<ReorderPreset> m_scanned;
+    ScannedPresets m_scanned;
+    // The paths the Reorder dialog's order took, at most the bank's slots; none before it ends.
+    std::optional<QStringList> m_chosenPaths;
     // What the last successful build made: its bank, and how many presets it holds when the
     // model has no empty preset to fill the other slots with (none otherwise).
     int m_builtBankIndex = 0;

@@ -34,8 +34,9 @@ struct SaveFileChoice {
 using ReorderPreset = ScannedPreset;
 
 // What the Reorder dialog is opened on: every preset found, in scan order, and the bank's model.
+// The presets are the scan's own store, shared: a copy of the request copies none of them.
 struct ReorderRequest {
-    std::vector<ReorderPreset> presets;
+    ScannedPresets presets;
     uint8_t modelByte = 3;
     int bankCount = 3;         // banks of the model: the choice offers A up to this many
     bool fillAvailable = true; // the model has an empty preset for the other slots
@@ -47,6 +48,9 @@ struct ReorderAnswer {
     int bankIndex = 0; // 0 for bank A
     bool fillFreeSlots = true;
     QMap<QString, QString> names; // presets renamed for this bank, by path (BankPlan::names)
+    // Or `order` as the rows of the request's presets, each once, which makes no path
+    // for the presets that are not taken; it stands for the order when it is not empty.
+    std::vector<uint32_t> rows = {};
 };
 
 // The answer to "build the bank from the first 128 presets?".

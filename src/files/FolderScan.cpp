@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ bool EndsWithSyx(const QByteArray& name) {
     return true;
 }
 
-// Of exactly its length: every preset found keeps its path for the whole build.
+// The path of an entry that is told or walked, of exactly its length.
 QString JoinPath(const QString& folder, const QString& name) {
     const bool separated = folder.endsWith(u'/');
     QString path;
@@ -130,6 +131,16 @@ struct FolderScan::Entry {
     FileIdentity identity;
 };
 
+// The folder being walked, as it is shown and as the system holds it; its number in the store
+// once a preset of it was taken.
+struct FolderScan::Folder {
+    const QString& path;
+    const QByteArray& encoded;
+    std::optional<uint32_t> number;
+
+    QString PathOf(const Entry& entry) const { return JoinPath(path, entry.name); }
+};
+
 namespace {
 
 // Whether the listing's type leaves it open that the entry is a folder or a candidate: a folder,
@@ -141,7 +152,7 @@ bool MayMatter(unsigned char type, const QByteArray& rawName) {
 
 } // namespace
 
-bool FolderScan::Run(const QString& folder, std::vector<ScannedPreset>& presets,
+bool FolderScan::Run(const QString& folder, ScannedPresets& presets,
                      std::vector<SkippedEntry>& skipped) {
     m_presets = &presets;
     m_skipped = &skipped;
@@ -191,47 +202,46 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return NaturalNameLess(a.name, b.name); });
     m_services.ReportProgress({m_entriesSeen, 0, folder});
+    Folder walked{folder, encodedFolder, std::nullopt};
     for (const Entry& entry : entries) {
         if (m_cancelled || (m_cancelled = m_services.CancelRequested()))
             return;
         ++m_entriesSeen;
-        LookAt(folder, encodedFolder, entry);
+        LookAt(walked, entry);
     }
 }
 
 // Paths are built from the folder path as it was received, so every entry starts with it.
-void FolderScan::LookAt(const QString& folder, const QByteArray& encodedFolder,
-                        const Entry& entry) {
+void FolderScan::LookAt(Folder& folder, const Entry& entry) {
     if (!entry.lookedUp)
         return;
     if (entry.lookUpError != 0) {
         if (!NamesNoFile(entry.lookUpError))
-            Skip(JoinPath(folder, entry.name), qt_error_string(entry.lookUpError));
+            Skip(folder.PathOf(entry), qt_error_string(entry.lookUpError));
         return;
     }
     const bool isFolder = S_ISDIR(entry.mode);
     if (!isFolder && !(S_ISREG(entry.mode) && EndsWithSyx(entry.rawName)))
         return;
-    const QString path = JoinPath(folder, entry.name);
     if (QFile::encodeName(entry.name) != entry.rawName) {
-        Skip(path, NameNotText());
+        Skip(folder.PathOf(entry), NameNotText());
         return;
     }
-    const QByteArray encodedPath = JoinPath(encodedFolder, entry.rawName);
+    const QByteArray encodedPath = JoinPath(folder.encoded, entry.rawName);
     if (isFolder) {
         if (m_walkedFolders.insert(entry.identity).second)
-            Walk(path, encodedPath);
+            Walk(folder.PathOf(entry), encodedPath);
         return;
     }
     if (m_listedPresets.insert(entry.identity).second)
-        TakePresetFile(path, encodedPath, entry.length);
+        TakePresetFile(folder, entry, encodedPath);
 }
 
 // A candidate is classified and named from its leading bytes and its length; it is read whole
 // only in the rare case that its first data block's name lies beyond them. Bank assembly reads
 // and checks the presets taken whole.
-void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPath,
-                                uint64_t length) {
+void FolderScan::TakePresetFile(Folder& folder, const Entry& entry, const QByteArray& encodedPath) {
+    const uint64_t length = entry.length;
     // Dump lengths are unsigned 32-bit: a larger file is no dump, and is never opened.
     if (length > kLargestDumpFile)
         return;
@@ -242,7 +252,7 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
     case dumpfile::DumpFileError::CannotOpen:
     case dumpfile::DumpFileError::CannotRead:
         if (!NamesNoFile(lead.systemError))
-            Skip(path, dumpfile::UnreadableReason(lead.error, lead.systemError));
+            Skip(folder.PathOf(entry), dumpfile::UnreadableReason(lead.error, lead.systemError));
         return;
     default: // gone meanwhile: no preset
         return;
@@ -259,22 +269,25 @@ void FolderScan::TakePresetFile(const QString& path, const QByteArray& encodedPa
             if (whole.error != dumpfile::DumpFileError::None) {
                 // As for the first read: gone, or no longer a regular file, is no preset.
                 if (IsReadFailure(whole.error) && !NamesNoFile(whole.systemError))
-                    Skip(path, whole.Reason());
+                    Skip(folder.PathOf(entry), whole.Reason());
                 return;
             }
             name = sysex::ReadPresetName(header, whole.bytes);
         }
-        m_presets->push_back({path,
-                              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                              bytes[sysex::kModelByteOffset]});
+        if (!folder.number)
+            folder.number = m_presets->AddFolder(
+                {folder.encoded.constData(), static_cast<size_t>(folder.encoded.size())});
+        m_presets->Append(*folder.number,
+                          {entry.rawName.constData(), static_cast<size_t>(entry.rawName.size())},
+                          name, bytes[sysex::kModelByteOffset]);
     } else if (sysex::BeginsAsSystemDump(bytes)) {
         // The unit's system data is told only whole, so a file that begins as it is read whole.
         const dumpfile::DumpFileContent whole =
             dumpfile::ReadDumpFile(AsFileSystemPath(encodedPath));
         if (whole.error == dumpfile::DumpFileError::None)
-            SkipOtherDump(path, sysex::RecogniseOtherDump(whole.bytes));
+            SkipOtherDump(folder.PathOf(entry), sysex::RecogniseOtherDump(whole.bytes));
     } else {
-        SkipOtherDump(path, sysex::RecogniseOtherDump(bytes));
+        SkipOtherDump(folder.PathOf(entry), sysex::RecogniseOtherDump(bytes));
     }
 }
 

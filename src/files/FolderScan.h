@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "ScannedPresets.h"
 #include "WorkProgress.h"
 #include "sysex/OtherDumps.h"
 
@@ -21,13 +22,6 @@ struct SkippedEntry {
     QString reason; // the system's words, or what the program cannot do with the entry
 };
 
-// One single-preset file the scan found.
-struct ScannedPreset {
-    QString path;
-    QString storedName;    // the name inside the preset, which may differ from the file name
-    uint8_t modelByte = 3; // header byte 4
-};
-
 class FolderScan {
 public:
     explicit FolderScan(WorkProgress& progress) : m_services(progress) {}
@@ -36,19 +30,19 @@ public:
     // first, a subfolder's presets where the subfolder stands among its siblings, names in
     // natural order; each with its model and stored name as read. Paths start with the folder
     // as it was given. False when the user cancelled.
-    bool Run(const QString& folder, std::vector<ScannedPreset>& presets,
-             std::vector<SkippedEntry>& skipped);
+    bool Run(const QString& folder, ScannedPresets& presets, std::vector<SkippedEntry>& skipped);
 
 private:
     struct Entry;
+    struct Folder;
     void Walk(const QString& folder, const QByteArray& encodedFolder);
-    void LookAt(const QString& folder, const QByteArray& encodedFolder, const Entry& entry);
-    void TakePresetFile(const QString& path, const QByteArray& encodedPath, uint64_t length);
+    void LookAt(Folder& folder, const Entry& entry);
+    void TakePresetFile(Folder& folder, const Entry& entry, const QByteArray& encodedPath);
     void Skip(const QString& path, const QString& reason);
     void SkipOtherDump(const QString& path, const sysex::t_other_dump& other);
 
     WorkProgress& m_services;
-    std::vector<ScannedPreset>* m_presets = nullptr;
+    ScannedPresets* m_presets = nullptr;
     std::vector<SkippedEntry>* m_skipped = nullptr;
     std::set<FileIdentity> m_walkedFolders;
     std::set<FileIdentity> m_listedPresets;

@@ -225,7 +225,7 @@ TEST_F(ScanFolderTest, NamesEachPresetFromItsFirstDataBlock) {
     m_doc.BuildBank(bank);
 
     ASSERT_EQ(m_ui.reorderRequests.size(), 1u);
-    const std::vector<ReorderPreset>& presets = m_ui.reorderRequests.front().presets;
+    const ScannedPresets& presets = m_ui.reorderRequests.front().presets;
     ASSERT_EQ(presets.size(), std::size(kCases));
     for (size_t i = 0; i < presets.size(); ++i) {
         EXPECT_EQ(presets[i].path, PathOf(std::string("in/") + kCases[i].file));
@@ -269,4 +269,28 @@ TEST_F(ScanFolderTest, NamesRealPresetsAsTheirWholeBytesDo) {
         named[number] = preset.storedName;
     }
     EXPECT_EQ(named, expected);
+}
+
+// The scan keeps paths as the system's bytes and makes text of them only to show or open them:
+// names beyond ASCII, and ones that look like markup or a placeholder, come back as they are and
+// are read into the bank.
+TEST_F(ScanFolderTest, FindsAndBuildsNamesBeyondAsciiAsTheyAre) {
+    const char* const kNames[] = {"in/Clé/1 Überdrive.syx", "in/Clé/2 日本 トーン.syx",
+                                  "in/Clé/3 %1 & <b>.syx", "in/Ωmega 4.syx"};
+    QStringList paths;
+    std::vector<Bytes> contents;
+    for (const char* name : kNames) {
+        contents.push_back(Preset(std::to_string(contents.size())));
+        paths.append(Put(name, contents.back()));
+    }
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
+
+    m_doc.ScanFolder(PathOf("in"));
+    EXPECT_EQ(m_doc.PresetPaths(), paths);
+    Bytes bank;
+    ASSERT_TRUE(m_doc.BuildBank(bank));
+
+    EXPECT_EQ(m_ui.Count(Shown::Warning), 0);
+    EXPECT_EQ(bank, fixtures::BuiltBank(contents));
+    EXPECT_EQ(m_doc.PresetPaths(), paths);
 }

@@ -4,6 +4,7 @@
 #include "document/DeviceWorkflows.h"
 #include "document/UnitBackup.h"
 #include "document/UnitCabs.h"
+#include "document/UnitRestore.h"
 #include "sysex/CabDump.h"
 
 #include "support/FakeUnit.h"
@@ -195,6 +196,47 @@ TEST_F(NoTextDataHome, AKeptCabSendKeepsInsideTheNamedFolder) {
     EXPECT_EQ(NamesIn(kept / "cabs"), (std::set<std::string>{"cab-005.syx"}));
     EXPECT_EQ(fixtures::ReadFile(kept / "cabs" / "cab-005.syx"), before);
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"cab.syx", kNoTextName}));
+}
+
+// A restore: each bank's keeping lands in the one folder inside the named one; the system data,
+// which is received through Qt's file classes, is refused before it is sent, the unit's own left.
+TEST_F(NoTextDataHome, ARestoreKeepsItsBanksInsideAndRefusesTheSystemData) {
+    const Bytes backupSystem = fake::MadeUpSystemData();
+    std::vector<Bytes> unitSlots = fake::PresetsOf(backupSystem);
+    unitSlots[7] = fake::NumberedPreset("Changed", 384 + 7);
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    behaviour.systemData = fixtures::Concat(unitSlots);
+    fake::FakeUnit unit(behaviour);
+    const Bytes bankA = unit.HeldBank(0);
+    const Bytes bankB = unit.HeldBank(1);
+    const Bytes fileA = fake::NumberedBank(0);
+    const Bytes fileB = fake::NumberedBank(1);
+    fs::create_directory(dir.Path() / "backup");
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", fileA);
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-B.syx", fileB);
+    fixtures::WriteFile(dir.Path() / "backup" / "system.syx", backupSystem);
+    ScriptedUiServices services;
+    RestoreRequest request;
+    request.folder = ToQString(dir.Path() / "backup");
+    request.port = QString::fromStdString(unit.PortPath());
+    request.system = true;
+    request.silenceMs = 300;
+    const DeviceOutcome outcome = UnitRestore(services).RestoreBanks(request);
+    unit.Stop();
+
+    EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("XDG_DATA_HOME")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(unit.HeldBank(0), fileA);
+    EXPECT_EQ(unit.HeldBank(1), fileB);
+    EXPECT_EQ(unit.SystemData(), behaviour.systemData);
+    const fs::path kept = OnlyKeptFolder();
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx", "bank-B.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
+    EXPECT_EQ(fixtures::ReadFile(kept / "bank-B.syx"), bankB);
+    EXPECT_EQ(outcome.keptIn, QFile::decodeName(Encoded(kept)));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"backup", kNoTextName}));
 }
 
 // The folder offered to the file manager is reached by its own bytes, not by the mended name.

@@ -773,8 +773,8 @@ void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
 
 void DeviceCommands::OpenInFileManager(const QString& folder) {
     // A folder URL to the desktop, never a command line: nothing in the path can become an
-    // argument or a command.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+    // argument or a command. Its bytes as the system names the folder.
+    if (!QDesktopServices::openUrl(backupfolders::LocalFileUrl(folder))) {
         //: %1 is a folder.
         Warn(QCoreApplication::translate("DeviceCommands",
                                          "No file manager could be started to show %1.")

@@ -166,13 +166,12 @@ void TakeOverAttributes(int fd, const struct stat& replaced) {
 }
 
 // Writes the bytes to a temporary file beside the target and gives it the target's name.
-FileWriteResult WriteThroughTemporary(FileContentIo& io, const QString& path,
+FileWriteResult WriteThroughTemporary(FileContentIo& io, const QByteArray& target,
                                       std::span<const uint8_t> bytes,
                                       WholeFileWriter::Existing existing, bool flushToDisk,
                                       const struct stat* replaced,
                                       const std::function<bool()>& stopRequested) {
     const auto stopped = [&stopRequested] { return stopRequested && stopRequested(); };
-    const QByteArray target = QFile::encodeName(path);
     TemporaryFile temporary(target);
     FileDescriptorDevice file;
     const int fd = temporary.TakeDescriptor();
@@ -242,15 +241,21 @@ FileWriteResult WholeFileWriter::ReplaceAtomically(const QString& path,
     const bool replacing = existing == Existing::Replace &&
                            ::stat(QFile::encodeName(path).constData(), &replaced) == 0 &&
                            S_ISREG(replaced.st_mode);
-    return WriteThroughTemporary(m_io, path, bytes, existing, true, replacing ? &replaced : nullptr,
-                                 m_stopRequested);
+    return WriteThroughTemporary(m_io, QFile::encodeName(path), bytes, existing, true,
+                                 replacing ? &replaced : nullptr, m_stopRequested);
 }
 
 FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                               const FileIdentity& neverOver) const {
     if (!MayTakeName(path, neverOver))
         return NotCreated(KeptFile());
-    return WriteThroughTemporary(m_io, path, bytes, Existing::Replace, false, nullptr,
+    return WriteThroughTemporary(m_io, QFile::encodeName(path), bytes, Existing::Replace, false,
+                                 nullptr, m_stopRequested);
+}
+
+FileWriteResult WholeFileWriter::WriteNewNamedFile(const QByteArray& path,
+                                                   std::span<const uint8_t> bytes) const {
+    return WriteThroughTemporary(m_io, path, bytes, Existing::NeverReplace, true, nullptr,
                                  m_stopRequested);
 }
 

@@ -3,11 +3,14 @@
 // folder a backup, named for when it was made. Kestrune never deletes one.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace backupfolders {
@@ -16,10 +19,22 @@ namespace backupfolders {
 // one is invalid by the XDG rule and ignored for $HOME/.local/share).
 QString BackupsRoot();
 
-// Why the backups folder cannot be used, before anything is made: its name from the environment
-// is not text that names the same folder again (bytes that are no UTF-8), so a folder beside the
-// named one would be made instead. None when it can be used.
-std::optional<QString> BackupsRootProblem();
+// The bytes the system names `path` by. The data home's name is used byte for byte as the
+// system gives it: a path under the backups root is named by the root's own bytes, which a
+// QString may not hold (bytes that are no UTF-8 come back as U+FFFD, the name of another folder);
+// any other path as Qt encodes it. Every folder and file made under the root is made through
+// this, and the QString paths only show it.
+QByteArray PathBytes(const QString& path);
+
+// Why `path` is not named by its text alone (PathBytes differs from what Qt would encode), so
+// that Qt's file classes given it would reach another folder; worded for the user. None when
+// they reach the folder it names.
+std::optional<QString> TextNameProblem(const QString& path);
+
+// A file URL of `path` from the bytes PathBytes gives, each byte that is no UTF-8 text
+// percent-encoded as it is, for a file manager to reach the folder itself: QUrl::fromLocalFile
+// would mend such a name.
+QUrl LocalFileUrl(const QString& path);
 
 // A folder made by this call under the backups root, named as NewBackupFolder names one; a name
 // that is taken, even by a link or by another run in the same second, is never used, but skipped
@@ -43,5 +58,14 @@ QString BankFileName(int bank);
 // written or nothing of them is left (nor the folder, when it was made here): why, otherwise.
 std::optional<QString> KeepBanks(const QString& folder,
                                  const std::map<int, std::vector<uint8_t>>& banks);
+
+// Writes `bytes` as `name` inside `folder` (a name such as "cabs/cab-006.syx" has its folder),
+// making the folders that are missing; a name already taken is never replaced. Either the file is
+// written whole or nothing is left of it, nor of the folders made here: why, otherwise.
+std::optional<QString> KeepFile(const QString& folder, const QString& name,
+                                std::span<const uint8_t> bytes);
+
+// Removes `folder` when it is empty, as a keeping that failed leaves the folder it was given.
+void RemoveEmptyFolder(const QString& folder);
 
 } // namespace backupfolders

@@ -568,7 +568,7 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     if (!problem) {
         problem = backupfolders::KeepBanks(folder, read.banks);
         if (problem && request.keepFolder.isEmpty())
-            QDir().rmdir(folder);
+            backupfolders::RemoveEmptyFolder(folder);
     }
     if (problem) {
         DeviceOutcome failed =

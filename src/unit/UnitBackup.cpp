@@ -228,6 +228,15 @@ std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress,
 } // namespace
 
 DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
+    // The backup writes and reads back through Qt's file classes, which cannot name a data home
+    // whose name is no UTF-8 text: refused, never made under a mended name.
+    if (const std::optional<QString> unnamed = backupfolders::TextNameProblem(request.folder))
+        //: %1 is the folder, %2 why it cannot be named.
+        return DeviceOutcome::Of(
+            Kind::CouldNotWrite, request.folder,
+            QCoreApplication::translate("UnitBackup", "Could not back up into %1: %2. Nothing was "
+                                                      "asked of the unit.")
+                .arg(request.folder, *unnamed));
     bool madeFolder = false;
     if (std::optional<DeviceOutcome> refused = RefusedFolder(request.folder, madeFolder))
         return *refused;

@@ -279,24 +279,9 @@ std::optional<DeviceOutcome> CabSend::Keep(int number, std::span<const uint8_t> 
         same.presetsAlreadyThere = 1;
         return same;
     }
-    const QString folder = QDir(keepFolder).filePath(kCabsFolder);
-    const bool madeKeepFolder = !QFileInfo::exists(keepFolder);
-    std::optional<QString> problem;
-    if (!QDir().mkpath(folder))
-        //: %1 is a folder.
-        problem = QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")
-                      .arg(folder);
-    const QString path = QDir(keepFolder).filePath(UnitCabs::CabFileName(number));
-    if (!problem) {
-        if (std::optional<QString> reason = WriteCab(path, held.bytes, false))
-            //: %1 is a file, %2 why it could not be written.
-            problem = QCoreApplication::translate("BackupFolders", "%1 could not be written: %2")
-                          .arg(path, *reason);
-    }
-    if (problem) {
-        QDir().rmdir(folder);
-        if (madeKeepFolder)
-            QDir().rmdir(keepFolder);
+    // Made and written by the folder's own bytes: a data home whose name is no UTF-8 text too.
+    if (const std::optional<QString> problem =
+            backupfolders::KeepFile(keepFolder, UnitCabs::CabFileName(number), held.bytes)) {
         DeviceOutcome failed =
             DeviceOutcome::Of(Kind::CouldNotWrite, m_path,
                               //: %1 is why the cab could not be kept.

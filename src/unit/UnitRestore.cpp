@@ -344,6 +344,20 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             }
             folder = made.folder;
         }
+        // The receive writes through Qt's file classes, which cannot name a data home whose name
+        // is no UTF-8 text: refused, never written into a folder of a mended name.
+        if (const std::optional<QString> unnamed = backupfolders::TextNameProblem(folder)) {
+            if (keepFolder.isEmpty())
+                backupfolders::RemoveEmptyFolder(folder);
+            DeviceOutcome failed = DeviceOutcome::Of(
+                Kind::CouldNotWrite, request.folder,
+                QCoreApplication::translate("UnitRestore",
+                                            "The unit's system data could not be kept: %1. "
+                                            "The system data was not sent.")
+                    .arg(*unnamed));
+            failed.keepingFailed = true;
+            return failed;
+        }
         ReceiveRequest keep;
         keep.target = QDir(folder).filePath(kSystemFileName);
         keep.port = request.port;
@@ -353,7 +367,7 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             QDir().mkpath(keepFolder); // the caller's folder, made when missing
         DeviceOutcome kept = workflows.ReceiveBank(keep);
         if (!kept.Succeeded()) {
-            QDir().rmdir(folder); // only when nothing else was kept in it
+            backupfolders::RemoveEmptyFolder(folder); // only when nothing else was kept in it
             //: %1 says why the unit's system data could not be kept.
             kept.message =
                 QCoreApplication::translate(

@@ -1,7 +1,11 @@
 // Where kept banks go: the XDG data folder read as the system gives it, and each keeping into a
 // folder of its own. Each case checks what stands on disk at the end, and what the unit holds.
 #include "unit/BackupFolders.h"
+#include "sysex/CabDump.h"
 #include "unit/DeviceWorkflows.h"
+#include "unit/UnitBackup.h"
+#include "unit/UnitCabs.h"
+#include "unit/UnitRestore.h"
 
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
@@ -15,9 +19,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +84,11 @@ QByteArray Encoded(const fs::path& path) {
     return QByteArray::fromStdString(path.string());
 }
 
+// A path as Kestrune shows it: the bytes that are no UTF-8 text mended.
+QString ShownName(const fs::path& path) {
+    return QFile::decodeName(Encoded(path));
+}
+
 // A relative value is no data folder (the XDG rule): the home's .local/share is used, and
 // nothing is made under the current folder.
 TEST(BackupFolders, ARelativeDataHomeIsIgnored) {
@@ -108,66 +121,188 @@ TEST(BackupFolders, ARelativeDataHomeIsIgnored) {
     }
 }
 
-// A data folder whose name is no UTF-8: never a folder beside it under a mended name. A send that
-// would keep into it sends nothing and says why.
-TEST(BackupFolders, ADataHomeThatIsNoTextIsNeverRenamed) {
-    const fixtures::TempDir dir;
-    const fs::path named = dir.Path() / "nu\xE9";
-    fs::create_directories(named);
-    const ScopedVariable data("XDG_DATA_HOME", Encoded(named));
+// A data folder named with a byte that is no UTF-8 text, made from the raw bytes; and the name
+// Qt mends it to (U+FFFD for the byte), which must never appear beside it.
+const std::string kNoTextName = "nu\xE9";
+const std::string kMendedName = "nu\xEF\xBF\xBD";
 
-    const backupfolders::MadeBackupFolder made =
-        backupfolders::MakeNewBackupFolder(QDateTime::currentDateTime());
-    ASSERT_TRUE(made.problem.has_value());
-    EXPECT_TRUE(made.folder.isEmpty());
+class NoTextDataHome : public ::testing::Test {
+protected:
+    fixtures::TempDir dir;
+    const fs::path named = dir.Path() / kNoTextName;
+    const fs::path backups = named / "kestrune" / "backups";
 
-    const Bytes file = fake::NumberedBank(1);
-    fixtures::WriteFile(dir.Path() / "b.syx", file);
+    void SetUp() override { ASSERT_EQ(::mkdir(named.c_str(), 0777), 0); }
+
+    // The one folder the backups root holds, checked to be the only one.
+    fs::path OnlyKeptFolder() const {
+        const std::set<std::string> folders = NamesIn(backups);
+        EXPECT_EQ(folders.size(), 1u);
+        return folders.empty() ? fs::path() : backups / *folders.begin();
+    }
+
+    ScopedVariable data{"XDG_DATA_HOME", QByteArray::fromStdString(named.string())};
+};
+
+// A kept send: the bank it overwrote inside the named folder, byte for byte; the send goes.
+TEST_F(NoTextDataHome, AKeptSendKeepsInsideTheNamedFolder) {
+    const Bytes file = fake::NumberedBank(0);
+    fixtures::WriteFile(dir.Path() / "a.syx", file);
     fake::FakeUnitBehaviour behaviour;
     behaviour.memory = fake::MadeUpMemory(3);
     fake::FakeUnit unit(behaviour);
-    const std::map<int, Bytes> before = unit.Memory();
+    const Bytes bankA = unit.HeldBank(0);
+    const Bytes bankB = unit.HeldBank(1);
     ScriptedUiServices services;
     SendRequest request;
-    request.file = ToQString(dir.Path() / "b.syx");
+    request.file = ToQString(dir.Path() / "a.syx");
     request.port = QString::fromStdString(unit.PortPath());
     request.silenceMs = 300;
     const DeviceOutcome outcome =
         DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
+    unit.Stop();
+
+    ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
+    EXPECT_EQ(unit.HeldBank(0), file);
+    EXPECT_EQ(unit.HeldBank(1), bankB);
+    const fs::path kept = OnlyKeptFolder();
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
+    // Shown as far as it can be: the same folder, the byte that is no text mended.
+    EXPECT_EQ(outcome.keptIn, QFile::decodeName(QByteArray::fromStdString(kept.string())));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"a.syx", kNoTextName}));
+}
+
+// A kept cab: the user cab a send overwrote inside the named folder, its cabs folder made there.
+TEST_F(NoTextDataHome, AKeptCabSendKeepsInsideTheNamedFolder) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.cabs = fake::HeldCabs(10);
+    const Bytes before = behaviour.cabs->at(5);
+    fake::FakeUnit unit(behaviour);
+    const Bytes cab = *sysex::PlaceCab(fixtures::MakeCabDumpAt("Hall", {0x7F}, 0x03, 9),
+                                       {sysex::t_cab_place::Kind::UserCab, 5});
+    fixtures::WriteFile(dir.Path() / "cab.syx", cab);
+    ScriptedUiServices services;
+    CabSendRequest request;
+    request.file = ToQString(dir.Path() / "cab.syx");
+    request.port = QString::fromStdString(unit.PortPath());
+    request.place = sysex::t_cab_place{sysex::t_cab_place::Kind::UserCab, 5};
+    request.silenceMs = 300;
+    const DeviceOutcome outcome = UnitCabs(services, fixtures::MarkedAdvice()).SendCab(request);
+    unit.Stop();
+
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
+    EXPECT_EQ(unit.Cabs().at(5), cab);
+    const fs::path kept = OnlyKeptFolder();
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"cabs"}));
+    EXPECT_EQ(NamesIn(kept / "cabs"), (std::set<std::string>{"cab-005.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(kept / "cabs" / "cab-005.syx"), before);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"cab.syx", kNoTextName}));
+}
+
+// A restore: each bank's keeping lands in the one folder inside the named one; the system data,
+// which is received through Qt's file classes, is refused before it is sent, the unit's own left.
+TEST_F(NoTextDataHome, ARestoreKeepsItsBanksInsideAndRefusesTheSystemData) {
+    const Bytes backupSystem = fake::MadeUpSystemData();
+    std::vector<Bytes> unitSlots = fake::PresetsOf(backupSystem);
+    unitSlots[7] = fake::NumberedPreset("Changed", 384 + 7);
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    behaviour.systemData = fixtures::Concat(unitSlots);
+    fake::FakeUnit unit(behaviour);
+    const Bytes bankA = unit.HeldBank(0);
+    const Bytes bankB = unit.HeldBank(1);
+    const Bytes fileA = fake::NumberedBank(0);
+    const Bytes fileB = fake::NumberedBank(1);
+    fs::create_directory(dir.Path() / "backup");
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-A.syx", fileA);
+    fixtures::WriteFile(dir.Path() / "backup" / "bank-B.syx", fileB);
+    fixtures::WriteFile(dir.Path() / "backup" / "system.syx", backupSystem);
+    ScriptedUiServices services;
+    RestoreRequest request;
+    request.folder = ToQString(dir.Path() / "backup");
+    request.port = QString::fromStdString(unit.PortPath());
+    request.system = true;
+    request.silenceMs = 300;
+    const DeviceOutcome outcome =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(request);
+    unit.Stop();
 
     EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.keepingFailed);
-    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Nothing was sent.")))
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("XDG_DATA_HOME")))
         << outcome.message.toStdString();
-    EXPECT_TRUE(unit.DumpReceived().empty());
-    EXPECT_EQ(unit.Memory(), before);
-    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"b.syx", "nu\xE9"}));
+    EXPECT_EQ(unit.HeldBank(0), fileA);
+    EXPECT_EQ(unit.HeldBank(1), fileB);
+    EXPECT_EQ(unit.SystemData(), behaviour.systemData);
+    const fs::path kept = OnlyKeptFolder();
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx", "bank-B.syx"}));
+    EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
+    EXPECT_EQ(fixtures::ReadFile(kept / "bank-B.syx"), bankB);
+    EXPECT_EQ(outcome.keptIn, QFile::decodeName(Encoded(kept)));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"backup", kNoTextName}));
+}
+
+// The folder offered to the file manager is reached by its own bytes, not by the mended name.
+TEST_F(NoTextDataHome, AFolderIsOfferedByItsOwnBytes) {
+    const QString shown = backupfolders::BackupsRoot() + QStringLiteral("/2026-12-17-161302");
+    const QByteArray expected = "file://" + Encoded(dir.Path()).toPercentEncoding("/") +
+                                "/nu%E9/kestrune/backups/2026-12-17-161302";
+    EXPECT_EQ(backupfolders::LocalFileUrl(shown).toEncoded(), expected);
+    EXPECT_EQ(backupfolders::LocalFileUrl(ToQString(dir.Path() / "other")),
+              QUrl::fromLocalFile(ToQString(dir.Path() / "other")));
+}
+
+// A whole backup into a folder proposed under it is refused before the unit is asked, with
+// nothing made under the mended name: its files are written through Qt's file classes.
+TEST_F(NoTextDataHome, AWholeBackupIsRefusedBeforeTheUnit) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    fake::FakeUnit unit(behaviour);
+    ScriptedUiServices services;
+    BackupRequest request;
+    request.folder = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
+    request.port = QString::fromStdString(unit.PortPath());
+    const DeviceOutcome outcome =
+        UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);
+    unit.Stop();
+
+    EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("XDG_DATA_HOME")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(unit.Received().empty());
     EXPECT_TRUE(fs::is_empty(named));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{kNoTextName}));
 }
 
 // A name taken when the folder is made (a link, another run's folder) is skipped for the next
 // free one; the link's target and the other folder are left as they were.
 TEST(BackupFolders, ANewFolderIsMadeNeverFoundOrFollowed) {
-    const fixtures::TempDir dir;
-    const ScopedVariable data("XDG_DATA_HOME", Encoded(dir.Path() / "data"));
-    const fs::path backups = dir.Path() / "data" / "kestrune" / "backups";
-    fs::create_directories(backups);
-    fs::create_directories(dir.Path() / "elsewhere");
-    const QDateTime when =
-        QDateTime::fromString(QStringLiteral("2026-12-17T16:13:02"), Qt::ISODate);
-    fs::create_directory_symlink(dir.Path() / "elsewhere", backups / "2026-12-17-161302");
-    fs::create_directory(backups / "2026-12-17-161302-2");
-    fs::create_symlink(dir.Path() / "missing", backups / "2026-12-17-161302-3");
+    for (const std::string& home : {std::string("data"), kNoTextName}) {
+        SCOPED_TRACE(home);
+        const fixtures::TempDir dir;
+        const ScopedVariable data("XDG_DATA_HOME", Encoded(dir.Path() / home));
+        const fs::path backups = dir.Path() / home / "kestrune" / "backups";
+        fs::create_directories(backups);
+        fs::create_directories(dir.Path() / "elsewhere");
+        const QDateTime when =
+            QDateTime::fromString(QStringLiteral("2026-12-17T16:13:02"), Qt::ISODate);
+        fs::create_directory_symlink(dir.Path() / "elsewhere", backups / "2026-12-17-161302");
+        fs::create_directory(backups / "2026-12-17-161302-2");
+        fs::create_symlink(dir.Path() / "missing", backups / "2026-12-17-161302-3");
 
-    const backupfolders::MadeBackupFolder first = backupfolders::MakeNewBackupFolder(when);
-    const backupfolders::MadeBackupFolder second = backupfolders::MakeNewBackupFolder(when);
-    ASSERT_FALSE(first.problem.has_value()) << first.problem->toStdString();
-    ASSERT_FALSE(second.problem.has_value()) << second.problem->toStdString();
-    EXPECT_EQ(first.folder, ToQString(backups / "2026-12-17-161302-4"));
-    EXPECT_EQ(second.folder, ToQString(backups / "2026-12-17-161302-5"));
-    EXPECT_FALSE(fs::is_symlink(first.folder.toStdString()));
-    EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
-    EXPECT_FALSE(fs::exists(dir.Path() / "missing")) << "a dangling link is not followed either";
+        const backupfolders::MadeBackupFolder first = backupfolders::MakeNewBackupFolder(when);
+        const backupfolders::MadeBackupFolder second = backupfolders::MakeNewBackupFolder(when);
+        ASSERT_FALSE(first.problem.has_value()) << first.problem->toStdString();
+        ASSERT_FALSE(second.problem.has_value()) << second.problem->toStdString();
+        EXPECT_EQ(first.folder, ShownName(backups / "2026-12-17-161302-4"));
+        EXPECT_EQ(second.folder, ShownName(backups / "2026-12-17-161302-5"));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(backups / "2026-12-17-161302-4")));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(backups / "2026-12-17-161302-5")));
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
+        EXPECT_FALSE(fs::exists(dir.Path() / "missing"))
+            << "a dangling link is not followed either";
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"elsewhere", home}));
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "sysex/DumpLayout.h"
 
 #include <map>
-#include <thread>
 #include <utility>
 #include <vector>
 

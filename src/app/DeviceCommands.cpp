@@ -247,7 +247,7 @@ void DeviceCommands::BackUpBank() {
         return;
     }
     QStringList items;
-    for (int bank = 0; bank < 6; ++bank) {
+    for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
         items.append(BankItem(bank));
     }
     items.append(SystemDataItem());
@@ -260,7 +260,7 @@ void DeviceCommands::BackUpBank() {
         return;
     }
     const std::optional<int> bankIndex =
-        *chosen < 6 ? std::optional<int>(*chosen) : std::optional<int>();
+        *chosen < sysex::kMostBanks ? std::optional<int>(*chosen) : std::optional<int>();
     const std::optional<QString> port = PortOrTell();
     if (!port.has_value()) {
         return;

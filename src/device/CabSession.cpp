@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "MessageSender.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 #include "sysex/SysexMessages.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ std::vector<uint8_t> UnitMessage(uint8_t model, uint8_t function,
     // Byte by byte: GCC 12 takes an insert into a fresh six-byte vector for an overflow.
     std::vector<uint8_t> message;
     message.reserve(payload.size() + 8);
-    for (const uint8_t byte :
-         {sysex::kMessageStart, uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x74}, model, function})
+    for (const uint8_t byte : sysex::kMakerPrefix)
         message.push_back(byte);
+    message.push_back(model);
+    message.push_back(function);
     for (const uint8_t byte : payload)
         message.push_back(byte);
     message.push_back(sysex::CheckByte(message));

@@ -1,6 +1,7 @@
 #include "DeviceMessages.h"
 
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 #include "sysex/SysexMessages.h"
 
 #include <algorithm>
@@ -10,14 +11,14 @@ namespace device {
 
 namespace {
 
+using sysex::kMakerPrefix;
 using sysex::kMessageEnd;
 using sysex::kMessageStart;
-constexpr std::array<uint8_t, 4> kUnitPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
 // F0 00 01 74 <model> 64 <function> <error> <check> F7
 constexpr size_t kReplySize = 10;
 
 std::vector<uint8_t> Request(uint8_t model, uint8_t function, std::span<const uint8_t> payload) {
-    std::vector<uint8_t> message(kUnitPrefix.begin(), kUnitPrefix.end());
+    std::vector<uint8_t> message(kMakerPrefix.begin(), kMakerPrefix.end());
     message.push_back(model);
     message.push_back(function);
     message.insert(message.end(), payload.begin(), payload.end());
@@ -59,8 +60,8 @@ std::optional<t_firmware_version> ParseFirmwareVersion(std::span<const uint8_t> 
     constexpr size_t kMajorOffset = 6;
     constexpr size_t kMinorOffset = 7;
     if (message.size() < kMinorOffset + 2 || message.back() != kMessageEnd ||
-        !std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), message.begin()) ||
-        message[5] != kFunctionFirmwareVersion)
+        !std::equal(kMakerPrefix.begin(), kMakerPrefix.end(), message.begin()) ||
+        message[sysex::kFunctionByteOffset] != kFunctionFirmwareVersion)
         return std::nullopt;
     const uint8_t major = message[kMajorOffset];
     const uint8_t minor = message[kMinorOffset];
@@ -75,7 +76,7 @@ std::vector<uint8_t> BankDumpRequest(uint8_t model, uint8_t bank) {
 }
 
 std::vector<uint8_t> SystemDataRequest(uint8_t model) {
-    if (model == kModelXl || model == kModelXlPlus)
+    if (model == sysex::kModelXl || model == sysex::kModelXlPlus)
         return Request(model, kFunctionSystemRequestXl, {});
     const uint8_t payload[] = {kSystemDataBank};
     return Request(model, kFunctionBankRequest, payload);
@@ -85,7 +86,7 @@ t_incoming ClassifyIncoming(std::span<const uint8_t> message) {
     t_incoming incoming;
     const bool unitFormat = message.size() >= 7 && message.front() == kMessageStart &&
                             message.back() == kMessageEnd &&
-                            std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), message.begin());
+                            std::equal(kMakerPrefix.begin(), kMakerPrefix.end(), message.begin());
     if (!unitFormat)
         return incoming;
     incoming.model = message[sysex::kModelByteOffset];

@@ -15,14 +15,12 @@
 #include <vector>
 
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 #include "sysex/SysexMessages.h"
 
 namespace device {
 
-// The model bytes are the byte layer's; named here too since every request carries one.
-inline constexpr uint8_t kModelAxeFx2 = sysex::kModelAxeFx2;
-inline constexpr uint8_t kModelXl = sysex::kModelXl;
-inline constexpr uint8_t kModelXlPlus = sysex::kModelXlPlus;
+// The model bytes of the units are the byte layer's (sysex/DumpLayout.h).
 inline constexpr uint8_t kModelAny = 0x7F; // the model byte of the model query
 
 inline constexpr uint8_t kFunctionModelQuery = 0x00;
@@ -47,7 +45,14 @@ inline constexpr int kEditBufferNumber = sysex::kEditBufferHigh * sysex::kBankSl
 inline constexpr uint8_t kReplyDone = 0x00;
 
 // F0 00 01 74 7F 00 7A F7: asks whichever unit is attached for its model.
-inline constexpr std::array<uint8_t, 8> kModelQuery{0xF0, 0x00, 0x01, 0x74, 0x7F, 0x00, 0x7A, 0xF7};
+inline constexpr std::array<uint8_t, 8> kModelQuery{sysex::kMakerPrefix[0],
+                                                    sysex::kMakerPrefix[1],
+                                                    sysex::kMakerPrefix[2],
+                                                    sysex::kMakerPrefix[3],
+                                                    kModelAny,
+                                                    kFunctionModelQuery,
+                                                    0x7A,
+                                                    sysex::kMessageEnd};
 
 // Banks the model has: 3 (A-C) for the Axe-Fx II, 6 (A-F) for the XL and XL+, 0 for others.
 inline int BankCountOfModel(uint8_t model) {

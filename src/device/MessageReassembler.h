@@ -16,8 +16,9 @@ namespace device {
 
 class MessageReassembler {
 public:
-    // Far above the largest message of any dump (a data block is 202 bytes, a cabinet block
-    // some thousands), so that a missing F7 cannot make the buffer grow without end.
+    // Far above the largest message of any dump the unit sends (a preset's data block is 202
+    // bytes, a cab's data message 170), so that a missing F7 cannot make the buffer grow without
+    // end.
     static constexpr size_t kDefaultMaxMessage = 64 * 1024;
 
     explicit MessageReassembler(size_t maxMessage = kDefaultMaxMessage);

@@ -1,7 +1,7 @@
 #include "MessageSender.h"
 
 #include "DeviceMessages.h"
-#include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 
 #include <algorithm>
 

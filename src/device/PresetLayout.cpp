@@ -80,13 +80,14 @@ bool LayoutBuilder::Take(std::span<const uint8_t> message) {
 bool LayoutBuilder::OpenPreset(std::span<const uint8_t> message) {
     if (m_open)
         return FailUnended();
-    if (message.size() != kHeaderMessageSize) {
+    if (message.size() != sysex::kHeaderMessageSize) {
         t_layout_fault fault = Fault(LayoutFault::HeaderSize);
         fault.count = message.size();
         return Fail(fault);
     }
     m_current = {};
-    m_current.number = PresetNumber(message[kHeaderIdHighOffset], message[kHeaderIdLowOffset]);
+    m_current.number =
+        PresetNumber(message[sysex::kPresetNumberHigh], message[sysex::kPresetNumberLow]);
     m_open = true;
     if (!HasRightCheckByte(message))
         return Fail(Fault(LayoutFault::HeaderCheckByte));
@@ -137,21 +138,22 @@ bool LayoutBuilder::Finish() {
     return true;
 }
 
-} // namespace
-
-std::optional<int> KnownDataBlockCount(uint8_t model) {
-    return sysex::KnownDataBlockCount(model);
+// A dump larger than any unit takes is refused before any of its bytes is looked at.
+bool FitsAnyUnit(LayoutBuilder& builder, size_t dumpSize) {
+    if (dumpSize <= kLargestDumpSize)
+        return true;
+    t_layout_fault fault = Fault(LayoutFault::TooLarge);
+    fault.count = dumpSize;
+    return builder.Fail(fault);
 }
+
+} // namespace
 
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
     t_preset_layout layout;
     LayoutBuilder builder(layout);
-    if (dump.size() > kLargestDumpSize) {
-        t_layout_fault fault = Fault(LayoutFault::TooLarge);
-        fault.count = dump.size();
-        builder.Fail(fault);
+    if (!FitsAnyUnit(builder, dump.size()))
         return layout;
-    }
     if (sysex::t_other_dump other = sysex::RecogniseOtherDump(dump);
         other.kind != sysex::t_other_dump::Kind::None) {
         t_layout_fault fault = Fault(LayoutFault::OtherDump);
@@ -166,12 +168,8 @@ t_preset_layout LayOutPresets(std::span<const uint8_t> dump) {
 t_preset_layout LayOutPresetMessages(std::span<const uint8_t> dump) {
     t_preset_layout layout;
     LayoutBuilder builder(layout);
-    if (dump.size() > kLargestDumpSize) {
-        t_layout_fault fault = Fault(LayoutFault::TooLarge);
-        fault.count = dump.size();
-        builder.Fail(fault);
+    if (!FitsAnyUnit(builder, dump.size()))
         return layout;
-    }
     for (size_t position = 0; position < dump.size();) {
         // One message at a time, so that a file of countless tiny messages is never split whole.
         const sysex::t_next_message cut = sysex::NextMessage(dump, position);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 #include "sysex/OtherDumps.h"
 
 #include <cstddef>
@@ -15,16 +16,10 @@
 
 namespace device {
 
-// The header layout is the byte layer's (sysex/DumpFormat.h).
-inline constexpr size_t kHeaderMessageSize = sysex::kHeaderMessageSize;
-inline constexpr size_t kHeaderIdHighOffset = sysex::kPresetNumberHigh;
-inline constexpr size_t kHeaderIdLowOffset = sysex::kPresetNumberLow;
-
-// The largest dump any unit takes: 6 banks of XL presets, each a 12-byte header, 64 data blocks
-// of 202 bytes and an 11-byte footer (9,946,368 bytes).
-inline constexpr size_t kLargestPresetSize = 12 + 64 * 202 + 11;
+// The largest dump any unit takes: 6 banks of the largest presets, those of the XL
+// (sysex::kLargestPresetSize; 9,946,368 bytes).
 inline constexpr size_t kLargestDumpSize =
-    static_cast<size_t>(sysex::kMostBanks * sysex::kBankSlots) * kLargestPresetSize;
+    static_cast<size_t>(sysex::kMostBanks * sysex::kBankSlots) * sysex::kLargestPresetSize;
 
 struct t_layout_preset {
     std::vector<std::span<const uint8_t>> messages; // header, data blocks, footer
@@ -79,16 +74,12 @@ inline bool IsSound(const t_preset_layout& layout) {
     return layout.fault.kind == LayoutFault::None;
 }
 
-// The data blocks a preset of the model has when known for sure: 32 for the Axe-Fx II. For the
-// XL and XL+ (64 reported) every preset of a dump must have as many as its first. The rule is
-// the byte layer's, which the build keeps too: each preset LayOutPresets takes has passed
-// sysex::CheckBankPreset, the build's check of a preset for a bank.
-std::optional<int> KnownDataBlockCount(uint8_t model);
-
 // Refuses a dump larger than kLargestDumpSize before anything else, and one that begins as a dump
 // of another kind (sysex::RecogniseOtherDump) for what it is; then takes one message after
 // the other and stops at the first that does not fit: the layout stays in proportion to the
-// presets that are sound.
+// presets that are sound. Each preset it takes has passed sysex::CheckBankPreset, the build's
+// check of a preset for a bank (32 data blocks on the Axe-Fx II; on the XL and XL+ as many as the
+// dump's first).
 t_preset_layout LayOutPresets(std::span<const uint8_t> dump);
 // The same without the look at other dumps: for the Axe-Fx II's system data, which is presets
 // numbered for the system slots and, asked for as such, is taken as what it is.

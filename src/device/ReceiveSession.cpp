@@ -4,6 +4,7 @@
 #include "PresetLayout.h"
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 #include "sysex/SysexMessages.h"
 #include "sysex/SystemDump.h"
 
@@ -23,24 +24,19 @@ namespace {
 // How often a quiet wait looks at the cancel check, and at the bytes of a message still flowing.
 constexpr Milliseconds kCancelLook{100};
 
-// The functions where the unit's dumps are: presets 77-79, cabs 7A-7C. The system dump is taken to
-// be among them or of its request's function; its layout is not published.
-constexpr uint8_t kFirstDumpFunction = 0x70;
-
-constexpr std::array<uint8_t, 4> kUnitPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
+// The system dump is taken to be among the dump functions or of its request's function; its
+// layout is not published.
+using sysex::kFirstDumpFunction;
 
 // The function byte of a message begun, once it has come and the message is of the unit's format.
 std::optional<uint8_t> FunctionSoFar(std::span<const uint8_t> begun) {
     if (begun.size() <= sysex::kFunctionByteOffset ||
-        !std::equal(kUnitPrefix.begin(), kUnitPrefix.end(), begun.begin()))
+        !std::equal(sysex::kMakerPrefix.begin(), sysex::kMakerPrefix.end(), begun.begin()))
         return std::nullopt;
     return begun[sysex::kFunctionByteOffset];
 }
 
-bool IsPresetFunction(uint8_t function) {
-    return function == sysex::kFunctionHeader || function == sysex::kFunctionDataBlock ||
-           function == sysex::kFunctionFooter;
-}
+using sysex::IsPresetFunction;
 
 class ReceiveRun {
 public:
@@ -202,7 +198,7 @@ bool ReceiveRun::DumpMessageUnderWay() const {
 std::optional<int> ReceiveRun::SlotsBank() const {
     if (m_bank)
         return m_bank;
-    if (m_model == kModelAxeFx2)
+    if (m_model == sysex::kModelAxeFx2)
         return sysex::kSystemSlotsHigh;
     return std::nullopt;
 }
@@ -269,9 +265,9 @@ bool ReceiveRun::Take(const t_unit_message& message) {
 bool ReceiveRun::TakeHeader(const t_unit_message& message) {
     m_presetStart = m_dump.size();
     m_slot.reset();
-    if (message.bytes.size() == kHeaderMessageSize)
-        m_slot =
-            PresetNumber(message.bytes[kHeaderIdHighOffset], message.bytes[kHeaderIdLowOffset]);
+    if (message.bytes.size() == sysex::kHeaderMessageSize)
+        m_slot = PresetNumber(message.bytes[sysex::kPresetNumberHigh],
+                              message.bytes[sysex::kPresetNumberLow]);
     if (!SlotsBank() || ++m_headers <= static_cast<size_t>(kPresetsPerBank))
         return true;
     m_outcome.slot = m_slot;

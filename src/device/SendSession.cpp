@@ -4,11 +4,9 @@
 #include "MessageSender.h"
 #include "PresetLayout.h"
 #include "UnitInput.h"
-#include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 
-#include <array>
 #include <map>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,8 +15,7 @@ namespace device {
 namespace {
 
 // A paced send stops at an error reply to any message of a preset, not only the one just sent.
-constexpr std::array<uint8_t, 3> kPresetFunctions{sysex::kFunctionHeader, sysex::kFunctionDataBlock,
-                                                  sysex::kFunctionFooter};
+using sysex::kPresetFunctions;
 
 // Where each preset goes: as numbered, or into the target bank at its place there (one numbered
 // for the edit buffer at its place in the file).

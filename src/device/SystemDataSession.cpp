@@ -5,31 +5,23 @@
 #include "PresetLayout.h"
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
+#include "sysex/DumpLayout.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace device {
 
 namespace {
 
-constexpr std::array<uint8_t, 4> kMakerPrefix{sysex::kMessageStart, 0x00, 0x01, 0x74};
-// F0 00 01 74 <model> <function> <check> F7: the shortest message of the unit's format.
-constexpr size_t kShortestMessage = 8;
-// The functions of the unit's dumps (presets 77-79, cabs 7A-7C); the system dump is taken to be
-// among them, as a backup takes it.
-constexpr uint8_t kFirstDumpFunction = 0x70;
-constexpr uint8_t kLastDumpFunction = 0x7F;
+using sysex::kMakerPrefix;
+// The system dump is taken to be among the functions of the unit's dumps, as a backup takes it.
+using sysex::kFirstDumpFunction;
+using sysex::kLastDumpFunction;
 // A paced send stops at an error reply to the function of the message just sent, or to any of a
 // preset's, which the preset-shaped system data is made of.
-constexpr std::array<uint8_t, 3> kPresetFunctions{sysex::kFunctionHeader, sysex::kFunctionDataBlock,
-                                                  sysex::kFunctionFooter};
-
-bool IsPresetFunction(uint8_t function) {
-    return function == sysex::kFunctionHeader || function == sysex::kFunctionDataBlock ||
-           function == sysex::kFunctionFooter;
-}
+using sysex::IsPresetFunction;
+using sysex::kPresetFunctions;
 
 t_system_send_outcome Refusal(SystemSendStop stop, size_t messageIndex) {
     t_system_send_outcome refusal;
@@ -42,7 +34,7 @@ t_system_send_outcome Refusal(SystemSendStop stop, size_t messageIndex) {
 // Why one message cannot be part of the system dump, or none.
 std::optional<t_system_send_outcome> MessageFault(std::span<const uint8_t> message, size_t index,
                                                   std::optional<uint8_t> fileModel) {
-    if (message.size() < kShortestMessage ||
+    if (message.size() < sysex::kShortestDumpMessage ||
         !std::equal(kMakerPrefix.begin(), kMakerPrefix.end(), message.begin()))
         return Refusal(SystemSendStop::ForeignMessage, index);
     if (!HasRightCheckByte(message))
@@ -257,7 +249,7 @@ t_system_send_plan PlanSystemSend(std::span<const uint8_t> file) {
     if (!IsKnownModel(plan.model))
         return refuse(Refusal(SystemSendStop::UnknownModel, 0));
     const bool presetShaped = OnlyPresetMessages(split.messages);
-    if (plan.model == kModelAxeFx2) {
+    if (plan.model == sysex::kModelAxeFx2) {
         if (sysex::BeginsAsSystemDump(file)) {
             const sysex::t_system_dump_check check = sysex::CheckSystemDump(file);
             if (check.fault != sysex::SystemDumpFault::None) {

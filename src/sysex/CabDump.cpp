@@ -34,16 +34,16 @@ bool IsCabHeader(std::span<const uint8_t> message) {
     return message.size() == CabHeaderSizeOf(message[kModelByteOffset]);
 }
 
-bool IsDataMessage(std::span<const uint8_t> message) {
-    return message.size() == kCabDataSize && message[kFunctionByteOffset] == kFunctionCabData &&
-           message[6] == kWordCount && message[7] == 0;
-}
-
 bool IsFooter(std::span<const uint8_t> message) {
     return message.size() == kCabFooterSize && message[kFunctionByteOffset] == kFunctionCabFooter;
 }
 
 } // namespace
+
+bool IsCabDataMessage(std::span<const uint8_t> message) {
+    return message.size() == kCabDataSize && message[kFunctionByteOffset] == kFunctionCabData &&
+           message[6] == kWordCount && message[7] == 0;
+}
 
 int UserCabCount(uint8_t model) {
     if (model == kModelAxeFx2)
@@ -152,7 +152,7 @@ t_cab_check CheckCab(std::span<const uint8_t> bytes) {
         const std::span<const uint8_t> message = split.messages[index];
         check.messageIndex = index;
         const bool due = index == 0                      ? IsCabHeader(message)
-                         : index <= kCabDataMessages     ? IsDataMessage(message)
+                         : index <= kCabDataMessages     ? IsCabDataMessage(message)
                          : index == kCabDataMessages + 1 ? IsFooter(message)
                                                          : false;
         if (index >= kCabMessages) {
@@ -171,7 +171,7 @@ t_cab_check CheckCab(std::span<const uint8_t> bytes) {
             check.fault = CabFault::WrongCheckByte;
             return check;
         }
-        if (IsDataMessage(message)) {
+        if (IsCabDataMessage(message)) {
             for (size_t word = 0; word < kWordsPerMessage; ++word)
                 words ^= WordAt(message, kWordsOffset + word * kWordSize);
         } else if (IsFooter(message) && WordAt(message, kDumpHeaderSize) != words) {

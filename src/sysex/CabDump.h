@@ -65,6 +65,9 @@ t_cab_place CabPlaceOf(std::span<const uint8_t> header);
 // II, bank and slot on the XL and XL+; none for a place the model does not have.
 std::optional<std::vector<uint8_t>> CabSlotBytes(uint8_t model, const t_cab_place& place);
 
+// Whether a message is a whole cab data message: 170 bytes of function 7B holding 32 words.
+bool IsCabDataMessage(std::span<const uint8_t> message);
+
 // The cab's name from its first data message: up to the first NUL, printable ASCII only,
 // trailing spaces trimmed.
 std::string CabNameOf(std::span<const uint8_t> firstDataMessage);

@@ -1,5 +1,6 @@
 #include "DumpFormat.h"
 
+#include "CabDump.h"
 #include "SysexMessages.h"
 
 #include <algorithm>
@@ -8,28 +9,18 @@ namespace sysex {
 
 namespace {
 
-constexpr uint8_t kManufacturerFirstByte = 0x00;
-
-constexpr uint8_t kFunctionOther7A = 0x7A;
-constexpr uint8_t kFunctionOther7D = 0x7D;
-
-// A header message (function 77) below these lengths is one preset, at or above them a bank.
-constexpr size_t kSingleLimitModels0To3 = 0x2000;
-constexpr size_t kSingleLimitModels6And7 = 0x3FFF;
-
 constexpr size_t kRenumberMinSize = kHeaderCheckOffset + 1;
 
-// The name is the first byte of parameter values 2 to 32 of the first data block.
-constexpr size_t kNameFirstOffset = 14;
-constexpr size_t kNameLastOffset = 104;
-constexpr size_t kNameStride = 3;
+// The name is the first byte of each of its values in the first data block.
+constexpr size_t kNameFirstOffset = BlockValueOffset(kNameFirstValue);
+constexpr size_t kNameLastOffset = BlockValueOffset(kNameEndValue - 1);
 constexpr uint8_t kFirstPrintable = 0x20;
 
 bool IsSingleLength(uint8_t model, size_t length) {
-    if (model <= 3)
-        return length < kSingleLimitModels0To3;
+    if (model <= kModelAxeFx2)
+        return length < kSinglePresetLimit;
     if (model == kModelXl || model == kModelXlPlus)
-        return length < kSingleLimitModels6And7;
+        return length < kSinglePresetLimitXl;
     return false;
 }
 
@@ -37,7 +28,7 @@ int32_t KindOfFunction(uint8_t function, uint8_t model, size_t length) {
     switch (function) {
     case kFunctionHeader:
         return IsSingleLength(model, length) ? kPresetKindSingle : kPresetKindBank;
-    case kFunctionOther7A:
+    case kFunctionCabHeader:
         return kPresetKindFunction7A;
     case kFunctionOther7D:
         return kPresetKindFunction7D;
@@ -146,8 +137,7 @@ t_preset_location PresetLocationOf(std::span<const uint8_t> presetBytes) {
 }
 
 std::optional<DumpHeader> LeadingDumpHeader(std::span<const uint8_t> bytes) {
-    if (bytes.size() < kDumpHeaderSize || bytes[0] != kMessageStart ||
-        bytes[1] != kManufacturerFirstByte)
+    if (bytes.size() < kDumpHeaderSize || bytes[0] != kMessageStart || bytes[1] != kMakerPrefix[1])
         return std::nullopt;
     DumpHeader header{};
     std::copy_n(bytes.begin(), kDumpHeaderSize, header.begin());
@@ -168,7 +158,7 @@ std::string ReadPresetName(const DumpHeader& signature, std::span<const uint8_t>
     const std::optional<size_t> block = FindDumpHeader(bytes, namePattern);
     if (!block)
         return name;
-    for (size_t offset = kNameFirstOffset; offset <= kNameLastOffset; offset += kNameStride) {
+    for (size_t offset = kNameFirstOffset; offset <= kNameLastOffset; offset += kValueSeptets) {
         const size_t position = *block + offset;
         if (position >= bytes.size())
             break;

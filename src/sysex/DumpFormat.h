@@ -1,12 +1,14 @@
 // The SysEx dump messages of Axe-Fx presets and banks, as Kestrune relies on them.
 //
-// Every message starts with F0, ends with F7, and begins with a six-byte dump header:
-//   0: F0   1: 00 (first byte of the manufacturer id 00 01 74)   2-3: 01 74, never tested
-//   4: model byte   5: function byte (77 header, 78 data block, 79 footer, 7A / 7D other dumps)
+// Every message starts with F0, ends with F7, and begins with a six-byte dump header
+// (DumpLayout.h): F0, the maker's id 00 01 74 (of which only the 00 is tested here), the model
+// byte and the function byte (77 header, 78 data block, 79 footer, 7A / 7D other dumps).
 // A single preset is a header message, data blocks and a footer message back to back; a bank is
 // single presets back to back. Nothing here walks messages: only fixed positions are read or
 // written, every other byte is carried as it is.
 #pragma once
+
+#include "DumpLayout.h"
 
 #include <array>
 #include <cstddef>
@@ -26,25 +28,10 @@ inline constexpr int32_t kPresetKindBank = 2;
 inline constexpr int32_t kPresetKindFunction7A = 3; // e.g. a user cabinet (IR) dump
 inline constexpr int32_t kPresetKindFunction7D = 4;
 
-inline constexpr uint8_t kFunctionHeader = 0x77;
-inline constexpr uint8_t kFunctionDataBlock = 0x78;
-inline constexpr uint8_t kFunctionFooter = 0x79;
-
-inline constexpr size_t kDumpHeaderSize = 6;
-inline constexpr size_t kModelByteOffset = 4;
-inline constexpr size_t kFunctionByteOffset = 5;
-// The header message (function 77) is 12 bytes long. Its bytes 6 and 7 are the preset number
-// (7F 00 is the edit buffer, b n slot n of bank b) and byte 10 its check byte: the bytes
-// renumbering rewrites.
-inline constexpr size_t kHeaderMessageSize = 12;
-inline constexpr size_t kPresetNumberOffset = 6;
-inline constexpr size_t kPresetNumberHigh = kPresetNumberOffset;
-inline constexpr size_t kPresetNumberLow = kPresetNumberOffset + 1;
-inline constexpr size_t kHeaderCheckOffset = 10;
 using DumpHeader = std::array<uint8_t, kDumpHeaderSize>;
 
 struct t_dump_info {
-    uint8_t modelByte = 3;
+    uint8_t modelByte = kModelAxeFx2;
     int32_t presetKind = kPresetKindUnknown;
 };
 
@@ -60,11 +47,6 @@ struct t_preset {
 // Kind and model byte of a dump held in memory.
 t_dump_info ClassifyDump(std::span<const uint8_t> bytes);
 
-// Model bytes (header byte 4) of the units whose dumps Kestrune takes.
-inline constexpr uint8_t kModelAxeFx2 = 3; // Axe-Fx II, Mark I and II
-inline constexpr uint8_t kModelXl = 6;
-inline constexpr uint8_t kModelXlPlus = 7;
-
 // The slots of one bank, and the preset number 7F 00 that names the edit buffer.
 inline constexpr int kBankSlots = 128;
 // The most banks any handled model has (A-F).
@@ -73,7 +55,7 @@ inline constexpr uint8_t kEditBufferHigh = 0x7F;
 
 // The model bytes whose dumps the workflows act on: 3 (the Axe-Fx II), 6 (XL) and 7 (XL+).
 inline constexpr bool IsHandledModel(uint8_t modelByte) {
-    return modelByte == 3 || modelByte == 6 || modelByte == 7;
+    return modelByte == kModelAxeFx2 || modelByte == kModelXl || modelByte == kModelXlPlus;
 }
 
 // The model's short name for a model byte ("Axe-Fx II", "XL", "XL+"), as a label beside the

@@ -1,5 +1,6 @@
 #include "EmptyPreset.h"
 
+#include "DumpLayout.h"
 #include "SysexMessages.h"
 
 #include <array>
@@ -9,25 +10,20 @@ namespace sysex {
 
 namespace {
 
-constexpr size_t kBlockCount = 32;
-constexpr size_t kBlockSize = 202;
-constexpr size_t kGroupsOffset = 8; // 64 groups of three bytes follow the block's first 8 bytes
-constexpr size_t kGroupSize = 3;
-
-constexpr std::array<uint8_t, 12> kHeaderMessage = {0xF0, 0x00, 0x01, 0x74, 0x03, 0x77,
-                                                    0x7F, 0x00, 0x00, 0x10, 0x1E, 0xF7};
-constexpr std::array<uint8_t, 11> kFooterMessage = {0xF0, 0x00, 0x01, 0x74, 0x03, 0x79,
-                                                    0x33, 0x44, 0x01, 0x09, 0xF7};
+constexpr std::array<uint8_t, kHeaderMessageSize> kHeaderMessage = {
+    0xF0, 0x00, 0x01, 0x74, 0x03, 0x77, 0x7F, 0x00, 0x00, 0x10, 0x1E, 0xF7};
+constexpr std::array<uint8_t, kFooterSize> kFooterMessage = {0xF0, 0x00, 0x01, 0x74, 0x03, 0x79,
+                                                             0x33, 0x44, 0x01, 0x09, 0xF7};
 // Dump header of a data block and its two bytes after it, the same in every block.
-constexpr std::array<uint8_t, kGroupsOffset> kBlockStart = {0xF0, 0x00, 0x01, 0x74,
-                                                            0x03, 0x78, 0x40, 0x00};
+constexpr std::array<uint8_t, kBlockValuesOffset> kBlockStart = {0xF0, 0x00, 0x01, 0x74,
+                                                                 0x03, 0x78, 0x40, 0x00};
 
 // Groups firstGroup..lastGroup of one block all hold these three bytes; every other group is 0.
 struct t_group_run {
     uint8_t block;
     uint8_t firstGroup;
     uint8_t lastGroup;
-    std::array<uint8_t, kGroupSize> bytes;
+    std::array<uint8_t, kValueSeptets> bytes;
 };
 
 // clang-format off
@@ -85,7 +81,7 @@ constexpr auto kNonZeroGroups = std::to_array<t_group_run>({
 });
 
 // Check byte of each data block, as the device wrote them.
-constexpr std::array<uint8_t, kBlockCount> kBlockCheckBytes = {
+constexpr std::array<uint8_t, kAxeFx2DataBlocks> kBlockCheckBytes = {
     0x15, 0x3E, 0x14, 0x49, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E,
     0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E,
 };
@@ -101,23 +97,23 @@ constexpr void PutBytes(PresetBytes& preset, size_t at, const std::array<uint8_t
 
 constexpr void PutNonZeroGroups(PresetBytes& preset) {
     for (const t_group_run& run : kNonZeroGroups) {
-        const size_t blockAt = kHeaderMessage.size() + kBlockSize * run.block;
+        const size_t blockAt = kHeaderMessage.size() + kDataBlockSize * run.block;
         for (size_t group = run.firstGroup; group <= run.lastGroup; ++group)
-            PutBytes(preset, blockAt + kGroupsOffset + kGroupSize * group, run.bytes);
+            PutBytes(preset, blockAt + BlockValueOffset(group), run.bytes);
     }
 }
 
 constexpr PresetBytes MakeEmptyPreset() {
     PresetBytes preset{};
     PutBytes(preset, 0, kHeaderMessage);
-    for (size_t block = 0; block < kBlockCount; ++block) {
-        const size_t blockAt = kHeaderMessage.size() + kBlockSize * block;
+    for (size_t block = 0; block < kAxeFx2DataBlocks; ++block) {
+        const size_t blockAt = kHeaderMessage.size() + kDataBlockSize * block;
         PutBytes(preset, blockAt, kBlockStart);
-        preset[blockAt + kBlockSize - 2] = kBlockCheckBytes[block];
-        preset[blockAt + kBlockSize - 1] = kMessageEnd;
+        preset[blockAt + kDataBlockSize - 2] = kBlockCheckBytes[block];
+        preset[blockAt + kDataBlockSize - 1] = kMessageEnd;
     }
     PutNonZeroGroups(preset);
-    PutBytes(preset, kHeaderMessage.size() + kBlockSize * kBlockCount, kFooterMessage);
+    PutBytes(preset, kHeaderMessage.size() + kDataBlockSize * kAxeFx2DataBlocks, kFooterMessage);
     return preset;
 }
 
@@ -128,7 +124,7 @@ constexpr size_t CountNonZeroGroups() {
     return count;
 }
 
-static_assert(kHeaderMessage.size() + kBlockSize * kBlockCount + kFooterMessage.size() ==
+static_assert(kHeaderMessage.size() + kDataBlockSize * kAxeFx2DataBlocks + kFooterMessage.size() ==
               kEmptyPresetSize);
 static_assert(CountNonZeroGroups() == 99);
 

@@ -3,20 +3,16 @@
 #include "DumpFormat.h"
 #include "SysexMessages.h"
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 namespace sysex {
 
 namespace {
 
-constexpr std::array<uint8_t, 3> kMakerId{0x00, 0x01, 0x74};
-// F0, the maker's id, the model and function bytes, a check byte and F7.
-constexpr size_t kShortestCheckedMessage = kDumpHeaderSize + 2;
-
 bool IsTheMakers(std::span<const uint8_t> message) {
-    return message.size() >= kShortestCheckedMessage && message[1] == kMakerId[0] &&
-           message[2] == kMakerId[1] && message[3] == kMakerId[2];
+    return message.size() >= kShortestDumpMessage &&
+           std::equal(kMakerPrefix.begin(), kMakerPrefix.end(), message.begin());
 }
 
 t_model_conversion Fault(t_model_conversion::Fault fault, size_t messageIndex, uint8_t model = 0) {

@@ -6,6 +6,8 @@
 // of the other.
 #pragma once
 
+#include "DumpLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,7 +16,7 @@ namespace sysex {
 
 // Whether a dump of one model can be made one of the other: the XL (06) and the XL+ (07).
 inline constexpr bool AreConvertibleModels(uint8_t from, uint8_t to) {
-    const auto isXl = [](uint8_t model) { return model == 6 || model == 7; };
+    const auto isXl = [](uint8_t model) { return model == kModelXl || model == kModelXlPlus; };
     return from != to && isXl(from) && isXl(to);
 }
 

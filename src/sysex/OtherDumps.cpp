@@ -12,8 +12,6 @@ namespace sysex {
 
 namespace {
 
-constexpr uint8_t kCabWordCount = 0x20;
-
 // The first generation's maker id, and the function its bank dump carries.
 constexpr std::array<uint8_t, 4> kFirstGenerationStart = {0xF0, 0x00, 0x00, 0x7D};
 constexpr uint8_t kFunctionFirstGenerationDump = 0x04;
@@ -32,9 +30,7 @@ std::optional<t_other_dump> RecogniseCab(std::span<const uint8_t> bytes) {
         header.end >= bytes.size())
         return std::nullopt;
     const t_next_message data = NextMessage(bytes, header.end);
-    if (data.error != MessageSplitError::None ||
-        !IsMessageOf(data.message, kFunctionCabData, kCabDataSize) ||
-        data.message[6] != kCabWordCount || data.message[7] != 0)
+    if (data.error != MessageSplitError::None || !IsCabDataMessage(data.message))
         return std::nullopt;
     return t_other_dump{t_other_dump::Kind::Cab, CabNameOf(data.message),
                         header.message[6],       header.message[kModelByteOffset],

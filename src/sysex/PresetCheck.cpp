@@ -1,29 +1,21 @@
 #include "PresetCheck.h"
 
-#include "DumpFormat.h"
 #include "SysexMessages.h"
 
 #include <algorithm>
 
 namespace sysex {
 
-namespace {
-
-// Dump header, check byte, F7.
-constexpr size_t kShortestMessage = kDumpHeaderSize + 2;
-
-} // namespace
-
 PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) {
     if (bytes.size() > kLongestPresetSize)
         return PresetFault::TooLarge;
-    if (bytes.size() < kShortestMessage || bytes[0] != kMessageStart ||
+    if (bytes.size() < kShortestDumpMessage || bytes[0] != kMessageStart ||
         bytes[kFunctionByteOffset] != kFunctionHeader)
         return PresetFault::NoHeaderFirst;
     uint8_t lastFunction = 0;
     for (size_t start = 0; start < bytes.size();) {
         const t_next_message next = NextMessage(bytes, start);
-        if (next.error != MessageSplitError::None || next.message.size() < kShortestMessage)
+        if (next.error != MessageSplitError::None || next.message.size() < kShortestDumpMessage)
             return PresetFault::BrokenMessage;
         if (start == 0 && next.message.size() != kHeaderMessageSize)
             return PresetFault::NoHeaderFirst;
@@ -39,7 +31,7 @@ PresetFault CheckWholePreset(std::span<const uint8_t> bytes, uint8_t modelByte) 
 
 std::optional<int> KnownDataBlockCount(uint8_t modelByte) {
     if (modelByte == kModelAxeFx2)
-        return 32;
+        return static_cast<int>(kAxeFx2DataBlocks);
     return std::nullopt;
 }
 

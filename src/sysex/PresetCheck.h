@@ -4,16 +4,14 @@
 // of the bank. A preset that passes stays whole when renumbered.
 #pragma once
 
+#include "DumpLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace sysex {
-
-// The most bytes a single preset of a handled model has: a model-6 preset is below 0x3FFF bytes,
-// every other handled model's is shorter. A longer one is TooLarge.
-inline constexpr size_t kLongestPresetSize = 0x3FFE;
 
 // What is wrong with a preset's bytes, the first fault met from the front.
 enum class PresetFault {
@@ -23,7 +21,7 @@ enum class PresetFault {
     BrokenMessage,   // a message is cut short, interrupted by F0, or bytes stand between two
     WrongCheckByte,  // a message's check byte breaks the XOR rule
     NoFooterLast,    // the last message is no footer message (function 79): cut short
-    TooLarge,        // longer than any single preset of a handled model
+    TooLarge,        // longer than kLongestPresetSize
     OtherBlockCount, // whole, but with another number of data blocks than the bank's presets
 };
 

@@ -11,20 +11,6 @@ namespace sysex {
 
 namespace {
 
-// A data block: dump header, the value count 40 00, 64 values of 3 septets, check byte, F7.
-constexpr size_t kValuesOffset = 8;
-constexpr size_t kValueSize = 3;
-constexpr size_t kBlockValues = 64;
-constexpr size_t kBlockSize = kValuesOffset + kBlockValues * kValueSize + 2;
-constexpr uint8_t kBlockCountLow = 0x40;
-constexpr uint8_t kBlockCountHigh = 0x00;
-// The footer: dump header, the XOR in 3 septets, check byte, F7.
-constexpr size_t kFooterValueOffset = 6;
-constexpr size_t kFooterSize = kFooterValueOffset + kValueSize + 2;
-
-// The name field: values 2 to 32 hold the characters, value 33 the closing NUL.
-constexpr size_t kNameFirstValue = 2;
-constexpr size_t kNameEndValue = kNameFirstValue + kLongestPresetName;
 constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kSeptet = 0x7F;
 
@@ -35,8 +21,9 @@ struct t_preset_messages {
 };
 
 bool IsValueBlock(std::span<const uint8_t> message) {
-    return message.size() == kBlockSize && message[kFunctionByteOffset] == kFunctionDataBlock &&
-           message[6] == kBlockCountLow && message[7] == kBlockCountHigh;
+    return message.size() == kDataBlockSize && message[kFunctionByteOffset] == kFunctionDataBlock &&
+           message[kValueCountOffset] == kValueCountLow &&
+           message[kValueCountOffset + 1] == kValueCountHigh;
 }
 
 // The messages of a whole single preset whose data blocks all hold 64 values; none for anything
@@ -66,7 +53,7 @@ std::optional<t_preset_messages> FindMessages(std::span<const uint8_t> preset) {
 }
 
 size_t ValueOffset(size_t block, size_t value) {
-    return block + kValuesOffset + value * kValueSize;
+    return block + BlockValueOffset(value);
 }
 
 uint32_t ValueAt(std::span<const uint8_t> bytes, size_t offset) {
@@ -160,7 +147,7 @@ RenameResult RenamePreset(std::span<uint8_t> preset, std::string_view name) {
     const size_t nameBlock = messages->blocks.front();
     const uint32_t oldName = NameValuesXor(preset, nameBlock);
     WriteName(preset, nameBlock, name);
-    WriteCheckByte(preset.subspan(nameBlock, kBlockSize));
+    WriteCheckByte(preset.subspan(nameBlock, kDataBlockSize));
     SetValue(preset, messages->footer + kFooterValueOffset,
              footer ^ oldName ^ NameValuesXor(preset, nameBlock));
     WriteCheckByte(preset.subspan(messages->footer, kFooterSize));

@@ -4,6 +4,8 @@
 // every value of the preset, 3 septets low first) follow the values; every other byte stays.
 #pragma once
 
+#include "DumpLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +13,6 @@
 
 namespace sysex {
 
-inline constexpr size_t kLongestPresetName = 31;
 inline constexpr uint8_t kFirstNameCharacter = 0x20; // space
 inline constexpr uint8_t kLastNameCharacter = 0x7E;  // tilde
 

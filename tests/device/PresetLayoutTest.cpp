@@ -110,8 +110,8 @@ TEST(LayOutPresets, AFaultCarriesWhereItLies) {
         device::LayOutPresets(
             fixtures::Concat({fake::NumberedPreset("a", 0), fake::NumberedPreset("b", 1, 6, 64)}))
             .fault;
-    EXPECT_EQ(mixed.model, device::kModelXl);
-    EXPECT_EQ(mixed.modelBefore, device::kModelAxeFx2);
+    EXPECT_EQ(mixed.model, sysex::kModelXl);
+    EXPECT_EQ(mixed.modelBefore, sysex::kModelAxeFx2);
     EXPECT_EQ(mixed.slot, std::nullopt);
     const Bytes tooLarge(device::kLargestDumpSize + 1, 0xF0);
     const device::t_layout_fault large = device::LayOutPresets(tooLarge).fault;

@@ -379,8 +379,8 @@ TEST(ReceiveSession, KeepsOnlyADumpOfTheUnitsOwnModel) {
     const ReceiveRun xlDump = RunReceive(Answering(fake::NumberedBank(0, 128, 6, 64)), 0);
     EXPECT_EQ(xlDump.outcome.kind, ReceiveResult::ModelMismatch);
     EXPECT_EQ(xlDump.outcome.stop, ReceiveStop::OtherModel);
-    EXPECT_EQ(xlDump.outcome.unitModel, device::kModelAxeFx2);
-    EXPECT_EQ(xlDump.outcome.dumpModel, device::kModelXl);
+    EXPECT_EQ(xlDump.outcome.unitModel, sysex::kModelAxeFx2);
+    EXPECT_EQ(xlDump.outcome.dumpModel, sysex::kModelXl);
     EXPECT_TRUE(xlDump.outcome.bytes.empty());
 
     const ReceiveRun unknown = RunReceive(Answering(fake::NumberedBank(0), false, 0x12), 0);

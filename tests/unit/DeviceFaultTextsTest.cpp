@@ -66,8 +66,8 @@ device::t_send_outcome Send(SendStop stop, size_t sent, size_t total,
     outcome.stop = stop;
     outcome.presetsSent = sent;
     outcome.presetTotal = total;
-    outcome.fileModel = device::kModelAxeFx2;
-    outcome.unitModel = device::kModelAxeFx2;
+    outcome.fileModel = sysex::kModelAxeFx2;
+    outcome.unitModel = sysex::kModelAxeFx2;
     outcome.messageCount = 34;
     outcome.timeout = 300ms;
     if (change)
@@ -82,7 +82,7 @@ Receive(ReceiveStop stop, size_t received = 0,
     outcome.stop = stop;
     outcome.presetsReceived = received;
     outcome.bank = 0;
-    outcome.unitModel = device::kModelAxeFx2;
+    outcome.unitModel = sysex::kModelAxeFx2;
     outcome.timeout = 300ms;
     outcome.silence = 300ms;
     outcome.maxBytes = 8 * 1024 * 1024;
@@ -449,8 +449,8 @@ System(device::SystemSendStop stop, size_t sent, size_t count,
     outcome.messagesSent = sent;
     outcome.messageCount = count;
     outcome.messageIndex = sent;
-    outcome.fileModel = device::kModelAxeFx2;
-    outcome.unitModel = device::kModelAxeFx2;
+    outcome.fileModel = sysex::kModelAxeFx2;
+    outcome.unitModel = sysex::kModelAxeFx2;
     outcome.timeout = 2000ms;
     if (change)
         change(outcome);

@@ -5,7 +5,6 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <system_error>
 

@@ -10,14 +10,15 @@ namespace {
 // or how the wait ended.
 void AskOnce(UnitInput& input, uint8_t model, bool withZeros, Milliseconds timeout,
              t_firmware_answer& answer) {
-    const t_asked asked = AskAndAwait(
-        input, FirmwareVersionRequest(model, withZeros), timeout,
-        [](const t_unit_message& message) {
-            // A reply that says done carries no version: the version may still follow it.
-            return ParseFirmwareVersion(message.bytes).has_value() ||
-                   (IsReplyTo(message.incoming, kFunctionFirmwareVersion) &&
-                    message.incoming.errorCode != kReplyDone);
-        });
+    const t_asked asked =
+        AskAndAwait(input, FirmwareVersionRequest(model, withZeros), timeout,
+                    [](const t_unit_message& message) {
+                        // A reply that says done carries no version: the version may still follow
+                        // it.
+                        return ParseFirmwareVersion(message.bytes).has_value() ||
+                               (IsReplyTo(message.incoming, kFunctionFirmwareVersion) &&
+                                message.incoming.errorCode != kReplyDone);
+                    });
     answer.end = asked.end;
     answer.heartbeatSeen = asked.heartbeatSeen;
     answer.requestWent = answer.requestWent || asked.written;
@@ -31,11 +32,10 @@ void AskOnce(UnitInput& input, uint8_t model, bool withZeros, Milliseconds timeo
 } // namespace
 
 t_session_end EndEditSession(UnitInput& input, uint8_t model, Milliseconds wait) {
-    const t_asked asked = AskAndAwait(input, EndEditSessionRequest(model), wait,
-                                      [](const t_unit_message& message) {
-                                          return IsReplyTo(message.incoming,
-                                                           kFunctionEndEditSession);
-                                      });
+    const t_asked asked =
+        AskAndAwait(input, EndEditSessionRequest(model), wait, [](const t_unit_message& message) {
+            return IsReplyTo(message.incoming, kFunctionEndEditSession);
+        });
     t_session_end end;
     end.asked = asked.written;
     if (asked.end == AskEnd::Answered)

@@ -37,7 +37,7 @@ struct t_firmware_answer {
     // asked was answered 64 08 <error>. On a port of its own, a model query that went unanswered
     // ends it instead: then modelQuery is that end too, and no request was addressed.
     AskEnd end = AskEnd::Unanswered;
-    std::optional<AskEnd> modelQuery;   // on a port of its own: how the model query ended
+    std::optional<AskEnd> modelQuery; // on a port of its own: how the model query ended
     std::optional<t_firmware_version> version;
     bool askedWithZeros = false;        // the short request was refused: 08 00 00 was asked
     std::optional<uint8_t> refusedWith; // the error code of the last refusal
@@ -46,7 +46,7 @@ struct t_firmware_answer {
     bool requestWent = false;           // a firmware request was written to the port
     // The model query went unanswered, so no request could be addressed.
     bool NoModel() const { return modelQuery && *modelQuery != AskEnd::Answered; }
-    t_session_end sessionEnd;           // on a port of its own: the 42 that ended the session
+    t_session_end sessionEnd; // on a port of its own: the 42 that ended the session
 };
 
 // Asks a unit of this model on an input the caller already reads (what came before is dropped).

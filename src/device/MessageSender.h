@@ -36,8 +36,7 @@ struct t_message_sent {
 
 // The result a send reports for a message that ended unconfirmed (not for Confirmed). The sends'
 // result enums name these five alike (PortGone, Timeout, Cancelled, UnitError, InputLost).
-template <typename Result>
-Result ResultOf(MessageEnd end) {
+template <typename Result> Result ResultOf(MessageEnd end) {
     switch (end) {
     case MessageEnd::NotTaken:
     case MessageEnd::Unreplied:

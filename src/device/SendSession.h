@@ -50,18 +50,18 @@ enum class SendResult {
 
 // How a send ended, finer than SendResult: what the faces word.
 enum class SendStop {
-    None,              // Sent or SentUnconfirmed
-    NotADump,          // layoutFault says why
-    NumberedOutside,   // the preset numbered slot is for a bank fileModel lacks
-    SlotTwice,         // the presets at earlierIndex and presetIndex both go to slot
-    BankMissing,       // fileModel has no bank targetBank
-    NotOnePreset,      // a place was chosen, but the file holds presetTotal presets, not one
-    ModelQuery,        // the model query ended without an answer: modelQuery says how
-    OtherModel,        // unitModel is not fileModel
-    Cancelled,         // on request, between two presets
-    CancelledInside,   // on request inside the preset at slot: messageIndex on were not sent
-    Message,           // the message at slot, messageIndex ended unconfirmed: lastMessage says how
-    GoneDraining,      // a paced send: the port went away while the last bytes left
+    None,            // Sent or SentUnconfirmed
+    NotADump,        // layoutFault says why
+    NumberedOutside, // the preset numbered slot is for a bank fileModel lacks
+    SlotTwice,       // the presets at earlierIndex and presetIndex both go to slot
+    BankMissing,     // fileModel has no bank targetBank
+    NotOnePreset,    // a place was chosen, but the file holds presetTotal presets, not one
+    ModelQuery,      // the model query ended without an answer: modelQuery says how
+    OtherModel,      // unitModel is not fileModel
+    Cancelled,       // on request, between two presets
+    CancelledInside, // on request inside the preset at slot: messageIndex on were not sent
+    Message,         // the message at slot, messageIndex ended unconfirmed: lastMessage says how
+    GoneDraining,    // a paced send: the port went away while the last bytes left
 };
 
 struct t_send_outcome {
@@ -77,8 +77,8 @@ struct t_send_outcome {
     std::optional<uint8_t> unitModel; // the model the unit answered, when it did
     uint8_t fileModel = 0;            // the model of the file's presets
     std::optional<int> targetBank;
-    size_t presetIndex = 0;               // SlotTwice: the later preset's place in the file, from 0
-    size_t earlierIndex = 0;              // SlotTwice: the earlier one's
+    size_t presetIndex = 0;           // SlotTwice: the later preset's place in the file, from 0
+    size_t earlierIndex = 0;          // SlotTwice: the earlier one's
     std::optional<AskEnd> modelQuery; // how the model query ended, when it was asked
     bool heartbeatSeen = false;       // ModelQuery: the unit's tempo heartbeat came
     t_message_sent lastMessage;       // how the last message sent ended

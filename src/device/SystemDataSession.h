@@ -47,25 +47,25 @@ enum class SystemSendResult {
 // How a system data send ended, finer than the result: what the faces word. messageIndex counts
 // the file's messages from 0.
 enum class SystemSendStop {
-    None,              // Sent or SentUnconfirmed
-    Empty,             // the file holds no byte
-    ByteOutside,       // the byte at `byte` stands outside any message
-    UnendedMessage,    // the message beginning at `byte` has no F7
-    ForeignMessage,    // message messageIndex is not F0 00 01 74 <model> <function> ... F7
-    WrongCheckByte,    // message messageIndex has a wrong check byte
-    OtherModels,       // message messageIndex is for `model`, the ones before it for fileModel
-    UnknownModel,      // the messages are for fileModel, none of the Axe-Fx II family
-    PresetMessage,     // message messageIndex (of `function`) is part of a preset
-    NoDumpFunction,    // message messageIndex is of `function`, none of the dump functions
-    OtherDump,         // the file is `other`: a cab, a first-generation bank, ...
-    NotWholeSystem,    // the Axe-Fx II's system data, but not whole: systemCheck says where
-    PresetsNotSystem,  // presets of a bank or the edit buffer: presetCount, the first firstNumber
-    NotAxeFx2System,   // messages of model 03 that are not the Axe-Fx II's 128 system slots
-    ModelQuery,        // the model query ended without an answer: modelQuery says how
-    OtherModel,        // unitModel is not fileModel
-    Cancelled,         // on request before message messageIndex
-    Message,           // message messageIndex ended unconfirmed: lastMessage says how
-    GoneDraining,      // a paced send: the port went away while the last bytes left
+    None,             // Sent or SentUnconfirmed
+    Empty,            // the file holds no byte
+    ByteOutside,      // the byte at `byte` stands outside any message
+    UnendedMessage,   // the message beginning at `byte` has no F7
+    ForeignMessage,   // message messageIndex is not F0 00 01 74 <model> <function> ... F7
+    WrongCheckByte,   // message messageIndex has a wrong check byte
+    OtherModels,      // message messageIndex is for `model`, the ones before it for fileModel
+    UnknownModel,     // the messages are for fileModel, none of the Axe-Fx II family
+    PresetMessage,    // message messageIndex (of `function`) is part of a preset
+    NoDumpFunction,   // message messageIndex is of `function`, none of the dump functions
+    OtherDump,        // the file is `other`: a cab, a first-generation bank, ...
+    NotWholeSystem,   // the Axe-Fx II's system data, but not whole: systemCheck says where
+    PresetsNotSystem, // presets of a bank or the edit buffer: presetCount, the first firstNumber
+    NotAxeFx2System,  // messages of model 03 that are not the Axe-Fx II's 128 system slots
+    ModelQuery,       // the model query ended without an answer: modelQuery says how
+    OtherModel,       // unitModel is not fileModel
+    Cancelled,        // on request before message messageIndex
+    Message,          // message messageIndex ended unconfirmed: lastMessage says how
+    GoneDraining,     // a paced send: the port went away while the last bytes left
 };
 
 struct t_system_send_outcome {

@@ -54,8 +54,7 @@ t_model_answer QueryModel(UnitInput& input, Milliseconds timeout);
 
 // The result a session reports for a question that ended without its answer. Every session's
 // result enum names these five alike (NoAnswer, Timeout, InputLost, Cancelled, PortGone).
-template <typename Result>
-Result ResultOf(AskEnd end) {
+template <typename Result> Result ResultOf(AskEnd end) {
     switch (end) {
     case AskEnd::Unanswered:
         return Result::NoAnswer;

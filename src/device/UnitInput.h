@@ -31,9 +31,6 @@ enum class InputStatus {
 // replies (heartbeats, tuner data and notices come at some hundred bytes a second), yet taken
 // in a blink from an endless input such as /dev/zero.
 inline constexpr size_t kWaitByteLimit = size_t{1} << 20;
-// How often a wait looks at the cancel check (every wait: an answer's, a dump's, a cab's, the
-// probe's), and a quiet one at the bytes of a message still flowing.
-inline constexpr Milliseconds kCancelLookEvery{100};
 
 struct t_unit_message {
     InputStatus status = InputStatus::Timeout;

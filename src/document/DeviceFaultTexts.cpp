@@ -830,8 +830,8 @@ QString ModelQueryEnd(device::AskEnd end, bool heartbeatSeen, device::Millisecon
         return {};
     case device::AskEnd::PortGone:
         if (send)
-            return QCoreApplication::translate(
-                "SendSession", "The MIDI port went away before anything was sent.");
+            return QCoreApplication::translate("SendSession",
+                                               "The MIDI port went away before anything was sent.");
         return QCoreApplication::translate("ReceiveSession",
                                            "The MIDI port went away before the request.");
     case device::AskEnd::InputLost:

@@ -12,10 +12,10 @@
 
 namespace {
 
-using device::SendResult;
-using device::SendStop;
 using device::AskEnd;
 using device::MessageEnd;
+using device::SendResult;
+using device::SendStop;
 using SendEnd = fake::t_session_end<SendStop>;
 using fixtures::Bytes;
 using namespace std::chrono_literals;

@@ -16,12 +16,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using device::AskEnd;
 using device::LayoutFault;
+using device::MessageEnd;
 using device::OpenFault;
 using device::ReceiveStop;
 using device::SendStop;
-using device::AskEnd;
-using device::MessageEnd;
 namespace texts = DeviceFaultTexts;
 
 constexpr int kEditBuffer = device::kEditBufferNumber;

@@ -11,17 +11,16 @@
 
 namespace fake {
 
-template <typename Stop>
-struct t_session_end {
+template <typename Stop> struct t_session_end {
     // Implicit, so that a table's column takes any of the three.
     t_session_end(Stop own) : stop(own) {}
     t_session_end(device::AskEnd end) : stop(Stop::ModelQuery), modelQuery(end) {}
-    t_session_end(device::MessageEnd end)
-        requires requires { Stop::Message; }
-        : stop(Stop::Message), message(end) {}
+    t_session_end(device::MessageEnd end) requires requires {
+        Stop::Message;
+    } : stop(Stop::Message), message(end) {
+    }
 
-    template <typename Outcome>
-    static t_session_end Of(const Outcome& outcome) {
+    template <typename Outcome> static t_session_end Of(const Outcome& outcome) {
         t_session_end seen(outcome.stop);
         if (outcome.stop == Stop::ModelQuery)
             seen.modelQuery = outcome.modelQuery;

@@ -156,19 +156,8 @@ bool SendRun::CheckModel() {
             return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
         return true;
     }
-    const t_model_answer answer = QueryModel(m_input, m_options.timeout);
-    m_outcome.modelQuery = answer.end;
-    m_outcome.heartbeatSeen = answer.heartbeatSeen;
-    if (answer.end != AskEnd::Answered) {
-        // A paced send goes on without the model where the unit could not answer it.
-        if (m_options.pace && (answer.end == AskEnd::Unanswered || answer.end == AskEnd::NotTaken))
-            return true;
-        return Stop(ResultOf<SendResult>(answer.end), SendStop::ModelQuery);
-    }
-    m_outcome.unitModel = answer.model;
-    if (answer.model != m_layout.model)
-        return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
-    return true;
+    return CheckModelBeforeSend(m_input, m_options.timeout, m_options.pace.has_value(),
+                                m_layout.model, m_outcome);
 }
 
 bool SendRun::SendPreset(size_t presetIndex) {

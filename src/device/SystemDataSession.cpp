@@ -120,19 +120,8 @@ t_system_send_outcome SystemSendRun::Run() {
 }
 
 bool SystemSendRun::CheckModel() {
-    const t_model_answer answer = QueryModel(m_input, m_options.timeout);
-    m_outcome.modelQuery = answer.end;
-    m_outcome.heartbeatSeen = answer.heartbeatSeen;
-    if (answer.end != AskEnd::Answered) {
-        // A paced send goes on without the model where the unit could not answer it.
-        if (m_options.pace && (answer.end == AskEnd::Unanswered || answer.end == AskEnd::NotTaken))
-            return true;
-        return Stop(ResultOf<SystemSendResult>(answer.end), SystemSendStop::ModelQuery);
-    }
-    m_outcome.unitModel = answer.model;
-    if (answer.model != m_plan.model)
-        return Stop(SystemSendResult::ModelMismatch, SystemSendStop::OtherModel);
-    return true;
+    return CheckModelBeforeSend(m_input, m_options.timeout, m_options.pace.has_value(),
+                                m_plan.model, m_outcome);
 }
 
 bool SystemSendRun::SendMessage(size_t index) {

@@ -72,4 +72,31 @@ template <typename Result> Result ResultOf(AskEnd end) {
     return Result::PortGone;
 }
 
+// The model query before a send of `fileModel`'s messages (the presets' send and the system
+// data's share it), kept in the outcome: modelQuery, heartbeatSeen, and unitModel once it
+// answered. True when the send goes on: the unit is of that model, or a paced send got no answer
+// (a unit that cannot answer); else the outcome's kind and stop say why (ModelQuery, OtherModel).
+template <typename Outcome>
+bool CheckModelBeforeSend(UnitInput& input, Milliseconds timeout, bool paced, uint8_t fileModel,
+                          Outcome& outcome) {
+    using Result = decltype(outcome.kind);
+    using Stop = decltype(outcome.stop);
+    const t_model_answer answer = QueryModel(input, timeout);
+    outcome.modelQuery = answer.end;
+    outcome.heartbeatSeen = answer.heartbeatSeen;
+    if (answer.end != AskEnd::Answered) {
+        if (paced && (answer.end == AskEnd::Unanswered || answer.end == AskEnd::NotTaken))
+            return true;
+        outcome.kind = ResultOf<Result>(answer.end);
+        outcome.stop = Stop::ModelQuery;
+        return false;
+    }
+    outcome.unitModel = answer.model;
+    if (answer.model == fileModel)
+        return true;
+    outcome.kind = Result::ModelMismatch;
+    outcome.stop = Stop::OtherModel;
+    return false;
+}
+
 } // namespace device

@@ -1,8 +1,8 @@
 // The one ask-and-await step: each way a question to the unit can end, and the ends of a
 // confirmed message made from it, on a port whose every answer the test writes down.
+#include "device/UnitExchange.h"
 #include "device/DeviceMessages.h"
 #include "device/MessageSender.h"
-#include "device/UnitExchange.h"
 #include "support/FakeUnit.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,8 @@ public:
             return Give(std::exchange(stale, {IoStatus::Timeout, {}}), buffer, timeout);
         if (floods) {
             for (size_t at = 0; at + kHeartbeat.size() <= buffer.size(); at += kHeartbeat.size())
-                std::copy(kHeartbeat.begin(), kHeartbeat.end(), buffer.begin() + static_cast<long>(at));
+                std::copy(kHeartbeat.begin(), kHeartbeat.end(),
+                          buffer.begin() + static_cast<long>(at));
             return {IoStatus::Done, buffer.size() - buffer.size() % kHeartbeat.size()};
         }
         if (afterWrite.empty())
@@ -157,7 +158,8 @@ TEST(UnitExchange, AQuestionEndsInOneOfItsEnds) {
         // What the port took: the model query once, whole, or nothing.
         EXPECT_EQ(port.written.size(), row.written ? 1u : 0u);
         if (!port.written.empty()) {
-            EXPECT_EQ(port.written.front(), Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
+            EXPECT_EQ(port.written.front(),
+                      Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));
         }
         // The same question through the step itself tells which reply came instead.
         ScriptedPort again;
@@ -167,11 +169,10 @@ TEST(UnitExchange, AQuestionEndsInOneOfItsEnds) {
         again.floods = row.floods;
         device::UnitInput againInput(again, row.cancel ? std::function<bool()>([] { return true; })
                                                        : std::function<bool()>());
-        const device::t_asked asked =
-            device::AskAndAwait(againInput, device::kModelQuery, timeout,
-                                [](const device::t_unit_message& message) {
-                                    return device::IsReplyTo(message.incoming, 0x00);
-                                });
+        const device::t_asked asked = device::AskAndAwait(
+            againInput, device::kModelQuery, timeout, [](const device::t_unit_message& message) {
+                return device::IsReplyTo(message.incoming, 0x00);
+            });
         EXPECT_EQ(asked.end, row.end);
         EXPECT_EQ(asked.written, row.written);
         EXPECT_EQ(asked.otherFunction, row.otherFunction);

@@ -14,8 +14,6 @@ namespace device {
 
 namespace {
 
-// How often a wait for a cab's bytes looks at the cancel check.
-constexpr Milliseconds kCancelLook{100};
 // A send stops at an error reply to the message just sent; no other function's error stops it.
 constexpr std::array<uint8_t, 0> kNoOtherFunctions{};
 
@@ -89,26 +87,19 @@ t_cab_outcome CabSession::Stopped(CabStop stop) const {
 t_cab_outcome CabSession::AskModel() {
     if (m_model)
         return *m_model;
-    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
+    const t_model_answer answer = QueryModel(m_input, m_options.timeout);
     t_cab_outcome outcome = Stopped(CabStop::None);
-    if (answer.status == InputStatus::PortGone)
-        outcome.stop = CabStop::GoneBeforeQuery;
-    else if (answer.status == InputStatus::Cancelled)
-        outcome.stop = CabStop::Cancelled;
-    else if (answer.flooded)
-        outcome.stop = CabStop::QueryFlooded;
-    else if (answer.status == InputStatus::InputLost)
-        outcome.stop = CabStop::QueryInputLost;
-    else if (answer.status == InputStatus::Timeout) {
-        outcome.stop = answer.writeTimedOut ? CabStop::QueryNotTaken : CabStop::QueryUnanswered;
-        outcome.heartbeatSeen = answer.heartbeatSeen;
+    outcome.modelQuery = answer.end;
+    outcome.heartbeatSeen = answer.heartbeatSeen;
+    if (answer.end != AskEnd::Answered) {
+        outcome.stop = CabStop::ModelQuery;
     } else {
         outcome.unitModel = answer.model;
         if (!IsKnownModel(answer.model))
             outcome.stop = CabStop::UnknownModel;
     }
     // A cancel is the caller's to repeat; every other answer stands for the session.
-    if (outcome.stop != CabStop::Cancelled)
+    if (answer.end != AskEnd::Cancelled)
         m_model = outcome;
     return outcome;
 }
@@ -183,7 +174,7 @@ bool CabSession::Collect(t_cab_outcome& outcome) {
     for (;;) {
         if (m_hooks.cancelRequested && m_hooks.cancelRequested())
             return fail(CabStop::Cancelled);
-        const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLook));
+        const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLookEvery));
         if (message.status == InputStatus::PortGone) {
             outcome.messageIndex = messages;
             return fail(messages == 0 ? CabStop::GoneWhileRequesting : CabStop::CutOff);
@@ -256,42 +247,10 @@ t_cab_outcome CabSession::SendMessages(std::span<const uint8_t> cab) {
             outcome.stop = CabStop::Cancelled;
             return outcome;
         }
-        const t_message_sent sent = sender.Send(split.messages[index]);
-        switch (sent.end) {
-        case MessageEnd::Confirmed:
+        outcome.lastMessage = sender.Send(split.messages[index]);
+        if (outcome.lastMessage.end == MessageEnd::Confirmed)
             continue;
-        case MessageEnd::GoneWhileSending:
-        case MessageEnd::GoneAfter:
-            outcome.stop = CabStop::GoneWhileSending;
-            break;
-        case MessageEnd::NotTaken:
-            outcome.stop = CabStop::NotTaken;
-            break;
-        case MessageEnd::CancelledWriting:
-            outcome.stop = CabStop::CancelledWriting;
-            break;
-        case MessageEnd::GoneWhileAwaiting:
-            outcome.stop = CabStop::GoneWhileAwaiting;
-            break;
-        case MessageEnd::CancelledAwaiting:
-        case MessageEnd::CancelledPacing:
-            outcome.stop = CabStop::CancelledAwaiting;
-            break;
-        case MessageEnd::Unreplied:
-            outcome.stop = CabStop::Unreplied;
-            outcome.otherFunction = sent.otherFunction;
-            break;
-        case MessageEnd::UnitError:
-            outcome.stop = CabStop::UnitError;
-            outcome.errorCode = sent.errorCode;
-            break;
-        case MessageEnd::InputLost:
-            outcome.stop = CabStop::InputLost;
-            break;
-        case MessageEnd::Flooded:
-            outcome.stop = CabStop::Flooded;
-            break;
-        }
+        outcome.stop = CabStop::Message;
         return outcome;
     }
     if (m_hooks.progress)

@@ -4,8 +4,10 @@
 // has come: nothing waits for the unit to fall silent.
 #pragma once
 
+#include "MessageSender.h"
 #include "SessionHooks.h"
 #include "Transport.h"
+#include "UnitExchange.h"
 #include "UnitInput.h"
 #include "sysex/CabDump.h"
 
@@ -37,11 +39,7 @@ struct t_cab_options {
 // How a cab exchange ended: what the faces word.
 enum class CabStop {
     None,                // done
-    GoneBeforeQuery,     // the port went away before anything was sent
-    QueryInputLost,      // the input overflowed while the model answer was awaited
-    QueryFlooded,        // the port gave kWaitByteLimit bytes without a pause and no answer
-    QueryNotTaken,       // the port took no byte of the model query
-    QueryUnanswered,     // no model answer within the timeout (heartbeatSeen says if it lives)
+    ModelQuery,          // the model query ended without an answer: modelQuery says how
     UnknownModel,        // unitModel is none Kestrune knows
     OtherFamily,         // the cab is for cabModel, of another family than unitModel
     OtherModel,          // the cab is for cabModel, unitModel's other model (XL, XL+): it goes
@@ -57,14 +55,7 @@ enum class CabStop {
     NotWhole,            // the cab that came is not whole: check says why
     WrongPlace,          // the answer's header names answeredPlace, not the cab asked for
     OtherModelCame,      // the cab that came carries cabModel, not unitModel
-    GoneWhileSending,    // the port went away while message messageIndex was sent
-    NotTaken,            // the port took no byte of message messageIndex
-    CancelledWriting,    // on request while the port took no byte of message messageIndex
-    GoneWhileAwaiting,   // the port went away while the reply to messageIndex was awaited
-    CancelledAwaiting,   // on request while the reply to messageIndex was awaited
-    Unreplied,           // no reply to message messageIndex (otherFunction got one)
-    Flooded,             // the port gave kWaitByteLimit bytes without a pause and no reply
-    UnitError,           // the unit answered message messageIndex with errorCode
+    Message,             // message messageIndex ended unconfirmed: lastMessage says how
 };
 
 struct t_cab_outcome {
@@ -73,11 +64,12 @@ struct t_cab_outcome {
     int cab = 0;                // the user cab asked for (Receive)
     size_t messageIndex = 0;    // from 0, the header
     size_t messageCount = sysex::kCabMessages;
-    uint8_t errorCode = 0;
-    std::optional<uint8_t> otherFunction;
+    uint8_t errorCode = 0; // RequestRefused
     std::optional<uint8_t> unitModel;
     uint8_t cabModel = 0;
-    bool heartbeatSeen = false;
+    std::optional<AskEnd> modelQuery; // how the model query ended, when it was asked
+    bool heartbeatSeen = false;       // ModelQuery: the unit's tempo heartbeat came
+    t_message_sent lastMessage;       // Send: how the last message sent ended
     sysex::t_cab_check check;         // NotWhole
     sysex::t_cab_place answeredPlace; // WrongPlace
     Milliseconds timeout{0};

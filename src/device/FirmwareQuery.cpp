@@ -6,96 +6,47 @@ namespace device {
 
 namespace {
 
-FirmwareEnd EndOf(InputStatus status) {
-    switch (status) {
-    case InputStatus::PortGone:
-        return FirmwareEnd::PortGone;
-    case InputStatus::InputLost:
-        return FirmwareEnd::InputLost;
-    case InputStatus::Cancelled:
-        return FirmwareEnd::Cancelled;
-    case InputStatus::Message:
-    case InputStatus::Timeout:
-    case InputStatus::Flooded:
-        break;
-    }
-    return FirmwareEnd::NoAnswer;
-}
-
-FirmwareEnd EndOf(IoStatus written) {
-    switch (written) {
-    case IoStatus::Timeout:
-        return FirmwareEnd::NotTaken;
-    case IoStatus::Cancelled:
-        return FirmwareEnd::Cancelled;
-    case IoStatus::InputLost:
-        return FirmwareEnd::InputLost;
-    case IoStatus::Done:
-    case IoStatus::PortGone:
-        break;
-    }
-    return FirmwareEnd::PortGone;
-}
-
-// One request and the wait for its answer: the version, an error reply (Refused, its code in
-// the answer) or how the wait ended.
+// One request and the wait for its answer: the version, an error reply (its code in the answer)
+// or how the wait ended.
 void AskOnce(UnitInput& input, uint8_t model, bool withZeros, Milliseconds timeout,
              t_firmware_answer& answer) {
-    if (!input.DropWaiting()) {
-        answer.end = input.InputLost() ? FirmwareEnd::InputLost : FirmwareEnd::PortGone;
+    const t_asked asked =
+        AskAndAwait(input, FirmwareVersionRequest(model, withZeros), timeout,
+                    [](const t_unit_message& message) {
+                        // A reply that says done carries no version: the version may still follow
+                        // it.
+                        return ParseFirmwareVersion(message.bytes).has_value() ||
+                               (IsReplyTo(message.incoming, kFunctionFirmwareVersion) &&
+                                message.incoming.errorCode != kReplyDone);
+                    });
+    answer.end = asked.end;
+    answer.heartbeatSeen = asked.heartbeatSeen;
+    answer.requestWent = answer.requestWent || asked.written;
+    if (asked.end != AskEnd::Answered)
         return;
-    }
-    const IoStatus written = input.Write(FirmwareVersionRequest(model, withZeros), timeout);
-    if (written != IoStatus::Done) {
-        answer.end = EndOf(written);
-        return;
-    }
-    answer.requestWent = true;
-    t_answer_wait wait(input, timeout);
-    for (;;) {
-        const t_unit_message message = input.Next(wait);
-        if (message.status != InputStatus::Message) {
-            answer.end = EndOf(message.status);
-            return;
-        }
-        if (const std::optional<t_firmware_version> version = ParseFirmwareVersion(message.bytes)) {
-            answer.version = version;
-            answer.end = FirmwareEnd::Answered;
-            return;
-        }
-        // A reply that says done carries no version: the version may still follow it.
-        if (IsReplyTo(message.incoming, kFunctionFirmwareVersion) &&
-            message.incoming.errorCode != kReplyDone) {
-            answer.refusedWith = message.incoming.errorCode;
-            answer.end = FirmwareEnd::Refused;
-            return;
-        }
-    }
+    answer.version = ParseFirmwareVersion(asked.answer.bytes);
+    if (!answer.version)
+        answer.refusedWith = asked.answer.incoming.errorCode;
 }
 
 } // namespace
 
 t_session_end EndEditSession(UnitInput& input, uint8_t model, Milliseconds wait) {
+    const t_asked asked =
+        AskAndAwait(input, EndEditSessionRequest(model), wait, [](const t_unit_message& message) {
+            return IsReplyTo(message.incoming, kFunctionEndEditSession);
+        });
     t_session_end end;
-    if (!input.DropWaiting() || input.Write(EndEditSessionRequest(model), wait) != IoStatus::Done)
-        return end;
-    end.asked = true;
-    t_answer_wait answerWait(input, wait);
-    for (;;) {
-        const t_unit_message message = input.Next(answerWait);
-        if (message.status != InputStatus::Message)
-            return end;
-        if (IsReplyTo(message.incoming, kFunctionEndEditSession)) {
-            end.replyCode = message.incoming.errorCode;
-            return end;
-        }
-    }
+    end.asked = asked.written;
+    if (asked.end == AskEnd::Answered)
+        end.replyCode = asked.answer.incoming.errorCode;
+    return end;
 }
 
 t_firmware_answer AskFirmwareVersion(UnitInput& input, uint8_t model, Milliseconds timeout) {
     t_firmware_answer answer;
     AskOnce(input, model, false, timeout, answer);
-    if (answer.end != FirmwareEnd::Refused)
+    if (!answer.refusedWith)
         return answer;
     // Whether the unit wants 08 00 00 is unknown: asked once more that way, only after a refusal.
     answer.askedWithZeros = true;
@@ -107,19 +58,18 @@ t_firmware_answer AskFirmwareVersion(UnitInput& input, uint8_t model, Millisecon
 t_firmware_answer AskFirmwareVersion(Transport& port, Milliseconds timeout,
                                      const t_session_hooks& hooks) {
     UnitInput input(port, WaitStopOf(hooks));
-    const t_model_answer unit = QueryModel(port, input, timeout);
-    if (unit.status != InputStatus::Message) {
+    const t_model_answer unit = QueryModel(input, timeout);
+    if (unit.end != AskEnd::Answered) {
         t_firmware_answer answer;
         answer.heartbeatSeen = unit.heartbeatSeen;
-        answer.end = unit.writeTimedOut                    ? FirmwareEnd::NotTaken
-                     : unit.status == InputStatus::Timeout ? FirmwareEnd::NoModel
-                                                           : EndOf(unit.status);
+        answer.end = unit.end;
+        answer.modelQuery = unit.end;
         return answer;
     }
     t_firmware_answer answer = AskFirmwareVersion(input, unit.model, timeout);
     answer.model = unit.model;
-    if (answer.requestWent && answer.end != FirmwareEnd::PortGone &&
-        answer.end != FirmwareEnd::Cancelled)
+    answer.modelQuery = unit.end;
+    if (answer.requestWent && answer.end != AskEnd::PortGone && answer.end != AskEnd::Cancelled)
         answer.sessionEnd = EndEditSession(input, unit.model, std::min(timeout, kSessionEndWait));
     return answer;
 }

@@ -11,23 +11,13 @@
 #include "DeviceMessages.h"
 #include "SessionHooks.h"
 #include "Transport.h"
+#include "UnitExchange.h"
 #include "UnitInput.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace device {
-
-enum class FirmwareEnd {
-    Answered,  // version holds what the unit told
-    NoAnswer,  // no version within the timeout (or the port gave bytes without a pause)
-    Refused,   // every form asked was answered 64 08 <error>: refusedWith
-    NoModel,   // the model query went unanswered, so no request could be addressed
-    NotTaken,  // the port took no byte of a request within the timeout
-    PortGone,  // a read or write error or a hang-up
-    InputLost, // the port's input overflowed: an answer may have been lost
-    Cancelled, // stopped on request while a request went or its answer was awaited
-};
 
 // How the end of the edit session went: not asked (08 never went), answered 64 42 <error>
 // (replyCode), or no answer within the short wait.
@@ -43,14 +33,20 @@ inline constexpr Milliseconds kSessionEndWait{500};
 t_session_end EndEditSession(UnitInput& input, uint8_t model, Milliseconds wait);
 
 struct t_firmware_answer {
-    FirmwareEnd end = FirmwareEnd::NoAnswer;
+    // How the question ended: Answered with the version, or with refusedWith where every form
+    // asked was answered 64 08 <error>. On a port of its own, a model query that went unanswered
+    // ends it instead: then modelQuery is that end too, and no request was addressed.
+    AskEnd end = AskEnd::Unanswered;
+    std::optional<AskEnd> modelQuery; // on a port of its own: how the model query ended
     std::optional<t_firmware_version> version;
     bool askedWithZeros = false;        // the short request was refused: 08 00 00 was asked
-    std::optional<uint8_t> refusedWith; // Refused: the error code of the last refusal
+    std::optional<uint8_t> refusedWith; // the error code of the last refusal
     std::optional<uint8_t> model;       // the unit's model, as it answered the model query
-    bool heartbeatSeen = false;         // NoModel: the unit's tempo heartbeat came all the same
+    bool heartbeatSeen = false;         // the unit's tempo heartbeat came all the same
     bool requestWent = false;           // a firmware request was written to the port
-    t_session_end sessionEnd;           // on a port of its own: the 42 that ended the session
+    // The model query went unanswered, so no request could be addressed.
+    bool NoModel() const { return modelQuery && *modelQuery != AskEnd::Answered; }
+    t_session_end sessionEnd; // on a port of its own: the 42 that ended the session
 };
 
 // Asks a unit of this model on an input the caller already reads (what came before is dropped).

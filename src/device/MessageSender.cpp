@@ -24,9 +24,10 @@ t_message_sent Refused(uint8_t errorCode) {
 } // namespace
 
 t_message_sent MessageSender::Send(std::span<const uint8_t> message) {
-    // What came before the message cannot be its reply; a paced send keeps it, for the errors.
-    if (!m_pace && !m_input.DropWaiting())
-        return Ended(m_input.InputLost() ? MessageEnd::InputLost : MessageEnd::GoneWhileSending);
+    const uint8_t function = message[sysex::kFunctionByteOffset];
+    if (!m_pace)
+        return Confirm(message, function);
+    // A paced send keeps what came before the message, for the errors.
     const IoStatus written = m_input.Write(message, m_timeout);
     if (written == IoStatus::PortGone)
         return Ended(MessageEnd::GoneWhileSending);
@@ -34,38 +35,36 @@ t_message_sent MessageSender::Send(std::span<const uint8_t> message) {
         return Ended(MessageEnd::NotTaken);
     if (written == IoStatus::Cancelled)
         return Ended(MessageEnd::CancelledWriting);
-    const uint8_t function = message[sysex::kFunctionByteOffset];
-    return m_pace ? KeepPace(function) : AwaitReply(function);
+    return KeepPace(function);
 }
 
-t_message_sent MessageSender::AwaitReply(uint8_t function) {
-    t_answer_wait wait(m_input, m_timeout);
-    std::optional<uint8_t> otherFunction;
-    for (;;) {
-        const t_unit_message message = m_input.Next(wait);
-        if (message.status == InputStatus::PortGone)
-            return Ended(MessageEnd::GoneWhileAwaiting);
-        if (message.status == InputStatus::Cancelled)
-            return Ended(MessageEnd::CancelledAwaiting);
-        if (message.status == InputStatus::InputLost)
-            return Ended(MessageEnd::InputLost);
-        if (message.status == InputStatus::Flooded)
-            return Ended(MessageEnd::Flooded);
-        if (message.status == InputStatus::Timeout) {
-            t_message_sent sent = Ended(MessageEnd::Unreplied);
-            sent.otherFunction = otherFunction;
-            return sent;
-        }
-        const t_incoming& incoming = message.incoming;
-        if (!IsReplyTo(incoming, function)) {
-            if (incoming.kind == IncomingKind::Reply && incoming.checkRight)
-                otherFunction = incoming.answeredFunction;
-            continue;
-        }
-        if (incoming.errorCode != kReplyDone)
-            return Refused(incoming.errorCode);
+t_message_sent MessageSender::Confirm(std::span<const uint8_t> message, uint8_t function) {
+    const t_asked asked =
+        AskAndAwait(m_input, message, m_timeout, [function](const t_unit_message& reply) {
+            return IsReplyTo(reply.incoming, function);
+        });
+    switch (asked.end) {
+    case AskEnd::Answered:
+        if (asked.answer.incoming.errorCode != kReplyDone)
+            return Refused(asked.answer.incoming.errorCode);
         return Ended(MessageEnd::Confirmed);
+    case AskEnd::NotTaken:
+        return Ended(MessageEnd::NotTaken);
+    case AskEnd::Unanswered: {
+        t_message_sent sent = Ended(MessageEnd::Unreplied);
+        sent.otherFunction = asked.otherFunction;
+        return sent;
     }
+    case AskEnd::Flooded:
+        return Ended(MessageEnd::Flooded);
+    case AskEnd::InputLost:
+        return Ended(MessageEnd::InputLost);
+    case AskEnd::Cancelled:
+        return Ended(asked.written ? MessageEnd::CancelledAwaiting : MessageEnd::CancelledWriting);
+    case AskEnd::PortGone:
+        break;
+    }
+    return Ended(asked.written ? MessageEnd::GoneWhileAwaiting : MessageEnd::GoneWhileSending);
 }
 
 bool MessageSender::StopsPacedSend(const t_incoming& incoming, uint8_t function) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Transport.h"
+#include "UnitExchange.h"
 #include "UnitInput.h"
 
 #include <cstdint>
@@ -29,9 +30,34 @@ enum class MessageEnd {
 
 struct t_message_sent {
     MessageEnd end = MessageEnd::Confirmed;
-    uint8_t errorCode = 0;
-    std::optional<uint8_t> otherFunction;
+    uint8_t errorCode = 0;                // UnitError: the unit's error byte
+    std::optional<uint8_t> otherFunction; // Unreplied: the function the unit replied to instead
 };
+
+// The result a send reports for a message that ended unconfirmed (not for Confirmed). The sends'
+// result enums name these five alike (PortGone, Timeout, Cancelled, UnitError, InputLost).
+template <typename Result> Result ResultOf(MessageEnd end) {
+    switch (end) {
+    case MessageEnd::NotTaken:
+    case MessageEnd::Unreplied:
+    case MessageEnd::Flooded:
+        return Result::Timeout;
+    case MessageEnd::CancelledWriting:
+    case MessageEnd::CancelledAwaiting:
+    case MessageEnd::CancelledPacing:
+        return Result::Cancelled;
+    case MessageEnd::UnitError:
+        return Result::UnitError;
+    case MessageEnd::InputLost:
+        return Result::InputLost;
+    case MessageEnd::Confirmed:
+    case MessageEnd::GoneWhileSending:
+    case MessageEnd::GoneWhileAwaiting:
+    case MessageEnd::GoneAfter:
+        break;
+    }
+    return Result::PortGone;
+}
 
 class MessageSender {
 public:
@@ -45,7 +71,7 @@ public:
     t_message_sent Send(std::span<const uint8_t> message);
 
 private:
-    t_message_sent AwaitReply(uint8_t function);
+    t_message_sent Confirm(std::span<const uint8_t> message, uint8_t function);
     t_message_sent KeepPace(uint8_t function);
     bool StopsPacedSend(const t_incoming& incoming, uint8_t function) const;
 

@@ -45,7 +45,7 @@ public:
     // bytes: Cancelled when it says yes.
     IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
                       const std::function<bool()>& stopRequested,
-                      Milliseconds look = Milliseconds(100)) override;
+                      Milliseconds look = kCancelLookEvery) override;
     // Waits up to the timeout for bytes, then reads what is there, at most buffer.size().
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;
     // Waits until the bytes written have left for the wire, where the port can tell (a terminal

@@ -39,17 +39,20 @@ private:
     Clock::time_point m_lastWrite;
 };
 
-ProbeEnd EndOf(InputStatus status) {
-    switch (status) {
-    case InputStatus::InputLost:
+// A question that ended without its answer, as the probe tells it: a port that takes no byte
+// is as good as gone.
+ProbeEnd EndOf(AskEnd end) {
+    switch (end) {
+    case AskEnd::InputLost:
         return ProbeEnd::InputLost;
-    case InputStatus::Cancelled:
+    case AskEnd::Cancelled:
         return ProbeEnd::Cancelled;
-    case InputStatus::PortGone:
+    case AskEnd::PortGone:
+    case AskEnd::NotTaken:
         return ProbeEnd::PortGone;
-    case InputStatus::Message:
-    case InputStatus::Timeout:
-    case InputStatus::Flooded:
+    case AskEnd::Answered:
+    case AskEnd::Unanswered:
+    case AskEnd::Flooded:
         break;
     }
     return ProbeEnd::NoAnswer;
@@ -132,10 +135,9 @@ void ProbeRun::TakeUnasked(std::span<const uint8_t> bytes) {
 bool ProbeRun::TimeReplies() {
     for (int query = 0; query < std::max(1, m_options.modelQueries); ++query) {
         const auto start = Clock::now();
-        const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
-        if (answer.status != InputStatus::Message)
-            return query > 0 ||
-                   Stop(answer.writeTimedOut ? ProbeEnd::PortGone : EndOf(answer.status));
+        const t_model_answer answer = QueryModel(m_input, m_options.timeout);
+        if (answer.end != AskEnd::Answered)
+            return query > 0 || Stop(EndOf(answer.end));
         m_facts.replyTimes.push_back(Since(start, Clock::now()));
         m_facts.model = answer.model;
     }
@@ -149,16 +151,17 @@ bool ProbeRun::AskFirmware() {
     m_facts.firmwareAskedWithZeros = answer.askedWithZeros;
     m_facts.firmwareRefusedWith = answer.refusedWith;
     switch (answer.end) {
-    case FirmwareEnd::Cancelled:
-        return Stop(ProbeEnd::Cancelled);
-    case FirmwareEnd::InputLost:
-        return Stop(ProbeEnd::InputLost);
-    case FirmwareEnd::PortGone:
-    case FirmwareEnd::NotTaken:
-        return Stop(ProbeEnd::PortGone);
-    default:
-        return true; // a unit that does not tell its version: the rest still runs
+    case AskEnd::Cancelled:
+    case AskEnd::InputLost:
+    case AskEnd::PortGone:
+    case AskEnd::NotTaken:
+        return Stop(EndOf(answer.end));
+    case AskEnd::Answered:
+    case AskEnd::Unanswered:
+    case AskEnd::Flooded:
+        break;
     }
+    return true; // a unit that does not tell its version: the rest still runs
 }
 
 void ProbeRun::DumpBankA() {

@@ -21,9 +21,6 @@ namespace device {
 
 namespace {
 
-// How often a quiet wait looks at the cancel check, and at the bytes of a message still flowing.
-constexpr Milliseconds kCancelLook{100};
-
 // The system dump is taken to be among the dump functions or of its request's function; its
 // layout is not published.
 using sysex::kFirstDumpFunction;
@@ -103,21 +100,11 @@ t_receive_outcome ReceiveRun::Run() {
 bool ReceiveRun::AskModel() {
     if (m_options.knownModel)
         return TakeModel(*m_options.knownModel);
-    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
-    if (answer.status == InputStatus::PortGone)
-        return Stop(ReceiveResult::PortGone, ReceiveStop::GoneBeforeRequest);
-    if (answer.status == InputStatus::Cancelled)
-        return Stop(ReceiveResult::Cancelled, ReceiveStop::Cancelled);
-    if (answer.flooded)
-        return Stop(ReceiveResult::Timeout, ReceiveStop::QueryFlooded);
-    if (answer.status == InputStatus::InputLost)
-        return Stop(ReceiveResult::InputLost, ReceiveStop::QueryInputLost);
-    if (answer.status == InputStatus::Timeout) {
-        if (answer.writeTimedOut)
-            return Stop(ReceiveResult::Timeout, ReceiveStop::QueryNotTaken);
-        m_outcome.heartbeatSeen = answer.heartbeatSeen;
-        return Stop(ReceiveResult::NoAnswer, ReceiveStop::QueryUnanswered);
-    }
+    const t_model_answer answer = QueryModel(m_input, m_options.timeout);
+    m_outcome.modelQuery = answer.end;
+    m_outcome.heartbeatSeen = answer.heartbeatSeen;
+    if (answer.end != AskEnd::Answered)
+        return Stop(ResultOf<ReceiveResult>(answer.end), ReceiveStop::ModelQuery);
     return TakeModel(answer.model);
 }
 
@@ -148,7 +135,7 @@ bool ReceiveRun::Collect() {
     for (;;) {
         if (Cancelled())
             return false;
-        const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLook));
+        const t_unit_message message = m_input.Next(std::min(end, Clock::now() + kCancelLookEvery));
         if (message.status == InputStatus::PortGone)
             return Stop(ReceiveResult::PortGone, ReceiveStop::GoneWhileCollecting);
         if (message.status == InputStatus::InputLost)
@@ -403,7 +390,7 @@ RunOut LetTheDumpRunOut(Transport& port, const t_receive_options& options,
         if (stop && stop())
             return RunOut::Cancelled;
         const auto wait = std::chrono::ceil<Milliseconds>(end - Clock::now());
-        const t_read_result read = port.ReadSome(buffer, std::min(wait, kCancelLook));
+        const t_read_result read = port.ReadSome(buffer, std::min(wait, kCancelLookEvery));
         if (read.status == IoStatus::PortGone)
             return RunOut::PortGone;
         // Timeout, or more input lost: the tail is dropped either way.

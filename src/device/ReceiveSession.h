@@ -5,6 +5,7 @@
 #include "MidiTransport.h"
 #include "PresetLayout.h"
 #include "SessionHooks.h"
+#include "UnitExchange.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,12 +50,8 @@ enum class ReceiveResult {
 // How a receive ended, finer than ReceiveResult: what the faces word.
 enum class ReceiveStop {
     None,                // Received
-    GoneBeforeRequest,   // the port went away before the request
+    ModelQuery,          // the model query ended without an answer: modelQuery says how
     Cancelled,           // on request, after presetsReceived presets
-    QueryFlooded,        // the port gave kWaitByteLimit bytes without a pause and no answer
-    QueryInputLost,      // the input overflowed while the model answer was awaited
-    QueryNotTaken,       // the port took no byte of the model query within the timeout
-    QueryUnanswered,     // no model answer within the timeout (heartbeatSeen says if it lives)
     UnknownModel,        // unitModel is none Kestrune knows
     BankMissing,         // unitModel has no bank `bank`
     GoneWhileRequesting, // the port went away while the request was sent
@@ -91,7 +88,8 @@ struct t_receive_outcome {
     uint8_t dumpModel = 0;               // OtherModel: the model the dump's messages carry
     size_t presetIndex = 0;              // Misnumbered: the preset's place in the dump, from 0
     int expectedSlot = 0;                // Misnumbered: the number that belongs there
-    bool heartbeatSeen = false;          // QueryUnanswered: the unit's tempo heartbeat came
+    std::optional<AskEnd> modelQuery;    // how the model query ended, when it was asked
+    bool heartbeatSeen = false;          // ModelQuery: the unit's tempo heartbeat came
     std::vector<uint8_t> otherFunctions; // OnlyOtherMessages: what came instead, in order
     Milliseconds timeout{0};
     Milliseconds silence{0};

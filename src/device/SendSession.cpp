@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "MessageSender.h"
 #include "PresetLayout.h"
+#include "UnitExchange.h"
 #include "UnitInput.h"
 #include "sysex/DumpLayout.h"
 
@@ -152,27 +153,8 @@ bool SendRun::CheckModel() {
             return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
         return true;
     }
-    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
-    if (answer.status == InputStatus::PortGone)
-        return Stop(SendResult::PortGone, SendStop::GoneBeforeQuery);
-    if (answer.status == InputStatus::InputLost)
-        return Stop(SendResult::InputLost, SendStop::QueryInputLost);
-    if (answer.status == InputStatus::Cancelled)
-        return Stop(SendResult::Cancelled, SendStop::Cancelled);
-    if (answer.flooded)
-        return Stop(SendResult::Timeout, SendStop::QueryFlooded);
-    if (answer.status == InputStatus::Timeout) {
-        if (m_options.pace)
-            return true;
-        if (answer.writeTimedOut)
-            return Stop(SendResult::Timeout, SendStop::QueryNotTaken);
-        m_outcome.heartbeatSeen = answer.heartbeatSeen;
-        return Stop(SendResult::NoAnswer, SendStop::QueryUnanswered);
-    }
-    m_outcome.unitModel = answer.model;
-    if (answer.model != m_layout.model)
-        return Stop(SendResult::ModelMismatch, SendStop::OtherModel);
-    return true;
+    return CheckModelBeforeSend(m_input, m_options.timeout, m_options.pace.has_value(),
+                                m_layout.model, m_outcome);
 }
 
 bool SendRun::SendPreset(size_t presetIndex) {
@@ -197,36 +179,10 @@ bool SendRun::SendPreset(size_t presetIndex) {
 }
 
 bool SendRun::SendMessage(std::span<const uint8_t> message) {
-    const t_message_sent sent = m_sender.Send(message);
-    switch (sent.end) {
-    case MessageEnd::Confirmed:
+    m_outcome.lastMessage = m_sender.Send(message);
+    if (m_outcome.lastMessage.end == MessageEnd::Confirmed)
         return true;
-    case MessageEnd::GoneWhileSending:
-        return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
-    case MessageEnd::NotTaken:
-        return Stop(SendResult::Timeout, SendStop::NotTaken);
-    case MessageEnd::CancelledWriting:
-        return Stop(SendResult::Cancelled, SendStop::CancelledWriting);
-    case MessageEnd::GoneWhileAwaiting:
-        return Stop(SendResult::PortGone, SendStop::GoneWhileAwaiting);
-    case MessageEnd::CancelledAwaiting:
-        return Stop(SendResult::Cancelled, SendStop::CancelledAwaiting);
-    case MessageEnd::CancelledPacing:
-        return Stop(SendResult::Cancelled, SendStop::Cancelled);
-    case MessageEnd::Unreplied:
-        m_outcome.otherFunction = sent.otherFunction;
-        return Stop(SendResult::Timeout, SendStop::Unreplied);
-    case MessageEnd::UnitError:
-        m_outcome.errorCode = sent.errorCode;
-        return Stop(SendResult::UnitError, SendStop::UnitError);
-    case MessageEnd::InputLost:
-        return Stop(SendResult::InputLost, SendStop::InputLost);
-    case MessageEnd::Flooded:
-        return Stop(SendResult::Timeout, SendStop::Flooded);
-    case MessageEnd::GoneAfter:
-        return Stop(SendResult::PortGone, SendStop::GoneAfter);
-    }
-    return Stop(SendResult::PortGone, SendStop::GoneWhileSending);
+    return Stop(ResultOf<SendResult>(m_outcome.lastMessage.end), SendStop::Message);
 }
 
 bool SendRun::Stop(SendResult kind, SendStop stop) {

@@ -2,9 +2,11 @@
 // reply before the next goes, and stops at the first thing that is not right.
 #pragma once
 
+#include "MessageSender.h"
 #include "MidiTransport.h"
 #include "PresetLayout.h"
 #include "SessionHooks.h"
+#include "UnitExchange.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,31 +50,18 @@ enum class SendResult {
 
 // How a send ended, finer than SendResult: what the faces word.
 enum class SendStop {
-    None,              // Sent or SentUnconfirmed
-    NotADump,          // layoutFault says why
-    NumberedOutside,   // the preset numbered slot is for a bank fileModel lacks
-    SlotTwice,         // the presets at earlierIndex and presetIndex both go to slot
-    BankMissing,       // fileModel has no bank targetBank
-    NotOnePreset,      // a place was chosen, but the file holds presetTotal presets, not one
-    GoneBeforeQuery,   // the port went away before anything was sent
-    QueryInputLost,    // the input overflowed while the model answer was awaited
-    QueryFlooded,      // the port gave kWaitByteLimit bytes without a pause and no answer
-    QueryNotTaken,     // the port took no byte of the model query within the timeout
-    QueryUnanswered,   // no model answer within the timeout (heartbeatSeen says if it lives)
-    OtherModel,        // unitModel is not fileModel
-    Cancelled,         // on request, between two presets
-    CancelledInside,   // on request inside the preset at slot: messageIndex on were not sent
-    CancelledWriting,  // on request while the port took no byte of the message
-    CancelledAwaiting, // on request while the message's reply was awaited
-    GoneWhileSending,  // the port went away while the message was being sent
-    NotTaken,          // the port took no byte of the message within the timeout
-    GoneWhileAwaiting, // the port went away while the message's reply was awaited
-    Unreplied,         // no reply to the message within the timeout (otherFunction got one)
-    GoneAfter,         // a paced send: the port went away after the message
-    InputLost,         // the input overflowed after the message: its reply may be lost
-    Flooded,           // the port gave kWaitByteLimit bytes without a pause after the message
-    UnitError,         // the unit answered the message with errorCode
-    GoneDraining,      // a paced send: the port went away while the last bytes left
+    None,            // Sent or SentUnconfirmed
+    NotADump,        // layoutFault says why
+    NumberedOutside, // the preset numbered slot is for a bank fileModel lacks
+    SlotTwice,       // the presets at earlierIndex and presetIndex both go to slot
+    BankMissing,     // fileModel has no bank targetBank
+    NotOnePreset,    // a place was chosen, but the file holds presetTotal presets, not one
+    ModelQuery,      // the model query ended without an answer: modelQuery says how
+    OtherModel,      // unitModel is not fileModel
+    Cancelled,       // on request, between two presets
+    CancelledInside, // on request inside the preset at slot: messageIndex on were not sent
+    Message,         // the message at slot, messageIndex ended unconfirmed: lastMessage says how
+    GoneDraining,    // a paced send: the port went away while the last bytes left
 };
 
 struct t_send_outcome {
@@ -85,14 +74,14 @@ struct t_send_outcome {
     std::optional<int> slot;
     size_t messageIndex = 0;
     size_t messageCount = 0;
-    uint8_t errorCode = 0;            // UnitError: the unit's error byte
     std::optional<uint8_t> unitModel; // the model the unit answered, when it did
     uint8_t fileModel = 0;            // the model of the file's presets
     std::optional<int> targetBank;
-    size_t presetIndex = 0;               // SlotTwice: the later preset's place in the file, from 0
-    size_t earlierIndex = 0;              // SlotTwice: the earlier one's
-    std::optional<uint8_t> otherFunction; // Unreplied: the function the unit replied to instead
-    bool heartbeatSeen = false;           // QueryUnanswered: the unit's tempo heartbeat came
+    size_t presetIndex = 0;           // SlotTwice: the later preset's place in the file, from 0
+    size_t earlierIndex = 0;          // SlotTwice: the earlier one's
+    std::optional<AskEnd> modelQuery; // how the model query ended, when it was asked
+    bool heartbeatSeen = false;       // ModelQuery: the unit's tempo heartbeat came
+    t_message_sent lastMessage;       // how the last message sent ended
     Milliseconds timeout{0};
     std::optional<Milliseconds> pace;
     t_layout_fault layoutFault; // NotADump: what is wrong with the file

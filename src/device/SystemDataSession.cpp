@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "MessageSender.h"
 #include "PresetLayout.h"
+#include "UnitExchange.h"
 #include "UnitInput.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/DumpLayout.h"
@@ -111,27 +112,8 @@ t_system_send_outcome SystemSendRun::Run() {
 }
 
 bool SystemSendRun::CheckModel() {
-    const t_model_answer answer = QueryModel(m_port, m_input, m_options.timeout);
-    if (answer.status == InputStatus::PortGone)
-        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneBeforeQuery);
-    if (answer.status == InputStatus::InputLost)
-        return Stop(SystemSendResult::InputLost, SystemSendStop::QueryInputLost);
-    if (answer.status == InputStatus::Cancelled)
-        return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
-    if (answer.flooded)
-        return Stop(SystemSendResult::Timeout, SystemSendStop::QueryFlooded);
-    if (answer.status == InputStatus::Timeout) {
-        if (m_options.pace)
-            return true;
-        if (answer.writeTimedOut)
-            return Stop(SystemSendResult::Timeout, SystemSendStop::QueryNotTaken);
-        m_outcome.heartbeatSeen = answer.heartbeatSeen;
-        return Stop(SystemSendResult::NoAnswer, SystemSendStop::QueryUnanswered);
-    }
-    m_outcome.unitModel = answer.model;
-    if (answer.model != m_plan.model)
-        return Stop(SystemSendResult::ModelMismatch, SystemSendStop::OtherModel);
-    return true;
+    return CheckModelBeforeSend(m_input, m_options.timeout, m_options.pace.has_value(),
+                                m_plan.model, m_outcome);
 }
 
 bool SystemSendRun::SendMessage(size_t index) {
@@ -140,36 +122,10 @@ bool SystemSendRun::SendMessage(size_t index) {
         m_hooks.progress({index, m_outcome.messageCount, 0, {}});
     if (m_hooks.cancelRequested && m_hooks.cancelRequested())
         return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
-    const t_message_sent sent = m_sender.Send(m_plan.messages[index]);
-    switch (sent.end) {
-    case MessageEnd::Confirmed:
+    m_outcome.lastMessage = m_sender.Send(m_plan.messages[index]);
+    if (m_outcome.lastMessage.end == MessageEnd::Confirmed)
         return true;
-    case MessageEnd::GoneWhileSending:
-        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileSending);
-    case MessageEnd::NotTaken:
-        return Stop(SystemSendResult::Timeout, SystemSendStop::NotTaken);
-    case MessageEnd::CancelledWriting:
-        return Stop(SystemSendResult::Cancelled, SystemSendStop::CancelledWriting);
-    case MessageEnd::GoneWhileAwaiting:
-        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileAwaiting);
-    case MessageEnd::CancelledAwaiting:
-        return Stop(SystemSendResult::Cancelled, SystemSendStop::CancelledAwaiting);
-    case MessageEnd::CancelledPacing:
-        return Stop(SystemSendResult::Cancelled, SystemSendStop::Cancelled);
-    case MessageEnd::Unreplied:
-        m_outcome.otherFunction = sent.otherFunction;
-        return Stop(SystemSendResult::Timeout, SystemSendStop::Unreplied);
-    case MessageEnd::UnitError:
-        m_outcome.errorCode = sent.errorCode;
-        return Stop(SystemSendResult::UnitError, SystemSendStop::UnitError);
-    case MessageEnd::InputLost:
-        return Stop(SystemSendResult::InputLost, SystemSendStop::InputLost);
-    case MessageEnd::Flooded:
-        return Stop(SystemSendResult::Timeout, SystemSendStop::Flooded);
-    case MessageEnd::GoneAfter:
-        return Stop(SystemSendResult::PortGone, SystemSendStop::GoneAfter);
-    }
-    return Stop(SystemSendResult::PortGone, SystemSendStop::GoneWhileSending);
+    return Stop(ResultOf<SystemSendResult>(m_outcome.lastMessage.end), SystemSendStop::Message);
 }
 
 } // namespace

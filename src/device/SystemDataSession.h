@@ -8,8 +8,10 @@
 // says so: nothing is claimed that the unit did not confirm.
 #pragma once
 
+#include "MessageSender.h"
 #include "SessionHooks.h"
 #include "Transport.h"
+#include "UnitExchange.h"
 #include "sysex/OtherDumps.h"
 #include "sysex/SysexMessages.h"
 #include "sysex/SystemDump.h"
@@ -45,38 +47,25 @@ enum class SystemSendResult {
 // How a system data send ended, finer than the result: what the faces word. messageIndex counts
 // the file's messages from 0.
 enum class SystemSendStop {
-    None,              // Sent or SentUnconfirmed
-    Empty,             // the file holds no byte
-    ByteOutside,       // the byte at `byte` stands outside any message
-    UnendedMessage,    // the message beginning at `byte` has no F7
-    ForeignMessage,    // message messageIndex is not F0 00 01 74 <model> <function> ... F7
-    WrongCheckByte,    // message messageIndex has a wrong check byte
-    OtherModels,       // message messageIndex is for `model`, the ones before it for fileModel
-    UnknownModel,      // the messages are for fileModel, none of the Axe-Fx II family
-    PresetMessage,     // message messageIndex (of `function`) is part of a preset
-    NoDumpFunction,    // message messageIndex is of `function`, none of the dump functions
-    OtherDump,         // the file is `other`: a cab, a first-generation bank, ...
-    NotWholeSystem,    // the Axe-Fx II's system data, but not whole: systemCheck says where
-    PresetsNotSystem,  // presets of a bank or the edit buffer: presetCount, the first firstNumber
-    NotAxeFx2System,   // messages of model 03 that are not the Axe-Fx II's 128 system slots
-    GoneBeforeQuery,   // the port went away before anything was sent
-    QueryInputLost,    // the input overflowed while the model answer was awaited
-    QueryFlooded,      // the port gave kWaitByteLimit bytes without a pause and no answer
-    QueryNotTaken,     // the port took no byte of the model query within the timeout
-    QueryUnanswered,   // no model answer within the timeout (heartbeatSeen says if it lives)
-    OtherModel,        // unitModel is not fileModel
-    Cancelled,         // on request before message messageIndex
-    CancelledWriting,  // on request while the port took no byte of the message
-    CancelledAwaiting, // on request while the message's reply was awaited
-    GoneWhileSending,  // the port went away while the message was being sent
-    NotTaken,          // the port took no byte of the message within the timeout
-    GoneWhileAwaiting, // the port went away while the message's reply was awaited
-    Unreplied,         // no reply to the message within the timeout (otherFunction got one)
-    GoneAfter,         // a paced send: the port went away after the message
-    InputLost,         // the input overflowed after the message: its reply may be lost
-    Flooded,           // the port gave kWaitByteLimit bytes without a pause after the message
-    UnitError,         // the unit answered the message with errorCode
-    GoneDraining,      // a paced send: the port went away while the last bytes left
+    None,             // Sent or SentUnconfirmed
+    Empty,            // the file holds no byte
+    ByteOutside,      // the byte at `byte` stands outside any message
+    UnendedMessage,   // the message beginning at `byte` has no F7
+    ForeignMessage,   // message messageIndex is not F0 00 01 74 <model> <function> ... F7
+    WrongCheckByte,   // message messageIndex has a wrong check byte
+    OtherModels,      // message messageIndex is for `model`, the ones before it for fileModel
+    UnknownModel,     // the messages are for fileModel, none of the Axe-Fx II family
+    PresetMessage,    // message messageIndex (of `function`) is part of a preset
+    NoDumpFunction,   // message messageIndex is of `function`, none of the dump functions
+    OtherDump,        // the file is `other`: a cab, a first-generation bank, ...
+    NotWholeSystem,   // the Axe-Fx II's system data, but not whole: systemCheck says where
+    PresetsNotSystem, // presets of a bank or the edit buffer: presetCount, the first firstNumber
+    NotAxeFx2System,  // messages of model 03 that are not the Axe-Fx II's 128 system slots
+    ModelQuery,       // the model query ended without an answer: modelQuery says how
+    OtherModel,       // unitModel is not fileModel
+    Cancelled,        // on request before message messageIndex
+    Message,          // message messageIndex ended unconfirmed: lastMessage says how
+    GoneDraining,     // a paced send: the port went away while the last bytes left
 };
 
 struct t_system_send_outcome {
@@ -90,9 +79,9 @@ struct t_system_send_outcome {
     uint8_t model = 0;       // OtherModels: the message's model
     uint8_t fileModel = 0;   // the model of the file's first message
     std::optional<uint8_t> unitModel;
-    uint8_t errorCode = 0;                  // UnitError
-    std::optional<uint8_t> otherFunction;   // Unreplied: the function the unit replied to instead
-    bool heartbeatSeen = false;             // QueryUnanswered
+    std::optional<AskEnd> modelQuery;       // how the model query ended, when it was asked
+    bool heartbeatSeen = false;             // ModelQuery: the unit's tempo heartbeat came
+    t_message_sent lastMessage;             // how the last message sent ended
     sysex::t_other_dump other;              // OtherDump
     sysex::t_system_dump_check systemCheck; // NotWholeSystem
     size_t presetCount = 0;                 // PresetsNotSystem

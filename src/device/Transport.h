@@ -18,6 +18,9 @@ using Milliseconds = std::chrono::milliseconds;
 // these.
 inline constexpr Milliseconds kDefaultTimeout{2000};
 inline constexpr Milliseconds kDefaultSilence{3000};
+// How often a wait looks at the cancel check (every wait: a write's, an answer's, a dump's, a
+// cab's, the probe's), and a quiet one at the bytes of a message still flowing.
+inline constexpr Milliseconds kCancelLookEvery{100};
 
 enum class IoStatus {
     Done,
@@ -41,7 +44,7 @@ public:
     // yes.
     virtual IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
                               const std::function<bool()>& stopRequested,
-                              Milliseconds look = Milliseconds(100)) = 0;
+                              Milliseconds look = kCancelLookEvery) = 0;
     IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout) {
         return WriteAll(bytes, timeout, {});
     }

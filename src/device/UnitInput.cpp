@@ -126,39 +126,4 @@ bool IsReplyTo(const t_incoming& incoming, uint8_t function) {
            incoming.answeredFunction == function;
 }
 
-t_model_answer QueryModel(Transport& /*port*/, UnitInput& input, Milliseconds timeout) {
-    t_model_answer answer;
-    if (!input.DropWaiting()) {
-        answer.status = input.InputLost() ? InputStatus::InputLost : InputStatus::PortGone;
-        return answer;
-    }
-    const IoStatus written = input.Write(kModelQuery, timeout);
-    if (written != IoStatus::Done) {
-        answer.status = written == IoStatus::PortGone    ? InputStatus::PortGone
-                        : written == IoStatus::Cancelled ? InputStatus::Cancelled
-                                                         : InputStatus::Timeout;
-        answer.writeTimedOut = written == IoStatus::Timeout;
-        return answer;
-    }
-    t_answer_wait wait(input, timeout);
-    for (;;) {
-        const t_unit_message message = input.Next(wait);
-        answer.heartbeatSeen = input.HeartbeatSeen();
-        if (message.status == InputStatus::Flooded) {
-            answer.status = InputStatus::Timeout;
-            answer.flooded = true;
-            return answer;
-        }
-        if (message.status != InputStatus::Message) {
-            answer.status = message.status;
-            return answer;
-        }
-        if (IsReplyTo(message.incoming, kFunctionModelQuery)) {
-            answer.status = InputStatus::Message;
-            answer.model = message.incoming.model;
-            return answer;
-        }
-    }
-}
-
 } // namespace device

@@ -31,8 +31,6 @@ enum class InputStatus {
 // replies (heartbeats, tuner data and notices come at some hundred bytes a second), yet taken
 // in a blink from an endless input such as /dev/zero.
 inline constexpr size_t kWaitByteLimit = size_t{1} << 20;
-// How often a wait looks at the cancel check.
-inline constexpr Milliseconds kCancelLookEvery{100};
 
 struct t_unit_message {
     InputStatus status = InputStatus::Timeout;
@@ -102,22 +100,6 @@ private:
     bool m_inputLost = false;
     size_t m_bytesTaken = 0;
 };
-
-struct t_model_answer {
-    // Message: the unit answered; Timeout: it did not; Cancelled: the cancel check said yes
-    // (only where the input has one); PortGone; InputLost.
-    InputStatus status = InputStatus::Timeout;
-    uint8_t model = 0;
-    bool heartbeatSeen = false; // the unit is there although it did not answer
-    bool writeTimedOut = false; // the port did not take the query
-    bool flooded = false;       // Timeout at kWaitByteLimit bytes, before the deadline
-};
-
-// Drops what came before, sends the model query and waits up to the timeout for its answer: a
-// whole reply (function 64) with a right check byte to function 00, read after the query was
-// written, whose byte 4 is the unit's model. Everything else that comes is skipped. `port` is
-// the one the input reads; the query goes through the input, which looks at its cancel check.
-t_model_answer QueryModel(Transport& port, UnitInput& input, Milliseconds timeout);
 
 // A reply that answers `function`: whole, of the reply's size, with a right check byte.
 bool IsReplyTo(const t_incoming& incoming, uint8_t function);

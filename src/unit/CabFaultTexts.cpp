@@ -22,64 +22,64 @@ QString CabMessageName(size_t messageIndex) {
     return QCoreApplication::translate("CabSession", "data message %1").arg(messageIndex);
 }
 
-// The model query's stops, worded as a send's or a receive's are.
-std::optional<QString> QueryStop(const device::t_cab_outcome& outcome, bool sending) {
-    using device::CabStop;
-    if (sending) {
-        device::t_send_outcome send;
-        send.timeout = outcome.timeout;
-        send.heartbeatSeen = outcome.heartbeatSeen;
-        send.unitModel = outcome.unitModel;
-        switch (outcome.stop) {
-        case CabStop::GoneBeforeQuery:
-            send.stop = device::SendStop::GoneBeforeQuery;
-            break;
-        case CabStop::QueryInputLost:
-            send.stop = device::SendStop::QueryInputLost;
-            break;
-        case CabStop::QueryFlooded:
-            send.stop = device::SendStop::QueryFlooded;
-            break;
-        case CabStop::QueryNotTaken:
-            send.stop = device::SendStop::QueryNotTaken;
-            break;
-        case CabStop::QueryUnanswered:
-            send.stop = device::SendStop::QueryUnanswered;
-            break;
-        default:
-            return std::nullopt;
-        }
-        send.kind = device::SendResult::NoAnswer;
-        return DeviceFaultTexts::SendOutcome(send);
+// The model query's end, worded as a send's or a receive's is.
+QString ModelQueryEnd(const device::t_cab_outcome& outcome, DeviceFaultTexts::QueryFor asking) {
+    return DeviceFaultTexts::ModelQueryEnd(outcome.modelQuery.value_or(device::AskEnd::Unanswered),
+                                           outcome.heartbeatSeen, outcome.timeout, asking);
+}
+
+// How a cab's message ended unconfirmed, `message` naming it; `nothingStored` follows.
+QString UnconfirmedMessage(const device::t_cab_outcome& outcome, device::MessageEnd end,
+                           const QString& message, const QString& nothingStored) {
+    using device::MessageEnd;
+    switch (end) {
+    case MessageEnd::Confirmed:
+        return {};
+    case MessageEnd::CancelledWriting:
+    case MessageEnd::CancelledAwaiting:
+    case MessageEnd::CancelledPacing:
+        //: %1 names a message of the cab ("data message 5"), %2 says the cab is not whole.
+        return QCoreApplication::translate("CabSession", "Stopped on request at %1. %2")
+            .arg(message, nothingStored);
+    case MessageEnd::GoneWhileSending:
+    case MessageEnd::GoneWhileAwaiting:
+    case MessageEnd::GoneAfter:
+        //: %1 names a message of the cab, %2 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The MIDI port went away at %1 of the cab. %2")
+            .arg(message, nothingStored);
+    case MessageEnd::NotTaken:
+        //: %1 is a time in milliseconds, %2 names a message, %3 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The MIDI port took no byte in %1 ms at %2 of the "
+                                           "cab. %3")
+            .arg(Ms(outcome.timeout), message, nothingStored);
+    case MessageEnd::Unreplied:
+        //: %1 is a time in milliseconds, %2 names a message, %3 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The unit did not confirm %2 of the cab within %1 ms. "
+                                           "%3")
+            .arg(Ms(outcome.timeout), message, nothingStored);
+    case MessageEnd::UnitError:
+        //: %1 names a message, %2 the unit's error, %3 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The unit answered %1 of the cab with %2. %3")
+            .arg(message, DeviceFaultTexts::ErrorCode(outcome.lastMessage.errorCode),
+                 nothingStored);
+    case MessageEnd::InputLost:
+        //: %1 names a message, %2 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The MIDI port's input overflowed at %1 of the cab, "
+                                           "so its reply may have been lost. %2")
+            .arg(message, nothingStored);
+    case MessageEnd::Flooded:
+        //: %1 names a message, %2 says the cab is not whole.
+        return QCoreApplication::translate("CabSession",
+                                           "The MIDI port flooded its input without a reply to "
+                                           "%1 of the cab. %2")
+            .arg(message, nothingStored);
     }
-    device::t_receive_outcome receive;
-    receive.timeout = outcome.timeout;
-    receive.heartbeatSeen = outcome.heartbeatSeen;
-    receive.unitModel = outcome.unitModel;
-    switch (outcome.stop) {
-    case CabStop::GoneBeforeQuery:
-        receive.stop = device::ReceiveStop::GoneBeforeRequest;
-        break;
-    case CabStop::QueryInputLost:
-        receive.stop = device::ReceiveStop::QueryInputLost;
-        break;
-    case CabStop::QueryFlooded:
-        receive.stop = device::ReceiveStop::QueryFlooded;
-        break;
-    case CabStop::QueryNotTaken:
-        receive.stop = device::ReceiveStop::QueryNotTaken;
-        break;
-    case CabStop::QueryUnanswered:
-        receive.stop = device::ReceiveStop::QueryUnanswered;
-        break;
-    case CabStop::UnknownModel:
-        receive.stop = device::ReceiveStop::UnknownModel;
-        break;
-    default:
-        return std::nullopt;
-    }
-    receive.kind = device::ReceiveResult::NoAnswer;
-    return DeviceFaultTexts::ReceiveOutcome(receive);
+    return {};
 }
 
 } // namespace
@@ -145,12 +145,16 @@ QString CheckFault(const sysex::t_cab_check& check) {
 
 QString ReceiveStop(const device::t_cab_outcome& outcome) {
     using device::CabStop;
-    if (const std::optional<QString> query = QueryStop(outcome, false))
-        return *query;
     const QString cab = PlaceName({sysex::t_cab_place::Kind::UserCab, outcome.cab});
     switch (outcome.stop) {
     case CabStop::None:
         return {};
+    case CabStop::ModelQuery:
+        if (outcome.modelQuery == device::AskEnd::Cancelled)
+            return QCoreApplication::translate("CabSession", "Stopped on request.");
+        return ModelQueryEnd(outcome, DeviceFaultTexts::QueryFor::Receive);
+    case CabStop::UnknownModel:
+        return DeviceFaultTexts::UnknownModelNoDump(outcome.unitModel.value_or(0));
     case CabStop::NoSuchCab:
         //: %1 is the unit's model, %2 "user cab 101", %3 how many it has.
         return QCoreApplication::translate("CabSession",
@@ -215,8 +219,6 @@ QString ReceiveStop(const device::t_cab_outcome& outcome) {
 
 QString SendStop(const device::t_cab_outcome& outcome) {
     using device::CabStop;
-    if (const std::optional<QString> query = QueryStop(outcome, true))
-        return *query;
     const QString message = CabMessageName(outcome.messageIndex);
     const QString nothingStored =
         QCoreApplication::translate("CabSession", "The unit did not take the cab whole.");
@@ -247,47 +249,18 @@ QString SendStop(const device::t_cab_outcome& outcome) {
         //: %1 says what is wrong with the cab.
         return QCoreApplication::translate("CabSession", "%1 Nothing was sent.")
             .arg(CheckFault(outcome.check));
+    case CabStop::ModelQuery:
+        if (outcome.modelQuery == device::AskEnd::Cancelled)
+            return UnconfirmedMessage(outcome, device::MessageEnd::CancelledWriting, message,
+                                      nothingStored);
+        return ModelQueryEnd(outcome, DeviceFaultTexts::QueryFor::Send);
     case CabStop::Cancelled:
-    case CabStop::CancelledWriting:
-    case CabStop::CancelledAwaiting:
-        //: %1 names a message of the cab ("data message 5"), %2 says the cab is not whole.
-        return QCoreApplication::translate("CabSession", "Stopped on request at %1. %2")
-            .arg(message, nothingStored);
-    case CabStop::GoneWhileSending:
-    case CabStop::GoneWhileAwaiting:
-        //: %1 names a message of the cab, %2 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The MIDI port went away at %1 of the cab. %2")
-            .arg(message, nothingStored);
-    case CabStop::NotTaken:
-        //: %1 is a time in milliseconds, %2 names a message, %3 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The MIDI port took no byte in %1 ms at %2 of the "
-                                           "cab. %3")
-            .arg(Ms(outcome.timeout), message, nothingStored);
-    case CabStop::Unreplied:
-        //: %1 is a time in milliseconds, %2 names a message, %3 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The unit did not confirm %2 of the cab within %1 ms. "
-                                           "%3")
-            .arg(Ms(outcome.timeout), message, nothingStored);
-    case CabStop::UnitError:
-        //: %1 names a message, %2 the unit's error, %3 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The unit answered %1 of the cab with %2. %3")
-            .arg(message, DeviceFaultTexts::ErrorCode(outcome.errorCode), nothingStored);
+        return UnconfirmedMessage(outcome, device::MessageEnd::CancelledWriting, message,
+                                  nothingStored);
+    case CabStop::Message:
+        return UnconfirmedMessage(outcome, outcome.lastMessage.end, message, nothingStored);
     case CabStop::InputLost:
-        //: %1 names a message, %2 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The MIDI port's input overflowed at %1 of the cab, "
-                                           "so its reply may have been lost. %2")
-            .arg(message, nothingStored);
-    case CabStop::Flooded:
-        //: %1 names a message, %2 says the cab is not whole.
-        return QCoreApplication::translate("CabSession",
-                                           "The MIDI port flooded its input without a reply to "
-                                           "%1 of the cab. %2")
-            .arg(message, nothingStored);
+        return UnconfirmedMessage(outcome, device::MessageEnd::InputLost, message, nothingStored);
     default:
         break;
     }

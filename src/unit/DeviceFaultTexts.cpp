@@ -166,76 +166,35 @@ QString SendRefusal(const device::t_send_outcome& outcome) {
     }
 }
 
-// The stops before anything was sent: the model query.
-QString SendQueryStop(const device::t_send_outcome& outcome) {
-    using device::SendStop;
-    switch (outcome.stop) {
-    case SendStop::GoneBeforeQuery:
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port went away before anything was sent.");
-    case SendStop::QueryInputLost:
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port's input overflowed, so the unit's answer "
-                                           "to the model query may have been lost. Nothing was "
-                                           "sent.");
-    case SendStop::QueryFlooded:
-        //: %1 is a number of bytes.
-        return QCoreApplication::translate(
-                   "SendSession",
-                   "The MIDI port gave more than %1 bytes without a pause and without the "
-                   "answer to the model query: no unit that answers is there, or it floods "
-                   "its output. Nothing was sent.")
-            .arg(Number(device::kWaitByteLimit));
-    case SendStop::QueryNotTaken:
-        //: %1 is a time in milliseconds.
-        return QCoreApplication::translate(
-                   "SendSession",
-                   "The MIDI port took no byte of the model query in %1 ms. Nothing was "
-                   "sent.")
-            .arg(Ms(outcome.timeout));
-    case SendStop::QueryUnanswered:
-        if (outcome.heartbeatSeen) {
-            //: %1 is a time in milliseconds.
-            return QCoreApplication::translate(
-                       "SendSession",
-                       "The unit did not answer the model query within %1 ms, although its "
-                       "tempo heartbeat came. Nothing was sent.")
-                .arg(Ms(outcome.timeout));
-        }
-        //: %1 is a time in milliseconds.
-        return QCoreApplication::translate(
-                   "SendSession",
-                   "The unit did not answer the model query within %1 ms. Nothing was sent.")
-            .arg(Ms(outcome.timeout));
-    case SendStop::OtherModel:
-        //: %1 is the file's unit model, %2 the attached unit's.
-        return QCoreApplication::translate(
-                   "SendSession", "The file is for %1, but the unit is %2. Nothing was sent.")
-            .arg(ModelName(outcome.fileModel), ModelName(outcome.unitModel.value_or(0)));
-    default:
-        return {};
-    }
+// A unit of another model than the file's: nothing was sent.
+QString OtherModelRefusal(uint8_t fileModel, std::optional<uint8_t> unitModel) {
+    //: %1 is the file's unit model, %2 the attached unit's.
+    return QCoreApplication::translate("SendSession",
+                                       "The file is for %1, but the unit is %2. Nothing was sent.")
+        .arg(ModelName(fileModel), ModelName(unitModel.value_or(0)));
 }
 
 // A stop on request, and where in the preset it came.
 QString SendCancelled(const device::t_send_outcome& outcome) {
-    using device::SendStop;
     const QString stopped = StoppedOnRequest(outcome);
-    switch (outcome.stop) {
-    case SendStop::CancelledInside:
+    if (outcome.stop == device::SendStop::CancelledInside) {
         //: %1 is the preset, %2 its first message not sent, e.g. "data block 6".
         return stopped + u' ' +
                QCoreApplication::translate(
                    "SendSession", "It stopped inside %1: its messages from %2 on were not sent.")
                    .arg(PresetLabel(outcome.slot.value_or(0)),
                         MessageName(outcome.messageIndex, outcome.messageCount));
-    case SendStop::CancelledWriting:
+    }
+    if (outcome.stop != device::SendStop::Message)
+        return stopped;
+    switch (outcome.lastMessage.end) {
+    case device::MessageEnd::CancelledWriting:
         //: %1 is a message of a preset, e.g. "the header of preset A001".
         return stopped + u' ' +
                QCoreApplication::translate("SendSession",
                                            "It stopped while the MIDI port took no byte of %1.")
                    .arg(Here(outcome));
-    case SendStop::CancelledAwaiting:
+    case device::MessageEnd::CancelledAwaiting:
         //: %1 is a message of a preset, e.g. "the header of preset A001".
         return stopped + u' ' +
                QCoreApplication::translate("SendSession",
@@ -246,123 +205,24 @@ QString SendCancelled(const device::t_send_outcome& outcome) {
     }
 }
 
-// Where a send stopped part-way, as one sentence, `here` naming the message (of a preset or of
-// the system data); the count of what was sent follows it. A preset's and the system data's
-// messages stop alike, except for an unconfirmed message of the system data.
-QString MessageStopHere(const device::t_send_outcome& outcome, const QString& here) {
-    using device::SendStop;
-    switch (outcome.stop) {
-    case SendStop::GoneWhileSending:
-        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
-        //: data".
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port went away while %1 was being sent.")
-            .arg(here);
-    case SendStop::NotTaken:
-        //: %1 is a time in milliseconds, %2 a message, e.g. "the header of preset A001".
-        return QCoreApplication::translate(
-                   "SendSession", "The MIDI port took no byte for %1 ms while %2 was being sent.")
-            .arg(Ms(outcome.timeout), here);
-    case SendStop::GoneWhileAwaiting:
-        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
-        //: data".
-        return QCoreApplication::translate(
-                   "SendSession",
-                   "The MIDI port went away while the unit's reply to %1 was awaited.")
-            .arg(here);
-    case SendStop::Unreplied:
-        if (outcome.otherFunction) {
-            //: %1 is a message of a preset, %2 a time in milliseconds, %3 a function byte in
-            //: hex.
-            return QCoreApplication::translate("SendSession",
-                                               "The unit did not reply to %1 within %2 ms (it "
-                                               "replied to function %3 instead).")
-                .arg(here, Ms(outcome.timeout), Hex(*outcome.otherFunction));
-        }
-        //: %1 is a message of a preset, %2 a time in milliseconds.
-        return QCoreApplication::translate("SendSession",
-                                           "The unit did not reply to %1 within %2 ms.")
-            .arg(here, Ms(outcome.timeout));
-    case SendStop::GoneAfter:
-        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
-        //: data".
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port went away after %1 was sent.")
-            .arg(here);
-    case SendStop::InputLost:
-        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
-        //: data".
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port's input overflowed after %1 was sent, so "
-                                           "the unit's reply to it may have been lost.")
-            .arg(here);
-    case SendStop::Flooded:
-        //: %1 is a number of bytes, %2 a message, e.g. "the header of preset A001".
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port gave more than %1 bytes without a pause "
-                                           "after %2 was sent, and no reply to it: the port never "
-                                           "fell quiet.")
-            .arg(Number(device::kWaitByteLimit), here);
-    case SendStop::UnitError:
-        //: %1 is an error such as "error 01 (refused)", %2 a message, e.g. "the header of
-        //: preset A001".
-        return QCoreApplication::translate("SendSession", "The unit answered %1 to %2.")
-            .arg(ErrorCode(outcome.errorCode), here);
-    case SendStop::GoneDraining:
-        return QCoreApplication::translate("SendSession",
-                                           "The MIDI port went away while the last bytes were "
-                                           "leaving for the unit.");
-    default:
-        return {};
-    }
+bool IsCancel(device::MessageEnd end) {
+    return end == device::MessageEnd::CancelledWriting ||
+           end == device::MessageEnd::CancelledAwaiting ||
+           end == device::MessageEnd::CancelledPacing;
+}
+
+// A paced send whose port went away while its last bytes left.
+QString GoneDraining() {
+    return QCoreApplication::translate("SendSession",
+                                       "The MIDI port went away while the last bytes were "
+                                       "leaving for the unit.");
 }
 
 QString ReceiveQueryStop(const device::t_receive_outcome& outcome) {
     using device::ReceiveStop;
     switch (outcome.stop) {
-    case ReceiveStop::GoneBeforeRequest:
-        return QCoreApplication::translate("ReceiveSession",
-                                           "The MIDI port went away before the request.");
-    case ReceiveStop::QueryFlooded:
-        //: %1 is a number of bytes.
-        return QCoreApplication::translate(
-                   "ReceiveSession",
-                   "The MIDI port gave more than %1 bytes without a pause and without the "
-                   "answer to the model query: no unit that answers is there, or it floods "
-                   "its output.")
-            .arg(Number(device::kWaitByteLimit));
-    case ReceiveStop::QueryInputLost:
-        return QCoreApplication::translate("ReceiveSession",
-                                           "The MIDI port's input overflowed, so the unit's "
-                                           "answer to the model query may have been lost.");
-    case ReceiveStop::QueryNotTaken:
-        //: %1 is a time in milliseconds.
-        return QCoreApplication::translate(
-                   "ReceiveSession", "The MIDI port took no byte of the model query in %1 ms.")
-            .arg(Ms(outcome.timeout));
-    case ReceiveStop::QueryUnanswered:
-        if (outcome.heartbeatSeen) {
-            //: %1 is a time in milliseconds.
-            return QCoreApplication::translate(
-                       "ReceiveSession",
-                       "The unit did not answer the model query within %1 ms, although its "
-                       "tempo heartbeat came. A dump can only be received where the unit's "
-                       "MIDI output reaches this port.")
-                .arg(Ms(outcome.timeout));
-        }
-        //: %1 is a time in milliseconds.
-        return QCoreApplication::translate(
-                   "ReceiveSession",
-                   "The unit did not answer the model query within %1 ms. A dump can only "
-                   "be received where the unit's MIDI output reaches this port.")
-            .arg(Ms(outcome.timeout));
     case ReceiveStop::UnknownModel:
-        //: %1 is the model, e.g. "model 0x12".
-        return QCoreApplication::translate(
-                   "ReceiveSession",
-                   "The unit answered the model query as %1, a model Kestrune does not "
-                   "know. No dump was asked for or received.")
-            .arg(ModelName(outcome.unitModel.value_or(0)));
+        return UnknownModelNoDump(outcome.unitModel.value_or(0));
     case ReceiveStop::BankMissing:
         //: %1 is the unit model, %2 a bank such as "bank D".
         return QCoreApplication::translate("ReceiveSession", "The unit (%1) has no %2.")
@@ -380,15 +240,19 @@ QString ReceiveQueryStop(const device::t_receive_outcome& outcome) {
     }
 }
 
+QString ReceiveCancelled(const device::t_receive_outcome& outcome) {
+    //: %n is the number of presets received.
+    return QCoreApplication::translate(
+        "ReceiveSession", "Stopped on request after %n presets had come. Nothing was kept.",
+        nullptr, Count(outcome.presetsReceived));
+}
+
 QString ReceiveFlowStop(const device::t_receive_outcome& outcome) {
     using device::ReceiveStop;
     const size_t presets = outcome.presetsReceived;
     switch (outcome.stop) {
     case ReceiveStop::Cancelled:
-        //: %n is the number of presets received.
-        return QCoreApplication::translate(
-            "ReceiveSession", "Stopped on request after %n presets had come. Nothing was kept.",
-            nullptr, Count(presets));
+        return ReceiveCancelled(outcome);
     case ReceiveStop::GoneWhileCollecting:
         //: %n is the number of presets received.
         return QCoreApplication::translate(
@@ -645,65 +509,6 @@ QString SystemRefusal(const device::t_system_send_outcome& outcome) {
     }
 }
 
-// The stop of a preset's send that a system data send's stop is worded as: the model query's, and
-// a message's where both stop alike; none for a stop of the system data's own.
-std::optional<device::SendStop> SharedSendStop(device::SystemSendStop stop) {
-    using device::SendStop;
-    using device::SystemSendStop;
-    switch (stop) {
-    case SystemSendStop::GoneBeforeQuery:
-        return SendStop::GoneBeforeQuery;
-    case SystemSendStop::QueryInputLost:
-        return SendStop::QueryInputLost;
-    case SystemSendStop::QueryFlooded:
-        return SendStop::QueryFlooded;
-    case SystemSendStop::QueryNotTaken:
-        return SendStop::QueryNotTaken;
-    case SystemSendStop::QueryUnanswered:
-        return SendStop::QueryUnanswered;
-    case SystemSendStop::OtherModel:
-        return SendStop::OtherModel;
-    case SystemSendStop::GoneWhileSending:
-        return SendStop::GoneWhileSending;
-    case SystemSendStop::NotTaken:
-        return SendStop::NotTaken;
-    case SystemSendStop::GoneWhileAwaiting:
-        return SendStop::GoneWhileAwaiting;
-    case SystemSendStop::GoneAfter:
-        return SendStop::GoneAfter;
-    case SystemSendStop::InputLost:
-        return SendStop::InputLost;
-    case SystemSendStop::Flooded:
-        return SendStop::Flooded;
-    case SystemSendStop::UnitError:
-        return SendStop::UnitError;
-    case SystemSendStop::GoneDraining:
-        return SendStop::GoneDraining;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The facts of a system data send's stop as a preset's send would hold them.
-device::t_send_outcome AsSendOutcome(const device::t_system_send_outcome& outcome,
-                                     device::SendStop stop) {
-    device::t_send_outcome send;
-    send.stop = stop;
-    send.timeout = outcome.timeout;
-    send.heartbeatSeen = outcome.heartbeatSeen;
-    send.fileModel = outcome.fileModel;
-    send.unitModel = outcome.unitModel;
-    send.errorCode = outcome.errorCode;
-    send.otherFunction = outcome.otherFunction;
-    return send;
-}
-
-// The model query's stops are worded as for a send of presets: the same facts, nothing sent.
-QString SystemQueryStop(const device::t_system_send_outcome& outcome) {
-    return SendQueryStop(AsSendOutcome(
-        outcome, SharedSendStop(outcome.stop).value_or(device::SendStop::OtherModel)));
-}
-
 QString SystemSendDone(const device::t_system_send_outcome& outcome) {
     const int count = Count(outcome.messageCount);
     if (!outcome.pace) {
@@ -728,31 +533,35 @@ QString SystemSendDone(const device::t_system_send_outcome& outcome) {
 
 // Where a system data send stopped part-way, as one sentence.
 QString SystemStopHere(const device::t_system_send_outcome& outcome) {
-    using device::SystemSendStop;
+    using device::MessageEnd;
     const QString here = SystemMessage(outcome);
-    switch (outcome.stop) {
-    case SystemSendStop::Cancelled:
+    if (outcome.stop == device::SystemSendStop::GoneDraining)
+        return GoneDraining();
+    // Before a message (or the model query's answer), or while a paced send kept its pace.
+    if (outcome.stop != device::SystemSendStop::Message ||
+        outcome.lastMessage.end == MessageEnd::CancelledPacing)
         return QCoreApplication::translate("SystemDataSession", "Stopped on request.");
-    case SystemSendStop::CancelledWriting:
+    switch (outcome.lastMessage.end) {
+    case MessageEnd::CancelledWriting:
         //: %1 is a message such as "message 3 of 4 of the system data".
         return QCoreApplication::translate(
                    "SystemDataSession",
                    "Stopped on request while the MIDI port took no byte of %1.")
             .arg(here);
-    case SystemSendStop::CancelledAwaiting:
+    case MessageEnd::CancelledAwaiting:
         //: %1 is a message such as "message 3 of 4 of the system data".
         return QCoreApplication::translate(
                    "SystemDataSession",
                    "Stopped on request while the unit's reply to %1 was awaited.")
             .arg(here);
-    case SystemSendStop::Unreplied:
-        if (outcome.otherFunction) {
+    case MessageEnd::Unreplied:
+        if (outcome.lastMessage.otherFunction) {
             //: %1 is a message such as "message 3 of 4 of the system data", %2 a time in
             //: milliseconds, %3 a function byte in hex.
             return QCoreApplication::translate("SystemDataSession",
                                                "The unit did not confirm %1 within %2 ms (it "
                                                "replied to function %3 instead).")
-                .arg(here, Ms(outcome.timeout), Hex(*outcome.otherFunction));
+                .arg(here, Ms(outcome.timeout), Hex(*outcome.lastMessage.otherFunction));
         }
         //: %1 is a message such as "message 3 of 4 of the system data", %2 a time in
         //: milliseconds.
@@ -760,9 +569,7 @@ QString SystemStopHere(const device::t_system_send_outcome& outcome) {
                                            "The unit did not confirm %1 within %2 ms.")
             .arg(here, Ms(outcome.timeout));
     default:
-        if (const std::optional<device::SendStop> shared = SharedSendStop(outcome.stop))
-            return MessageStopHere(AsSendOutcome(outcome, *shared), here);
-        return {};
+        return UnconfirmedMessage(outcome.lastMessage, here, outcome.timeout);
     }
 }
 
@@ -1011,6 +818,170 @@ QString LayoutFault(const device::t_layout_fault& fault) {
     return {};
 }
 
+QString ModelQueryEnd(device::AskEnd end, bool heartbeatSeen, device::Milliseconds timeout,
+                      QueryFor asking) {
+    const bool send = asking == QueryFor::Send;
+    switch (end) {
+    case device::AskEnd::Answered:
+    case device::AskEnd::Cancelled:
+        return {};
+    case device::AskEnd::PortGone:
+        if (send)
+            return QCoreApplication::translate("SendSession",
+                                               "The MIDI port went away before anything was sent.");
+        return QCoreApplication::translate("ReceiveSession",
+                                           "The MIDI port went away before the request.");
+    case device::AskEnd::InputLost:
+        if (send)
+            return QCoreApplication::translate(
+                "SendSession", "The MIDI port's input overflowed, so the unit's answer to the "
+                               "model query may have been lost. Nothing was sent.");
+        return QCoreApplication::translate("ReceiveSession",
+                                           "The MIDI port's input overflowed, so the unit's "
+                                           "answer to the model query may have been lost.");
+    case device::AskEnd::Flooded:
+        if (send) {
+            //: %1 is a number of bytes.
+            return QCoreApplication::translate(
+                       "SendSession",
+                       "The MIDI port gave more than %1 bytes without a pause and without the "
+                       "answer to the model query: no unit that answers is there, or it floods "
+                       "its output. Nothing was sent.")
+                .arg(Number(device::kWaitByteLimit));
+        }
+        //: %1 is a number of bytes.
+        return QCoreApplication::translate(
+                   "ReceiveSession",
+                   "The MIDI port gave more than %1 bytes without a pause and without the "
+                   "answer to the model query: no unit that answers is there, or it floods "
+                   "its output.")
+            .arg(Number(device::kWaitByteLimit));
+    case device::AskEnd::NotTaken:
+        if (send) {
+            //: %1 is a time in milliseconds.
+            return QCoreApplication::translate(
+                       "SendSession",
+                       "The MIDI port took no byte of the model query in %1 ms. Nothing was "
+                       "sent.")
+                .arg(Ms(timeout));
+        }
+        //: %1 is a time in milliseconds.
+        return QCoreApplication::translate(
+                   "ReceiveSession", "The MIDI port took no byte of the model query in %1 ms.")
+            .arg(Ms(timeout));
+    case device::AskEnd::Unanswered:
+        break;
+    }
+    if (send && heartbeatSeen) {
+        //: %1 is a time in milliseconds.
+        return QCoreApplication::translate(
+                   "SendSession",
+                   "The unit did not answer the model query within %1 ms, although its "
+                   "tempo heartbeat came. Nothing was sent.")
+            .arg(Ms(timeout));
+    }
+    if (send) {
+        //: %1 is a time in milliseconds.
+        return QCoreApplication::translate(
+                   "SendSession",
+                   "The unit did not answer the model query within %1 ms. Nothing was sent.")
+            .arg(Ms(timeout));
+    }
+    if (heartbeatSeen) {
+        //: %1 is a time in milliseconds.
+        return QCoreApplication::translate(
+                   "ReceiveSession",
+                   "The unit did not answer the model query within %1 ms, although its "
+                   "tempo heartbeat came. A dump can only be received where the unit's "
+                   "MIDI output reaches this port.")
+            .arg(Ms(timeout));
+    }
+    //: %1 is a time in milliseconds.
+    return QCoreApplication::translate(
+               "ReceiveSession",
+               "The unit did not answer the model query within %1 ms. A dump can only "
+               "be received where the unit's MIDI output reaches this port.")
+        .arg(Ms(timeout));
+}
+
+QString UnconfirmedMessage(const device::t_message_sent& sent, const QString& here,
+                           device::Milliseconds timeout) {
+    using device::MessageEnd;
+    switch (sent.end) {
+    case MessageEnd::GoneWhileSending:
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
+        return QCoreApplication::translate("SendSession",
+                                           "The MIDI port went away while %1 was being sent.")
+            .arg(here);
+    case MessageEnd::NotTaken:
+        //: %1 is a time in milliseconds, %2 a message, e.g. "the header of preset A001".
+        return QCoreApplication::translate(
+                   "SendSession", "The MIDI port took no byte for %1 ms while %2 was being sent.")
+            .arg(Ms(timeout), here);
+    case MessageEnd::GoneWhileAwaiting:
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
+        return QCoreApplication::translate(
+                   "SendSession",
+                   "The MIDI port went away while the unit's reply to %1 was awaited.")
+            .arg(here);
+    case MessageEnd::Unreplied:
+        if (sent.otherFunction) {
+            //: %1 is a message of a preset, %2 a time in milliseconds, %3 a function byte in
+            //: hex.
+            return QCoreApplication::translate("SendSession",
+                                               "The unit did not reply to %1 within %2 ms (it "
+                                               "replied to function %3 instead).")
+                .arg(here, Ms(timeout), Hex(*sent.otherFunction));
+        }
+        //: %1 is a message of a preset, %2 a time in milliseconds.
+        return QCoreApplication::translate("SendSession",
+                                           "The unit did not reply to %1 within %2 ms.")
+            .arg(here, Ms(timeout));
+    case MessageEnd::GoneAfter:
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
+        return QCoreApplication::translate("SendSession",
+                                           "The MIDI port went away after %1 was sent.")
+            .arg(here);
+    case MessageEnd::InputLost:
+        //: %1 is a message, e.g. "the header of preset A001" or "message 3 of 4 of the system
+        //: data".
+        return QCoreApplication::translate("SendSession",
+                                           "The MIDI port's input overflowed after %1 was sent, so "
+                                           "the unit's reply to it may have been lost.")
+            .arg(here);
+    case MessageEnd::Flooded:
+        //: %1 is a number of bytes, %2 a message, e.g. "the header of preset A001".
+        return QCoreApplication::translate("SendSession",
+                                           "The MIDI port gave more than %1 bytes without a pause "
+                                           "after %2 was sent, and no reply to it: the port never "
+                                           "fell quiet.")
+            .arg(Number(device::kWaitByteLimit), here);
+    case MessageEnd::UnitError:
+        //: %1 is an error such as "error 01 (refused)", %2 a message, e.g. "the header of
+        //: preset A001".
+        return QCoreApplication::translate("SendSession", "The unit answered %1 to %2.")
+            .arg(ErrorCode(sent.errorCode), here);
+    case MessageEnd::Confirmed:
+    case MessageEnd::CancelledWriting:
+    case MessageEnd::CancelledAwaiting:
+    case MessageEnd::CancelledPacing:
+        break;
+    }
+    return {};
+}
+
+QString UnknownModelNoDump(uint8_t model) {
+    //: %1 is the model, e.g. "model 0x12".
+    return QCoreApplication::translate("ReceiveSession",
+                                       "The unit answered the model query as %1, a model "
+                                       "Kestrune does not know. No dump was asked for or "
+                                       "received.")
+        .arg(ModelName(model));
+}
+
 QString SendOutcome(const device::t_send_outcome& outcome) {
     using device::SendStop;
     switch (outcome.stop) {
@@ -1022,23 +993,25 @@ QString SendOutcome(const device::t_send_outcome& outcome) {
     case SendStop::BankMissing:
     case SendStop::NotOnePreset:
         return SendRefusal(outcome);
-    case SendStop::GoneBeforeQuery:
-    case SendStop::QueryInputLost:
-    case SendStop::QueryFlooded:
-    case SendStop::QueryNotTaken:
-    case SendStop::QueryUnanswered:
+    case SendStop::ModelQuery:
+        if (outcome.modelQuery == device::AskEnd::Cancelled)
+            return SendCancelled(outcome);
+        return ModelQueryEnd(outcome.modelQuery.value_or(device::AskEnd::Unanswered),
+                             outcome.heartbeatSeen, outcome.timeout, QueryFor::Send);
     case SendStop::OtherModel:
-        return SendQueryStop(outcome);
+        return OtherModelRefusal(outcome.fileModel, outcome.unitModel);
     case SendStop::Cancelled:
     case SendStop::CancelledInside:
-    case SendStop::CancelledWriting:
-    case SendStop::CancelledAwaiting:
         return SendCancelled(outcome);
+    case SendStop::Message:
+        if (IsCancel(outcome.lastMessage.end))
+            return SendCancelled(outcome);
+        return Stopped(UnconfirmedMessage(outcome.lastMessage, Here(outcome), outcome.timeout),
+                       outcome);
     case SendStop::GoneDraining:
-        return MessageStopHere(outcome, {});
-    default:
-        return Stopped(MessageStopHere(outcome, Here(outcome)), outcome);
+        return GoneDraining();
     }
+    return {};
 }
 
 QString ReceiveOutcome(const device::t_receive_outcome& outcome) {
@@ -1046,11 +1019,11 @@ QString ReceiveOutcome(const device::t_receive_outcome& outcome) {
     switch (outcome.stop) {
     case ReceiveStop::None:
         return {};
-    case ReceiveStop::GoneBeforeRequest:
-    case ReceiveStop::QueryFlooded:
-    case ReceiveStop::QueryInputLost:
-    case ReceiveStop::QueryNotTaken:
-    case ReceiveStop::QueryUnanswered:
+    case ReceiveStop::ModelQuery:
+        if (outcome.modelQuery == device::AskEnd::Cancelled)
+            return ReceiveCancelled(outcome);
+        return ModelQueryEnd(outcome.modelQuery.value_or(device::AskEnd::Unanswered),
+                             outcome.heartbeatSeen, outcome.timeout, QueryFor::Receive);
     case ReceiveStop::UnknownModel:
     case ReceiveStop::BankMissing:
     case ReceiveStop::GoneWhileRequesting:
@@ -1089,21 +1062,25 @@ QString SystemSendOutcome(const device::t_system_send_outcome& outcome) {
     case SystemSendStop::PresetsNotSystem:
     case SystemSendStop::NotAxeFx2System:
         return SystemRefusal(outcome);
-    case SystemSendStop::GoneBeforeQuery:
-    case SystemSendStop::QueryInputLost:
-    case SystemSendStop::QueryFlooded:
-    case SystemSendStop::QueryNotTaken:
-    case SystemSendStop::QueryUnanswered:
+    case SystemSendStop::ModelQuery:
+        // A cancel is counted in messages, as one during the send is.
+        if (outcome.modelQuery == device::AskEnd::Cancelled)
+            break;
+        return ModelQueryEnd(outcome.modelQuery.value_or(device::AskEnd::Unanswered),
+                             outcome.heartbeatSeen, outcome.timeout, QueryFor::Send);
     case SystemSendStop::OtherModel:
-        return SystemQueryStop(outcome);
-    default:
-        //: %n is the number of messages of the system data that went, %1 how many it has.
-        return SystemStopHere(outcome) + u' ' +
-               QCoreApplication::translate("SystemDataSession",
-                                           "%n messages of %1 were sent before it stopped.",
-                                           nullptr, Count(outcome.messagesSent))
-                   .arg(Number(outcome.messageCount));
+        return OtherModelRefusal(outcome.fileModel, outcome.unitModel);
+    case SystemSendStop::Cancelled:
+    case SystemSendStop::Message:
+    case SystemSendStop::GoneDraining:
+        break;
     }
+    //: %n is the number of messages of the system data that went, %1 how many it has.
+    return SystemStopHere(outcome) + u' ' +
+           QCoreApplication::translate("SystemDataSession",
+                                       "%n messages of %1 were sent before it stopped.", nullptr,
+                                       Count(outcome.messagesSent))
+               .arg(Number(outcome.messageCount));
 }
 
 QString OpenFault(const device::t_open_fault& fault, const FaceAdvice& advice) {
@@ -1244,14 +1221,16 @@ QString AskingAgain(const device::t_asking_again& again) {
 
 QString SendOutcome(const device::t_send_outcome& outcome, const FaceAdvice& advice) {
     const QString sentence = SendOutcome(outcome);
-    if (outcome.stop != device::SendStop::QueryUnanswered)
+    if (outcome.stop != device::SendStop::ModelQuery ||
+        outcome.modelQuery != device::AskEnd::Unanswered)
         return sentence;
     return WithNoReplyAdvice(sentence, advice);
 }
 
 QString SystemSendOutcome(const device::t_system_send_outcome& outcome, const FaceAdvice& advice) {
     const QString sentence = SystemSendOutcome(outcome);
-    if (outcome.stop != device::SystemSendStop::QueryUnanswered)
+    if (outcome.stop != device::SystemSendStop::ModelQuery ||
+        outcome.modelQuery != device::AskEnd::Unanswered)
         return sentence;
     return WithNoReplyAdvice(sentence, advice);
 }

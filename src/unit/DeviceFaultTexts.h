@@ -3,6 +3,7 @@
 // has no words of its own; this is where each of its sentences is made, once.
 #pragma once
 
+#include "device/MessageSender.h"
 #include "device/MidiPort.h"
 #include "device/PortFault.h"
 #include "device/PresetLayout.h"
@@ -10,6 +11,7 @@
 #include "device/SendSession.h"
 #include "device/SystemDataSession.h"
 #include "device/alsa/MidiPortList.h"
+#include "device/UnitExchange.h"
 
 #include <QString>
 #include <cstddef>
@@ -48,6 +50,20 @@ QString PresetLabel(int presetNumber);
 // "the header", "data block 5" (counting from 1) or "the footer" of a preset of that many
 // messages.
 QString MessageName(size_t messageIndex, size_t messageCount);
+
+// Who asked the model query: a send's sentences end in "Nothing was sent.", a receive's say where
+// a dump can be received.
+enum class QueryFor { Send, Receive };
+// How the model query ended without the unit's model, as one or two sentences; empty for
+// Answered and Cancelled (a cancel is worded by each with what it had done).
+QString ModelQueryEnd(device::AskEnd end, bool heartbeatSeen, device::Milliseconds timeout,
+                      QueryFor asking);
+// How a confirmed message ended unconfirmed, `here` naming it ("the header of preset A001",
+// "message 3 of 4 of the system data"); empty for Confirmed and the cancels.
+QString UnconfirmedMessage(const device::t_message_sent& sent, const QString& here,
+                           device::Milliseconds timeout);
+// The unit answered the model query with a model Kestrune does not know: no dump was asked for.
+QString UnknownModelNoDump(uint8_t model);
 
 // What is wrong with a dump that is no whole preset or bank, as one sentence.
 QString LayoutFault(const device::t_layout_fault& fault);

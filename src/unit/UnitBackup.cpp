@@ -109,25 +109,29 @@ QString SystemShapeText(const QString& path) {
 // The firmware line's value: "10.04", or why the unit told no version. A record, the same in
 // every language.
 QString FirmwareText(const device::t_firmware_answer& answer) {
-    using device::FirmwareEnd;
-    switch (answer.end) {
-    case FirmwareEnd::Answered:
+    using device::AskEnd;
+    if (answer.version)
         return QStringLiteral("%1.%2")
             .arg(answer.version->major)
             .arg(answer.version->minor, 2, 10, QChar(u'0'));
-    case FirmwareEnd::Refused:
+    if (answer.refusedWith)
         return QStringLiteral("unknown (refused with error %1)") // untranslated: a record
-            .arg(QString::fromStdString(device::HexByte(answer.refusedWith.value_or(0))));
-    case FirmwareEnd::NoModel:
-        return QStringLiteral("unknown (no answer to the model query)"); // untranslated: a record
-    case FirmwareEnd::NotTaken:
+            .arg(QString::fromStdString(device::HexByte(*answer.refusedWith)));
+    switch (answer.end) {
+    case AskEnd::Unanswered:
+    case AskEnd::Flooded:
+        if (answer.NoModel())
+            return QStringLiteral(
+                "unknown (no answer to the model query)"); // untranslated: a record
+        break;
+    case AskEnd::NotTaken:
         return QStringLiteral("unknown (the port took no request)"); // untranslated: a record
-    case FirmwareEnd::PortGone:
+    case AskEnd::PortGone:
         return QStringLiteral("unknown (the port went away)"); // untranslated: a record
-    case FirmwareEnd::InputLost:
+    case AskEnd::InputLost:
         return QStringLiteral("unknown (the port's input overflowed)"); // untranslated: a record
-    case FirmwareEnd::NoAnswer:
-    case FirmwareEnd::Cancelled:
+    case AskEnd::Answered:
+    case AskEnd::Cancelled:
         break;
     }
     return QStringLiteral("unknown (no answer)"); // untranslated: a record
@@ -159,7 +163,7 @@ std::optional<DeviceOutcome> AskFirmware(UnitPortSession& unit, const BackupRequ
         return failed;
     }
     const device::t_firmware_answer answer = unit.AskFirmware(request.timeoutMs);
-    if (answer.end == device::FirmwareEnd::Cancelled)
+    if (answer.end == device::AskEnd::Cancelled)
         return DeviceOutcome::Of(Kind::Cancelled, request.folder,
                                  QCoreApplication::translate(
                                      "UnitBackup", "Stopped on request before any bank was asked "

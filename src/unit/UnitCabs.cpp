@@ -45,17 +45,62 @@ device::t_session_hooks CancelOf(WorkProgress& progress) {
     return hooks;
 }
 
+// A question or a message that ended without its answer, as the cab workflows report it.
+Kind KindOf(device::AskEnd end) {
+    using device::AskEnd;
+    switch (end) {
+    case AskEnd::Answered:
+        return Kind::Done;
+    case AskEnd::PortGone:
+        return Kind::PortGone;
+    case AskEnd::Unanswered:
+        return Kind::NoAnswer;
+    case AskEnd::Cancelled:
+        return Kind::Cancelled;
+    case AskEnd::NotTaken:
+    case AskEnd::Flooded:
+    case AskEnd::InputLost:
+        break;
+    }
+    return Kind::Timeout;
+}
+
+Kind KindOf(device::MessageEnd end) {
+    using device::MessageEnd;
+    switch (end) {
+    case MessageEnd::Confirmed:
+        return Kind::Done;
+    case MessageEnd::CancelledWriting:
+    case MessageEnd::CancelledAwaiting:
+    case MessageEnd::CancelledPacing:
+        return Kind::Cancelled;
+    case MessageEnd::UnitError:
+        return Kind::UnitError;
+    case MessageEnd::InputLost: // a reply lost: what the unit took of the cab is not known
+        return Kind::BrokenDump;
+    case MessageEnd::NotTaken:
+    case MessageEnd::Unreplied:
+    case MessageEnd::Flooded:
+        return Kind::Timeout;
+    case MessageEnd::GoneWhileSending:
+    case MessageEnd::GoneWhileAwaiting:
+    case MessageEnd::GoneAfter:
+        break;
+    }
+    return Kind::PortGone;
+}
+
 Kind KindOf(const device::t_cab_outcome& outcome) {
     using device::CabStop;
     switch (outcome.stop) {
     case CabStop::None:
         return Kind::Done;
-    case CabStop::GoneBeforeQuery:
+    case CabStop::ModelQuery:
+        return KindOf(outcome.modelQuery.value_or(device::AskEnd::Unanswered));
+    case CabStop::Message:
+        return KindOf(outcome.lastMessage.end);
     case CabStop::GoneWhileRequesting:
-    case CabStop::GoneWhileSending:
-    case CabStop::GoneWhileAwaiting:
         return Kind::PortGone;
-    case CabStop::QueryUnanswered:
     case CabStop::NothingCame:
         return Kind::NoAnswer;
     case CabStop::UnknownModel:
@@ -67,24 +112,15 @@ Kind KindOf(const device::t_cab_outcome& outcome) {
     case CabStop::NoSuchCab:
         return Kind::BankNotOfModel;
     case CabStop::Cancelled:
-    case CabStop::CancelledWriting:
-    case CabStop::CancelledAwaiting:
         return Kind::Cancelled;
     case CabStop::RequestRefused:
-    case CabStop::UnitError:
         return Kind::UnitError;
     case CabStop::NotWhole:
     case CabStop::CutOff:
     case CabStop::WrongPlace:
     case CabStop::InputLost:
         return Kind::BrokenDump;
-    case CabStop::QueryInputLost:
-    case CabStop::QueryFlooded:
-    case CabStop::QueryNotTaken:
     case CabStop::RequestNotTaken:
-    case CabStop::NotTaken:
-    case CabStop::Unreplied:
-    case CabStop::Flooded:
         return Kind::Timeout;
     }
     return Kind::PortGone;

@@ -6,6 +6,7 @@
 #include "device/MidiTransport.h"
 #include "support/FakeUnit.h"
 #include "support/Fixtures.h"
+#include "support/SessionEnds.h"
 #include "sysex/CabDump.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using device::CabStop;
+using CabEnd = fake::t_session_end<CabStop>;
 using fixtures::Bytes;
 using PlaceKind = sysex::t_cab_place::Kind;
 using namespace std::chrono_literals;
@@ -166,7 +168,7 @@ TEST(CabSession, FailsClearlyAndChangesNothing) {
         bool send;
         int cab;
         Bytes bytes;
-        CabStop stop;
+        CabEnd stop;
         size_t messageIndex;
     };
     // clang-format off
@@ -174,12 +176,12 @@ TEST(CabSession, FailsClearlyAndChangesNothing) {
         {"no answer to 19",       unitThat([](auto& u) { u.cabRequestsIgnored = true; }), false, 2, {}, CabStop::NothingCame, 0},
         {"an empty slot",         unitThat([](auto&) {}),                                  false, 9, {}, CabStop::NothingCame, 0},
         {"past the model's cabs", unitThat([](auto&) {}),                                  false, 101, {}, CabStop::NoSuchCab, 0},
-        {"no model answer",       unitThat([](auto& u) { u.model.reset(); }),             true,  0, cab, CabStop::QueryUnanswered, 0},
+        {"no model answer",       unitThat([](auto& u) { u.model.reset(); }),             true,  0, cab, device::AskEnd::Unanswered, 0},
         {"an XL+ unit",           unitThat([](auto& u) { u.model = 0x07; }),              true,  0, cab, CabStop::OtherFamily, 0},
-        {"error at message 10",   unitThat([](auto& u) { u.errorAtMessage = 10; }),       true,  0, cab, CabStop::UnitError, 10},
-        {"no replies",            unitThat([](auto& u) { u.replies = false; }),           true,  0, cab, CabStop::Unreplied, 0},
+        {"error at message 10",   unitThat([](auto& u) { u.errorAtMessage = 10; }),       true,  0, cab, device::MessageEnd::UnitError, 10},
+        {"no replies",            unitThat([](auto& u) { u.replies = false; }),           true,  0, cab, device::MessageEnd::Unreplied, 0},
         {"a cab not whole",       unitThat([](auto&) {}),                                  true,  0, brokenFooter, CabStop::NotWhole, 0},
-        {"hang-up at the footer", unitThat([](auto& u) { u.hangUpAtMessage = 65; }),      true,  0, cab, CabStop::GoneWhileAwaiting, 65},
+        {"hang-up at the footer", unitThat([](auto& u) { u.hangUpAtMessage = 65; }),      true,  0, cab, device::MessageEnd::GoneWhileAwaiting, 65},
     };
     // clang-format on
     for (const FailCase& row : cases) {
@@ -188,7 +190,7 @@ TEST(CabSession, FailsClearlyAndChangesNothing) {
             r.outcomes.push_back(row.send ? session.Send(row.bytes) : session.Receive(row.cab));
         });
         const device::t_cab_outcome& got = run.outcomes.at(0);
-        EXPECT_EQ(got.stop, row.stop);
+        EXPECT_EQ(CabEnd::Of(got), row.stop);
         EXPECT_EQ(got.messageIndex, row.messageIndex);
         EXPECT_TRUE(got.bytes.empty());
         EXPECT_EQ(run.cabs, row.unit.cabs.value_or(std::map<int, Bytes>{}));

@@ -29,7 +29,7 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
         std::optional<std::pair<uint8_t, uint8_t>> firmware;
         bool wantsZeros;
         bool replies;
-        device::FirmwareEnd end;
+        device::AskEnd end;
         std::optional<int> major;
         std::optional<int> minor;
         bool askedWithZeros;
@@ -40,12 +40,12 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
     const std::pair<uint8_t, uint8_t> v1004{10, 4};
     // clang-format off
     const t_case cases[] = {
-        {"short_request_answered", 3, v1004,           false, true,  device::FirmwareEnd::Answered, 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, true, 0x00},
+        {"short_request_answered", 3, v1004,           false, true,  device::AskEnd::Answered  , 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, true, 0x00},
         {"wants_zeros",            3, std::pair{uint8_t{18}, uint8_t{0}},
-                                                       true,  true,  device::FirmwareEnd::Answered, 18, 0,   true,  {kModelQuery, kShortRequest, kZerosRequest, kSessionEnd}, true, 0x00},
-        {"42_unanswered",          3, v1004,           false, true,  device::FirmwareEnd::Answered, 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, false, {}},
-        {"never_answers",          3, std::nullopt,    false, false, device::FirmwareEnd::NoAnswer, {}, {},  false, {kModelQuery, kShortRequest, kSessionEnd}, true, {}},
-        {"no_model_answer",        {}, v1004,          false, false, device::FirmwareEnd::NoModel,  {}, {},  false, {kModelQuery}, true, {}},
+                                                       true,  true,  device::AskEnd::Answered  , 18, 0,   true,  {kModelQuery, kShortRequest, kZerosRequest, kSessionEnd}, true, 0x00},
+        {"42_unanswered",          3, v1004,           false, true,  device::AskEnd::Answered  , 10, 4,   false, {kModelQuery, kShortRequest, kSessionEnd}, false, {}},
+        {"never_answers",          3, std::nullopt,    false, false, device::AskEnd::Unanswered, {}, {},  false, {kModelQuery, kShortRequest, kSessionEnd}, true, {}},
+        {"no_model_answer",        {}, v1004,          false, false, device::AskEnd::Unanswered, {}, {},  false, {kModelQuery}, true, {}},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -71,6 +71,8 @@ TEST(FirmwareQuery, TellsTheVersionAsTheUnitAnswersOrWhyNot) {
         EXPECT_EQ(answer.askedWithZeros, c.askedWithZeros);
         EXPECT_FALSE(answer.refusedWith.has_value());
         EXPECT_EQ(answer.model.has_value(), c.model.has_value());
+        // Unanswered by the unit, or the model query unanswered before any request.
+        EXPECT_EQ(answer.NoModel(), !c.model.has_value());
         EXPECT_EQ(unit.Received(), c.asked);
         EXPECT_EQ(answer.sessionEnd.asked, c.asked.back() == kSessionEnd);
         EXPECT_EQ(answer.sessionEnd.replyCode, c.sessionEndReply);
@@ -88,7 +90,7 @@ TEST(FirmwareQuery, AStopOnRequestEndsTheWait) {
     hooks.cancelRequested = [] { return true; };
     const auto start = std::chrono::steady_clock::now();
     const device::t_firmware_answer answer = device::AskFirmwareVersion(port, 5000ms, hooks);
-    EXPECT_EQ(answer.end, device::FirmwareEnd::Cancelled);
+    EXPECT_EQ(answer.end, device::AskEnd::Cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
 }
 

@@ -1,6 +1,7 @@
 #include "device/ReceiveSession.h"
 #include "device/DeviceMessages.h"
 #include "support/FakeUnit.h"
+#include "support/SessionEnds.h"
 #include "support/SessionRun.h"
 #include "support/UnitDumps.h"
 
@@ -93,7 +94,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         size_t presetsReceived;
         std::optional<int> slot;
         size_t messageIndex;
-        ReceiveStop stop;
+        fake::t_session_end<ReceiveStop> stop;
     };
     const Bytes bankA = fake::NumberedBank(0);
     // clang-format off
@@ -115,7 +116,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
         {"only_chatter",        Answering({}, true),                    0, ReceiveResult::NothingCame,   0, {},  0, ReceiveStop::NothingCame},
         {"hang_up_in_preset_10",HangingUpAfter(kPresetSize * 10 + 500), 0, ReceiveResult::PortGone,     10, {},  0, ReceiveStop::GoneWhileCollecting},
         {"request_refused",     Refusing(0x01),                         0, ReceiveResult::UnitError,     0, {},  0, ReceiveStop::UnitError},
-        {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, ReceiveStop::QueryUnanswered},
+        {"no_model_answer",     Answering(bankA, false, std::nullopt),  0, ReceiveResult::NoAnswer,      0, {},  0, device::AskEnd::Unanswered},
     };
     // clang-format on
     for (const ReceiveCase& row : cases) {
@@ -128,7 +129,7 @@ TEST(ReceiveSession, KeepsOnlyAWholeSoundBank) {
             EXPECT_EQ(outcome.slot, row.slot);
             EXPECT_EQ(outcome.messageIndex, row.messageIndex);
         }
-        EXPECT_EQ(outcome.stop, row.stop);
+        EXPECT_EQ(fake::t_session_end<ReceiveStop>::Of(outcome), row.stop);
         if (row.kind == ReceiveResult::Received) {
             EXPECT_TRUE(outcome.bytes == fake::NumberedBank(row.bank));
         } else {
@@ -278,7 +279,8 @@ TEST(ReceiveSession, AStopAskedForEndsTheModelQueryAtOnce) {
     // Far below the minute the query could wait: the stop ended it.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(run.outcome.kind, ReceiveResult::Cancelled);
-    EXPECT_EQ(run.outcome.stop, ReceiveStop::Cancelled);
+    EXPECT_EQ(run.outcome.stop, ReceiveStop::ModelQuery);
+    EXPECT_EQ(run.outcome.modelQuery, device::AskEnd::Cancelled);
     EXPECT_EQ(run.outcome.presetsReceived, 0u);
     ASSERT_EQ(run.received.size(), 1u);
     EXPECT_EQ(run.received.front(), Bytes(device::kModelQuery.begin(), device::kModelQuery.end()));

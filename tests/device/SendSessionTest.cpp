@@ -1,6 +1,7 @@
 #include "device/SendSession.h"
 #include "device/DeviceMessages.h"
 #include "support/FakeUnit.h"
+#include "support/SessionEnds.h"
 #include "support/SessionRun.h"
 #include "support/UnitDumps.h"
 
@@ -11,8 +12,11 @@
 
 namespace {
 
+using device::AskEnd;
+using device::MessageEnd;
 using device::SendResult;
 using device::SendStop;
+using SendEnd = fake::t_session_end<SendStop>;
 using fixtures::Bytes;
 using namespace std::chrono_literals;
 
@@ -31,7 +35,7 @@ struct SendCase {
     size_t messageIndex;
     uint8_t errorCode;
     size_t messagesReceived; // by the fake, the model query included
-    SendStop stop;
+    SendEnd stop;
 };
 
 fake::FakeUnitBehaviour Unit(std::optional<uint8_t> model = 3) {
@@ -90,24 +94,24 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
                                                   single, Options(),            {}, SendResult::Sent,            1, {},  0, 0,    35, SendStop::None},
         {"model_mismatch",          Unit(6),      single, Options(),            {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, SendStop::OtherModel},
         {"model_mismatch_paced",    Unit(7),      single, Options(0ms),         {}, SendResult::ModelMismatch,   0, {},  0, 0,     1, SendStop::OtherModel},
-        {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, SendStop::QueryUnanswered},
+        {"no_answer",               Silent(),     single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, AskEnd::Unanswered},
         {"no_answer_heartbeat",     UnitThat([](auto& u) { u.model.reset(); u.noise = true; }),
-                                                  single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, SendStop::QueryUnanswered},
+                                                  single, Options(),            {}, SendResult::NoAnswer,        0, {},  0, 0,     1, AskEnd::Unanswered},
         {"no_answer_paced",         Silent(),     three,  Options(1ms),         {}, SendResult::SentUnconfirmed, 3, {},  0, 0,   103, SendStop::None},
         {"error_at_data_block_5",   UnitThat([](auto& u) { u.errorAtMessage = 5; }),
-                                                  three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, SendStop::UnitError},
+                                                  three,  Options(),            {}, SendResult::UnitError,       0, 0,   5, 0x05,  7, MessageEnd::UnitError},
         {"error_at_header_of_A001", UnitThat([](auto& u) { u.errorAtMessage = 34; u.errorCode = 0x01; }),
-                                                  three,  Options(),            {}, SendResult::UnitError,       1, 1,   0, 0x01, 36, SendStop::UnitError},
+                                                  three,  Options(),            {}, SendResult::UnitError,       1, 1,   0, 0x01, 36, MessageEnd::UnitError},
         {"error_at_footer",         UnitThat([](auto& u) { u.errorAtMessage = 33; u.errorCode = 0x0C; }),
-                                                  single, Options(),            {}, SendResult::UnitError,       0, kEditBuffer, 33, 0x0C, 35, SendStop::UnitError},
+                                                  single, Options(),            {}, SendResult::UnitError,       0, kEditBuffer, 33, 0x0C, 35, MessageEnd::UnitError},
         {"error_paced",             UnitThat([](auto& u) { u.errorAtMessage = 2; }),
-                                                  three,  Options(20ms),         {}, SendResult::UnitError,       0, 0,   2, 0x05,  4, SendStop::UnitError},
+                                                  three,  Options(20ms),         {}, SendResult::UnitError,       0, 0,   2, 0x05,  4, MessageEnd::UnitError},
         {"no_reply",                UnitThat([](auto& u) { u.replies = false; }),
-                                                  three,  Options(),            {}, SendResult::Timeout,         0, 0,   0, 0,     2, SendStop::Unreplied},
+                                                  three,  Options(),            {}, SendResult::Timeout,         0, 0,   0, 0,     2, MessageEnd::Unreplied},
         {"hang_up_at_10",           UnitThat([](auto& u) { u.hangUpAtMessage = 10; }),
-                                                  three,  Options(),            {}, SendResult::PortGone,        0, 0,  10, 0,    12, SendStop::GoneWhileAwaiting},
+                                                  three,  Options(),            {}, SendResult::PortGone,        0, 0,  10, 0,    12, MessageEnd::GoneWhileAwaiting},
         {"hang_up_paced",           UnitThat([](auto& u) { u.hangUpAtMessage = 40; }),
-                                                  three,  Options(2ms),         {}, SendResult::PortGone,        1, {},  0, 0,    42, SendStop::GoneAfter},
+                                                  three,  Options(2ms),         {}, SendResult::PortGone,        1, {},  0, 0,    42, MessageEnd::GoneAfter},
         {"cancel_between_presets",  Unit(),       three,  Options(),            34, SendResult::Cancelled,       1, 1,   0, 0,    35, SendStop::Cancelled},
         {"cancel_inside_preset",    Unit(),       three,  Options(),            40, SendResult::Cancelled,       1, 1,   6, 0,    41, SendStop::CancelledInside},
         {"cancel_at_once",          Unit(),       three,  Options(),             0, SendResult::Cancelled,       0, 0,   0, 0,     1, SendStop::Cancelled},
@@ -127,12 +131,12 @@ TEST(SendSession, StopsAtTheFirstThingThatIsNotRight) {
             EXPECT_EQ(outcome.slot, row.slot);
             EXPECT_EQ(outcome.messageIndex, row.messageIndex);
         }
-        EXPECT_EQ(outcome.errorCode, row.errorCode);
+        EXPECT_EQ(outcome.lastMessage.errorCode, row.errorCode);
         EXPECT_EQ(run.received.size(), row.messagesReceived);
         if (row.messagesReceived > 0) {
             EXPECT_EQ(run.received.front(), kQuery);
         }
-        EXPECT_EQ(outcome.stop, row.stop);
+        EXPECT_EQ(SendEnd::Of(outcome), row.stop);
     }
 }
 
@@ -257,7 +261,7 @@ struct EndCase {
     std::optional<size_t> cancelFromCheck;
     SendResult kind;
     size_t messagesReceived;
-    SendStop stop;
+    SendEnd stop;
 };
 
 void CheckEnds(const EndCase& row) {
@@ -268,7 +272,7 @@ void CheckEnds(const EndCase& row) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
     EXPECT_EQ(run.outcome.kind, row.kind);
     EXPECT_EQ(run.received.size(), row.messagesReceived);
-    EXPECT_EQ(run.outcome.stop, row.stop);
+    EXPECT_EQ(SendEnd::Of(run.outcome), row.stop);
 }
 
 TEST(SendSession, RefusesAFileThatCannotBeSentBeforeTheUnitHearsAnything) {
@@ -308,13 +312,13 @@ TEST(SendSession, AReplyConfirmsOnlyTheMessageItAnswers) {
     // clang-format off
     const EndCase cases[] = {
         {"everything_up_front",   UnitThat([&](auto& u) { u.model.reset(); u.replies = false; u.upFront = fixtures::Concat({modelAnswer, RepliesToEveryMessage()}); }),
-                                                  single, Options(), {}, SendResult::NoAnswer, 1, SendStop::QueryUnanswered},
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, AskEnd::Unanswered},
         {"replies_before_each",   UnitThat([](auto& u) { u.replies = false; u.afterModelAnswer = RepliesToEveryMessage(); }),
-                                                  single, Options(), {}, SendResult::Timeout,  2, SendStop::Unreplied},
+                                                  single, Options(), {}, SendResult::Timeout,  2, MessageEnd::Unreplied},
         {"wrong_check_replies",   UnitThat([](auto& u) { u.wrongCheckOnDumpReplies = true; }),
-                                                  single, Options(), {}, SendResult::Timeout,  2, SendStop::Unreplied},
+                                                  single, Options(), {}, SendResult::Timeout,  2, MessageEnd::Unreplied},
         {"wrong_check_answer",    UnitThat([](auto& u) { u.wrongCheckOnModelAnswer = true; }),
-                                                  single, Options(), {}, SendResult::NoAnswer, 1, SendStop::QueryUnanswered},
+                                                  single, Options(), {}, SendResult::NoAnswer, 1, AskEnd::Unanswered},
     };
     // clang-format on
     for (const EndCase& row : cases)
@@ -348,9 +352,9 @@ TEST(SendSession, APortThatNeverFallsQuietTimesOut) {
     // clang-format off
     const EndCase cases[] = {
         {"flood_no_answer", UnitThat([](auto& u) { u.floods = true; u.model.reset(); }),
-                                       single, LongOptions(), {}, SendResult::Timeout, 1, SendStop::QueryFlooded},
+                                       single, LongOptions(), {}, SendResult::Timeout, 1, AskEnd::Flooded},
         {"flood_no_reply",  UnitThat([](auto& u) { u.floods = true; u.replies = false; }),
-                                       single, LongOptions(), {}, SendResult::Timeout, 2, SendStop::Flooded},
+                                       single, LongOptions(), {}, SendResult::Timeout, 2, MessageEnd::Flooded},
     };
     // clang-format on
     for (const EndCase& row : cases)
@@ -368,10 +372,10 @@ TEST(SendSession, AStopAskedForEndsAWaitAtOnce) {
     const Bytes single = fake::NumberedPreset("Solo", kEditBuffer);
     // clang-format off
     const EndCase cases[] = {
-        {"during_model_query", Silent(),                                          single, LongOptions(), 0, SendResult::Cancelled, 1, SendStop::Cancelled},
-        {"during_reply",       UnitThat([](auto& u) { u.replies = false; }),      single, LongOptions(), 1, SendResult::Cancelled, 2, SendStop::CancelledAwaiting},
+        {"during_model_query", Silent(),                                          single, LongOptions(), 0, SendResult::Cancelled, 1, AskEnd::Cancelled},
+        {"during_reply",       UnitThat([](auto& u) { u.replies = false; }),      single, LongOptions(), 1, SendResult::Cancelled, 2, MessageEnd::CancelledAwaiting},
         {"during_pace",        UnitThat([](auto& u) { u.replies = false; }),                                          single, [] { auto o = LongOptions(); o.pace = 60s; return o; }(),
-                                                                                                         1, SendResult::Cancelled, 2, SendStop::Cancelled},
+                                                                                                         1, SendResult::Cancelled, 2, MessageEnd::CancelledPacing},
     };
     // clang-format on
     for (const EndCase& row : cases)

@@ -539,7 +539,8 @@ TEST(SequencerTransport, ASendOverTheSequencerGoesWholeAndLostInputStopsItThere)
         EXPECT_EQ(presetSent,
                   Bytes(preset.begin(), preset.begin() + static_cast<long>(presetSent.size())));
         if (c.lostAt != 0) {
-            EXPECT_EQ(outcome.stop, device::SendStop::InputLost);
+            EXPECT_EQ(outcome.stop, device::SendStop::Message);
+            EXPECT_EQ(outcome.lastMessage.end, device::MessageEnd::InputLost);
         }
     }
 }

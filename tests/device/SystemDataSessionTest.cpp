@@ -4,6 +4,7 @@
 #include "device/DeviceMessages.h"
 #include "device/MidiTransport.h"
 #include "support/FakeUnit.h"
+#include "support/SessionEnds.h"
 #include "support/UnitDumps.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 
 using device::SystemSendResult;
 using device::SystemSendStop;
+using SystemEnd = fake::t_session_end<SystemSendStop>;
 using fixtures::Bytes;
 using namespace std::chrono_literals;
 
@@ -108,7 +110,7 @@ TEST(SystemDataSession, TheUnitHoldsExactlyWhatItConfirmed) {
         std::optional<device::Milliseconds> pace;
         std::optional<size_t> cancelFromCheck;
         SystemSendResult kind;
-        SystemSendStop stop;
+        SystemEnd stop;
         size_t messagesSent;
         size_t messageIndex;
         uint8_t errorCode;
@@ -126,13 +128,13 @@ TEST(SystemDataSession, TheUnitHoldsExactlyWhatItConfirmed) {
         {"noise",             unitThat([](auto& u) { u.noise = true; }),
                                              {}, {}, SystemSendResult::Sent,            SystemSendStop::None,       kSystemMessages, kSystemMessages - 1, 0x00, kSystemMessages + 1, kFileSystemData},
         {"no_reply",          unitThat([](auto& u) { u.replies = false; }),
-                                             {}, {}, SystemSendResult::Timeout,         SystemSendStop::Unreplied,  0, 0, 0x00, 2, kHeldBefore},
+                                             {}, {}, SystemSendResult::Timeout,         device::MessageEnd::Unreplied, 0, 0, 0x00, 2, kHeldBefore},
         {"no_reply_paced",    unitThat([](auto& u) { u.replies = false; u.model.reset(); }),
                                             1ms, {}, SystemSendResult::SentUnconfirmed, SystemSendStop::None,       kSystemMessages, kSystemMessages - 1, 0x00, kSystemMessages + 1, kFileSystemData},
         // The error is at slot 2's second data block: slots 0 and 1 are the file's, slot 2 on
         // the unit's own.
         {"error_in_slot_2",   unitThat([](auto& u) { u.errorAtMessage = 2 * kSlotMessages + 2; }),
-                                             {}, {}, SystemSendResult::UnitError,       SystemSendStop::UnitError,  2 * kSlotMessages + 2, 2 * kSlotMessages + 2, 0x05, 2 * kSlotMessages + 4, FileSlotsThenHeld(2)},
+                                             {}, {}, SystemSendResult::UnitError,       device::MessageEnd::UnitError, 2 * kSlotMessages + 2, 2 * kSlotMessages + 2, 0x05, 2 * kSlotMessages + 4, FileSlotsThenHeld(2)},
         {"other_model",       unitThat([](auto& u) { u.model = 0x06; }),
                                              {}, {}, SystemSendResult::ModelMismatch,   SystemSendStop::OtherModel, 0, 0, 0x00, 1, kHeldBefore},
         {"cancel_before_2nd", Remembering(), {},  1, SystemSendResult::Cancelled,       SystemSendStop::Cancelled,  1, 1, 0x00, 2, kHeldBefore},
@@ -142,11 +144,11 @@ TEST(SystemDataSession, TheUnitHoldsExactlyWhatItConfirmed) {
         SCOPED_TRACE(c.name);
         const t_system_run run = RunSend(c.unit, kFileSystemData, c.pace, c.cancelFromCheck);
         EXPECT_EQ(run.outcome.kind, c.kind);
-        EXPECT_EQ(run.outcome.stop, c.stop);
+        EXPECT_EQ(SystemEnd::Of(run.outcome), c.stop);
         EXPECT_EQ(run.outcome.messagesSent, c.messagesSent);
         EXPECT_EQ(run.outcome.messageIndex, c.messageIndex);
         EXPECT_EQ(run.outcome.messageCount, kSystemMessages);
-        EXPECT_EQ(run.outcome.errorCode, c.errorCode);
+        EXPECT_EQ(run.outcome.lastMessage.errorCode, c.errorCode);
         ASSERT_EQ(run.received.size(), c.received);
         EXPECT_EQ(run.received.front(), kQuery);
         EXPECT_EQ(run.held, c.held);

@@ -151,10 +151,32 @@ TEST_F(TranslatedWorkflowTextsTest, EveryFaultOfTheUnitComesMarked) {
         outcome.slot = 1;
         outcome.messageIndex = 5;
         outcome.messageCount = 34;
-        outcome.errorCode = 0x05;
+        outcome.lastMessage.errorCode = 0x05;
         outcome.pace = device::Milliseconds(10);
         outcome.layoutFault.kind = device::LayoutFault::NotWhole;
         texts << DeviceFaultTexts::SendOutcome(outcome);
+    }
+    device::t_send_outcome ended;
+    ended.presetsSent = 1;
+    ended.presetTotal = 3;
+    ended.slot = 1;
+    ended.messageIndex = 5;
+    ended.messageCount = 34;
+    ended.lastMessage.errorCode = 0x05;
+    // Each end of the model query, for a send and a receive, and each end of a message.
+    for (int end = 0; end <= static_cast<int>(device::AskEnd::Cancelled); ++end) {
+        ended.stop = device::SendStop::ModelQuery;
+        ended.modelQuery = static_cast<device::AskEnd>(end);
+        texts << DeviceFaultTexts::SendOutcome(ended);
+        device::t_receive_outcome receive;
+        receive.stop = device::ReceiveStop::ModelQuery;
+        receive.modelQuery = ended.modelQuery;
+        texts << DeviceFaultTexts::ReceiveOutcome(receive);
+    }
+    for (int end = 0; end <= static_cast<int>(device::MessageEnd::CancelledPacing); ++end) {
+        ended.stop = device::SendStop::Message;
+        ended.lastMessage.end = static_cast<device::MessageEnd>(end);
+        texts << DeviceFaultTexts::SendOutcome(ended);
     }
     for (int kind = 0; kind <= static_cast<int>(device::ReceiveStop::SystemCutOff); ++kind) {
         device::t_receive_outcome outcome;

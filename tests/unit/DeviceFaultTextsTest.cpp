@@ -4,6 +4,7 @@
 #include "device/DeviceMessages.h"
 #include "device/UnitDiscovery.h"
 #include "support/MarkedAdvice.h"
+#include "support/SessionEnds.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using device::AskEnd;
 using device::LayoutFault;
+using device::MessageEnd;
 using device::OpenFault;
 using device::ReceiveStop;
 using device::SendStop;
@@ -60,10 +64,12 @@ device::t_layout_fault Layout(LayoutFault kind,
 
 // A send of `total` presets that stopped after `sent`, at the message of the preset numbered
 // `slot` (35 messages each), with the timeout of the tests.
-device::t_send_outcome Send(SendStop stop, size_t sent, size_t total,
+device::t_send_outcome Send(fake::t_session_end<SendStop> stop, size_t sent, size_t total,
                             const std::function<void(device::t_send_outcome&)>& change = {}) {
     device::t_send_outcome outcome;
-    outcome.stop = stop;
+    outcome.stop = stop.stop;
+    outcome.modelQuery = stop.modelQuery;
+    outcome.lastMessage.end = stop.message.value_or(device::MessageEnd::Confirmed);
     outcome.presetsSent = sent;
     outcome.presetTotal = total;
     outcome.fileModel = sysex::kModelAxeFx2;
@@ -76,10 +82,11 @@ device::t_send_outcome Send(SendStop stop, size_t sent, size_t total,
 }
 
 device::t_receive_outcome
-Receive(ReceiveStop stop, size_t received = 0,
+Receive(fake::t_session_end<ReceiveStop> stop, size_t received = 0,
         const std::function<void(device::t_receive_outcome&)>& change = {}) {
     device::t_receive_outcome outcome;
-    outcome.stop = stop;
+    outcome.stop = stop.stop;
+    outcome.modelQuery = stop.modelQuery;
     outcome.presetsReceived = received;
     outcome.bank = 0;
     outcome.unitModel = sysex::kModelAxeFx2;
@@ -216,19 +223,19 @@ TEST(DeviceFaultTexts, SayHowASendEnded) {
                               "The presets at places 1 and 2 of the file both go to the edit buffer. Nothing was sent."},
         {"bank_missing",      texts::SendOutcome(Send(SendStop::BankMissing, 0, 1, [](auto& o) { o.targetBank = 3; })),
                               "Axe-Fx II has no bank D. Nothing was sent."},
-        {"gone_before",       texts::SendOutcome(Send(SendStop::GoneBeforeQuery, 0, 1)),
+        {"gone_before",       texts::SendOutcome(Send(AskEnd::PortGone, 0, 1)),
                               "The MIDI port went away before anything was sent."},
-        {"query_input_lost",  texts::SendOutcome(Send(SendStop::QueryInputLost, 0, 1)),
+        {"query_input_lost",  texts::SendOutcome(Send(AskEnd::InputLost, 0, 1)),
                               "The MIDI port's input overflowed, so the unit's answer to the model query may have been lost. Nothing was sent."},
-        {"query_flooded",     texts::SendOutcome(Send(SendStop::QueryFlooded, 0, 1)),
+        {"query_flooded",     texts::SendOutcome(Send(AskEnd::Flooded, 0, 1)),
                               "The MIDI port gave more than 1048576 bytes without a pause and without the answer to the model query: no unit that answers is there, or it floods its output. Nothing was sent."},
-        {"query_not_taken",   texts::SendOutcome(Send(SendStop::QueryNotTaken, 0, 1)),
+        {"query_not_taken",   texts::SendOutcome(Send(AskEnd::NotTaken, 0, 1)),
                               "The MIDI port took no byte of the model query in 300 ms. Nothing was sent."},
-        {"unanswered",        texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1), fixtures::MarkedAdvice()),
+        {"unanswered",        texts::SendOutcome(Send(AskEnd::Unanswered, 0, 1), fixtures::MarkedAdvice()),
                               "The unit did not answer the model query within 300 ms. Nothing was sent. [no reply]"},
-        {"unanswered_beat",   texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1, [](auto& o) { o.heartbeatSeen = true; }), fixtures::MarkedAdvice()),
+        {"unanswered_beat",   texts::SendOutcome(Send(AskEnd::Unanswered, 0, 1, [](auto& o) { o.heartbeatSeen = true; }), fixtures::MarkedAdvice()),
                               "The unit did not answer the model query within 300 ms, although its tempo heartbeat came. Nothing was sent. [no reply]"},
-        {"unanswered_plain",  texts::SendOutcome(Send(SendStop::QueryUnanswered, 0, 1)),
+        {"unanswered_plain",  texts::SendOutcome(Send(AskEnd::Unanswered, 0, 1)),
                               "The unit did not answer the model query within 300 ms. Nothing was sent."},
         {"other_model",       texts::SendOutcome(Send(SendStop::OtherModel, 0, 1, [](auto& o) { o.unitModel = 6; })),
                               "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},
@@ -238,27 +245,27 @@ TEST(DeviceFaultTexts, SayHowASendEnded) {
                               "Stopped on request. 1 preset of 3 was sent before it stopped."},
         {"cancelled_inside",  texts::SendOutcome(Send(SendStop::CancelledInside, 1, 3, at(1, 6))),
                               "Stopped on request. 1 preset of 3 was sent before it stopped. It stopped inside preset A001: its messages from data block 6 on were not sent."},
-        {"cancelled_writing", texts::SendOutcome(Send(SendStop::CancelledWriting, 0, 1, at(kEditBuffer, 0))),
+        {"cancelled_writing", texts::SendOutcome(Send(MessageEnd::CancelledWriting, 0, 1, at(kEditBuffer, 0))),
                               "Stopped on request. 0 presets of 1 were sent before it stopped. It stopped while the MIDI port took no byte of the header of the edit buffer."},
-        {"cancelled_reply",   texts::SendOutcome(Send(SendStop::CancelledAwaiting, 0, 1, at(kEditBuffer, 0))),
+        {"cancelled_reply",   texts::SendOutcome(Send(MessageEnd::CancelledAwaiting, 0, 1, at(kEditBuffer, 0))),
                               "Stopped on request. 0 presets of 1 were sent before it stopped. It stopped while the unit's reply to the header of the edit buffer was awaited."},
-        {"gone_sending",      texts::SendOutcome(Send(SendStop::GoneWhileSending, 0, 3, at(0, 10))),
+        {"gone_sending",      texts::SendOutcome(Send(MessageEnd::GoneWhileSending, 0, 3, at(0, 10))),
                               "The MIDI port went away while data block 10 of preset A000 was being sent. 0 presets of 3 were sent before it stopped."},
-        {"not_taken",         texts::SendOutcome(Send(SendStop::NotTaken, 2, 3, at(2, 33))),
+        {"not_taken",         texts::SendOutcome(Send(MessageEnd::NotTaken, 2, 3, at(2, 33))),
                               "The MIDI port took no byte for 300 ms while the footer of preset A002 was being sent. 2 presets of 3 were sent before it stopped."},
-        {"gone_awaiting",     texts::SendOutcome(Send(SendStop::GoneWhileAwaiting, 0, 3, at(0, 10))),
+        {"gone_awaiting",     texts::SendOutcome(Send(MessageEnd::GoneWhileAwaiting, 0, 3, at(0, 10))),
                               "The MIDI port went away while the unit's reply to data block 10 of preset A000 was awaited. 0 presets of 3 were sent before it stopped."},
-        {"unreplied",         texts::SendOutcome(Send(SendStop::Unreplied, 0, 3, at(0, 0))),
+        {"unreplied",         texts::SendOutcome(Send(MessageEnd::Unreplied, 0, 3, at(0, 0))),
                               "The unit did not reply to the header of preset A000 within 300 ms. 0 presets of 3 were sent before it stopped."},
-        {"replied_other",     texts::SendOutcome(Send(SendStop::Unreplied, 0, 1, [](auto& o) { o.slot = kEditBuffer; o.otherFunction = 0x78; })),
+        {"replied_other",     texts::SendOutcome(Send(MessageEnd::Unreplied, 0, 1, [](auto& o) { o.slot = kEditBuffer; o.lastMessage.otherFunction = 0x78; })),
                               "The unit did not reply to the header of the edit buffer within 300 ms (it replied to function 78 instead). 0 presets of 1 were sent before it stopped."},
-        {"gone_after",        texts::SendOutcome(Send(SendStop::GoneAfter, 1, 3, at(1, 5))),
+        {"gone_after",        texts::SendOutcome(Send(MessageEnd::GoneAfter, 1, 3, at(1, 5))),
                               "The MIDI port went away after data block 5 of preset A001 was sent. 1 preset of 3 was sent before it stopped."},
-        {"input_lost",        texts::SendOutcome(Send(SendStop::InputLost, 0, 1, at(kEditBuffer, 0))),
+        {"input_lost",        texts::SendOutcome(Send(MessageEnd::InputLost, 0, 1, at(kEditBuffer, 0))),
                               "The MIDI port's input overflowed after the header of the edit buffer was sent, so the unit's reply to it may have been lost. 0 presets of 1 were sent before it stopped."},
-        {"flooded",           texts::SendOutcome(Send(SendStop::Flooded, 0, 1, at(kEditBuffer, 0))),
+        {"flooded",           texts::SendOutcome(Send(MessageEnd::Flooded, 0, 1, at(kEditBuffer, 0))),
                               "The MIDI port gave more than 1048576 bytes without a pause after the header of the edit buffer was sent, and no reply to it: the port never fell quiet. 0 presets of 1 were sent before it stopped."},
-        {"unit_error",        texts::SendOutcome(Send(SendStop::UnitError, 1, 3, [](auto& o) { o.slot = 1; o.errorCode = 0x01; })),
+        {"unit_error",        texts::SendOutcome(Send(MessageEnd::UnitError, 1, 3, [](auto& o) { o.slot = 1; o.lastMessage.errorCode = 0x01; })),
                               "The unit answered error 01 (refused) to the header of preset A001. 1 preset of 3 was sent before it stopped."},
         {"gone_draining",     texts::SendOutcome(Send(SendStop::GoneDraining, 3, 3, [](auto& o) { o.pace = 2ms; })),
                               "The MIDI port went away while the last bytes were leaving for the unit."},
@@ -270,21 +277,21 @@ TEST(DeviceFaultTexts, SayHowAReceiveEnded) {
     // clang-format off
     CheckTexts({
         {"received",          texts::ReceiveOutcome(Receive(ReceiveStop::None, 128)),                              ""},
-        {"gone_before",       texts::ReceiveOutcome(Receive(ReceiveStop::GoneBeforeRequest)),
+        {"gone_before",       texts::ReceiveOutcome(Receive(AskEnd::PortGone)),
                               "The MIDI port went away before the request."},
         {"cancelled_0",       texts::ReceiveOutcome(Receive(ReceiveStop::Cancelled, 0)),
                               "Stopped on request after 0 presets had come. Nothing was kept."},
         {"cancelled_1",       texts::ReceiveOutcome(Receive(ReceiveStop::Cancelled, 1)),
                               "Stopped on request after 1 preset had come. Nothing was kept."},
-        {"query_flooded",     texts::ReceiveOutcome(Receive(ReceiveStop::QueryFlooded)),
+        {"query_flooded",     texts::ReceiveOutcome(Receive(AskEnd::Flooded)),
                               "The MIDI port gave more than 1048576 bytes without a pause and without the answer to the model query: no unit that answers is there, or it floods its output."},
-        {"query_input_lost",  texts::ReceiveOutcome(Receive(ReceiveStop::QueryInputLost)),
+        {"query_input_lost",  texts::ReceiveOutcome(Receive(AskEnd::InputLost)),
                               "The MIDI port's input overflowed, so the unit's answer to the model query may have been lost."},
-        {"query_not_taken",   texts::ReceiveOutcome(Receive(ReceiveStop::QueryNotTaken)),
+        {"query_not_taken",   texts::ReceiveOutcome(Receive(AskEnd::NotTaken)),
                               "The MIDI port took no byte of the model query in 300 ms."},
-        {"unanswered",        texts::ReceiveOutcome(Receive(ReceiveStop::QueryUnanswered)),
+        {"unanswered",        texts::ReceiveOutcome(Receive(AskEnd::Unanswered)),
                               "The unit did not answer the model query within 300 ms. A dump can only be received where the unit's MIDI output reaches this port."},
-        {"unanswered_beat",   texts::ReceiveOutcome(Receive(ReceiveStop::QueryUnanswered, 0, [](auto& o) { o.heartbeatSeen = true; })),
+        {"unanswered_beat",   texts::ReceiveOutcome(Receive(AskEnd::Unanswered, 0, [](auto& o) { o.heartbeatSeen = true; })),
                               "The unit did not answer the model query within 300 ms, although its tempo heartbeat came. A dump can only be received where the unit's MIDI output reaches this port."},
         {"unknown_model",     texts::ReceiveOutcome(Receive(ReceiveStop::UnknownModel, 0, [](auto& o) { o.unitModel = 0x12; })),
                               "The unit answered the model query as model 0x12, a model Kestrune does not know. No dump was asked for or received."},
@@ -442,10 +449,12 @@ TEST(DeviceFaultTexts, SayWhyNoPortWasChosen) {
 
 // A system data send of `count` messages that stopped after `sent`, at message `sent`.
 device::t_system_send_outcome
-System(device::SystemSendStop stop, size_t sent, size_t count,
+System(fake::t_session_end<device::SystemSendStop> stop, size_t sent, size_t count,
        const std::function<void(device::t_system_send_outcome&)>& change = {}) {
     device::t_system_send_outcome outcome;
-    outcome.stop = stop;
+    outcome.stop = stop.stop;
+    outcome.modelQuery = stop.modelQuery;
+    outcome.lastMessage.end = stop.message.value_or(device::MessageEnd::Confirmed);
     outcome.messagesSent = sent;
     outcome.messageCount = count;
     outcome.messageIndex = sent;
@@ -465,21 +474,21 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
          "The system data was sent: the unit confirmed its 1 message."},
         {"paced_unchecked", texts::SystemSendOutcome(System(SystemSendStop::None, 4, 4, [](auto& o) { o.pace = 10ms; o.unitModel.reset(); })),
          "The system data was sent at a pace of 10 ms, 4 messages. Nothing was confirmed: the unit's replies were not awaited. The unit did not answer the model query either, so its model was not checked."},
-        {"unconfirmed",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 2, 4)),
+        {"unconfirmed",     texts::SystemSendOutcome(System(MessageEnd::Unreplied, 2, 4)),
          "The unit did not confirm message 3 of 4 of the system data within 2000 ms. 2 messages of 4 were sent before it stopped."},
-        {"other_reply",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 1, 4, [](auto& o) { o.otherFunction = 0x14; })),
+        {"other_reply",     texts::SystemSendOutcome(System(MessageEnd::Unreplied, 1, 4, [](auto& o) { o.lastMessage.otherFunction = 0x14; })),
          "The unit did not confirm message 2 of 4 of the system data within 2000 ms (it replied to function 14 instead). 1 message of 4 was sent before it stopped."},
-        {"refused",         texts::SystemSendOutcome(System(SystemSendStop::UnitError, 2, 4, [](auto& o) { o.errorCode = 0x01; })),
+        {"refused",         texts::SystemSendOutcome(System(MessageEnd::UnitError, 2, 4, [](auto& o) { o.lastMessage.errorCode = 0x01; })),
          "The unit answered error 01 (refused) to message 3 of 4 of the system data. 2 messages of 4 were sent before it stopped."},
-        {"gone_sending",    texts::SystemSendOutcome(System(SystemSendStop::GoneWhileSending, 0, 4)),
+        {"gone_sending",    texts::SystemSendOutcome(System(MessageEnd::GoneWhileSending, 0, 4)),
          "The MIDI port went away while message 1 of 4 of the system data was being sent. 0 messages of 4 were sent before it stopped."},
-        {"not_taken",       texts::SystemSendOutcome(System(SystemSendStop::NotTaken, 3, 4)),
+        {"not_taken",       texts::SystemSendOutcome(System(MessageEnd::NotTaken, 3, 4)),
          "The MIDI port took no byte for 2000 ms while message 4 of 4 of the system data was being sent. 3 messages of 4 were sent before it stopped."},
         {"gone_draining",   texts::SystemSendOutcome(System(SystemSendStop::GoneDraining, 4, 4)),
          "The MIDI port went away while the last bytes were leaving for the unit. 4 messages of 4 were sent before it stopped."},
         {"cancelled",       texts::SystemSendOutcome(System(SystemSendStop::Cancelled, 1, 4)),
          "Stopped on request. 1 message of 4 was sent before it stopped."},
-        {"unanswered",      texts::SystemSendOutcome(System(SystemSendStop::QueryUnanswered, 0, 4, [](auto& o) { o.unitModel.reset(); }), fixtures::MarkedAdvice()),
+        {"unanswered",      texts::SystemSendOutcome(System(SystemAskEnd::Unanswered, 0, 4, [](auto& o) { o.unitModel.reset(); }), fixtures::MarkedAdvice()),
          "The unit did not answer the model query within 2000 ms. Nothing was sent. [no reply]"},
         {"other_model",     texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4, [](auto& o) { o.unitModel = 7; })),
          "The file is for Axe-Fx II, but the unit is Axe-Fx II XL+. Nothing was sent."},

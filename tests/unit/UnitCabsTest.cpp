@@ -204,9 +204,9 @@ TEST(CabFaultTexts, SayWhatHappened) {
                           "The unit's answer for user cab 6 was cut off after 40 of its 66 messages."},
         {"other family",  CabFaultTexts::SendStop(with(device::CabStop::OtherFamily, [](auto& o) { o.cabModel = 0x07; })),
                           "The cab is for Axe-Fx II XL+, but the unit is Axe-Fx II, whose cabs are laid out otherwise. Nothing was sent."},
-        {"unit error",    CabFaultTexts::SendStop(with(device::CabStop::UnitError, [](auto& o) { o.messageIndex = 65; o.errorCode = 0x01; })),
+        {"unit error",    CabFaultTexts::SendStop(with(device::CabStop::Message, [](auto& o) { o.messageIndex = 65; o.lastMessage = {device::MessageEnd::UnitError, 0x01, {}}; })),
                           "The unit answered the footer of the cab with error 01 (refused). The unit did not take the cab whole."},
-        {"unconfirmed",   CabFaultTexts::SendStop(with(device::CabStop::Unreplied, [](auto& o) { o.messageIndex = 3; })),
+        {"unconfirmed",   CabFaultTexts::SendStop(with(device::CabStop::Message, [](auto& o) { o.messageIndex = 3; o.lastMessage.end = device::MessageEnd::Unreplied; })),
                           "The unit did not confirm data message 3 of the cab within 2000 ms. The unit did not take the cab whole."},
     };
     // clang-format on

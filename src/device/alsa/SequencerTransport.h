@@ -39,7 +39,7 @@ public:
     // for that long.
     IoStatus WriteAll(std::span<const uint8_t> bytes, Milliseconds timeout,
                       const std::function<bool()>& stopRequested,
-                      Milliseconds look = Milliseconds(100)) override;
+                      Milliseconds look = kCancelLookEvery) override;
     using Transport::WriteAll;
     // InputLost when the input pool overflowed since the last read (the kernel dropped events).
     t_read_result ReadSome(std::span<uint8_t> buffer, Milliseconds timeout) override;

@@ -10,8 +10,8 @@
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SystemDataSession.h"
-#include "device/alsa/MidiPortList.h"
 #include "device/UnitExchange.h"
+#include "device/alsa/MidiPortList.h"
 
 #include <QString>
 #include <cstddef>

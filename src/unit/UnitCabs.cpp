@@ -137,7 +137,8 @@ DeviceOutcome SendFailure(const device::t_cab_outcome& outcome, const QString& p
                           const DeviceFaultTexts::FaceAdvice& advice) {
     const Kind kind = KindOf(outcome);
     QString sentence = CabFaultTexts::SendStop(outcome);
-    if (outcome.stop == device::CabStop::QueryUnanswered)
+    if (outcome.stop == device::CabStop::ModelQuery &&
+        outcome.modelQuery == device::AskEnd::Unanswered)
         sentence = DeviceFaultTexts::WithNoReplyAdvice(sentence, advice);
     return DeviceOutcome::Of(kind, path, WithPortAdvice(kind, sentence));
 }

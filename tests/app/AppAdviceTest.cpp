@@ -25,7 +25,8 @@ TEST(AppAdvice, TheAppSpeaksOfItsOwnMenusAndWhatItDoes) {
     gone.given = "AXE-FX II:AXE-FX II MIDI 1";
     device::t_send_outcome unanswered;
     unanswered.kind = device::SendResult::NoAnswer;
-    unanswered.stop = SendStop::QueryUnanswered;
+    unanswered.stop = SendStop::ModelQuery;
+    unanswered.modelQuery = device::AskEnd::Unanswered;
     unanswered.timeout = 300ms;
     device::t_open_fault busy;
     busy.kind = OpenFault::NodeBusy;
@@ -64,7 +65,46 @@ void ExpectAppWords(const QString& text, const std::string& what) {
 // with and without the unit's heartbeat), in the app's words only.
 TEST(AppAdvice, NothingTheAppSaysOfTheUnitSpeaksOfTheCommandLine) {
     const auto& advice = AppAdvice();
+    using device::AskEnd;
+    using device::MessageEnd;
     for (const bool heartbeat : {false, true}) {
+        // Each end of the model query and of a confirmed message, in each session that meets it.
+        for (int end = 0; end <= static_cast<int>(AskEnd::Cancelled); ++end) {
+            device::t_send_outcome send;
+            send.kind = device::SendResult::NoAnswer;
+            send.stop = SendStop::ModelQuery;
+            send.modelQuery = static_cast<AskEnd>(end);
+            send.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SendOutcome(send, advice), "send query " + std::to_string(end));
+            device::t_receive_outcome receive;
+            receive.kind = device::ReceiveResult::NothingCame;
+            receive.stop = ReceiveStop::ModelQuery;
+            receive.modelQuery = static_cast<AskEnd>(end);
+            receive.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::ReceiveOutcome(receive), "receive query " + std::to_string(end));
+            device::t_system_send_outcome system;
+            system.kind = device::SystemSendResult::NoAnswer;
+            system.stop = device::SystemSendStop::ModelQuery;
+            system.modelQuery = static_cast<AskEnd>(end);
+            system.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SystemSendOutcome(system, advice),
+                           "system send query " + std::to_string(end));
+        }
+        for (int end = 0; end <= static_cast<int>(MessageEnd::CancelledPacing); ++end) {
+            device::t_send_outcome send;
+            send.kind = device::SendResult::Timeout;
+            send.stop = SendStop::Message;
+            send.lastMessage.end = static_cast<MessageEnd>(end);
+            send.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SendOutcome(send, advice), "send message " + std::to_string(end));
+            device::t_system_send_outcome system;
+            system.kind = device::SystemSendResult::Timeout;
+            system.stop = device::SystemSendStop::Message;
+            system.lastMessage.end = static_cast<MessageEnd>(end);
+            system.heartbeatSeen = heartbeat;
+            ExpectAppWords(texts::SystemSendOutcome(system, advice),
+                           "system send message " + std::to_string(end));
+        }
         for (int stop = 0; stop <= static_cast<int>(SendStop::GoneDraining); ++stop) {
             device::t_send_outcome send;
             send.kind = device::SendResult::Timeout;

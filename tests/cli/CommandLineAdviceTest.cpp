@@ -46,13 +46,15 @@ TEST(CommandLineAdvice, APortNotFoundOrNotTheUnitsIsChosenWithPort) {
 TEST(CommandLineAdvice, AUnitThatDoesNotAnswerIsSentToWithAPace) {
     device::t_send_outcome send;
     send.kind = device::SendResult::NoAnswer;
-    send.stop = device::SendStop::QueryUnanswered;
+    send.stop = device::SendStop::ModelQuery;
+    send.modelQuery = device::AskEnd::Unanswered;
     send.timeout = 300ms;
     device::t_send_outcome beating = send;
     beating.heartbeatSeen = true;
     device::t_system_send_outcome system;
     system.kind = device::SystemSendResult::NoAnswer;
-    system.stop = device::SystemSendStop::QueryUnanswered;
+    system.stop = device::SystemSendStop::ModelQuery;
+    system.modelQuery = device::AskEnd::Unanswered;
     system.timeout = 2000ms;
     const auto& advice = CommandLineAdvice();
     EXPECT_EQ(texts::SendOutcome(send, advice).toStdString(),

@@ -488,7 +488,7 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
          "The MIDI port went away while the last bytes were leaving for the unit. 4 messages of 4 were sent before it stopped."},
         {"cancelled",       texts::SystemSendOutcome(System(SystemSendStop::Cancelled, 1, 4)),
          "Stopped on request. 1 message of 4 was sent before it stopped."},
-        {"unanswered",      texts::SystemSendOutcome(System(SystemAskEnd::Unanswered, 0, 4, [](auto& o) { o.unitModel.reset(); }), fixtures::MarkedAdvice()),
+        {"unanswered",      texts::SystemSendOutcome(System(AskEnd::Unanswered, 0, 4, [](auto& o) { o.unitModel.reset(); }), fixtures::MarkedAdvice()),
          "The unit did not answer the model query within 2000 ms. Nothing was sent. [no reply]"},
         {"other_model",     texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4, [](auto& o) { o.unitModel = 7; })),
          "The file is for Axe-Fx II, but the unit is Axe-Fx II XL+. Nothing was sent."},

@@ -129,8 +129,8 @@ TEST(BackupFolders, ADataHomeThatIsNoTextIsNeverRenamed) {
     ScriptedUiServices services;
     SendRequest request;
     request.file = ToQString(dir.Path() / "b.syx");
-    request.port = QString::fromStdString(unit.PortPath());
-    request.silenceMs = 300;
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome outcome = DeviceWorkflows(services).SendFile(request);
 
     EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();

@@ -65,10 +65,10 @@ fake::FakeUnitBehaviour UnitHolding(int banks, uint8_t model = 3) {
 SendRequest Kept(const QString& file, const QString& port, const QString& keepFolder) {
     SendRequest request;
     request.file = file;
-    request.port = port;
+    request.reach.port = port;
     request.keepFolder = keepFolder;
-    request.timeoutMs = 1000;
-    request.silenceMs = 300;
+    request.reach.timeout = std::chrono::milliseconds(1000);
+    request.reach.silence = std::chrono::milliseconds(300);
     return request;
 }
 
@@ -349,9 +349,9 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = stopped.keptIn;
-    restore.port = port;
+    restore.reach.port = port;
     restore.keepFolder = ToQString(dir.Path() / "before-restore");
-    restore.silenceMs = 300;
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
     Settle();
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
@@ -386,9 +386,9 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
+    restore.reach.port = QString::fromStdString(unit.PortPath());
     restore.keepFolder = ToQString(dir.Path() / "kept");
-    restore.silenceMs = 300;
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
     Settle();
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
@@ -449,8 +449,8 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
-    restore.silenceMs = 300;
+    restore.reach.port = QString::fromStdString(unit.PortPath());
+    restore.reach.silence = std::chrono::milliseconds(300);
     const CompareOutcome compared = UnitRestore(services).CompareWithUnit(restore);
     ASSERT_FALSE(compared.failure.has_value()) << compared.failure->message.toStdString();
     EXPECT_EQ(compared.banksRead, (std::vector<int>{0, 2}));
@@ -608,8 +608,8 @@ TEST(UnitRestore, KeepsIntoAFolderItMadeItself) {
         NamesTakenOnceUnderWay progress(PathOf(BackupsUnder(dir)), dir.Path() / "elsewhere", links);
         RestoreRequest restore;
         restore.folder = ToQString(dir.Path() / "backup");
-        restore.port = QString::fromStdString(unit.PortPath());
-        restore.silenceMs = 300;
+        restore.reach.port = QString::fromStdString(unit.PortPath());
+        restore.reach.silence = std::chrono::milliseconds(300);
         const DeviceOutcome restored = UnitRestore(progress).RestoreBanks(restore);
 
         ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
@@ -677,9 +677,9 @@ TEST(UnitRestore, RefusesAFolderItCouldNotRestoreWholeBeforeTheUnitHearsAnything
         ScriptedUiServices services;
         RestoreRequest restore;
         restore.folder = ToQString(dir.Path() / "backup");
-        restore.port = QString::fromStdString(unit.PortPath());
+        restore.reach.port = QString::fromStdString(unit.PortPath());
         restore.system = c.system;
-        restore.silenceMs = 300;
+        restore.reach.silence = std::chrono::milliseconds(300);
         const DeviceOutcome refused = UnitRestore(services).RestoreBanks(restore);
 
         EXPECT_EQ(refused.kind, c.kind) << refused.message.toStdString();
@@ -715,8 +715,8 @@ TEST(UnitRestore, ALaterBankThatFailsIsToldApartFromTheBanksRestored) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
-    restore.silenceMs = 300;
+    restore.reach.port = QString::fromStdString(unit.PortPath());
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored = UnitRestore(services).RestoreBanks(restore);
 
     EXPECT_FALSE(restored.Succeeded());
@@ -754,8 +754,8 @@ TEST(UnitBackup, AsksTheModelOnceAndOnlyForTheModelsBanks) {
         ScriptedUiServices services;
         BackupRequest request;
         request.folder = ToQString(dir.Path() / "backup");
-        request.port = QString::fromStdString(unit.PortPath());
-        request.silenceMs = 300;
+        request.reach.port = QString::fromStdString(unit.PortPath());
+        request.reach.silence = std::chrono::milliseconds(300);
         request.when = QDateTime::currentDateTime();
         const DeviceOutcome backedUp = UnitBackup(services).BackUpEverything(request);
 

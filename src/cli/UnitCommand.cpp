@@ -34,8 +34,7 @@ ExitCode UnitCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     return ExecuteOnUnit(parser, reach, out, err);
 }
 
-ExitCode UnitCommand::EndWith(const DeviceOutcome& outcome, std::ostream& out,
-                              std::ostream& err) {
+ExitCode UnitCommand::EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err) {
     if (outcome.Succeeded()) {
         out << outcome.message << '\n';
         out.flush();
@@ -51,10 +50,10 @@ ExitCode UnitCommand::EndSend(const DeviceOutcome& outcome, std::ostream& out,
     if (outcome.kind == Kind::BankNotOfModel || outcome.kind == Kind::NotOnePreset)
         return UsageError(err, outcome.message);
     if (outcome.kind == Kind::CannotKeep)
-        return UsageError(err, outcome.message + u' ' +
-                                   QCoreApplication::translate(
-                                       "DeviceCommandRun",
-                                       "Add --no-backup to send without keeping them."));
+        return UsageError(
+            err, outcome.message + u' ' +
+                     QCoreApplication::translate("DeviceCommandRun",
+                                                 "Add --no-backup to send without keeping them."));
     if (!outcome.keepingFailed)
         return EndWith(outcome, out, err);
     DeviceOutcome told = outcome;

@@ -22,8 +22,7 @@ protected:
 
     // Reads the link options the command declared (a value refused is a usage error), then
     // runs ExecuteOnUnit with them.
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) final;
+    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out, std::ostream& err) final;
     virtual ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
                                    std::ostream& out, std::ostream& err) = 0;
 
@@ -31,8 +30,8 @@ protected:
 
     // Runs `work` (given the command's services) with its progress line shown where stderr is a
     // terminal and Ctrl+C taken as a cancel; the line is ended before the outcome is returned.
-    template <typename Work> static auto RunOnTheUnit(std::ostream& out, std::ostream& err,
-                                                      Work work) {
+    template <typename Work>
+    static auto RunOnTheUnit(std::ostream& out, std::ostream& err, Work work) {
         CliServices services({}, out, err);
         services.SetProgressShown(CliServices::IsTerminal(err));
         const InterruptFlag interrupt;

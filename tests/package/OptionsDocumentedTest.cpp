@@ -43,7 +43,8 @@ std::string ManualSection(const std::string& manual, const std::string& command)
                              : manual.find(heading + '\n');
     if (start == std::string::npos)
         return {};
-    const size_t next = std::min(manual.find("\n.SS ", start + 1), manual.find("\n.SH ", start + 1));
+    const size_t next =
+        std::min(manual.find("\n.SS ", start + 1), manual.find("\n.SH ", start + 1));
     return manual.substr(start, next - start);
 }
 
@@ -53,13 +54,12 @@ bool ManualNames(const std::string& section, const std::string& option) {
     std::string roff;
     for (const char c : option)
         roff += c == '-' ? std::string("\\-") : std::string(1, c);
-    for (size_t at = section.find(roff); at != std::string::npos;
-         at = section.find(roff, at + 1)) {
+    for (size_t at = section.find(roff); at != std::string::npos; at = section.find(roff, at + 1)) {
         const bool startsWord = at == 0 || section[at - 1] != '-';
         const size_t end = at + roff.size();
-        const bool endsWord = end >= section.size() ||
-                              (!std::isalnum(static_cast<unsigned char>(section[end])) &&
-                               section.compare(end, 2, "\\-") != 0);
+        const bool endsWord =
+            end >= section.size() || (!std::isalnum(static_cast<unsigned char>(section[end])) &&
+                                      section.compare(end, 2, "\\-") != 0);
         if (startsWord && endsWord)
             return true;
     }
@@ -110,13 +110,13 @@ TEST(OptionsDocumented, EveryDeclaredOptionIsInTheManualAndTheCompletion) {
             }
         }
         for (const std::string& offered : completion.at(name))
-            EXPECT_TRUE(declared.contains(offered))
-                << "the completion of " << name << " offers " << offered
-                << ", which it does not take";
+            EXPECT_TRUE(declared.contains(offered)) << "the completion of " << name << " offers "
+                                                    << offered << ", which it does not take";
     }
     for (const auto& [name, options] : completion)
-        EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
-                                [&name](const auto& each) { return each->Name().toStdString() == name; }))
+        EXPECT_TRUE(
+            std::any_of(commands.begin(), commands.end(),
+                        [&name](const auto& each) { return each->Name().toStdString() == name; }))
             << "the completion knows a command " << name << " that does not exist";
 }
 

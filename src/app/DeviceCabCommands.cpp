@@ -122,13 +122,11 @@ std::optional<bool> DeviceCommands::ConfirmCabSend(const sysex::t_cab_place& pla
         return false;
     }
     HeldCab held;
-    const Timings timings = m_timings;
+    const UnitReach reach = ReachFor(port);
     DeviceJob::Run(OwnerWindow(), QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
                    QCoreApplication::translate("DeviceCommands", "Read %1"),
-                   [&held, &place, &port, &timings](WorkProgress& progress) {
-                       held = UnitCabs(progress, AppAdvice())
-                                  .ReadHeldCab(place.number, port, timings.timeoutMs,
-                                               timings.silenceMs);
+                   [&held, &place, &reach](WorkProgress& progress) {
+                       held = UnitCabs(progress, AppAdvice()).ReadHeldCab(place.number, reach);
                    });
     if (held.failure.has_value()) {
         const DeviceOutcome& failure = *held.failure;
@@ -199,11 +197,9 @@ void DeviceCommands::SendCabFile(const QString& path, std::span<const uint8_t> b
         return;
     CabSendRequest request;
     request.file = path;
-    request.port = *port;
+    request.reach = ReachFor(*port);
     request.place = *place;
     request.keepOverwritten = *keep;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
     DeviceOutcome outcome;
     DeviceJob::Run(OwnerWindow(),
                    QCoreApplication::translate("DeviceCommands", "Sending to the Unit"),

@@ -300,16 +300,19 @@ DeviceOutcome DeviceCommands::SendFile(const QString& path, const QString& port,
     return RunSend(SendRequestFor(path, port, bankIndex, std::nullopt));
 }
 
+UnitReach DeviceCommands::ReachFor(const QString& port) const {
+    return UnitReach{port, std::chrono::milliseconds(m_timings.timeoutMs),
+                     std::chrono::milliseconds(m_timings.silenceMs)};
+}
+
 SendRequest DeviceCommands::SendRequestFor(const QString& path, const QString& port,
                                            std::optional<int> bankIndex,
                                            std::optional<int> presetNumber) const {
     SendRequest request;
     request.file = path;
-    request.port = port;
+    request.reach = ReachFor(port);
     request.bankIndex = bankIndex;
     request.presetNumber = presetNumber;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
     return request;
 }
 
@@ -319,9 +322,7 @@ DeviceOutcome DeviceCommands::ReceiveBank(std::optional<int> bankIndex, const QS
     request.bankIndex = bankIndex;
     request.target = target;
     request.replaceExisting = replaceExisting;
-    request.port = port;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
+    request.reach = ReachFor(port);
     const QString title =
         bankIndex.has_value()
             ? QCoreApplication::translate("DeviceCommands", "Backing Up Bank %1")
@@ -460,11 +461,9 @@ CompareOutcome DeviceCommands::CompareInJob(const QString& path, const QString& 
     CompareRequest request;
     request.file = path;
     request.fileBytes = std::move(bytes);
-    request.port = port;
+    request.reach = ReachFor(port);
     request.bankIndex = bankIndex;
     request.presetNumber = presetNumber;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
     return InJob<CompareOutcome>(QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
                                  QCoreApplication::translate("DeviceCommands", "Read %1"),
                                  [&request](WorkProgress& progress) {
@@ -686,9 +685,7 @@ std::optional<DeviceOutcome> DeviceCommands::PreviewAndRestore(const QString& fo
                                                                const QString& port) {
     RestoreRequest request;
     request.folder = folder;
-    request.port = port;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
+    request.reach = ReachFor(port);
     const CompareOutcome compared = InJob<CompareOutcome>(
         QCoreApplication::translate("DeviceCommands", "Reading the Unit"),
         QCoreApplication::translate("DeviceCommands", "Read %1"),
@@ -709,9 +706,7 @@ DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& p
     BackupRequest request;
     request.cabs = cabs;
     request.folder = folder;
-    request.port = port;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
+    request.reach = ReachFor(port);
     request.when = QDateTime::currentDateTime();
     const DeviceOutcome outcome =
         InJob<DeviceOutcome>(QCoreApplication::translate("DeviceCommands", "Backing Up the Unit"),
@@ -735,9 +730,7 @@ DeviceOutcome DeviceCommands::BackUpInto(const QString& folder, const QString& p
 DeviceOutcome DeviceCommands::RestoreFrom(const QString& folder, const QString& port) {
     RestoreRequest request;
     request.folder = folder;
-    request.port = port;
-    request.timeoutMs = m_timings.timeoutMs;
-    request.silenceMs = m_timings.silenceMs;
+    request.reach = ReachFor(port);
     return RunRestore(request);
 }
 

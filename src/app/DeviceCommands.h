@@ -123,6 +123,8 @@ private:
     // Where a single preset goes: the edit buffer (the default) or a slot chosen by bank and
     // number; none on Cancel.
     std::optional<int> ChoosePresetPlace(uint8_t model);
+    // How to reach the unit on `port` with this session's timings: what every request holds.
+    UnitReach ReachFor(const QString& port) const;
     // A send of the file to the port, with this session's timings.
     SendRequest SendRequestFor(const QString& path, const QString& port,
                                std::optional<int> bankIndex, std::optional<int> presetNumber) const;

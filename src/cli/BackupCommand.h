@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Command.h"
+#include "UnitCommand.h"
 
 // `backup [-o FOLDER]`: every bank of the unit and its system data into a folder of their own.
-class BackupCommand : public Command {
+class BackupCommand : public UnitCommand {
     Q_DECLARE_TR_FUNCTIONS(BackupCommand)
 
 public:
     BackupCommand();
 
 protected:
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) override;
+    ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                           std::ostream& out, std::ostream& err) override;
 };

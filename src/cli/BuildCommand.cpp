@@ -4,6 +4,7 @@
 #include "CliServices.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
+#include "SharedOptions.h"
 #include "document/CKestruneDoc.h"
 #include "files/FileContentIo.h"
 #include "files/RegularFileReader.h"
@@ -14,33 +15,13 @@
 
 namespace {
 
-const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("BANK"));
+const QCommandLineOption& kOutput = SharedOptions::kOutput;
 const QCommandLineOption kOrder(QStringLiteral("order"), {}, QStringLiteral("FILE"));
 const QCommandLineOption kFirst128(QStringLiteral("first-128"));
-const QCommandLineOption kForce(QStringLiteral("force"));
-const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
+const QCommandLineOption& kForce = SharedOptions::kForce;
+const QCommandLineOption& kBank = SharedOptions::kBank;
 const QCommandLineOption kNoFill(QStringLiteral("no-fill"));
 const QCommandLineOption kConvertTo(QStringLiteral("convert-to"), {}, QStringLiteral("MODEL"));
-
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
-    "BuildCommand",
-    "Usage: kestrune-cli build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
-    "                         [--bank X] [--no-fill] [--convert-to xl|xl+]\n"
-    "Builds a 128-slot bank from the presets in FOLDER and its subfolders.\n"
-    "\n"
-    "Options:\n"
-    "  -o BANK             the bank file to write (default: bank.syx in the current folder;\n"
-    "                      a name without a suffix gets .syx)\n"
-    "  --first-128         build from the first 128 presets of a folder that holds more\n"
-    "  --order FILE        one preset path a line, absolute or relative to FOLDER: those\n"
-    "                      presets come first, in that order; the others follow\n"
-    "  --force             replace an existing bank\n"
-    "  --bank X            build for bank X (A to F; the model must have it; default A)\n"
-    "  --no-fill           write only the presets, without empty presets in the free slots\n"
-    "  --convert-to MODEL  build a bank of the XL (xl) or the XL+ (xl+) from presets of\n"
-    "                      both: those of the other have their model byte and check bytes\n"
-    "                      rewritten (the output says how many); the files are not changed\n"
-    "  -h, --help          show this help\n");
 
 // An order file names at most every preset found, one full path a line; one larger than this
 // is no order file.
@@ -97,12 +78,43 @@ std::optional<uint8_t> ConvertTarget(const QString& text) {
     return std::nullopt;
 }
 
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "BuildCommand",
+    "Usage: kestrune-cli build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
+    "                         [--bank X] [--no-fill] [--convert-to xl|xl+]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "BuildCommand", "Builds a 128-slot bank from the presets in FOLDER and its subfolders.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP(
+    "BuildCommand", "build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
+                    "[--bank X] [--no-fill]");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "BuildCommand", "build a 128-slot bank from the presets in FOLDER and its\n"
+                    "subfolders (BANK defaults to bank.syx in the current folder),\n"
+                    "for bank X (A by default); --no-fill leaves out the empty presets");
+
 } // namespace
 
-BuildCommand::BuildCommand() : Command(QStringLiteral("build"), tr(kHelp)) {
-    for (const QCommandLineOption& option :
-         {kOutput, kOrder, kFirst128, kForce, kBank, kNoFill, kConvertTo})
-        AddOption(option);
+BuildCommand::BuildCommand()
+    : Command(QStringLiteral("build"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    using Options = SharedOptions;
+    AddOption(Options::Output(Options::OutputOf::BuiltBank));
+    AddOption({kFirst128, tr("--first-128"),
+               tr("build from the first 128 presets of a folder that holds more")});
+    AddOption({kOrder, tr("--order FILE"),
+               tr("one preset path a line, absolute or relative to FOLDER: those\n"
+                  "presets come first, in that order; the others follow")});
+    AddOption(Options::Force(Options::ForceReplaces::Bank));
+    AddOption(Options::Bank(Options::BankOf::Build));
+    AddOption({kNoFill, tr("--no-fill"),
+               tr("write only the presets, without empty presets in the free slots")});
+    AddOption({kConvertTo, tr("--convert-to MODEL"),
+               tr("build a bank of the XL (xl) or the XL+ (xl+) from presets of\n"
+                  "both: those of the other have their model byte and check bytes\n"
+                  "rewritten (the output says how many); the files are not changed")});
 }
 
 ExitCode BuildCommand::Execute(const QCommandLineParser& parser, std::ostream& out,

@@ -19,53 +19,20 @@
 #include <QCoreApplication>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
-// One text for translators: its lines are laid out to be read in a terminal.
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The program's help around its list of commands, which each command gives; one text each for
+// translators, laid out to be read in a terminal.
+constexpr const char* kHelpHead = QT_TRANSLATE_NOOP(
+    "CliMain", "Usage: kestrune-cli COMMAND [ARGS]\n"
+               "Builds Axe-Fx II preset banks from folders and extracts banks into preset files;\n"
+               "sends them to the unit and backs its banks up.\n"
+               "\n"
+               "Commands:\n");
+constexpr const char* kHelpTail = QT_TRANSLATE_NOOP(
     "CliMain",
-    "Usage: kestrune-cli COMMAND [ARGS]\n"
-    "Builds Axe-Fx II preset banks from folders and extracts banks into preset files;\n"
-    "sends them to the unit and backs its banks up.\n"
-    "\n"
-    "Commands:\n"
-    "  info [--csv] FILE...\n"
-    "                      tell what each file holds: a preset, a bank, another dump;\n"
-    "                      --csv: a table of the presets, a row each (see info --help)\n"
-    "  build FOLDER [-o BANK] [--first-128] [--order FILE] [--force]\n"
-    "        [--bank X] [--no-fill]\n"
-    "                      build a 128-slot bank from the presets in FOLDER and its\n"
-    "                      subfolders (BANK defaults to bank.syx in the current folder),\n"
-    "                      for bank X (A by default); --no-fill leaves out the empty presets\n"
-    "  extract BANK -o FOLDER\n"
-    "                      write each preset of BANK to its own numbered file in FOLDER\n"
-    "  list FOLDER         print the presets a build would take, in bank order\n"
-    "  rename FILE NAME -o OUT [--force]\n"
-    "                      write a copy of the preset in FILE named NAME (at most 31\n"
-    "                      printable ASCII characters) to OUT\n"
-    "  ports               list the MIDI ports, one a line: the sequencer address (the\n"
-    "                      value for --port), a tab, the raw port, a tab, the client's and\n"
-    "                      the port's names; the unit's lines are marked\n"
-    "  send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer] [--all]\n"
-    "        [--no-backup] [--pace MS]\n"
-    "                      send a preset or a bank to the unit, each message confirmed;\n"
-    "                      what it overwrites is kept first, and only presets that\n"
-    "                      differ from the unit's are sent\n"
-    "  receive (--bank X | --system) -o FILE [--port PORT] [--force]\n"
-    "                      back up a bank or the system data of the unit into FILE\n"
-    "  backup [-o FOLDER] [--port PORT]\n"
-    "                      back up every bank of the unit and its system data into a\n"
-    "                      folder of their own\n"
-    "  restore FOLDER [--system] [--port PORT] [--all] [--no-backup]\n"
-    "                      put the banks of a backup folder back on the unit\n"
-    "  compare FILE [OTHER] [--port PORT]\n"
-    "                      compare each preset of FILE with the one the unit (or OTHER)\n"
-    "                      holds at its slot, by its bytes: one line a preset, same or\n"
-    "                      differs; nothing is written to the unit\n"
-    "  probe [--port PORT] [--timeout MS]\n"
-    "                      a read-only look at the unit for a bug report: road, model,\n"
-    "                      firmware, reply time, a bank dump's time\n"
     "\n"
     "Options:\n"
     "  -h, --help          show this help; after a command, that command's help\n"
@@ -98,29 +65,45 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
 
 } // namespace
 
+std::vector<std::unique_ptr<Command>> AllCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<InfoCommand>());
+    commands.push_back(std::make_unique<BuildCommand>());
+    commands.push_back(std::make_unique<ExtractCommand>());
+    commands.push_back(std::make_unique<ListCommand>());
+    commands.push_back(std::make_unique<RenameCommand>());
+    commands.push_back(std::make_unique<PortsCommand>());
+    commands.push_back(std::make_unique<SendCommand>());
+    commands.push_back(std::make_unique<ReceiveCommand>());
+    commands.push_back(std::make_unique<BackupCommand>());
+    commands.push_back(std::make_unique<RestoreCommand>());
+    commands.push_back(std::make_unique<CompareCommand>());
+    commands.push_back(std::make_unique<ProbeCommand>());
+    return commands;
+}
+
 ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::vector<std::unique_ptr<Command>> commands = AllCommands();
+    const auto help = [&commands] {
+        QString text = QCoreApplication::translate("CliMain", kHelpHead);
+        for (const auto& each : commands)
+            text += each->Listing();
+        return text + QCoreApplication::translate("CliMain", kHelpTail);
+    };
     if (args.empty()) {
-        err << QCoreApplication::translate("CliMain", kHelp);
+        err << help();
         return ExitCode::Usage;
     }
     const std::string& command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h") {
-        out << QCoreApplication::translate("CliMain", kHelp);
+        out << help();
         return ExitCode::Success;
     }
     if (command == "--version") {
         out << "kestrune-cli " KESTRUNE_VERSION "\n";
         return ExitCode::Success;
     }
-    std::unique_ptr<Command> commands[] = {
-        std::make_unique<InfoCommand>(),    std::make_unique<ListCommand>(),
-        std::make_unique<BuildCommand>(),   std::make_unique<ExtractCommand>(),
-        std::make_unique<PortsCommand>(),   std::make_unique<SendCommand>(),
-        std::make_unique<ReceiveCommand>(), std::make_unique<BackupCommand>(),
-        std::make_unique<ProbeCommand>(),   std::make_unique<RestoreCommand>(),
-        std::make_unique<CompareCommand>(), std::make_unique<RenameCommand>(),
-    };
     for (const auto& each : commands) {
         if (each->Name().toStdString() == command)
             return each->Run(rest, out, err);

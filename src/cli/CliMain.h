@@ -4,7 +4,12 @@
 #include "ExitCode.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Command;
+
 ExitCode RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Every command, in the order the program's help lists them.
+std::vector<std::unique_ptr<Command>> AllCommands();

@@ -3,6 +3,7 @@
 #include "QStringOutput.h"
 
 #include <QFile>
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -14,14 +15,51 @@ QString Spelled(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+// Where a description starts in the help's two columns.
+constexpr qsizetype kDescriptionColumn = 22;
+
+// A two-column entry: the term, then the description beside it where the term leaves room,
+// else below it; the description's further lines under its first.
+QString Entry(const QString& term, const QString& description) {
+    const QString indent(kDescriptionColumn, u' ');
+    QString entry = QStringLiteral("  ") + term;
+    if (entry.size() + 2 > kDescriptionColumn)
+        entry += u'\n' + indent;
+    else
+        entry += QString(kDescriptionColumn - entry.size(), u' ');
+    entry += QString(description).replace(u'\n', u'\n' + indent);
+    return entry + u'\n';
+}
+
 } // namespace
 
-Command::Command(QString name, QString help) : m_name(std::move(name)), m_help(std::move(help)) {}
+Command::Command(QString name, CommandHelp help)
+    : m_name(std::move(name)), m_help(std::move(help)) {}
 
 Command::~Command() = default;
 
-void Command::AddOption(const QCommandLineOption& option) {
-    m_options.push_back(option);
+void Command::AddOption(CommandOption option) {
+    m_options.push_back(std::move(option));
+}
+
+bool Command::Declares(const QCommandLineOption& option) const {
+    return std::any_of(m_options.begin(), m_options.end(), [&option](const CommandOption& each) {
+        return each.option.names() == option.names();
+    });
+}
+
+QString Command::Help() const {
+    QString help =
+        m_help.usage + u'\n' + m_help.about + QStringLiteral("\n\n") + tr("Options:") + u'\n';
+    for (const CommandOption& each : m_options)
+        help += Entry(each.term, each.description);
+    return help + Entry(tr("-h, --help"), tr("show this help"));
+}
+
+QString Command::Listing() const {
+    // A synopsis too long for one line goes on, indented, on the next.
+    const QString synopsis = QString(m_help.synopsis).replace(u'\n', QStringLiteral("\n        "));
+    return Entry(synopsis, m_help.summary);
 }
 
 ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -35,14 +73,15 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOption(kHelpOption);
-    for (const QCommandLineOption& option : m_options)
-        parser.addOption(option);
+    for (const CommandOption& each : m_options)
+        parser.addOption(each.option);
     // The parser's own words for a value missing at the end, or one given to an option that takes
     // none, are not this tool's.
     for (qsizetype index = 1; index < words.size(); ++index) {
         if (words[index] == QStringLiteral("--"))
             break;
-        for (const QCommandLineOption& option : m_options) {
+        for (const CommandOption& each : m_options) {
+            const QCommandLineOption& option = each.option;
             for (const QString& name : option.names()) {
                 if (option.valueName().isEmpty() && name.size() > 1 &&
                     words[index].startsWith(Spelled(name) + u'='))
@@ -51,7 +90,8 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
         }
         if (index + 1 < words.size())
             continue;
-        for (const QCommandLineOption& option : m_options) {
+        for (const CommandOption& each : m_options) {
+            const QCommandLineOption& option = each.option;
             for (const QString& name : option.names()) {
                 if (!option.valueName().isEmpty() && words[index] == Spelled(name))
                     return UsageError(err, tr("option %1 needs a value").arg(Spelled(name)));
@@ -67,7 +107,7 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
         return UsageError(err, tr("%1: %2").arg(m_name, parser.errorText()));
     }
     if (parser.isSet(kHelpOption)) {
-        out << m_help;
+        out << Help();
         return ExitCode::Success;
     }
     if (const auto problem = Problem(parser))
@@ -79,7 +119,8 @@ ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, s
 // twice, and an empty value (-o '', --order=, and -o= which the parser reads as -o '').
 std::optional<QString> Command::Problem(const QCommandLineParser& parser) const {
     const QStringList given = parser.optionNames();
-    for (const QCommandLineOption& option : m_options) {
+    for (const CommandOption& each : m_options) {
+        const QCommandLineOption& option = each.option;
         qsizetype times = 0;
         for (const QString& name : option.names())
             times += given.count(name);

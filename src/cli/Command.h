@@ -1,7 +1,9 @@
 // One verb of kestrune-cli: its own options, its own help and its own parse of the words after
-// it. Each command is one subclass; RunCli picks it by name.
+// it. Each command is one subclass; RunCli picks it by name. Its --help is made from what it
+// declares: its usage, what it does, and each option with its description.
 #pragma once
 
+#include "CommandOption.h"
 #include "ExitCode.h"
 
 #include <QCommandLineOption>
@@ -15,24 +17,41 @@
 #include <string>
 #include <vector>
 
+// What a command's help says besides its options, each text translated.
+struct CommandHelp {
+    QString usage;    // "Usage: kestrune-cli send FILE ...", its lines apart by '\n'
+    QString about;    // what the command does
+    QString synopsis; // its line in the program's list of commands: "send FILE [--port PORT]"
+    QString summary;  // beside that line there, its lines apart by '\n'
+};
+
 class Command {
     Q_DECLARE_TR_FUNCTIONS(Command)
 
 public:
-    Command(QString name, QString help);
+    Command(QString name, CommandHelp help);
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
     virtual ~Command();
 
     const QString& Name() const { return m_name; }
+    // The command's --help: usage, what it does, then each option as declared and -h/--help.
+    QString Help() const;
+    // The command's entry in the program's --help: its synopsis and summary.
+    QString Listing() const;
+    // The options the command declares besides -h/--help, in the order its help shows them.
+    const std::vector<CommandOption>& Options() const { return m_options; }
 
     // The words after the command's name. -h/--help shows the help; a wrong command line is told
     // on err with exit status 2 and nothing is done.
     ExitCode Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 protected:
-    // The options the command takes besides -h/--help, added by the subclass's constructor.
-    void AddOption(const QCommandLineOption& option);
+    // An option the command takes besides -h/--help, added by the subclass's constructor in
+    // the order its help shows them.
+    void AddOption(CommandOption option);
+    // The command takes `option` (one of the shared options, say).
+    bool Declares(const QCommandLineOption& option) const;
     // Runs the command on a parsed command line: every option given at most once, no value
     // empty.
     virtual ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
@@ -48,7 +67,7 @@ private:
     std::optional<QString> Problem(const QCommandLineParser& parser) const;
 
     QString m_name;
-    QString m_help;
-    std::vector<QCommandLineOption> m_options;
+    CommandHelp m_help;
+    std::vector<CommandOption> m_options;
     std::map<QString, std::string> m_originals;
 };

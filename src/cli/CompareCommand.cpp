@@ -6,6 +6,7 @@
 #include "DeviceCommandRun.h"
 #include "QStringOutput.h"
 #include "QuotedName.h"
+#include "SharedOptions.h"
 #include "device/DeviceMessages.h"
 #include "unit/UnitCompare.h"
 
@@ -14,14 +15,13 @@
 
 namespace {
 
-const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
-const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
-const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
-
-//: %1 and %2 are the default timeout and silence in milliseconds.
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
     "CompareCommand",
-    "Usage: kestrune-cli compare FILE [OTHER] [--port PORT] [--timeout MS] [--silence MS]\n"
+    "Usage: kestrune-cli compare FILE [OTHER] [--port PORT] [--timeout MS] [--silence MS]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "CompareCommand",
     "Compares each preset of FILE, a preset or a bank, with the one the unit holds at its\n"
     "slot (the banks FILE writes into are read afresh; nothing is written to the unit),\n"
     "or with the one OTHER holds there. The bytes decide, not the names. One line a\n"
@@ -32,23 +32,25 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "and \\x7F stand for a quote, a backslash and the character 7F. A summary follows on\n"
     "stderr. A preset for the edit buffer is left out: nothing reads the edit buffer back.\n"
     "Ctrl+C stops. The exit status is 0 whatever was found, 1 when nothing could be\n"
-    "compared.\n"
-    "\n"
-    "Options:\n"
-    "  --port PORT         as for send (default: the unit's port)\n"
-    "  --timeout MS        how long to wait for the unit's first answer (default %1)\n"
-    "  --silence MS        a dump is over after this long without a byte of it\n"
-    "                      (default %2)\n"
-    "  -h, --help          show this help\n");
+    "compared.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis =
+    QT_TRANSLATE_NOOP("CompareCommand", "compare FILE [OTHER] [--port PORT]");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "CompareCommand", "compare each preset of FILE with the one the unit (or OTHER)\n"
+                      "holds at its slot, by its bytes: one line a preset, same or\n"
+                      "differs; nothing is written to the unit");
 
 } // namespace
 
 CompareCommand::CompareCommand()
-    : Command(QStringLiteral("compare"),
-              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
-                            QString::number(device::kDefaultSilence.count()))) {
-    for (const QCommandLineOption& option : {kPort, kTimeout, kSilence})
-        AddOption(option);
+    : UnitCommand(QStringLiteral("compare"),
+                  {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    using Options = SharedOptions;
+    AddOption(Options::Port(Options::PortHelp::AsForSend));
+    AddOption(Options::Timeout(Options::TimeoutFor::FirstAnswer, Defaults().timeout));
+    AddOption(Options::Silence(Options::SilenceEnds::ADump, Defaults().silence));
 }
 
 std::string CompareCommand::Record(const SlotComparison& row) {
@@ -74,8 +76,8 @@ QString CompareCommand::Summary(const CompareOutcome& outcome,
     return tr("%n of %1 differ from those in %2.", nullptr, differing).arg(compared, *other);
 }
 
-ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
-                                 std::ostream& err) {
+ExitCode CompareCommand::ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                                       std::ostream& out, std::ostream& err) {
     const QStringList operands = parser.positionalArguments();
     if (operands.isEmpty() || operands.size() > 2)
         return UsageError(err, tr("expected FILE and at most one OTHER"));
@@ -83,17 +85,15 @@ ExitCode CompareCommand::Execute(const QCommandLineParser& parser, std::ostream&
     request.file = AbsolutePath(operands.front());
     if (operands.size() == 2) {
         request.other = AbsolutePath(operands.back());
-        for (const QCommandLineOption* option : {&kPort, &kTimeout, &kSilence}) {
+        for (const QCommandLineOption* option :
+             {&SharedOptions::kPort, &SharedOptions::kTimeout, &SharedOptions::kSilence}) {
             if (parser.isSet(*option))
                 //: %1 is an option such as --port.
                 return UsageError(err, tr("%1 is for a comparison with the unit, not with OTHER")
                                            .arg(QStringLiteral("--") + option->names().front()));
         }
     }
-    request.port = parser.value(kPort);
-    if (const std::optional<QString> refused =
-            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
-        return UsageError(err, *refused);
+    request.reach = reach;
 
     const CompareOutcome outcome = RunOnTheUnit(out, err, [&request](CliServices& services) {
         return UnitCompare(services, CommandLineAdvice()).Compare(request);

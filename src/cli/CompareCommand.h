@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Command.h"
+#include "UnitCommand.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@ struct SlotComparison;
 
 // `compare FILE [OTHER]`: each preset of FILE against the one the unit holds at its slot, or the
 // one OTHER holds there, by their bytes. One record line a preset on stdout, a summary on stderr.
-class CompareCommand : public Command {
+class CompareCommand : public UnitCommand {
     Q_DECLARE_TR_FUNCTIONS(CompareCommand)
 
 public:
@@ -23,6 +23,6 @@ public:
     static QString Summary(const CompareOutcome& outcome, const std::optional<QString>& other);
 
 protected:
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) override;
+    ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                           std::ostream& out, std::ostream& err) override;
 };

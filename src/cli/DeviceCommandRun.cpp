@@ -2,9 +2,7 @@
 
 #include "QStringOutput.h"
 #include "unit/DeviceWorkflows.h"
-
 #include <QCoreApplication>
-#include <ostream>
 
 std::optional<int> Milliseconds(const QString& text, int least) {
     bool number = false;
@@ -34,46 +32,4 @@ std::optional<QString> ReadMilliseconds(const QCommandLineParser& parser,
             return MillisecondsRefused(each.option->names().front(), each.least, text);
     }
     return std::nullopt;
-}
-
-std::optional<QString> ReadTimeoutAndSilence(const QCommandLineParser& parser,
-                                             const QCommandLineOption& timeout,
-                                             const QCommandLineOption& silence, int& timeoutMs,
-                                             int& silenceMs) {
-    std::optional<int> timeoutRead;
-    std::optional<int> silenceRead;
-    if (std::optional<QString> refused =
-            ReadMilliseconds(parser, {{&timeout, 1, &timeoutRead}, {&silence, 1, &silenceRead}}))
-        return refused;
-    timeoutMs = timeoutRead.value_or(timeoutMs);
-    silenceMs = silenceRead.value_or(silenceMs);
-    return std::nullopt;
-}
-
-ExitCode EndWith(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err) {
-    if (outcome.Succeeded()) {
-        out << outcome.message << '\n';
-        out.flush();
-        return ExitCode::Success;
-    }
-    err << "kestrune-cli: " << outcome.message << '\n';
-    return ExitCode::Failure;
-}
-
-ExitCode EndSend(const DeviceOutcome& outcome, std::ostream& out, std::ostream& err,
-                 const std::function<ExitCode(const QString&)>& usageError) {
-    using Kind = DeviceOutcome::Kind;
-    if (outcome.kind == Kind::BankNotOfModel || outcome.kind == Kind::NotOnePreset)
-        return usageError(outcome.message);
-    if (outcome.kind == Kind::CannotKeep)
-        return usageError(outcome.message + u' ' +
-                          QCoreApplication::translate(
-                              "DeviceCommandRun", "Add --no-backup to send without keeping them."));
-    if (!outcome.keepingFailed)
-        return EndWith(outcome, out, err);
-    DeviceOutcome told = outcome;
-    told.message += u' ' + QCoreApplication::translate(
-                               "DeviceCommandRun",
-                               "Add --no-backup to send without keeping what is overwritten.");
-    return EndWith(told, out, err);
 }

@@ -3,6 +3,7 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "QStringOutput.h"
+#include "SharedOptions.h"
 #include "document/CKestruneDoc.h"
 
 #include <QFileInfo>
@@ -10,27 +11,32 @@
 
 namespace {
 
-const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FOLDER"));
-
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
-    "ExtractCommand",
-    "Usage: kestrune-cli extract BANK -o FOLDER\n"
-    "Writes each preset of BANK to its own numbered file in FOLDER (000 - Name.syx, ...);\n"
-    "the folder is made when it is missing.\n"
-    "\n"
-    "Options:\n"
-    "  -o FOLDER           the folder to write the presets to\n"
-    "  -h, --help          show this help\n");
+const QCommandLineOption& kOutput = SharedOptions::kOutput;
 
 ExitCode Failure(std::ostream& err, const QString& message) {
     err << "kestrune-cli: " << message << '\n';
     return ExitCode::Failure;
 }
 
+// The usage lines of --help.
+constexpr const char* kUsage =
+    QT_TRANSLATE_NOOP("ExtractCommand", "Usage: kestrune-cli extract BANK -o FOLDER");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "ExtractCommand",
+    "Writes each preset of BANK to its own numbered file in FOLDER (000 - Name.syx, ...);\n"
+    "the folder is made when it is missing.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP("ExtractCommand", "extract BANK -o FOLDER");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "ExtractCommand", "write each preset of BANK to its own numbered file in FOLDER");
+
 } // namespace
 
-ExtractCommand::ExtractCommand() : Command(QStringLiteral("extract"), tr(kHelp)) {
-    AddOption(kOutput);
+ExtractCommand::ExtractCommand()
+    : Command(QStringLiteral("extract"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    AddOption(SharedOptions::Output(SharedOptions::OutputOf::ExtractedFolder));
 }
 
 ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream& out,

@@ -262,9 +262,12 @@ dumpfile::DumpFileContent ReadForInfo(const std::string& path, InfoFormat format
 
 const QCommandLineOption kCsv(QStringLiteral("csv"));
 
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The usage lines of --help.
+constexpr const char* kUsage =
+    QT_TRANSLATE_NOOP("InfoCommand", "Usage: kestrune-cli info [--csv] FILE...");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
     "InfoCommand",
-    "Usage: kestrune-cli info [--csv] FILE...\n"
     "Tells what each file holds: a preset, a bank, another dump. One line a file, a line\n"
     "a preset under a bank.\n"
     "  FILE: single preset, model MM (MODEL), AT, N bytes, name \"NAME\", CHECKS\n"
@@ -290,16 +293,19 @@ constexpr const char* kHelp = QT_TRANSLATE_NOOP(
     "name as the system gives it). position counts from 000, slot is as AT above, model\n"
     "is Axe-Fx II, XL or XL+ (another model's byte in hex), name the stored name as it\n"
     "is. A file larger than the largest dump any unit takes is not read: it gets a line\n"
-    "on stderr.\n"
-    "\n"
-    "Options:\n"
-    "  --csv               print a table of the presets (see above)\n"
-    "  -h, --help          show this help\n");
+    "on stderr.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP("InfoCommand", "info [--csv] FILE...");
+// Beside that line there.
+constexpr const char* kSummary =
+    QT_TRANSLATE_NOOP("InfoCommand", "tell what each file holds: a preset, a bank, another dump;\n"
+                                     "--csv: a table of the presets, a row each (see info --help)");
 
 } // namespace
 
-InfoCommand::InfoCommand() : Command(QStringLiteral("info"), tr(kHelp)) {
-    AddOption(kCsv);
+InfoCommand::InfoCommand()
+    : Command(QStringLiteral("info"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    AddOption({kCsv, tr("--csv"), tr("print a table of the presets (see above)")});
 }
 
 ExitCode InfoCommand::Execute(const QCommandLineParser& parser, std::ostream& out,

@@ -9,18 +9,23 @@
 
 namespace {
 
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP("ListCommand", "Usage: kestrune-cli list FOLDER");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
     "ListCommand",
-    "Usage: kestrune-cli list FOLDER\n"
     "Prints the presets a build of FOLDER would take, one path a line, in bank order; the\n"
-    "list can be edited and given back to build with --order.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help          show this help\n");
+    "list can be edited and given back to build with --order.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP("ListCommand", "list FOLDER");
+// Beside that line there.
+constexpr const char* kSummary =
+    QT_TRANSLATE_NOOP("ListCommand", "print the presets a build would take, in bank order");
 
 } // namespace
 
-ListCommand::ListCommand() : Command(QStringLiteral("list"), tr(kHelp)) {}
+ListCommand::ListCommand()
+    : Command(QStringLiteral("list"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {}
 
 ExitCode ListCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                               std::ostream& err) {

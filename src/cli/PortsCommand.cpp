@@ -9,22 +9,28 @@
 
 namespace {
 
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP("PortsCommand", "Usage: kestrune-cli ports");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
     "PortsCommand",
-    "Usage: kestrune-cli ports\n"
     "Lists every MIDI port, one a line: its sequencer address (CLIENT:PORT, for --port),\n"
     "a tab, its raw port (hw:CARD,DEVICE; empty without one), a tab, and the names of the\n"
     "client and the port; the unit's ports end in a tab and \"unit\". With none, or with\n"
-    "the unit waiting for its firmware, says so (on stderr) and what to do.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help          show this help\n");
+    "the unit waiting for its firmware, says so (on stderr) and what to do.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP("PortsCommand", "ports");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "PortsCommand", "list the MIDI ports, one a line: the sequencer address (the\n"
+                    "value for --port), a tab, the raw port, a tab, the client's and\n"
+                    "the port's names; the unit's lines are marked");
 
 } // namespace
 
 PortsCommand::PortsCommand(Lister lister, std::filesystem::path root)
-    : Command(QStringLiteral("ports"), tr(kHelp)), m_lister(std::move(lister)),
-      m_root(std::move(root)) {}
+    : Command(QStringLiteral("ports"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}),
+      m_lister(std::move(lister)), m_root(std::move(root)) {}
 
 ExitCode PortsCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
                                std::ostream& err) {

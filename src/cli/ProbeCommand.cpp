@@ -5,6 +5,7 @@
 #include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
+#include "SharedOptions.h"
 #include "unit/DeviceFaultTexts.h"
 #include "unit/DeviceWorkflows.h"
 
@@ -15,24 +16,6 @@
 
 namespace {
 
-const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
-const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
-
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
-    "ProbeCommand",
-    "Usage: kestrune-cli probe [--port PORT] [--timeout MS]\n"
-    "Looks at the unit without changing it, for a bug report: the road and port used, its\n"
-    "model and firmware version, whether tempo heartbeats or MIDI clock come unasked, how\n"
-    "long a reply takes (the median of a few model queries), how long a dump of bank A\n"
-    "takes and what shape the system data comes in. Only questions go to the unit, and\n"
-    "function 42 at the end, which leaves the edit mode that asking the firmware version\n"
-    "starts; the dumps are not written anywhere.\n"
-    "\n"
-    "Options:\n"
-    "  --port PORT         as for send (default: the unit's port)\n"
-    "  --timeout MS        how long to wait for each answer (default 2000)\n"
-    "  -h, --help          show this help\n");
-
 // A time in the unit given, with that many decimals: "1.25".
 template <typename Unit, typename Rep, typename Period>
 QString TimeIn(std::chrono::duration<Rep, Period> time, int decimals) {
@@ -40,23 +23,42 @@ QString TimeIn(std::chrono::duration<Rep, Period> time, int decimals) {
     return QString::number(in.count(), 'f', decimals);
 }
 
+// The usage lines of --help.
+constexpr const char* kUsage =
+    QT_TRANSLATE_NOOP("ProbeCommand", "Usage: kestrune-cli probe [--port PORT] [--timeout MS]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "ProbeCommand",
+    "Looks at the unit without changing it, for a bug report: the road and port used, its\n"
+    "model and firmware version, whether tempo heartbeats or MIDI clock come unasked, how\n"
+    "long a reply takes (the median of a few model queries), how long a dump of bank A\n"
+    "takes and what shape the system data comes in. Only questions go to the unit, and\n"
+    "function 42 at the end, which leaves the edit mode that asking the firmware version\n"
+    "starts; the dumps are not written anywhere.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis =
+    QT_TRANSLATE_NOOP("ProbeCommand", "probe [--port PORT] [--timeout MS]");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "ProbeCommand", "a read-only look at the unit for a bug report: road, model,\n"
+                    "firmware, reply time, a bank dump's time");
+
 } // namespace
 
-ProbeCommand::ProbeCommand() : Command(QStringLiteral("probe"), tr(kHelp)) {
-    for (const QCommandLineOption& option : {kPort, kTimeout})
-        AddOption(option);
+ProbeCommand::ProbeCommand()
+    : UnitCommand(QStringLiteral("probe"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)},
+                  ProbeRequest().reach) {
+    using Options = SharedOptions;
+    AddOption(Options::Port(Options::PortHelp::AsForSend));
+    AddOption(Options::Timeout(Options::TimeoutFor::EachAnswer, Defaults().timeout));
 }
 
-ExitCode ProbeCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
-                               std::ostream& err) {
+ExitCode ProbeCommand::ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                                     std::ostream& out, std::ostream& err) {
     if (!parser.positionalArguments().isEmpty())
         return UsageError(err, tr("probe takes no operand"));
     ProbeRequest request;
-    request.port = parser.value(kPort);
-    std::optional<int> timeout;
-    if (const std::optional<QString> refused = ReadMilliseconds(parser, {{&kTimeout, 1, &timeout}}))
-        return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
+    request.reach = reach;
     CliServices services({}, out, err);
     const InterruptFlag interrupt;
     DeviceWorkflows workflows(services, CommandLineAdvice());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Command.h"
+#include "UnitCommand.h"
 
 #include <QString>
 
@@ -9,15 +9,15 @@ struct ProbeOutcome;
 // `probe [--port PORT]`: a read-only check of the unit for a bug report, one fact a line: the road
 // and port, the model, the firmware version, what comes unasked, the reply time and the time of
 // a bank A dump. Only questions go to the unit; nothing is written anywhere.
-class ProbeCommand : public Command {
+class ProbeCommand : public UnitCommand {
     Q_DECLARE_TR_FUNCTIONS(ProbeCommand)
 
 public:
     ProbeCommand();
 
 protected:
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) override;
+    ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                           std::ostream& out, std::ostream& err) override;
 
 private:
     static QString RoadLine(const ProbeOutcome& outcome);

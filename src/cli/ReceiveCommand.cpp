@@ -4,56 +4,55 @@
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
+#include "SharedOptions.h"
 #include "sysex/CabDump.h"
 #include "unit/DeviceWorkflows.h"
 #include "unit/UnitCabs.h"
 
 namespace {
 
-const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
-const QCommandLineOption kSystem(QStringLiteral("system"));
-const QCommandLineOption kCab(QStringLiteral("cab"), {}, QStringLiteral("N"));
-const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("FILE"));
-const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
-const QCommandLineOption kForce(QStringLiteral("force"));
-const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
-const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
+const QCommandLineOption& kBank = SharedOptions::kBank;
+const QCommandLineOption& kSystem = SharedOptions::kSystem;
+const QCommandLineOption& kCab = SharedOptions::kCab;
+const QCommandLineOption& kOutput = SharedOptions::kOutput;
+const QCommandLineOption& kForce = SharedOptions::kForce;
 
-//: %1 and %2 are the default timeout and silence in milliseconds.
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
     "ReceiveCommand",
     "Usage: kestrune-cli receive (--bank X | --system | --cab N) -o FILE [--port PORT]\n"
     "                           [--force]\n"
-    "                           [--timeout MS] [--silence MS]\n"
+    "                           [--timeout MS] [--silence MS]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "ReceiveCommand",
     "Backs up bank X of the unit, its system data, or user cab N, into FILE. The file is\n"
-    "written only when the whole dump came with every check byte right, and as a whole.\n"
-    "\n"
-    "Options:\n"
-    "  --bank X            the bank to back up (A to F; the unit's model must have it)\n"
-    "  --system            the system data instead of a bank\n"
-    "  --cab N             user cab N (1 to 100 on an Axe-Fx II, 1 to 1024 on an XL or\n"
-    "                      XL+) instead of a bank\n"
-    "  -o FILE             the file to write\n"
-    "  --port PORT         as for send (default: the unit's port)\n"
-    "  --force             replace an existing FILE\n"
-    "  --timeout MS        how long to wait for the unit's first answer (default %1)\n"
-    "  --silence MS        the dump is over after this long without a byte of it\n"
-    "                      (default %2)\n"
-    "  -h, --help          show this help\n");
+    "written only when the whole dump came with every check byte right, and as a whole.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP(
+    "ReceiveCommand", "receive (--bank X | --system) -o FILE [--port PORT] [--force]");
+// Beside that line there.
+constexpr const char* kSummary =
+    QT_TRANSLATE_NOOP("ReceiveCommand", "back up a bank or the system data of the unit into FILE");
 
 } // namespace
 
 ReceiveCommand::ReceiveCommand()
-    : Command(QStringLiteral("receive"),
-              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
-                            QString::number(device::kDefaultSilence.count()))) {
-    for (const QCommandLineOption& option :
-         {kBank, kSystem, kOutput, kPort, kForce, kTimeout, kSilence, kCab})
-        AddOption(option);
+    : UnitCommand(QStringLiteral("receive"),
+                  {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    using Options = SharedOptions;
+    AddOption(Options::Bank(Options::BankOf::Receive));
+    AddOption(Options::System(Options::SystemFor::Receive));
+    AddOption(Options::Cab(Options::CabFor::Receive));
+    AddOption(Options::Output(Options::OutputOf::ReceivedFile));
+    AddOption(Options::Port(Options::PortHelp::AsForSend));
+    AddOption(Options::Force(Options::ForceReplaces::File));
+    AddOption(Options::Timeout(Options::TimeoutFor::FirstAnswer, Defaults().timeout));
+    AddOption(Options::Silence(Options::SilenceEnds::TheDump, Defaults().silence));
 }
 
-ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
-                                 std::ostream& err) {
+ExitCode ReceiveCommand::ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                                       std::ostream& out, std::ostream& err) {
     if (!parser.positionalArguments().isEmpty())
         return UsageError(err, tr("receive takes no operand; the file goes after -o"));
     if (static_cast<int>(parser.isSet(kBank)) + static_cast<int>(parser.isSet(kSystem)) +
@@ -69,9 +68,7 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
             return UsageError(
                 err, tr("--bank takes a letter from A to F, not '%1'").arg(parser.value(kBank)));
     }
-    if (const std::optional<QString> refused =
-            ReadTimeoutAndSilence(parser, kTimeout, kSilence, request.timeoutMs, request.silenceMs))
-        return UsageError(err, *refused);
+    request.reach = reach;
     QString outputProblem;
     const std::optional<QString> target = OutputFilePath(parser.value(kOutput), outputProblem);
     if (!target) {
@@ -80,7 +77,6 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
     }
     request.target = *target;
     request.replaceExisting = parser.isSet(kForce);
-    request.port = parser.value(kPort);
     std::optional<CabReceiveRequest> cab;
     if (parser.isSet(kCab)) {
         bool number = false;
@@ -89,8 +85,7 @@ ExitCode ReceiveCommand::Execute(const QCommandLineParser& parser, std::ostream&
             parser.value(kCab).startsWith(u'+'))
             return UsageError(
                 err, tr("--cab takes a user cab from 1 to 1024, not '%1'").arg(parser.value(kCab)));
-        cab = CabReceiveRequest{value,        request.target,    request.replaceExisting,
-                                request.port, request.timeoutMs, request.silenceMs};
+        cab = CabReceiveRequest{value, request.target, request.replaceExisting, request.reach};
     }
 
     const DeviceOutcome outcome = RunOnTheUnit(out, err, [&request, &cab](CliServices& services) {

@@ -3,6 +3,7 @@
 #include "CliPaths.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
+#include "SharedOptions.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileSystemPath.h"
@@ -16,22 +17,8 @@
 
 namespace {
 
-const QCommandLineOption kOutput(QStringLiteral("o"), {}, QStringLiteral("OUT"));
-const QCommandLineOption kForce(QStringLiteral("force"));
-
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
-    "RenameCommand",
-    "Usage: kestrune-cli rename FILE NAME -o OUT [--force]\n"
-    "Writes a copy of the single preset in FILE named NAME: at most 31 printable ASCII\n"
-    "characters (space to ~). The name and its data block's check byte are written anew,\n"
-    "and the footer changes by what the name changes; every other byte is kept, the\n"
-    "preset's number too. A preset whose footer does not match its values (changed after\n"
-    "the unit wrote it) is refused, and so is a file larger than any preset.\n"
-    "\n"
-    "Options:\n"
-    "  -o OUT              the preset file to write (a name without a suffix gets .syx)\n"
-    "  --force             replace an existing OUT\n"
-    "  -h, --help          show this help\n");
+const QCommandLineOption& kOutput = SharedOptions::kOutput;
+const QCommandLineOption& kForce = SharedOptions::kForce;
 
 ExitCode Failure(std::ostream& err, const QString& message) {
     err << "kestrune-cli: " << message << '\n';
@@ -77,11 +64,31 @@ std::optional<QString> NameProblem(const std::string& name) {
     return std::nullopt;
 }
 
+// The usage lines of --help.
+constexpr const char* kUsage =
+    QT_TRANSLATE_NOOP("RenameCommand", "Usage: kestrune-cli rename FILE NAME -o OUT [--force]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "RenameCommand",
+    "Writes a copy of the single preset in FILE named NAME: at most 31 printable ASCII\n"
+    "characters (space to ~). The name and its data block's check byte are written anew,\n"
+    "and the footer changes by what the name changes; every other byte is kept, the\n"
+    "preset's number too. A preset whose footer does not match its values (changed after\n"
+    "the unit wrote it) is refused, and so is a file larger than any preset.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis =
+    QT_TRANSLATE_NOOP("RenameCommand", "rename FILE NAME -o OUT [--force]");
+// Beside that line there.
+constexpr const char* kSummary =
+    QT_TRANSLATE_NOOP("RenameCommand", "write a copy of the preset in FILE named NAME (at most 31\n"
+                                       "printable ASCII characters) to OUT");
+
 } // namespace
 
-RenameCommand::RenameCommand() : Command(QStringLiteral("rename"), tr(kHelp)) {
-    AddOption(kOutput);
-    AddOption(kForce);
+RenameCommand::RenameCommand()
+    : Command(QStringLiteral("rename"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    AddOption(SharedOptions::Output(SharedOptions::OutputOf::RenamedPreset));
+    AddOption(SharedOptions::Force(SharedOptions::ForceReplaces::Out));
 }
 
 ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& out,

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Command.h"
+#include "UnitCommand.h"
 
 // `restore FOLDER`: a backup folder's banks back on the unit, each to its own bank.
-class RestoreCommand : public Command {
+class RestoreCommand : public UnitCommand {
     Q_DECLARE_TR_FUNCTIONS(RestoreCommand)
 
 public:
     RestoreCommand();
 
 protected:
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) override;
+    ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                           std::ostream& out, std::ostream& err) override;
 };

@@ -4,6 +4,7 @@
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
 #include "DeviceCommandRun.h"
+#include "SharedOptions.h"
 #include "device/DeviceMessages.h"
 #include "unit/DeviceWorkflows.h"
 #include "unit/UnitCabs.h"
@@ -12,64 +13,15 @@
 
 namespace {
 
-const QCommandLineOption kPort(QStringLiteral("port"), {}, QStringLiteral("PORT"));
-const QCommandLineOption kBank(QStringLiteral("bank"), {}, QStringLiteral("X"));
+const QCommandLineOption& kBank = SharedOptions::kBank;
 const QCommandLineOption kPace(QStringLiteral("pace"), {}, QStringLiteral("MS"));
-const QCommandLineOption kTimeout(QStringLiteral("timeout"), {}, QStringLiteral("MS"));
-const QCommandLineOption kSilence(QStringLiteral("silence"), {}, QStringLiteral("MS"));
-const QCommandLineOption kAll(QStringLiteral("all"));
+const QCommandLineOption& kAll = SharedOptions::kAll;
 const QCommandLineOption kSlot(QStringLiteral("slot"), {}, QStringLiteral("SLOT"));
 const QCommandLineOption kEditBuffer(QStringLiteral("edit-buffer"));
-const QCommandLineOption kNoBackup(QStringLiteral("no-backup"));
+const QCommandLineOption& kNoBackup = SharedOptions::kNoBackup;
 const QCommandLineOption kConvert(QStringLiteral("convert"));
-const QCommandLineOption kCab(QStringLiteral("cab"), {}, QStringLiteral("N"));
+const QCommandLineOption& kCab = SharedOptions::kCab;
 const QCommandLineOption kScratchpad(QStringLiteral("scratchpad"), {}, QStringLiteral("K"));
-
-//: %1 is the default timeout in milliseconds, %2 the default silence.
-constexpr const char* kHelp = QT_TRANSLATE_NOOP(
-    "SendCommand",
-    "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]\n"
-    "                      [--all] [--no-backup] [--convert] [--pace MS] [--timeout MS]\n"
-    "                      [--silence MS]\n"
-    "       kestrune-cli send CAB [--cab N | --scratchpad K] [--port PORT] [--all]\n"
-    "                      [--no-backup] [--convert] [--timeout MS] [--silence MS]\n"
-    "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
-    "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
-    "another model is not sent. Before anything stored is overwritten, the banks the\n"
-    "file writes into are read from the unit and kept in a new folder under\n"
-    "$XDG_DATA_HOME/kestrune/backups (the output says where); then only the presets\n"
-    "that differ from the unit's are sent. A preset for the edit buffer overwrites\n"
-    "nothing stored. A cab (IR) dump goes to the user cab or scratchpad chosen, else where\n"
-    "its header sends it; a user cab it overwrites is read back first and kept\n"
-    "(cabs/cab-N.syx in such a folder). Ctrl+C stops between two messages.\n"
-    "\n"
-    "Options:\n"
-    "  --port PORT         a sequencer address CLIENT:PORT (16:0), a raw port\n"
-    "                      hw:CARD,DEVICE, a device node or a port's name (default: the\n"
-    "                      unit's port, found by its USB id; see 'kestrune-cli ports')\n"
-    "  --bank X            send the presets to bank X (A to F), renumbered in the messages\n"
-    "                      sent; the file is not changed\n"
-    "  --slot SLOT         send a single preset to SLOT (A000 to F127), renumbered in the\n"
-    "                      messages sent; the file is not changed\n"
-    "  --edit-buffer       send a single preset to the edit buffer, where it plays but is\n"
-    "                      not stored\n"
-    "  --pace MS           for a unit that cannot answer: send at this pace without\n"
-    "                      waiting for replies (nothing is then confirmed; needs\n"
-    "                      --no-backup)\n"
-    "  --cab N             send a cab to user cab N (1 to 100 on an Axe-Fx II, 1 to 1024\n"
-    "                      on an XL or XL+), its header rewritten in the messages sent\n"
-    "  --scratchpad K      send a cab to scratchpad K (1 to 4), where it is not stored\n"
-    "  --all               send every preset, also those the unit holds already (a cab:\n"
-    "                      also when the unit holds that cab there already)\n"
-    "  --no-backup         do not read and keep what the send overwrites (needed with\n"
-    "                      --pace, and for a unit whose banks cannot be read)\n"
-    "  --convert           send a file of the XL to an XL+, or of the XL+ to an XL, with\n"
-    "                      its model byte and check bytes rewritten for the unit (the\n"
-    "                      output says how many messages); the file is not changed\n"
-    "  --timeout MS        how long to wait for each reply (default %1)\n"
-    "  --silence MS        a bank read is over after this long without a byte of it\n"
-    "                      (default %2)\n"
-    "  -h, --help          show this help\n");
 
 // "B012" (any case) as the unit's preset number, 140; none for anything else.
 std::optional<int> SlotNumber(const QString& text) {
@@ -86,26 +38,74 @@ std::optional<int> SlotNumber(const QString& text) {
     return *bank * device::kPresetsPerBank + slot;
 }
 
+// The usage lines of --help.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "SendCommand",
+    "Usage: kestrune-cli send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer]\n"
+    "                      [--all] [--no-backup] [--convert] [--pace MS] [--timeout MS]\n"
+    "                      [--silence MS]\n"
+    "       kestrune-cli send CAB [--cab N | --scratchpad K] [--port PORT] [--all]\n"
+    "                      [--no-backup] [--convert] [--timeout MS] [--silence MS]");
+// What the command does, after its usage in --help.
+constexpr const char* kAbout = QT_TRANSLATE_NOOP(
+    "SendCommand",
+    "Sends a preset or a bank (full or partial) to the unit, one message at a time, each\n"
+    "confirmed by the unit's reply. The unit is asked for its model first; a file of\n"
+    "another model is not sent. Before anything stored is overwritten, the banks the\n"
+    "file writes into are read from the unit and kept in a new folder under\n"
+    "$XDG_DATA_HOME/kestrune/backups (the output says where); then only the presets\n"
+    "that differ from the unit's are sent. A preset for the edit buffer overwrites\n"
+    "nothing stored. A cab (IR) dump goes to the user cab or scratchpad chosen, else where\n"
+    "its header sends it; a user cab it overwrites is read back first and kept\n"
+    "(cabs/cab-N.syx in such a folder). Ctrl+C stops between two messages.");
+// Its line in the program's list of commands.
+constexpr const char* kSynopsis = QT_TRANSLATE_NOOP(
+    "SendCommand", "send FILE [--port PORT] [--bank X | --slot SLOT | --edit-buffer] [--all]\n"
+                   "[--no-backup] [--pace MS]");
+// Beside that line there.
+constexpr const char* kSummary = QT_TRANSLATE_NOOP(
+    "SendCommand", "send a preset or a bank to the unit, each message confirmed;\n"
+                   "what it overwrites is kept first, and only presets that\n"
+                   "differ from the unit's are sent");
+
 } // namespace
 
 SendCommand::SendCommand()
-    : Command(QStringLiteral("send"),
-              tr(kHelp).arg(QString::number(device::kDefaultTimeout.count()),
-                            QString::number(device::kDefaultSilence.count()))) {
-    for (const QCommandLineOption& option :
-         {kPort, kBank, kSlot, kEditBuffer, kPace, kTimeout, kSilence, kAll, kNoBackup, kConvert,
-          kCab, kScratchpad})
-        AddOption(option);
+    : UnitCommand(QStringLiteral("send"), {tr(kUsage), tr(kAbout), tr(kSynopsis), tr(kSummary)}) {
+    using Options = SharedOptions;
+    AddOption(Options::Port(Options::PortHelp::InFull));
+    AddOption(Options::Bank(Options::BankOf::Send));
+    AddOption({kSlot, tr("--slot SLOT"),
+               tr("send a single preset to SLOT (A000 to F127), renumbered in the\n"
+                  "messages sent; the file is not changed")});
+    AddOption({kEditBuffer, tr("--edit-buffer"),
+               tr("send a single preset to the edit buffer, where it plays but is\n"
+                  "not stored")});
+    AddOption({kPace, tr("--pace MS"),
+               tr("for a unit that cannot answer: send at this pace without\n"
+                  "waiting for replies (nothing is then confirmed; needs\n"
+                  "--no-backup)")});
+    AddOption(Options::Cab(Options::CabFor::Send));
+    AddOption({kScratchpad, tr("--scratchpad K"),
+               tr("send a cab to scratchpad K (1 to 4), where it is not stored")});
+    AddOption(Options::All(Options::AllOf::PresetsAndCabs));
+    AddOption(Options::NoBackup(Options::NoBackupOf::Send));
+    AddOption({kConvert, tr("--convert"),
+               tr("send a file of the XL to an XL+, or of the XL+ to an XL, with\n"
+                  "its model byte and check bytes rewritten for the unit (the\n"
+                  "output says how many messages); the file is not changed")});
+    AddOption(Options::Timeout(Options::TimeoutFor::EachReply, Defaults().timeout));
+    AddOption(Options::Silence(Options::SilenceEnds::BankRead, Defaults().silence));
 }
 
-ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& out,
-                              std::ostream& err) {
+ExitCode SendCommand::ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                                    std::ostream& out, std::ostream& err) {
     const QStringList operands = parser.positionalArguments();
     if (operands.size() != 1)
         return UsageError(err, tr("expected exactly one FILE"));
     SendRequest request;
     request.file = AbsolutePath(operands.front());
-    request.port = parser.value(kPort);
+    request.reach = reach;
     if (parser.isSet(kBank)) {
         request.bankIndex = BankLetterIndex(parser.value(kBank));
         if (!request.bankIndex)
@@ -126,15 +126,10 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     }
     if (parser.isSet(kEditBuffer))
         request.presetNumber = device::kEditBufferNumber;
-    // A pace of 0 sends as fast as the port takes the bytes; a timeout needs some time.
-    std::optional<int> timeout;
-    std::optional<int> silence;
-    if (const std::optional<QString> refused = ReadMilliseconds(
-            parser,
-            {{&kPace, 0, &request.paceMs}, {&kTimeout, 1, &timeout}, {&kSilence, 1, &silence}}))
+    // A pace of 0 sends as fast as the port takes the bytes.
+    if (const std::optional<QString> refused =
+            ReadMilliseconds(parser, {{&kPace, 0, &request.paceMs}}))
         return UsageError(err, *refused);
-    request.timeoutMs = timeout.value_or(request.timeoutMs);
-    request.silenceMs = silence.value_or(request.silenceMs);
     request.sendAll = parser.isSet(kAll);
     request.keepOverwritten = !parser.isSet(kNoBackup);
     request.convertModel = parser.isSet(kConvert);
@@ -146,8 +141,7 @@ ExitCode SendCommand::Execute(const QCommandLineParser& parser, std::ostream& ou
     });
     if (outcome.convertibleTo && !request.convertModel)
         outcome.message += u' ' + ConvertAdvice();
-    return EndSend(outcome, out, err,
-                   [this, &err](const QString& message) { return UsageError(err, message); });
+    return EndSend(outcome, out, err);
 }
 
 namespace {
@@ -181,12 +175,10 @@ ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendReques
                                   "presets"));
     CabSendRequest cab;
     cab.file = request.file;
-    cab.port = request.port;
+    cab.reach = request.reach;
     cab.keepOverwritten = request.keepOverwritten;
     cab.sendAll = request.sendAll;
     cab.convertModel = request.convertModel;
-    cab.timeoutMs = request.timeoutMs;
-    cab.silenceMs = request.silenceMs;
     if (parser.isSet(kCab)) {
         const std::optional<int> number =
             NumberIn(parser.value(kCab), 1, sysex::UserCabCount(sysex::kModelXlPlus));
@@ -208,6 +200,5 @@ ExitCode SendCommand::SendCab(const QCommandLineParser& parser, const SendReques
     });
     if (outcome.convertibleTo && !cab.convertModel)
         outcome.message += u' ' + ConvertAdvice();
-    return EndSend(outcome, out, err,
-                   [this, &err](const QString& message) { return UsageError(err, message); });
+    return EndSend(outcome, out, err);
 }

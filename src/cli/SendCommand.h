@@ -1,19 +1,19 @@
 #pragma once
 
-#include "Command.h"
+#include "UnitCommand.h"
 
 struct SendRequest;
 
 // `send FILE`: a preset or a bank to the unit, one message at a time, each confirmed.
-class SendCommand : public Command {
+class SendCommand : public UnitCommand {
     Q_DECLARE_TR_FUNCTIONS(SendCommand)
 
 public:
     SendCommand();
 
 protected:
-    ExitCode Execute(const QCommandLineParser& parser, std::ostream& out,
-                     std::ostream& err) override;
+    ExitCode ExecuteOnUnit(const QCommandLineParser& parser, const UnitReach& reach,
+                           std::ostream& out, std::ostream& err) override;
 
 private:
     // What a file of the XL refused by an XL+ (or the other way) needs to go.

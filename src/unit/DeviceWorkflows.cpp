@@ -315,8 +315,8 @@ DeviceOutcome RefusedSend(const device::t_send_outcome& refusal, const QString& 
 BanksRead ReadBanksOn(device::Transport& transport, const ReadBanksRequest& request,
                       WorkProgress& progress) {
     device::t_receive_options options;
-    options.timeout = device::Milliseconds(request.timeoutMs);
-    options.silence = device::Milliseconds(request.silenceMs);
+    options.timeout = request.reach.timeout;
+    options.silence = request.reach.silence;
     BanksRead read;
     for (const int bank : request.banks) {
         // The model is asked with the first bank only; its answer holds for the others.
@@ -489,12 +489,12 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
                            "DeviceWorkflows",
                            "A paced send cannot read back the presets it would overwrite, so "
                            "they could not be kept. Nothing was sent."));
-    OpenedPort opened = OpenPort(request.port, request.file, m_advice);
+    OpenedPort opened = OpenPort(request.reach.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
     device::t_send_options options;
-    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.timeout = request.reach.timeout;
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     options.targetBank = request.bankIndex;
@@ -512,8 +512,7 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
                                            const SendRequest& request) {
     ReadBanksRequest reading;
     reading.banks = banks;
-    reading.timeoutMs = request.timeoutMs;
-    reading.silenceMs = request.silenceMs;
+    reading.reach = request.reach;
     const BanksRead read = ReadBanksOn(transport, reading, m_progress);
     // The model the unit answered first holds for the whole send: it is not asked again, so a
     // unit that answers otherwise the second time still gets nothing of another model's file.
@@ -637,8 +636,8 @@ DeviceOutcome ReceiveOn(device::Transport& transport, const ReceiveRequest& requ
     const QString& path = request.target;
     const SaveTarget target = SaveTarget::LookAt(path, request.replaceExisting);
     device::t_receive_options options;
-    options.timeout = device::Milliseconds(request.timeoutMs);
-    options.silence = device::Milliseconds(request.silenceMs);
+    options.timeout = request.reach.timeout;
+    options.silence = request.reach.silence;
     options.knownModel = model;
     // The system data's slots are no presets of a bank: its progress is told as the system data.
     device::ReceiveSession session(
@@ -697,7 +696,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     // Asked before the unit is, so that a backup that could never be kept does not wait for one.
     if (std::optional<DeviceOutcome> fault = ReceiveTargetFault(request))
         return *fault;
-    OpenedPort opened = OpenPort(request.port, request.target, m_advice);
+    OpenedPort opened = OpenPort(request.reach.port, request.target, m_advice);
     if (opened.failure)
         return *opened.failure;
     std::optional<uint8_t> model;
@@ -717,11 +716,10 @@ std::optional<DeviceOutcome> UnitPortSession::Open(const QString& port) {
     return std::nullopt;
 }
 
-device::t_firmware_answer UnitPortSession::AskFirmware(int timeoutMs) {
+device::t_firmware_answer UnitPortSession::AskFirmware(std::chrono::milliseconds timeout) {
     device::t_session_hooks hooks;
     hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
-    device::t_firmware_answer answer =
-        device::AskFirmwareVersion(*m_transport, device::Milliseconds(timeoutMs), hooks);
+    device::t_firmware_answer answer = device::AskFirmwareVersion(*m_transport, timeout, hooks);
     if (answer.model)
         m_model = answer.model;
     return answer;
@@ -734,7 +732,7 @@ DeviceOutcome UnitPortSession::ReceiveBank(const ReceiveRequest& request) {
 }
 
 BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
-    OpenedPort opened = OpenPort(request.port, {}, m_advice);
+    OpenedPort opened = OpenPort(request.reach.port, {}, m_advice);
     if (opened.failure) {
         BanksRead read;
         read.failure = opened.failure;
@@ -745,7 +743,7 @@ BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
 
 ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     ProbeOutcome outcome;
-    OpenedPort opened = OpenPort(request.port, {}, m_advice);
+    OpenedPort opened = OpenPort(request.reach.port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
@@ -753,8 +751,8 @@ ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     outcome.sequencerRoad = opened.sequencerRoad;
     outcome.port = FromStd(opened.port);
     device::t_probe_options options;
-    options.timeout = device::Milliseconds(request.timeoutMs);
-    options.silence = device::Milliseconds(request.silenceMs);
+    options.timeout = request.reach.timeout;
+    options.silence = request.reach.silence;
     device::t_session_hooks hooks;
     hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
     device::ProbeSession session(*opened.transport, options, hooks);
@@ -793,17 +791,16 @@ Kind KindOf(device::SystemSendResult result) {
 
 } // namespace
 
-FirmwareOutcome DeviceWorkflows::AskFirmware(const QString& port, int timeoutMs) {
+FirmwareOutcome DeviceWorkflows::AskFirmware(const UnitReach& reach) {
     FirmwareOutcome outcome;
-    OpenedPort opened = OpenPort(port, {}, m_advice);
+    OpenedPort opened = OpenPort(reach.port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
     }
     device::t_session_hooks hooks;
     hooks.cancelRequested = [this] { return m_progress.CancelRequested(); };
-    outcome.answer =
-        device::AskFirmwareVersion(*opened.transport, device::Milliseconds(timeoutMs), hooks);
+    outcome.answer = device::AskFirmwareVersion(*opened.transport, reach.timeout, hooks);
     return outcome;
 }
 
@@ -815,12 +812,12 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     if (plan.refusal)
         return Outcome(Kind::NotADump, request.file,
                        DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
-    OpenedPort opened = OpenPort(request.port, request.file, m_advice);
+    OpenedPort opened = OpenPort(request.reach.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
     device::t_system_send_options options;
-    options.timeout = device::Milliseconds(request.timeoutMs);
+    options.timeout = request.reach.timeout;
     if (request.paceMs)
         options.pace = device::Milliseconds(*request.paceMs);
     device::SystemDataSession session(

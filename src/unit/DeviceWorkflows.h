@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DeviceFaultTexts.h"
+#include "UnitReach.h"
 #include "device/FirmwareQuery.h"
 #include "device/MidiPort.h"
 #include "device/ProbeSession.h"
@@ -78,20 +79,18 @@ struct SendRequest {
     // The file's bytes when the caller has read them already (the app reads once, off the GUI
     // thread, and sends what it compared); none: the file is read here.
     std::shared_ptr<const std::vector<uint8_t>> fileBytes;
-    QString port; // "" = find the unit
+    UnitReach reach;
     std::optional<int> bankIndex;
     // A single preset sent to this number (a slot's, or device::kEditBufferNumber) whatever its
     // header says; bankIndex is then not used.
     std::optional<int> presetNumber;
     std::optional<int> paceMs;
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
     // Read the banks the file writes into first and keep them in keepFolder (made when needed;
     // "" for a new folder under the backups root); then only presets that differ from the
     // unit's are sent, unless sendAll.
     bool keepOverwritten = true;
     bool sendAll = false;
     QString keepFolder;
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
     // A file of the XL sent to an XL+, or the other way, goes with its model byte and check
     // bytes rewritten for the unit as it answered the model query; refused without.
     bool convertModel = false;
@@ -101,17 +100,13 @@ struct ReceiveRequest {
     std::optional<int> bankIndex; // none = the system data
     QString target;
     bool replaceExisting = false;
-    QString port;
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+    UnitReach reach;
 };
 
 // Banks read from the unit into memory, for a comparison or to keep them before a send.
 struct ReadBanksRequest {
-    QString port;           // "" = find the unit
+    UnitReach reach;
     std::vector<int> banks; // 0 for A ...
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 struct BanksRead {
@@ -123,9 +118,8 @@ struct BanksRead {
 };
 
 struct ProbeRequest {
-    QString port;
-    int timeoutMs = 2000;
-    int silenceMs = 3000;
+    // The probe's own waits, as its session states them.
+    UnitReach reach{{}, device::t_probe_options{}.timeout, device::t_probe_options{}.silence};
 };
 
 // What a probe found, as facts for the face to put in words.
@@ -173,7 +167,7 @@ public:
     // Asks the unit only questions (ProbeSession) and writes nothing anywhere.
     ProbeOutcome Probe(const ProbeRequest& request);
     // Asks the unit its model and firmware version, nothing else.
-    FirmwareOutcome AskFirmware(const QString& port, int timeoutMs);
+    FirmwareOutcome AskFirmware(const UnitReach& reach);
     // Sends a system dump (a backup's system.syx) back to the unit, every message confirmed
     // unless paceMs is given; the file is checked whole before the port opens. bankIndex is not
     // used.
@@ -202,11 +196,11 @@ public:
     // open.
     std::optional<DeviceOutcome> Open(const QString& port);
     // The unit's firmware version; the model it answers on the way becomes the session's.
-    device::t_firmware_answer AskFirmware(int timeoutMs);
+    device::t_firmware_answer AskFirmware(std::chrono::milliseconds timeout);
     // The unit's model, once answered on this port.
     std::optional<uint8_t> Model() const { return m_model; }
-    // As DeviceWorkflows::ReceiveBank, on the held port (request.port is not used): the model is
-    // asked only if no part has had its answer yet.
+    // As DeviceWorkflows::ReceiveBank, on the held port (request.reach.port is not used): the model
+    // is asked only if no part has had its answer yet.
     DeviceOutcome ReceiveBank(const ReceiveRequest& request);
 
 private:

@@ -155,14 +155,14 @@ QByteArray UnitText(const QString& model, const QString& firmware, const QString
 // backup here.
 std::optional<DeviceOutcome> AskFirmware(UnitPortSession& unit, const BackupRequest& request,
                                          QString& firmware) {
-    if (std::optional<DeviceOutcome> failed = unit.Open(request.port)) {
+    if (std::optional<DeviceOutcome> failed = unit.Open(request.reach.port)) {
         failed->path = request.folder;
         //: %1 says why the unit's port could not be opened.
         failed->message = QCoreApplication::translate("UnitBackup", "%1 Nothing was backed up.")
                               .arg(failed->message);
         return failed;
     }
-    const device::t_firmware_answer answer = unit.AskFirmware(request.timeoutMs);
+    const device::t_firmware_answer answer = unit.AskFirmware(request.reach.timeout);
     if (answer.end == device::AskEnd::Cancelled)
         return DeviceOutcome::Of(Kind::Cancelled, request.folder,
                                  QCoreApplication::translate(
@@ -214,7 +214,7 @@ std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress,
     progress.StartPart(part, part + 1);
     DeviceOutcome received =
         UnitCabs(progress, advice)
-            .BackUpCabs(request.folder, request.port, request.timeoutMs, request.silenceMs,
+            .BackUpCabs(request.folder, request.reach,
                         [&made](const QString& name) { return made.Add(name); });
     if (received.Succeeded()) {
         cabs = received.presetsDone;
@@ -254,8 +254,7 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
         return *stopped;
 
     ReceiveRequest part;
-    part.timeoutMs = request.timeoutMs;
-    part.silenceMs = request.silenceMs;
+    part.reach = request.reach; // its port is the session's
     QStringList banks;
     int presets = 0;
     for (int bank = 0;; ++bank) {
@@ -306,7 +305,7 @@ DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
     const QString unitFile = made.Add(QStringLiteral("unit.txt"));
     const QByteArray unitText =
         UnitText(ModelOfBankFile(QDir(request.folder).filePath(backupfolders::BankFileName(0))),
-                 firmware, request.port, banks, request.when,
+                 firmware, request.reach.port, banks, request.when,
                  SystemShapeText(QDir(request.folder).filePath(QStringLiteral("system.syx"))));
     FileContentIo io;
     const FileWriteResult written =

@@ -13,9 +13,7 @@
 
 struct BackupRequest {
     QString folder; // made when missing; one that holds anything is refused
-    QString port;   // "" = find the unit
-    int timeoutMs = 2000;
-    int silenceMs = 3000;
+    UnitReach reach;
     QDateTime when;    // written into unit.txt
     bool cabs = false; // also every user cab, cabs/cab-001.syx ...
 };

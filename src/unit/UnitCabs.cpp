@@ -32,10 +32,10 @@ const QString kCabsFolder = QStringLiteral("cabs");
 
 constexpr qint64 kProgressSteps = sysex::kBankSlots;
 
-device::t_cab_options OptionsOf(int timeoutMs, int silenceMs) {
+device::t_cab_options OptionsOf(const UnitReach& reach) {
     device::t_cab_options options;
-    options.timeout = device::Milliseconds(timeoutMs);
-    options.silence = device::Milliseconds(silenceMs);
+    options.timeout = reach.timeout;
+    options.silence = reach.silence;
     return options;
 }
 
@@ -398,11 +398,10 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
                                         "choose one with --cab or --scratchpad. Nothing was "
                                         "sent."));
     const std::optional<std::vector<uint8_t>> placed = sysex::PlaceCab(file.bytes, place);
-    UnitPortOpened opened = OpenUnitPort(request.port, request.file, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
-    device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
-                               CancelOf(m_progress));
+    device::CabSession session(*opened.transport, OptionsOf(request.reach), CancelOf(m_progress));
     if (!placed) {
         // A user cab past the file's model's count: a unit of another family may count more,
         // its answer says which.
@@ -456,11 +455,10 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
                                         "Could not write %1: %2. Nothing was received.")
                 .arg(path, QCoreApplication::translate("DeviceWorkflows", "there is no folder %1")
                                .arg(before.absolutePath())));
-    UnitPortOpened opened = OpenUnitPort(request.port, path, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, path, m_advice);
     if (opened.failure)
         return *opened.failure;
-    device::CabSession session(*opened.transport, OptionsOf(request.timeoutMs, request.silenceMs),
-                               CancelOf(m_progress));
+    device::CabSession session(*opened.transport, OptionsOf(request.reach), CancelOf(m_progress));
     const device::t_cab_outcome received = session.Receive(request.cab);
     if (!received.Done())
         return ReceiveFailure(received, path);
@@ -480,16 +478,15 @@ DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
     return done;
 }
 
-HeldCab UnitCabs::ReadHeldCab(int cab, const QString& port, int timeoutMs, int silenceMs) {
+HeldCab UnitCabs::ReadHeldCab(int cab, const UnitReach& reach) {
     HeldCab held;
     const QString place = CabFaultTexts::PlaceName({PlaceKind::UserCab, cab});
-    UnitPortOpened opened = OpenUnitPort(port, place, m_advice);
+    UnitPortOpened opened = OpenUnitPort(reach.port, place, m_advice);
     if (opened.failure) {
         held.failure = std::move(opened.failure);
         return held;
     }
-    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
-                               CancelOf(m_progress));
+    device::CabSession session(*opened.transport, OptionsOf(reach), CancelOf(m_progress));
     const device::t_cab_outcome model = session.AskModel();
     if (!model.Done()) {
         held.failure = ReceiveFailure(model, place);
@@ -505,14 +502,12 @@ HeldCab UnitCabs::ReadHeldCab(int cab, const QString& port, int timeoutMs, int s
     return held;
 }
 
-DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, int timeoutMs,
-                                   int silenceMs,
+DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const UnitReach& reach,
                                    const std::function<QString(const QString&)>& made) {
-    UnitPortOpened opened = OpenUnitPort(port, folder, m_advice);
+    UnitPortOpened opened = OpenUnitPort(reach.port, folder, m_advice);
     if (opened.failure)
         return *opened.failure;
-    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
-                               CancelOf(m_progress));
+    device::CabSession session(*opened.transport, OptionsOf(reach), CancelOf(m_progress));
     const device::t_cab_outcome model = session.AskModel();
     if (!model.Done())
         return ReceiveFailure(model, folder);
@@ -556,9 +551,8 @@ DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const QString& port, i
     return done;
 }
 
-DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
-                                    bool keepOverwritten, bool sendAll, const QString& keepFolder,
-                                    int timeoutMs, int silenceMs) {
+DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const UnitReach& reach,
+                                    bool keepOverwritten, bool sendAll, const QString& keepFolder) {
     const std::vector<int> cabs = CabsIn(folder);
     std::vector<std::vector<uint8_t>> files;
     for (const int cab : cabs) {
@@ -568,11 +562,10 @@ DeviceOutcome UnitCabs::RestoreCabs(const QString& folder, const QString& port,
             return *file.refusal;
         files.push_back(std::move(file.bytes));
     }
-    UnitPortOpened opened = OpenUnitPort(port, folder, m_advice);
+    UnitPortOpened opened = OpenUnitPort(reach.port, folder, m_advice);
     if (opened.failure)
         return *opened.failure;
-    device::CabSession session(*opened.transport, OptionsOf(timeoutMs, silenceMs),
-                               CancelOf(m_progress));
+    device::CabSession session(*opened.transport, OptionsOf(reach), CancelOf(m_progress));
     int sent = 0;
     int alreadyThere = 0;
     QString keptIn;

@@ -15,7 +15,7 @@
 
 struct CabSendRequest {
     QString file;
-    QString port; // "" = find the unit
+    UnitReach reach;
     // Where the cab goes whatever its header says; none: where its header sends it.
     std::optional<sysex::t_cab_place> place;
     // A stored cab that is overwritten is read back first and kept in keepFolder (made when
@@ -27,17 +27,13 @@ struct CabSendRequest {
     // and check bytes); without this it is refused, naming the model it would fit.
     bool convertModel = false;
     QString keepFolder;
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 struct CabReceiveRequest {
     int cab = 1; // the user cab, from 1
     QString target;
     bool replaceExisting = false;
-    QString port;
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+    UnitReach reach;
 };
 
 // What a user cab slot holds now, read back without sending anything.
@@ -63,18 +59,17 @@ public:
     // Every user cab the unit's model has, each into `folder`/cabs/cab-NNN.syx; the name of each
     // file goes through `made` first (which gives the path written, for the caller to take away
     // when the backup fails). Progress in 128 steps for all of them, as for a bank.
-    DeviceOutcome BackUpCabs(const QString& folder, const QString& port, int timeoutMs,
-                             int silenceMs, const std::function<QString(const QString&)>& made);
+    DeviceOutcome BackUpCabs(const QString& folder, const UnitReach& reach,
+                             const std::function<QString(const QString&)>& made);
     // The cabs of a backup folder, each sent to the user cab its file names where the unit holds
     // another (every one with sendAll), after the unit's was kept in keepFolder/cabs. Done with
     // presetsDone the cabs sent and presetsAlreadyThere those left alone.
-    DeviceOutcome RestoreCabs(const QString& folder, const QString& port, bool keepOverwritten,
-                              bool sendAll, const QString& keepFolder, int timeoutMs,
-                              int silenceMs);
+    DeviceOutcome RestoreCabs(const QString& folder, const UnitReach& reach, bool keepOverwritten,
+                              bool sendAll, const QString& keepFolder);
 
     // User cab `cab` read back from the unit, for its name to be shown before a send overwrites
     // it. Nothing is sent or written.
-    HeldCab ReadHeldCab(int cab, const QString& port, int timeoutMs, int silenceMs);
+    HeldCab ReadHeldCab(int cab, const UnitReach& reach);
 
     // The file begins as a cab dump (sysex::RecogniseOtherDump): a send takes it as a cab.
     static bool IsCabFile(const QString& path);

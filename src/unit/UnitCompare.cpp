@@ -187,8 +187,7 @@ CompareOutcome UnitCompare::WithUnit(const CompareRequest& request,
     // last.
     for (size_t index = 0; index < outcome.banksRead.size(); ++index) {
         progress.StartBank(static_cast<qint64>(index));
-        BanksRead read = workflows.ReadBanks(
-            {request.port, {outcome.banksRead[index]}, request.timeoutMs, request.silenceMs});
+        BanksRead read = workflows.ReadBanks({request.reach, {outcome.banksRead[index]}});
         if (read.unitModel)
             outcome.unitModel = read.unitModel;
         if (read.unitModel && *read.unitModel != fileModel) {

@@ -25,9 +25,7 @@ struct CompareRequest {
     std::optional<int> bankIndex;
     // A single preset as a send to this number would place it (SendRequest::presetNumber).
     std::optional<int> presetNumber;
-    QString port; // "" = find the unit
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
+    UnitReach reach;
 };
 
 struct CompareOutcome {

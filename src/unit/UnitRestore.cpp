@@ -63,10 +63,9 @@ DeviceOutcome RestoreCabsOf(WorkProgress& progress, const DeviceFaultTexts::Face
         keepFolder.isEmpty() && request.keepOverwritten
             ? backupfolders::NewBackupFolder(QDateTime::currentDateTime())
             : keepFolder;
-    DeviceOutcome cabs =
-        UnitCabs(progress, advice)
-            .RestoreCabs(request.folder, request.port, request.keepOverwritten, request.sendAll,
-                         cabsKeepFolder, request.timeoutMs, request.silenceMs);
+    DeviceOutcome cabs = UnitCabs(progress, advice)
+                             .RestoreCabs(request.folder, request.reach, request.keepOverwritten,
+                                          request.sendAll, cabsKeepFolder);
     if (!cabs.Succeeded())
         //: %1 is how the restore of the cabs ended.
         cabs.message = QCoreApplication::translate("UnitRestore", "The user cabs were not "
@@ -168,10 +167,8 @@ CompareOutcome UnitRestore::CompareWithUnit(const RestoreRequest& request) {
     for (const int bank : banks) {
         CompareRequest asked;
         asked.file = QDir(request.folder).filePath(backupfolders::BankFileName(bank));
-        asked.port = request.port;
+        asked.reach = request.reach;
         asked.bankIndex = bank;
-        asked.timeoutMs = request.timeoutMs;
-        asked.silenceMs = request.silenceMs;
         CompareOutcome compared = compare.Compare(asked);
         all.unitModel = compared.unitModel;
         all.banksRead.insert(all.banksRead.end(), compared.banksRead.begin(),
@@ -196,11 +193,9 @@ DeviceOutcome UnitRestore::RestoreBanks(const RestoreRequest& request) {
         return *fault;
 
     SendRequest send;
-    send.port = request.port;
+    send.reach = request.reach;
     send.keepOverwritten = request.keepOverwritten;
     send.sendAll = request.sendAll;
-    send.timeoutMs = request.timeoutMs;
-    send.silenceMs = request.silenceMs;
     // The first bank that keeps anything makes the restore's folder; the others keep into it.
     send.keepFolder = request.keepFolder;
     DeviceWorkflows workflows(m_progress, m_advice);
@@ -360,9 +355,7 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
         }
         ReceiveRequest keep;
         keep.target = QDir(folder).filePath(kSystemFileName);
-        keep.port = request.port;
-        keep.timeoutMs = request.timeoutMs;
-        keep.silenceMs = request.silenceMs;
+        keep.reach = request.reach;
         if (!keepFolder.isEmpty())
             QDir().mkpath(keepFolder); // the caller's folder, made when missing
         DeviceOutcome kept = workflows.ReceiveBank(keep);
@@ -381,8 +374,7 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
     }
     SendRequest send;
     send.file = file;
-    send.port = request.port;
-    send.timeoutMs = request.timeoutMs;
+    send.reach = request.reach;
     DeviceOutcome sent = workflows.SendSystemData(send);
     sent.keptIn = keptIn;
     if (!sent.Succeeded())

@@ -13,13 +13,11 @@
 
 struct RestoreRequest {
     QString folder; // a backup folder: bank-A.syx ... (system.syx is left alone)
-    QString port;   // "" = find the unit
+    UnitReach reach;
     bool keepOverwritten = true;
     bool sendAll = false;
     QString keepFolder;  // "" for a new folder under the backups root
     bool system = false; // also send system.syx back, after the unit's own was kept
-    int timeoutMs = static_cast<int>(device::kDefaultTimeout.count());
-    int silenceMs = static_cast<int>(device::kDefaultSilence.count());
 };
 
 class UnitRestore {

@@ -167,7 +167,7 @@ TEST_F(TranslatedWindowsTest, WhatTheAppSaysWhenTheUnitCannotBeReached) {
     for (const QString& port : ports) {
         SendRequest request;
         request.file = preset;
-        request.port = port;
+        request.reach.port = port;
         const DeviceOutcome outcome = workflows.SendFile(request);
         ASSERT_FALSE(outcome.Succeeded()) << port.toStdString();
         EXPECT_EQ(Escaped({DeviceOutcomeTexts::Warning(outcome)}, {port, preset}), QStringList())

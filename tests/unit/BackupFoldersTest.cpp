@@ -156,8 +156,8 @@ TEST_F(NoTextDataHome, AKeptSendKeepsInsideTheNamedFolder) {
     ScriptedUiServices services;
     SendRequest request;
     request.file = ToQString(dir.Path() / "a.syx");
-    request.port = QString::fromStdString(unit.PortPath());
-    request.silenceMs = 300;
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome outcome =
         DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
     unit.Stop();
@@ -185,9 +185,9 @@ TEST_F(NoTextDataHome, AKeptCabSendKeepsInsideTheNamedFolder) {
     ScriptedUiServices services;
     CabSendRequest request;
     request.file = ToQString(dir.Path() / "cab.syx");
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     request.place = sysex::t_cab_place{sysex::t_cab_place::Kind::UserCab, 5};
-    request.silenceMs = 300;
+    request.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome outcome = UnitCabs(services, fixtures::MarkedAdvice()).SendCab(request);
     unit.Stop();
 
@@ -221,9 +221,9 @@ TEST_F(NoTextDataHome, ARestoreKeepsItsBanksInsideAndRefusesTheSystemData) {
     ScriptedUiServices services;
     RestoreRequest request;
     request.folder = ToQString(dir.Path() / "backup");
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     request.system = true;
-    request.silenceMs = 300;
+    request.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome outcome =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(request);
     unit.Stop();
@@ -261,7 +261,7 @@ TEST_F(NoTextDataHome, AWholeBackupIsRefusedBeforeTheUnit) {
     ScriptedUiServices services;
     BackupRequest request;
     request.folder = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     const DeviceOutcome outcome =
         UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);
     unit.Stop();

@@ -57,12 +57,12 @@ SendRequest RequestFor(const std::filesystem::path& file, const fake::FakeUnit& 
                        const std::filesystem::path& keep) {
     SendRequest request;
     request.file = ToQString(file);
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     request.keepFolder = ToQString(keep);
     // Bounds, not waits: a bank read ends once its 128 presets came; a busy machine may pause
     // the fake longer than the unit would.
-    request.timeoutMs = 5000;
-    request.silenceMs = 3000;
+    request.reach.timeout = std::chrono::milliseconds(5000);
+    request.reach.silence = std::chrono::milliseconds(3000);
     return request;
 }
 
@@ -180,7 +180,7 @@ TEST(ConvertedSend, APacedSendToAUnitThatTellsNoModelSaysNothingWasConverted) {
     SendRequest request = RequestFor(dir.Path() / "xl.syx", unit, dir.Path() / "kept");
     request.keepOverwritten = false;
     request.paceMs = 0;
-    request.timeoutMs = 300;
+    request.reach.timeout = std::chrono::milliseconds(300);
     request.convertModel = true;
     const DeviceOutcome outcome =
         DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);

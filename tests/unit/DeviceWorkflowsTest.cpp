@@ -50,9 +50,9 @@ SendRequest Unkept(const QString& file, const QString& port, std::optional<int> 
                    int timeoutMs) {
     SendRequest request;
     request.file = file;
-    request.port = port;
+    request.reach.port = port;
     request.bankIndex = bank;
-    request.timeoutMs = timeoutMs;
+    request.reach.timeout = std::chrono::milliseconds(timeoutMs);
     request.keepOverwritten = false;
     return request;
 }
@@ -97,8 +97,8 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
             DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
             SendRequest request;
             request.file = ToQString(file);
-            request.port = QString::fromStdString(unit.PortPath());
-            request.timeoutMs = 300;
+            request.reach.port = QString::fromStdString(unit.PortPath());
+            request.reach.timeout = std::chrono::milliseconds(300);
             request.keepOverwritten = false;
             outcome = workflows.SendFile(request);
             std::this_thread::sleep_for(50ms); // what was written reaches the fake
@@ -287,9 +287,9 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyAWholeDump) {
         request.bankIndex = 1;
         request.target = ToQString(target);
         request.replaceExisting = row.replace;
-        request.port = QString::fromStdString(unit.PortPath());
-        request.timeoutMs = 500;
-        request.silenceMs = 300;
+        request.reach.port = QString::fromStdString(unit.PortPath());
+        request.reach.timeout = std::chrono::milliseconds(500);
+        request.reach.silence = std::chrono::milliseconds(300);
         const DeviceOutcome outcome = workflows.ReceiveBank(request);
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messageHolds)))
@@ -321,8 +321,8 @@ TEST(DeviceWorkflows, ReceiveTellsPresetsAsTheyCome) {
     ReceiveRequest request;
     request.bankIndex = 0;
     request.target = ToQString(dir.Path() / "a.syx");
-    request.port = QString::fromStdString(unit.PortPath());
-    request.silenceMs = 300;
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome outcome = workflows.ReceiveBank(request);
     EXPECT_EQ(outcome.kind, Kind::Cancelled) << outcome.message.toStdString();
     EXPECT_FALSE(services.progress.empty());
@@ -345,8 +345,8 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     ReceiveRequest request;
     request.bankIndex = 0;
     request.target = ToQString(target);
-    request.port = QString::fromStdString(unit.PortPath());
-    request.silenceMs = 400;
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.silence = std::chrono::milliseconds(400);
     std::thread other([&] {
         std::this_thread::sleep_for(100ms);
         fixtures::WriteFile(target, Bytes{'n', 'e', 'w'});
@@ -382,9 +382,9 @@ ReceiveRequest BankRequest(int bank, const fs::path& target, const fake::FakeUni
     request.bankIndex = bank;
     request.target = ToQString(target);
     request.replaceExisting = replace;
-    request.port = QString::fromStdString(unit.PortPath());
-    request.timeoutMs = 1000;
-    request.silenceMs = 400;
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.timeout = std::chrono::milliseconds(1000);
+    request.reach.silence = std::chrono::milliseconds(400);
     return request;
 }
 

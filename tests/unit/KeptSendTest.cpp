@@ -66,10 +66,10 @@ fake::FakeUnitBehaviour UnitHolding(int banks, uint8_t model = 3) {
 SendRequest Kept(const QString& file, const QString& port, const QString& keepFolder) {
     SendRequest request;
     request.file = file;
-    request.port = port;
+    request.reach.port = port;
     request.keepFolder = keepFolder;
-    request.timeoutMs = 1000;
-    request.silenceMs = 300;
+    request.reach.timeout = std::chrono::milliseconds(1000);
+    request.reach.silence = std::chrono::milliseconds(300);
     return request;
 }
 
@@ -359,9 +359,9 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = stopped.keptIn;
-    restore.port = port;
+    restore.reach.port = port;
     restore.keepFolder = ToQString(dir.Path() / "before-restore");
-    restore.silenceMs = 300;
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     Settle();
@@ -397,9 +397,9 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
+    restore.reach.port = QString::fromStdString(unit.PortPath());
     restore.keepFolder = ToQString(dir.Path() / "kept");
-    restore.silenceMs = 300;
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     Settle();
@@ -463,8 +463,8 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
-    restore.silenceMs = 300;
+    restore.reach.port = QString::fromStdString(unit.PortPath());
+    restore.reach.silence = std::chrono::milliseconds(300);
     const CompareOutcome compared =
         UnitRestore(services, fixtures::MarkedAdvice()).CompareWithUnit(restore);
     ASSERT_FALSE(compared.failure.has_value()) << compared.failure->message.toStdString();
@@ -626,8 +626,8 @@ TEST(UnitRestore, KeepsIntoAFolderItMadeItself) {
         NamesTakenOnceUnderWay progress(PathOf(BackupsUnder(dir)), dir.Path() / "elsewhere", links);
         RestoreRequest restore;
         restore.folder = ToQString(dir.Path() / "backup");
-        restore.port = QString::fromStdString(unit.PortPath());
-        restore.silenceMs = 300;
+        restore.reach.port = QString::fromStdString(unit.PortPath());
+        restore.reach.silence = std::chrono::milliseconds(300);
         const DeviceOutcome restored =
             UnitRestore(progress, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
@@ -696,9 +696,9 @@ TEST(UnitRestore, RefusesAFolderItCouldNotRestoreWholeBeforeTheUnitHearsAnything
         ScriptedUiServices services;
         RestoreRequest restore;
         restore.folder = ToQString(dir.Path() / "backup");
-        restore.port = QString::fromStdString(unit.PortPath());
+        restore.reach.port = QString::fromStdString(unit.PortPath());
         restore.system = c.system;
-        restore.silenceMs = 300;
+        restore.reach.silence = std::chrono::milliseconds(300);
         const DeviceOutcome refused =
             UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
@@ -735,8 +735,8 @@ TEST(UnitRestore, ALaterBankThatFailsIsToldApartFromTheBanksRestored) {
     ScriptedUiServices services;
     RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "backup");
-    restore.port = QString::fromStdString(unit.PortPath());
-    restore.silenceMs = 300;
+    restore.reach.port = QString::fromStdString(unit.PortPath());
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
 
@@ -775,8 +775,8 @@ TEST(UnitBackup, AsksTheModelOnceAndOnlyForTheModelsBanks) {
         ScriptedUiServices services;
         BackupRequest request;
         request.folder = ToQString(dir.Path() / "backup");
-        request.port = QString::fromStdString(unit.PortPath());
-        request.silenceMs = 300;
+        request.reach.port = QString::fromStdString(unit.PortPath());
+        request.reach.silence = std::chrono::milliseconds(300);
         request.when = QDateTime::currentDateTime();
         const DeviceOutcome backedUp =
             UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);

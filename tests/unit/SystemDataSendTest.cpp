@@ -97,8 +97,8 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
             DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
             SendRequest request;
             request.file = ToQString(file);
-            request.port = QString::fromStdString(unit.PortPath());
-            request.timeoutMs = 300;
+            request.reach.port = QString::fromStdString(unit.PortPath());
+            request.reach.timeout = std::chrono::milliseconds(300);
             outcome = workflows.SendSystemData(request);
             // Every message went confirmed or its reply was waited for: the fake has it.
             unit.Stop();
@@ -124,7 +124,7 @@ TEST(SystemDataSend, ACabNamedSystemSyxIsRefusedForWhatItIsWithNothingSent) {
     DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     SendRequest request;
     request.file = ToQString(file);
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     const DeviceOutcome outcome = workflows.SendSystemData(request);
     EXPECT_EQ(outcome.kind, Kind::NotADump);
     EXPECT_TRUE(outcome.message.startsWith(
@@ -142,7 +142,7 @@ TEST(SystemDataSend, AFileThatCannotBeReadIsToldBeforeAnyPort) {
     DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
     SendRequest request;
     request.file = ToQString(dir.Path() / "none.syx");
-    request.port = ToQString(dir.Path() / "midiC9D9"); // no such port: it would say so first
+    request.reach.port = ToQString(dir.Path() / "midiC9D9"); // no such port: it would say so first
     const DeviceOutcome outcome = workflows.SendSystemData(request);
     EXPECT_EQ(outcome.kind, Kind::CouldNotRead) << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Nothing was sent.")));

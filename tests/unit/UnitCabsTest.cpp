@@ -43,13 +43,13 @@ struct CabSendCase : ::testing::Test {
         fixtures::WriteFile(dir.Path() / "cab.syx", cab);
         CabSendRequest request;
         request.file = Q(dir.Path() / "cab.syx");
-        request.port = QString::fromStdString(unit.PortPath());
+        request.reach.port = QString::fromStdString(unit.PortPath());
         request.place = place;
         request.sendAll = sendAll;
         request.convertModel = convert;
         request.keepFolder = Q(dir.Path() / "kept");
-        request.timeoutMs = 500;
-        request.silenceMs = 500;
+        request.reach.timeout = std::chrono::milliseconds(500);
+        request.reach.silence = std::chrono::milliseconds(500);
         return UnitCabs(quiet, fixtures::MarkedAdvice()).SendCab(request);
     }
 };
@@ -135,8 +135,10 @@ TEST_F(CabSendCase, TheCabAUserCabHoldsIsReadByNameWithNothingSent) {
                                  {PlaceKind::UserCab, 6})}};
         behaviour.cabRequestsIgnored = c.cabRequestsIgnored;
         fake::FakeUnit unit(behaviour);
-        const HeldCab held = UnitCabs(quiet, fixtures::MarkedAdvice())
-                                 .ReadHeldCab(6, QString::fromStdString(unit.PortPath()), 300, 300);
+        const HeldCab held =
+            UnitCabs(quiet, fixtures::MarkedAdvice())
+                .ReadHeldCab(6, {QString::fromStdString(unit.PortPath()),
+                                 std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
         EXPECT_EQ(held.name, c.heldName);
         EXPECT_EQ(held.unitAnswered, c.unitAnswered);
         ASSERT_EQ(held.failure.has_value(), c.failure.has_value());

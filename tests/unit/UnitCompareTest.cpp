@@ -72,9 +72,9 @@ std::vector<int> BanksAsked(const fake::FakeUnit& unit) {
 CompareRequest WithUnitAt(const std::filesystem::path& file, const std::string& port) {
     CompareRequest request;
     request.file = ToQString(file);
-    request.port = QString::fromStdString(port);
-    request.timeoutMs = 1000;
-    request.silenceMs = 300;
+    request.reach.port = QString::fromStdString(port);
+    request.reach.timeout = std::chrono::milliseconds(1000);
+    request.reach.silence = std::chrono::milliseconds(300);
     return request;
 }
 

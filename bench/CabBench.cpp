@@ -45,7 +45,9 @@ BackupRun BackUpOnce(size_t piece, std::chrono::milliseconds pause) {
     const auto start = Clock::now();
     const DeviceOutcome outcome =
         UnitCabs(quiet, fixtures::MarkedAdvice())
-            .BackUpCabs(folder, QString::fromStdString(unit.PortPath()), 2000, 3000,
+            .BackUpCabs(folder,
+                        {QString::fromStdString(unit.PortPath()), std::chrono::milliseconds(2000),
+                         std::chrono::milliseconds(3000)},
                         [&folder](const QString& name) { return QDir(folder).filePath(name); });
     BackupRun run;
     run.seconds = Seconds(Clock::now() - start).count();

@@ -70,7 +70,7 @@ SendRun SendOnce(const fixtures::Bytes& bank, bool keep) {
     Quiet quiet;
     SendRequest request;
     request.file = QString::fromStdString((dir.Path() / "bank.syx").string());
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     request.keepOverwritten = keep;
     request.keepFolder = QString::fromStdString((dir.Path() / "kept").string());
     const auto start = Clock::now();
@@ -88,7 +88,7 @@ double ReadOnce() {
     fake::FakeUnit unit(Unit());
     Quiet quiet;
     ReadBanksRequest request;
-    request.port = QString::fromStdString(unit.PortPath());
+    request.reach.port = QString::fromStdString(unit.PortPath());
     request.banks = {1};
     const auto start = Clock::now();
     const BanksRead read = DeviceWorkflows(quiet, fixtures::MarkedAdvice()).ReadBanks(request);
@@ -155,7 +155,7 @@ int main() {
             } progress;
             BackupRequest request;
             request.folder = QString::fromStdString((dir.Path() / "backup").string());
-            request.port = QString::fromStdString(unit.PortPath());
+            request.reach.port = QString::fromStdString(unit.PortPath());
             request.when = QDateTime::currentDateTime();
             const auto start = Clock::now();
             const DeviceOutcome outcome =

@@ -100,7 +100,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
             request.timeoutMs = 300;
             request.keepOverwritten = false;
             outcome = workflows.SendFile(request);
-            std::this_thread::sleep_for(50ms); // what was written reaches the fake
+            EXPECT_TRUE(unit.WaitUntilAllTaken());
             unit.Stop();
             received = unit.Received();
         }
@@ -337,6 +337,9 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     const auto target = dir.Path() / "backup.syx";
     fake::FakeUnitBehaviour behaviour = Unit();
     behaviour.dumpAnswer = fake::NumberedBank(0);
+    behaviour.answerPiece = 64 * 1024;
+    behaviour.answerPiecePause = 20ms;
+    behaviour.whileAnswering = [&] { fixtures::WriteFile(target, Bytes{'n', 'e', 'w'}); };
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
     DeviceWorkflows workflows(services);
@@ -345,14 +348,9 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     request.target = ToQString(target);
     request.port = QString::fromStdString(unit.PortPath());
     request.silenceMs = 400;
-    std::thread other([&] {
-        std::this_thread::sleep_for(100ms);
-        fixtures::WriteFile(target, Bytes{'n', 'e', 'w'});
-    });
     const DeviceOutcome outcome = workflows.ReceiveBank(request);
-    other.join();
     EXPECT_EQ(outcome.kind, Kind::TargetExists) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("appeared while the dump came")));
+    EXPECT_EQ(outcome.path, ToQString(target));
     EXPECT_TRUE(fixtures::ReadFile(target) == (Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
@@ -457,18 +455,14 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyThroughWhatStoodThereAtTheStart) {
         fixtures::WriteFile(dir.Path() / "other.syx", victimBytes);
         if (row.linkAtStart)
             fs::create_symlink(dir.Path() / "victim.syx", target);
-        fake::FakeUnit unit(AnsweringSlowly(1));
+        fake::FakeUnitBehaviour behaviour = AnsweringSlowly(1);
+        if (row.plant)
+            behaviour.whileAnswering = [&] { row.plant(dir.Path()); };
+        fake::FakeUnit unit(behaviour);
         ScriptedUiServices services;
         DeviceWorkflows workflows(services);
-        std::thread other([&] {
-            if (!row.plant)
-                return;
-            std::this_thread::sleep_for(300ms);
-            row.plant(dir.Path());
-        });
         const DeviceOutcome outcome =
             workflows.ReceiveBank(BankRequest(1, target, unit, row.replace));
-        other.join();
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         if (row.kind == Kind::TargetExists) {
             EXPECT_EQ(outcome.message.toStdString(),
@@ -511,7 +505,7 @@ TEST(DeviceWorkflows, ReceiveLooksAtTheFolderBeforeTheUnitIsAsked) {
             << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.endsWith(QString::fromLatin1(row.messageHolds)))
             << outcome.message.toStdString();
-        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(unit.WaitUntilAllTaken());
         EXPECT_TRUE(unit.Received().empty()) << "the unit was not asked";
     }
 }

@@ -95,7 +95,7 @@ TEST(UnitCompare, TellsTheSlotsWhoseBytesDifferFromTheUnits) {
     fake::FakeUnit unit(Holding(memory));
     ScriptedUiServices services;
     const CompareOutcome outcome = UnitCompare(services).Compare(WithUnitAt(path, unit.PortPath()));
-    std::this_thread::sleep_for(50ms); // what was written reaches the fake
+    EXPECT_TRUE(unit.WaitUntilAllTaken());
     unit.Stop();
 
     ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
@@ -149,7 +149,7 @@ TEST(UnitCompare, ABankFileIsComparedWithTheBankItWouldGoInto) {
     CompareRequest request = WithUnitAt(path, unit.PortPath());
     request.bankIndex = 0;
     const CompareOutcome outcome = UnitCompare(services).Compare(request);
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(unit.WaitUntilAllTaken());
     unit.Stop();
 
     ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
@@ -240,7 +240,7 @@ TEST(UnitCompare, RefusesWhatItCannotCompare) {
         }
         ScriptedUiServices services;
         const CompareOutcome outcome = UnitCompare(services).Compare(request);
-        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(unit.WaitUntilAllTaken());
         unit.Stop();
 
         ASSERT_TRUE(outcome.failure);

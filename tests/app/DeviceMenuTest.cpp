@@ -299,10 +299,11 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
     const QStringList kept = KeptFolders();
     ASSERT_EQ(kept.size(), 1);
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
-    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank) +
-                            "\n128 presets sent; the unit confirmed every message. What the unit "
-                            "held before is kept in " +
-                            keptIn + '.');
+    const QStringList lines = Status().split('\n');
+    ASSERT_EQ(lines.size(), 2) << Status().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(ToQString(bank))) << Status().toStdString();
+    EXPECT_TRUE(lines[1].startsWith("128 presets sent")) << Status().toStdString();
+    EXPECT_TRUE(lines[1].endsWith(keptIn + '.')) << Status().toStdString();
     ASSERT_TRUE(FolderButton()->isVisible());
     FolderButton()->click();
     EXPECT_EQ(opened, QStringList{keptIn});

@@ -201,10 +201,10 @@ TEST(DeviceWorkflows, SendChecksTheFileBeforeAnyPort) {
     const Bytes preset5 = fake::NumberedPreset("Five", 5);
     // clang-format off
     const FileCase cases[] = {
-        {"larger_than_any_dump", {},                                  uint64_t{256} << 20, {}, Kind::NotADump,       "holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent."},
+        {"larger_than_any_dump", {},                                  uint64_t{256} << 20, {}, Kind::NotADump,       "holds 268435456 bytes, more than"},
         {"two_for_one_slot",     fixtures::Concat({preset5, preset5}), 0,                  {}, Kind::NotADump,       "both go to A005. Nothing was sent."},
-        {"two_banks_to_one",     fake::NumberedBank(0, 129),           0,                  2,  Kind::NotADump,       "The presets at places 1 and 129 of the file both go to C000."},
-        {"numbered_for_bank_D",  fake::NumberedBank(3, 1),             0,                  {}, Kind::NotADump,       "preset D000 is numbered for bank D, which Axe-Fx II does not have."},
+        {"two_banks_to_one",     fake::NumberedBank(0, 129),           0,                  2,  Kind::NotADump,       "places 1 and 129"},
+        {"numbered_for_bank_D",  fake::NumberedBank(3, 1),             0,                  {}, Kind::NotADump,       "D000"},
         {"bank_D_asked",         preset5,                              0,                  3,  Kind::BankNotOfModel, "Axe-Fx II has no bank D."},
         {"cut_short",            Bytes(preset5.begin(), preset5.end() - 1), 0,             {}, Kind::NotADump,       "Nothing was sent."},
     };

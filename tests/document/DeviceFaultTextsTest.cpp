@@ -488,6 +488,8 @@ TEST(DeviceFaultTexts, SayHowAWholeSystemDumpWentAndWhatAPresetFileIs) {
          "The file holds presets, not system data: 1 presets, the first for A005. Send it as a preset or bank instead. Nothing was sent."},
         {"a_bank",       texts::SystemSendOutcome(System(SystemSendStop::PresetsNotSystem, 0, 4480, [](auto& o) { o.presetCount = 128; o.firstNumber = 256; })),
          "The file holds presets, not system data: 128 presets, the first for C000. Send it as a preset or bank instead. Nothing was sent."},
+        {"short",        texts::SystemSendOutcome(System(SystemSendStop::NotWholeSystem, 0, 4317, [](auto& o) { o.systemCheck.fault = sysex::SystemDumpFault::Short; o.systemCheck.slotIndex = 127; })),
+         "The file is no system dump: It begins as the Axe-Fx II's system data, but holds 127 of its 128 slots. Nothing was sent."},
     });
     // clang-format on
 }

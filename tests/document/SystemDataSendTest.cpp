@@ -62,10 +62,7 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
         {"other_model", 6, true,  {}, kSystemData, Kind::ModelMismatch, "Axe-Fx II XL",      kHeldBefore},
         {"a_preset",    3, true,  {}, fake::NumberedPreset("Solo", 5), Kind::NotADump, "1 presets, the first for A005", kHeldBefore},
         {"a_bank",      3, true,  {}, fake::NumberedBank(2),           Kind::NotADump, "128 presets, the first for C000", kHeldBefore},
-        // Its words come from the system dump's check, met only here.
-        {"short",       3, true,  {}, Bytes(kSystemData.begin(), kSystemData.end() - 6487), Kind::NotADump,
-         "The file is no system dump: It begins as the Axe-Fx II's system data, but holds 127 of "
-         "its 128 slots. Nothing was sent.", kHeldBefore},
+        {"short",       3, true,  {}, Bytes(kSystemData.begin(), kSystemData.end() - 6487), Kind::NotADump, "holds 127 of its 128 slots", kHeldBefore},
     };
     // clang-format on
     for (const t_case& c : cases) {

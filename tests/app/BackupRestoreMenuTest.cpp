@@ -2,12 +2,14 @@
 // choosers and questions answered as a user would, against a fake unit that holds three banks and
 // its system data. The backups folder lies in the test's own folder.
 #include "ModalAnswerer.h"
+#include "ModalSteps.h"
 #include "PreviewAnswers.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
+#include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
 #include "support/DataHome.h"
@@ -58,41 +60,20 @@ Bytes BankOf(const std::map<int, Bytes>& memory, int bank) {
 
 // Accepts the folder the chooser proposes, after noting where it opened and what it proposed.
 ModalAnswerer::Step AcceptProposedFolder(QString& directory, QString& proposed) {
-    return [&directory, &proposed](QWidget& dialog) {
-        auto* chooser = ExpectDialog<QFileDialog>(dialog);
-        ASSERT_NE(chooser, nullptr);
-        directory = chooser->directory().absolutePath();
-        proposed = chooser->findChild<QLineEdit*>("fileNameEdit")->text();
-        TypeFileName(dialog, proposed);
-    };
+    return AcceptProposedName(directory, proposed);
 }
 
 ModalAnswerer::Step ChooseFolder(const fs::path& folder, QString* directory = nullptr) {
-    return [folder, directory](QWidget& dialog) {
-        auto* chooser = ExpectDialog<QFileDialog>(dialog);
-        ASSERT_NE(chooser, nullptr);
-        if (directory != nullptr) {
-            *directory = chooser->directory().absolutePath();
-        }
-        TypeFileName(dialog, ToQString(folder));
-    };
+    return ChooseFile(folder, nullptr, directory);
 }
 
 // Reads the question and answers it.
 ModalAnswerer::Step Answer(QString& text, QMessageBox::StandardButton button) {
-    return [&text, button](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), QMessageBox::Question);
-        text = box->text();
-        PressButton(dialog, button);
-    };
+    return AnswerQuestion(text, button);
 }
 
 std::unique_ptr<ModalAnswerer> Answering(std::deque<ModalAnswerer::Step> steps) {
-    auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
-    answerer->Ignore(DeviceProgressDlg::staticMetaObject);
-    return answerer;
+    return AnswerDialogs(std::move(steps));
 }
 
 // Clicks Cancel once the progress dialog shows a preset of bank B: bank A has come whole and
@@ -104,20 +85,10 @@ void CancelDuringBankB(QObject& context) {
         if (dialog != nullptr &&
             dialog->findChild<QLabel*>("presetLabel")->text().startsWith("Received B")) {
             poll->stop();
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            PressCancel(*dialog);
         }
     });
     poll->start(5);
-}
-
-ModalAnswerer::Step ReadWarning(QString& text) {
-    return [&text](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), QMessageBox::Warning);
-        text = box->text();
-        PressButton(dialog, QMessageBox::Ok);
-    };
 }
 
 // What the unit holds once two presets of bank A changed after the backup.
@@ -296,12 +267,16 @@ TEST_F(BackupRestoreMenuTest, RestorePutsTheUnitBackAndKeepsWhatItHeld) {
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
     EXPECT_EQ(Entries(keptIn), QStringList{"bank-A.syx"});
     EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"), changedBankA);
-    const QString told = "Restored " + ToQString(backup) +
-                         " (banks A, B, C): 2 presets sent. 382 presets were on the unit already "
-                         "and were not sent again. What the unit held before is kept in " +
-                         keptIn + '.';
-    EXPECT_EQ(Status(), told);
-    EXPECT_EQ(question, told + "\n\nOpen " + keptIn + " in the file manager?");
+    // The restore's sentence, its words pinned with the restore, names the banks, the counts
+    // and the folder; the question repeats it.
+    const QString told = Status();
+    EXPECT_TRUE(told.startsWith("Restored " + ToQString(backup) + " (banks A, B, C): "))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(" 2 presets sent")) << told.toStdString();
+    EXPECT_TRUE(told.contains(" 382 presets ")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(keptIn + '.')) << told.toStdString();
+    EXPECT_TRUE(question.startsWith(told + "\n\n")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Open " + keptIn)) << question.toStdString();
     EXPECT_TRUE(opened.isEmpty()) << "No was answered";
     EXPECT_EQ(unit->SystemData(), fake::MadeUpSystemData()) << "the system data is left alone";
     // The folder stays offered in the window.
@@ -319,7 +294,7 @@ TEST_F(BackupRestoreMenuTest, CancelInTheRestorePreviewSendsAndKeepsNothing) {
     const auto answerer = Answering({ChooseFolder(backup), AnswerPreview("")});
     Trigger("actionRestoreBackup");
     ASSERT_TRUE(answerer->Done());
-    QTest::qWait(50);
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     EXPECT_EQ(unit->Memory(), ChangedSinceTheBackup());
     EXPECT_TRUE(unit->DumpReceived().empty());
     EXPECT_EQ(Entries(backupfolders::BackupsRoot()), QStringList());
@@ -331,12 +306,8 @@ TEST_F(BackupRestoreMenuTest, ABackupTheUnitHoldsIsToldAndNotSent) {
     StartWith(Holding());
     const fs::path backup = WriteBackup(temp.Path() / "backup");
     QString note;
-    const auto answerer = Answering({ChooseFolder(backup), [&note](QWidget& dialog) {
-                                         auto* box = ExpectDialog<QMessageBox>(dialog);
-                                         ASSERT_NE(box, nullptr);
-                                         note = box->text();
-                                         PressButton(dialog, QMessageBox::Ok);
-                                     }});
+    const auto answerer =
+        Answering({ChooseFolder(backup), ReadBox(QMessageBox::Information, note, QMessageBox::Ok)});
     Trigger("actionRestoreBackup");
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(note, "The unit holds every preset of " + ToQString(backup) +
@@ -360,14 +331,12 @@ TEST_F(BackupRestoreMenuTest, ARestoreTheUnitRefusesIsWarnedOfAndTheOldBankIsKep
     ASSERT_TRUE(answerer->Done());
 
     EXPECT_TRUE(warning.startsWith("Bank A was not restored: ")) << warning.toStdString();
-    EXPECT_TRUE(warning.endsWith("\n\nLeave any edit page on the unit and try again; if the unit "
-                                 "still refuses it, the file may not suit its firmware."))
+    EXPECT_TRUE(warning.endsWith("\n\n" + DeviceOutcomeTexts::Hint(DeviceOutcome::Kind::UnitError)))
         << warning.toStdString();
     const QStringList kept = Entries(backupfolders::BackupsRoot());
     ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
-    EXPECT_TRUE(warning.contains("What the unit held before is kept in " + keptIn + '.'))
-        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(keptIn)) << warning.toStdString();
     EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"),
               BankOf(ChangedSinceTheBackup(), 0));
     EXPECT_TRUE(opened.isEmpty());

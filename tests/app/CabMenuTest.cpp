@@ -2,6 +2,7 @@
 // fake unit on a pseudo-terminal that holds user cabs: Send File to Unit... with a cab file, and
 // the cabs of Back Up Everything... and Restore Backup....
 #include "ModalAnswerer.h"
+#include "ModalSteps.h"
 #include "PreviewAnswers.h"
 #include "app/CKestruneApp.h"
 #include "app/CKestruneView.h"
@@ -52,13 +53,6 @@ Bytes CabFor(const std::string& name, std::optional<int> number, uint32_t seed) 
     return number ? Placed(cab, PlaceKind::UserCab, *number) : cab;
 }
 
-ModalAnswerer::Step ChooseFile(const fs::path& path) {
-    return [path](QWidget& dialog) {
-        ASSERT_NE(ExpectDialog<QFileDialog>(dialog), nullptr);
-        TypeFileName(dialog, ToQString(path));
-    };
-}
-
 // What the place chooser offered and proposed.
 struct PlaceSeen {
     QStringList offered;
@@ -67,57 +61,22 @@ struct PlaceSeen {
 
 // Answers the place chooser with `item`, after noting what it offered and proposed.
 ModalAnswerer::Step ChooseCabPlace(const QString& item, PlaceSeen* seen = nullptr) {
-    return [item, seen](QWidget& dialog) {
-        auto* choice = ExpectDialog<QInputDialog>(dialog);
-        ASSERT_NE(choice, nullptr);
-        if (seen != nullptr) {
-            seen->offered = choice->comboBoxItems();
-            seen->proposed = choice->textValue();
-        }
-        choice->setTextValue(item);
-        choice->accept();
-    };
+    return ChooseItem(item, seen != nullptr ? &seen->offered : nullptr,
+                      seen != nullptr ? &seen->proposed : nullptr);
 }
 
 // Answers the user cab's number, after noting the number proposed.
 ModalAnswerer::Step ChooseCabNumber(int cab, int* proposed = nullptr) {
-    return [cab, proposed](QWidget& dialog) {
-        auto* choice = ExpectDialog<QInputDialog>(dialog);
-        ASSERT_NE(choice, nullptr);
-        EXPECT_EQ(choice->inputMode(), QInputDialog::IntInput);
-        if (proposed != nullptr)
-            *proposed = choice->intValue();
-        choice->setIntValue(cab);
-        choice->accept();
-    };
+    return ChooseNumber(cab, proposed);
 }
 
 // Reads the message box of the icon given and presses the button.
 ModalAnswerer::Step Read(QMessageBox::Icon icon, QString& text, int button) {
-    return [icon, &text, button](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), icon);
-        text = box->text();
-        PressButton(dialog, button);
-    };
-}
-
-// Reads the warning and takes its Send Without Backup... offer.
-ModalAnswerer::Step TakeOffer(QString& text) {
-    return [&text](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        auto* offer = box->findChild<QPushButton*>("sendWithoutBackupButton");
-        ASSERT_NE(offer, nullptr);
-        offer->click();
-    };
+    return ReadBox(icon, text, button);
 }
 
 std::unique_ptr<ModalAnswerer> Answer(std::deque<ModalAnswerer::Step> steps) {
-    auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
-    answerer->Ignore(DeviceProgressDlg::staticMetaObject);
+    auto answerer = AnswerDialogs(std::move(steps));
     return answerer;
 }
 
@@ -205,33 +164,41 @@ TEST_F(CabMenuTest, ACabGoesToTheUserCabChosenAfterWhatItHoldsIsNamedAndKept) {
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
     EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "cabs" / "cab-006.syx"),
               behaviour.cabs->at(6));
-    EXPECT_EQ(Status(), "The cab \"NEW NAME\" was sent to user cab 6. What the unit held before "
-                        "is kept in " +
-                            keptIn + ".");
+    EXPECT_TRUE(Status().contains("\"NEW NAME\"")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(keptIn + '.')) << Status().toStdString();
     ASSERT_TRUE(FolderButton()->isVisible());
     FolderButton()->click();
     EXPECT_EQ(opened, QStringList({keptIn}));
     EXPECT_FALSE(DeviceJob::Running());
 }
 
-// No to the question sends nothing and keeps nothing; a scratchpad is only confirmed, nothing
-// read or kept, and the cab lands there with the unit's user cabs untouched.
-TEST_F(CabMenuTest, NoSendsNothingAndAScratchpadIsOnlyConfirmed) {
+// No to the question sends nothing and keeps nothing.
+TEST_F(CabMenuTest, NoSendsNothingAndKeepsNothing) {
     const fake::FakeUnitBehaviour behaviour = Holding();
     StartWith(behaviour);
     const fs::path file = WriteNewCab(6);
     QString question;
-    auto answerer = Answer({ChooseFile(file), ChooseCabPlace(kUserCab), ChooseCabNumber(6),
-                            Read(QMessageBox::Question, question, QMessageBox::No)});
+    const auto answerer = Answer({ChooseFile(file), ChooseCabPlace(kUserCab), ChooseCabNumber(6),
+                                  Read(QMessageBox::Question, question, QMessageBox::No)});
     Trigger("actionSendFile");
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(question.startsWith("User cab 6 holds \"OLD NAME\"")) << question.toStdString();
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     EXPECT_EQ(unit->Cabs(), *behaviour.cabs);
+    EXPECT_TRUE(unit->ScratchpadCab(2).empty());
     EXPECT_TRUE(KeptFolders().isEmpty());
     EXPECT_EQ(Status(), "Nothing was sent.");
+}
 
-    answerer = Answer({ChooseFile(file), ChooseCabPlace("Scratchpad 2"),
-                       Read(QMessageBox::Question, question, QMessageBox::Yes)});
+// A scratchpad is only confirmed, nothing read or kept, and the cab lands there with the unit's
+// user cabs untouched.
+TEST_F(CabMenuTest, AScratchpadIsOnlyConfirmedAndNothingIsKept) {
+    const fake::FakeUnitBehaviour behaviour = Holding();
+    StartWith(behaviour);
+    const fs::path file = WriteNewCab(6);
+    QString question;
+    const auto answerer = Answer({ChooseFile(file), ChooseCabPlace("Scratchpad 2"),
+                                  Read(QMessageBox::Question, question, QMessageBox::Yes)});
     Trigger("actionSendFile");
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(question, "Send \"NEW NAME\" to scratchpad 2? It stores nothing there, so nothing "
@@ -239,7 +206,8 @@ TEST_F(CabMenuTest, NoSendsNothingAndAScratchpadIsOnlyConfirmed) {
     EXPECT_EQ(unit->ScratchpadCab(2), Placed(newCab, PlaceKind::Scratchpad, 2));
     EXPECT_EQ(unit->Cabs(), *behaviour.cabs);
     EXPECT_TRUE(KeptFolders().isEmpty());
-    EXPECT_EQ(Status(), "The cab \"NEW NAME\" was sent to scratchpad 2.");
+    EXPECT_TRUE(Status().contains("\"NEW NAME\"")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains("scratchpad 2")) << Status().toStdString();
     EXPECT_FALSE(FolderButton()->isVisible());
 }
 
@@ -391,10 +359,7 @@ TEST_F(CabMenuTest, RestoreBackupPutsBackTheCabsThatDiffer) {
         PreviewSeen seen;
         QString cabsQuestion;
         QString openQuestion;
-        std::deque<ModalAnswerer::Step> steps{[&folder](QWidget& dialog) {
-            ASSERT_NE(ExpectDialog<QFileDialog>(dialog), nullptr);
-            TypeFileName(dialog, ToQString(folder));
-        }};
+        std::deque<ModalAnswerer::Step> steps{ChooseFile(folder)};
         if (c.bankChanged)
             steps.push_back(AnswerPreview(kSendChanged, &seen));
         else

@@ -1,6 +1,7 @@
 // The Device menu in the running app, with its real dialogs answered as a user would, against a
 // fake unit on a pseudo-terminal that the app's port listing names as the AXE-FX II.
 #include "ModalAnswerer.h"
+#include "ModalSteps.h"
 #include "NoPortNoteText.h"
 #include "PreviewAnswers.h"
 #include "SimulatedDrop.h"
@@ -10,6 +11,7 @@
 #include "app/CSendPreviewDlg.h"
 #include "app/DeviceCommands.h"
 #include "app/DeviceJob.h"
+#include "app/DeviceOutcomeTexts.h"
 #include "app/DeviceProgressDlg.h"
 #include "app/UnitPorts.h"
 #include "reorder/CBankReorderDlg.h"
@@ -55,32 +57,14 @@ namespace {
 
 using fixtures::ToQString;
 
-// What the warnings end with: what to try, as the user reads it.
-const char* const kNoPortHint = "Connect the Axe-Fx II by USB and switch it on, then try again, or "
-                                "choose its port in Device > Ports...";
-const char* const kNoAnswerHint =
-    "Check that the unit is switched on, that the port in Device > Ports... is the unit's, and "
-    "that the cable carries both ways, then try again.";
-const char* const kUnitErrorHint = "Leave any edit page on the unit and try again; if the unit "
-                                   "still refuses it, the file may not suit its firmware.";
-const char* const kPortGoneHint = "Once its port shows again in Device > Ports..., try again; "
-                                  "presets that went through before it stopped are on the unit.";
-const char* const kModelMismatchHint =
-    "Send a file made for the unit's model, or connect the unit the file was made for.";
-const char* const kBrokenDumpHint = "Nothing was written. Try the backup again, and keep other "
-                                    "MIDI programs off the port while it runs.";
+// What a warning ends with: the hint for the outcome's kind, its words pinned with the texts.
+QString HintOf(DeviceOutcome::Kind kind) {
+    return QString("\n\n") + DeviceOutcomeTexts::Hint(kind);
+}
 
 // Answers the bank choice with the item given ("Bank B", "System data").
 ModalAnswerer::Step ChooseBank(const QString& item, QStringList* offered = nullptr) {
-    return [item, offered](QWidget& dialog) {
-        auto* choice = ExpectDialog<QInputDialog>(dialog);
-        ASSERT_NE(choice, nullptr);
-        if (offered != nullptr) {
-            *offered = choice->comboBoxItems();
-        }
-        choice->setTextValue(item);
-        choice->accept();
-    };
+    return ChooseItem(item, offered);
 }
 
 // Where a single preset goes: "The edit buffer ..." or "A slot of Bank B", then for a slot its
@@ -90,58 +74,16 @@ ModalAnswerer::Step ChoosePlace(const QString& place) {
     return ChooseBank(place);
 }
 ModalAnswerer::Step ChooseSlotNumber(int slot) {
-    return [slot](QWidget& dialog) {
-        auto* choice = ExpectDialog<QInputDialog>(dialog);
-        ASSERT_NE(choice, nullptr);
-        EXPECT_EQ(choice->inputMode(), QInputDialog::IntInput);
-        choice->setIntValue(slot);
-        choice->accept();
-    };
-}
-
-ModalAnswerer::Step ChooseFile(const fs::path& path, QString* proposed = nullptr) {
-    return [path, proposed](QWidget& dialog) {
-        auto* chooser = ExpectDialog<QFileDialog>(dialog);
-        ASSERT_NE(chooser, nullptr);
-        if (proposed != nullptr) {
-            *proposed = chooser->findChild<QLineEdit*>("fileNameEdit")->text();
-        }
-        TypeFileName(dialog, ToQString(path));
-    };
-}
-
-// Reads the warning and presses OK.
-ModalAnswerer::Step ReadWarning(QString& text) {
-    return [&text](QWidget& dialog) {
-        auto* box = ExpectDialog<QMessageBox>(dialog);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), QMessageBox::Warning);
-        text = box->text();
-        PressButton(dialog, QMessageBox::Ok);
-    };
+    return ChooseNumber(slot);
 }
 
 // What the preview (or the comparison) showed.
 // Steps for the dialogs a command opens; the progress dialog closes itself and gets none.
 std::unique_ptr<ModalAnswerer> Answer(std::deque<ModalAnswerer::Step> steps) {
-    auto answerer = std::make_unique<ModalAnswerer>(std::move(steps));
-    answerer->Ignore(DeviceProgressDlg::staticMetaObject);
-    return answerer;
+    return AnswerDialogs(std::move(steps));
 }
 
 // Runs the action once the progress dialog is in front.
-void WhenProgressShows(QObject& context, std::function<void(DeviceProgressDlg&)> action) {
-    auto* poll = new QTimer(&context);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        if (auto* dialog = qobject_cast<DeviceProgressDlg*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(*dialog);
-        }
-    });
-    poll->start(10);
-}
-
 // A unit that holds its banks, which a send reads back and keeps before it overwrites them.
 fake::FakeUnitBehaviour Holding() {
     fake::FakeUnitBehaviour behaviour;
@@ -268,7 +210,7 @@ TEST_F(DeviceMenuTest, SendFileSendsABankIntoTheBankChosen) {
 
 // A single preset goes where the user says, whatever its header says: to the edit buffer (the
 // default, nothing stored changes) or to a slot chosen by bank and number, after the preview.
-TEST_F(DeviceMenuTest, SendFileSendsASinglePresetWhereTheUserSays) {
+TEST_F(DeviceMenuTest, SendFileSendsASinglePresetToTheEditBufferByDefault) {
     StartWith(Holding());
     const fs::path file = temp.Path() / "Clean.syx";
     const fixtures::Bytes preset = fake::NumberedPreset("Clean", 130);
@@ -280,18 +222,24 @@ TEST_F(DeviceMenuTest, SendFileSendsASinglePresetWhereTheUserSays) {
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(places, QStringList({kEditBuffer, "A slot of Bank A", "A slot of Bank B",
                                    "A slot of Bank C"}));
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     const fixtures::Bytes sent = DumpReceived();
     ASSERT_EQ(sent.size(), preset.size());
     EXPECT_EQ(sent[6], 0x7F);
     EXPECT_EQ(sent[7], 0x00);
-    QTest::qWait(50);
     EXPECT_EQ(unit->Memory(), before) << "the edit buffer changes nothing stored";
+}
 
-    answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank B"), ChooseSlotNumber(12),
-                       AnswerPreview(kSendChanged)});
+TEST_F(DeviceMenuTest, SendFileSendsASinglePresetToTheSlotChosenByBankAndNumber) {
+    StartWith(Holding());
+    const fs::path file = temp.Path() / "Clean.syx";
+    fixtures::WriteFile(file, fake::NumberedPreset("Clean", 130));
+    const std::map<int, fixtures::Bytes> before = unit->Memory();
+    const auto answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank B"),
+                                  ChooseSlotNumber(12), AnswerPreview(kSendChanged)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
-    QTest::qWait(50);
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     std::map<int, fixtures::Bytes> expected = before;
     expected[140] = fake::NumberedPreset("Clean", 140);
     EXPECT_EQ(unit->Memory(), expected);
@@ -311,8 +259,8 @@ TEST_F(DeviceMenuTest, BackUpWritesTheBankByteForByteUnderTheNameProposed) {
                                     "System data"}));
     EXPECT_EQ(proposed, "backup-C-" + QDate::currentDate().toString(Qt::ISODate) + ".syx");
     EXPECT_EQ(fixtures::ReadFile(target), behaviour.dumpAnswer);
-    EXPECT_TRUE(Status().startsWith("Bank C received: 128 presets written to"))
-        << Status().toStdString();
+    EXPECT_TRUE(Status().contains("Bank C")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(ToQString(target))) << Status().toStdString();
 }
 
 TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
@@ -351,10 +299,11 @@ TEST_F(DeviceMenuTest, ABankBuiltWhileTheUnitIsConnectedIsSentOnYes) {
     const QStringList kept = KeptFolders();
     ASSERT_EQ(kept.size(), 1);
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
-    EXPECT_EQ(Status(), "Bank saved to " + ToQString(bank) +
-                            "\n128 presets sent; the unit confirmed every message. What the unit "
-                            "held before is kept in " +
-                            keptIn + '.');
+    const QStringList lines = Status().split('\n');
+    ASSERT_EQ(lines.size(), 2) << Status().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(ToQString(bank))) << Status().toStdString();
+    EXPECT_TRUE(lines[1].startsWith("128 presets sent")) << Status().toStdString();
+    EXPECT_TRUE(lines[1].endsWith(keptIn + '.')) << Status().toStdString();
     ASSERT_TRUE(FolderButton()->isVisible());
     FolderButton()->click();
     EXPECT_EQ(opened, QStringList{keptIn});
@@ -386,9 +335,10 @@ TEST_F(DeviceMenuTest, DroppedFilesAreNeverSent) {
     const fs::path preset = temp.Path() / "Clean.syx";
     fixtures::WriteFile(preset, fake::NumberedPreset("Clean", 0));
     ASSERT_TRUE(SimulateDrop(*app.MainFrame(), {QUrl::fromLocalFile(ToQString(preset))}));
-    QTest::qWait(300);
-    const auto answerer = Answer({[](QWidget& dialog) { dialog.close(); }});
-    QTest::qWait(300);
+    // Handled once the status line names the file, with no dialog in front.
+    QTRY_VERIFY(Status().contains("Clean.syx"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     EXPECT_TRUE(unit->Received().empty());
 }
 
@@ -421,9 +371,7 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
                     if (DumpReceived().size() < 3 * 6487)
                         return;
                     poll->stop();
-                    progress.findChild<QDialogButtonBox*>()
-                        ->button(QDialogButtonBox::Cancel)
-                        ->click();
+                    PressCancel(progress);
                 });
                 poll->start(10);
             });
@@ -431,6 +379,7 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
         },
     });
     Action("actionSendFile").trigger();
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     receivedAtEnd = unit->Received().size();
     ASSERT_TRUE(answerer->Done());
     const QString status = Status();
@@ -439,16 +388,27 @@ TEST_F(DeviceMenuTest, CancelStopsBetweenTwoMessagesAndSaysHowManyWentThrough) {
     const QStringList kept = KeptFolders();
     ASSERT_EQ(kept.size(), 1);
     const QString keptIn = QDir(backupfolders::BackupsRoot()).filePath(kept.constFirst());
-    EXPECT_TRUE(status.endsWith(" of 20 presets went to the unit. What the unit held before is "
-                                "kept in " +
-                                keptIn + '.'))
-        << status.toStdString();
+    EXPECT_TRUE(status.contains(" of 20 ")) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(keptIn + '.')) << status.toStdString();
     EXPECT_TRUE(FolderButton()->isVisible());
     const int done = status.section(' ', 2, 2).toInt();
     EXPECT_GT(done, 0);
     EXPECT_LT(done, 20);
-    // Nothing more came once the send said it had stopped.
-    QTest::qWait(300);
+    // The unit holds the presets said to have gone, and its own in the others; its bank A as it
+    // was is kept.
+    const std::map<int, fixtures::Bytes> original = fake::MadeUpMemory(3);
+    const std::vector<fixtures::Bytes> sentPresets = fake::PresetsOf(fake::NumberedBank(0, 20));
+    const std::map<int, fixtures::Bytes> held = unit->Memory();
+    for (int slot = 0; slot < 20; ++slot)
+        EXPECT_EQ(held.at(slot),
+                  slot < done ? sentPresets[static_cast<size_t>(slot)] : original.at(slot))
+            << "slot " << slot;
+    fixtures::Bytes bankA;
+    for (int slot = 0; slot < 128; ++slot)
+        bankA.insert(bankA.end(), original.at(slot).begin(), original.at(slot).end());
+    EXPECT_EQ(fixtures::ReadFile(fs::path(keptIn.toStdString()) / "bank-A.syx"), bankA);
+    // Nothing more came once the send said it had stopped: its job is over, the wire taken.
+    EXPECT_TRUE(unit->WaitUntilAllTaken());
     EXPECT_EQ(unit->Received().size(), receivedAtEnd);
     EXPECT_LT(DumpReceived().size(), fake::NumberedBank(0, 20).size());
 }
@@ -487,7 +447,7 @@ TEST_F(DeviceMenuTest, WithNoPortTheWarningGivesTheNoteAndNothingIsAsked) {
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(warning.startsWith(NoPortNoteText())) << warning.toStdString();
-    EXPECT_TRUE(warning.endsWith(QString("\n\n") + kNoPortHint)) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(HintOf(DeviceOutcome::Kind::NoPort))) << warning.toStdString();
 }
 
 constexpr size_t kPresetSize = 6487; // a preset of 32 data blocks, header to footer
@@ -630,14 +590,9 @@ TEST_F(DeviceMenuTest, AFileTheUnitHoldsAlreadyIsToldAndNotSent) {
     const fs::path file = temp.Path() / "Unit A003.syx";
     fixtures::WriteFile(file, bank.held.at(3));
     QString note;
-    const auto answerer = Answer({ChooseFile(file), ChoosePlace("A slot of Bank A"),
-                                  ChooseSlotNumber(3), [&note](QWidget& dialog) {
-                                      auto* box = ExpectDialog<QMessageBox>(dialog);
-                                      ASSERT_NE(box, nullptr);
-                                      EXPECT_EQ(box->icon(), QMessageBox::Information);
-                                      note = box->text();
-                                      PressButton(dialog, QMessageBox::Ok);
-                                  }});
+    const auto answerer =
+        Answer({ChooseFile(file), ChoosePlace("A slot of Bank A"), ChooseSlotNumber(3),
+                ReadBox(QMessageBox::Information, note, QMessageBox::Ok)});
     Action("actionSendFile").trigger();
     ASSERT_TRUE(answerer->Done());
     EXPECT_EQ(note,
@@ -681,31 +636,24 @@ TEST_F(DeviceMenuTest, ABankThatCannotBeReadIsToldAndSentWithoutBackupOnlyWhenAs
           Answers{true, QMessageBox::Yes, true}}) {
         SCOPED_TRACE(answers.offerTaken ? (answers.sent ? "yes" : "no") : "ok");
         QString warning;
-        std::deque<ModalAnswerer::Step> steps{
-            ChooseFile(file), ChoosePlace("A slot of Bank A"), ChooseSlotNumber(2),
-            [&warning, answers](QWidget& dialog) {
-                auto* box = ExpectDialog<QMessageBox>(dialog);
-                ASSERT_NE(box, nullptr);
-                EXPECT_EQ(box->icon(), QMessageBox::Warning);
-                warning = box->text();
-                if (answers.offerTaken)
-                    box->findChild<QPushButton*>("sendWithoutBackupButton")->click();
-                else
-                    PressButton(dialog, QMessageBox::Ok);
-            }};
-        if (answers.offerTaken)
-            steps.push_back([answers](QWidget& dialog) {
-                auto* box = ExpectDialog<QMessageBox>(dialog);
-                ASSERT_NE(box, nullptr);
-                EXPECT_EQ(box->icon(), QMessageBox::Question);
-                EXPECT_TRUE(box->text().contains("without a backup")) << box->text().toStdString();
-                PressButton(dialog, answers.second);
-            });
+        QString second;
+        std::deque<ModalAnswerer::Step> steps{ChooseFile(file), ChoosePlace("A slot of Bank A"),
+                                              ChooseSlotNumber(2)};
+        if (answers.offerTaken) {
+            steps.push_back(TakeOffer(warning));
+            steps.push_back(AnswerQuestion(second, answers.second));
+        } else {
+            steps.push_back(ReadWarning(warning));
+        }
         const auto answerer = Answer(std::move(steps));
         Action("actionSendFile").trigger();
         ASSERT_TRUE(answerer->Done());
+        if (answers.offerTaken) {
+            EXPECT_TRUE(second.contains("without a backup")) << second.toStdString();
+        }
         EXPECT_TRUE(warning.contains("Bank A could not be read")) << warning.toStdString();
-        EXPECT_TRUE(warning.endsWith(QString("\n\n") + kUnitErrorHint)) << warning.toStdString();
+        EXPECT_TRUE(warning.endsWith(HintOf(DeviceOutcome::Kind::UnitError)))
+            << warning.toStdString();
         EXPECT_EQ(DumpReceived(), answers.sent ? preset : fixtures::Bytes{});
         EXPECT_EQ(unit->Memory().at(2), answers.sent ? preset : fake::MadeUpMemory(3).at(2));
         EXPECT_TRUE(KeptFolders().isEmpty());
@@ -853,7 +801,6 @@ struct SendErrorCase {
     fake::FakeUnitBehaviour behaviour;
     DeviceOutcome::Kind kind;
     const char* messageHolds;
-    const char* hint;
     bool previewShows; // the unit's bank was read, and the fault came with the send
 };
 
@@ -881,7 +828,7 @@ TEST_P(DeviceMenuSendErrorTest, TheWarningSaysWhatHappenedAndWhatToTry) {
     ASSERT_TRUE(answerer->Done());
     EXPECT_TRUE(warning.contains(QString::fromLatin1(GetParam().messageHolds)))
         << warning.toStdString();
-    EXPECT_TRUE(warning.endsWith(QString("\n\n") + GetParam().hint)) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(HintOf(GetParam().kind))) << warning.toStdString();
     EXPECT_TRUE(warning.startsWith(Status())) << Status().toStdString();
 }
 
@@ -893,11 +840,11 @@ fake::FakeUnitBehaviour Behaviour(void (*change)(fake::FakeUnitBehaviour&)) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuSendErrorTest, ::testing::Values(
-    SendErrorCase{"no_answer",  Behaviour([](auto& b) { b.model = std::nullopt; }),   DeviceOutcome::Kind::NoAnswer,      "did not answer", kNoAnswerHint,      false},
-    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),     DeviceOutcome::Kind::UnitError,     "error",          kUnitErrorHint,     true},
-    SendErrorCase{"unplugged",  Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),    DeviceOutcome::Kind::PortGone,      "USB cable",      kPortGoneHint,      true},
-    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),           DeviceOutcome::Kind::ModelMismatch, "XL",             kModelMismatchHint, false},
-    SendErrorCase{"no_replies", Behaviour([](auto& b) { b.replies = false; }),        DeviceOutcome::Kind::Timeout,       "did not reply",  kNoAnswerHint,      true}),
+    SendErrorCase{"no_answer",   Behaviour([](auto& b) { b.model = std::nullopt; }), DeviceOutcome::Kind::NoAnswer,      "did not answer", false},
+    SendErrorCase{"error_reply", Behaviour([](auto& b) { b.errorAtMessage = 3; }),   DeviceOutcome::Kind::UnitError,     "error",          true},
+    SendErrorCase{"unplugged",   Behaviour([](auto& b) { b.hangUpAtMessage = 5; }),  DeviceOutcome::Kind::PortGone,      "USB cable",      true},
+    SendErrorCase{"other_model", Behaviour([](auto& b) { b.model = 0x06; }),         DeviceOutcome::Kind::ModelMismatch, "XL",             false},
+    SendErrorCase{"no_replies",  Behaviour([](auto& b) { b.replies = false; }),      DeviceOutcome::Kind::Timeout,       "did not reply",  true}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -905,7 +852,6 @@ struct BackupErrorCase {
     const char* name;
     fixtures::Bytes answer;
     DeviceOutcome::Kind kind;
-    const char* hint;
 };
 
 void PrintTo(const BackupErrorCase& row, std::ostream* out) {
@@ -926,7 +872,7 @@ TEST_P(DeviceMenuBackupErrorTest, AFailedBackupWritesNothing) {
     ASSERT_TRUE(answerer->Done());
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     EXPECT_EQ(fs::directory_iterator(temp.Path()), fs::directory_iterator());
-    EXPECT_TRUE(warning.endsWith(QString("\n\n") + GetParam().hint)) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(HintOf(GetParam().kind))) << warning.toStdString();
 }
 
 fixtures::Bytes BrokenBank() {
@@ -937,9 +883,9 @@ fixtures::Bytes BrokenBank() {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(DeviceErrors, DeviceMenuBackupErrorTest, ::testing::Values(
-    BackupErrorCase{"short_dump",  fake::NumberedBank(0, 100), DeviceOutcome::Kind::ShortDump,  kBrokenDumpHint},
-    BackupErrorCase{"broken_dump", BrokenBank(),               DeviceOutcome::Kind::BrokenDump, kBrokenDumpHint},
-    BackupErrorCase{"silence",     {},                         DeviceOutcome::Kind::NoAnswer,   kNoAnswerHint}),
+    BackupErrorCase{"short_dump",  fake::NumberedBank(0, 100), DeviceOutcome::Kind::ShortDump},
+    BackupErrorCase{"broken_dump", BrokenBank(),               DeviceOutcome::Kind::BrokenDump},
+    BackupErrorCase{"silence",     {},                         DeviceOutcome::Kind::NoAnswer}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -33,4 +33,40 @@ TEST(DeviceOutcomeTextsTest, EveryFailureHasAHintAndNoSuccessHasOne) {
               "Backup stopped after 0 presets; nothing was written.");
 }
 
+// What to try, word for word, as the end of the warning the app shows for each failure.
+TEST(DeviceOutcomeTextsTest, EachHintSaysWhatToTry) {
+    using Kind = DeviceOutcome::Kind;
+    struct HintCase {
+        Kind kind;
+        const char* hint;
+    };
+    const char* const noAnswer = "Check that the unit is switched on, that the port in Device > "
+                                 "Ports... is the unit's, and that the cable carries both ways, "
+                                 "then try again.";
+    const char* const brokenDump = "Nothing was written. Try the backup again, and keep other MIDI "
+                                   "programs off the port while it runs.";
+    const HintCase cases[] = {
+        {Kind::NoPort, "Connect the Axe-Fx II by USB and switch it on, then try again, or choose "
+                       "its port in Device > Ports..."},
+        {Kind::PortGone, "Once its port shows again in Device > Ports..., try again; presets that "
+                         "went through before it stopped are on the unit."},
+        {Kind::NoAnswer, noAnswer},
+        {Kind::Timeout, noAnswer},
+        {Kind::ModelMismatch,
+         "Send a file made for the unit's model, or connect the unit the file was made for."},
+        {Kind::UnitError, "Leave any edit page on the unit and try again; if the unit still "
+                          "refuses it, the file may not suit its firmware."},
+        {Kind::BrokenDump, brokenDump},
+        {Kind::ShortDump, brokenDump},
+    };
+    for (const HintCase& row : cases) {
+        EXPECT_EQ(DeviceOutcomeTexts::Hint(row.kind), row.hint) << static_cast<int>(row.kind);
+        DeviceOutcome outcome;
+        outcome.kind = row.kind;
+        outcome.message = QStringLiteral("Bank A could not be read.");
+        EXPECT_EQ(DeviceOutcomeTexts::Warning(outcome),
+                  QStringLiteral("Bank A could not be read.\n\n") + row.hint);
+    }
+}
+
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(DropAndCommandTest, DropHandsOverAbsoluteLocalPathsAndIgnoresOtherUrls) {
               QStringList({ToQString(folder), ToQString(temp.Path() / "file.txt")}));
 
     EXPECT_FALSE(SimulateDrop(frame, {QUrl("https://example.invalid/bank.syx")}));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // where an accepted drop's opening would run
     EXPECT_TRUE(services.Calls().isEmpty());
 }
 

@@ -184,6 +184,20 @@ void FakeUnit::HangUp() {
     m_master = -1;
 }
 
+bool FakeUnit::WaitUntilAllTaken(std::chrono::milliseconds deadline) const {
+    std::unique_lock lock(m_mutex);
+    const size_t lookedBefore = m_emptyLooks;
+    return m_changed.wait_for(lock, deadline,
+                              [&] { return !m_reading || m_emptyLooks > lookedBefore; });
+}
+
+bool FakeUnit::WaitUntilReceived(size_t count, std::chrono::milliseconds deadline) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, deadline, [&] {
+        return !m_reading || m_received.size() >= count;
+    }) && m_received.size() >= count;
+}
+
 std::vector<Bytes> FakeUnit::Received() const {
     const std::lock_guard lock(m_mutex);
     return m_received;
@@ -235,6 +249,16 @@ Clock::duration FakeUnit::ReplyWaitTime() const {
 }
 
 void FakeUnit::Run() {
+    struct EndedTold {
+        FakeUnit& unit;
+        ~EndedTold() {
+            {
+                const std::lock_guard lock(unit.m_mutex);
+                unit.m_reading = false;
+            }
+            unit.m_changed.notify_all();
+        }
+    } endedTold{*this};
     std::array<uint8_t, 4096> buffer{};
     const auto byteTime = m_behaviour.byteTime;
     std::optional<Clock::time_point> wireStart;
@@ -246,8 +270,14 @@ void FakeUnit::Run() {
         BeatWhenDue();
         Flood();
         pollfd entry{m_master, POLLIN, 0};
-        if (::poll(&entry, 1, m_behaviour.floods ? 0 : 5) <= 0)
+        if (::poll(&entry, 1, m_behaviour.floods ? 0 : 5) <= 0) {
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_emptyLooks;
+            }
+            m_changed.notify_all();
             continue;
+        }
         // At the 5-pin rate, one byte at a time, each at its own time on the wire.
         const size_t want = byteTime.count() > 0 ? 1 : buffer.size();
         const ssize_t got = ::read(m_master, buffer.data(), want);
@@ -334,6 +364,7 @@ void FakeUnit::Take(uint8_t byte) {
         const std::lock_guard lock(m_mutex);
         m_received.push_back(m_current);
     }
+    m_changed.notify_all();
     Answer(m_current);
 }
 

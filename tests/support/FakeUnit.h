@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -161,6 +162,14 @@ public:
     // The cab that came for scratchpad 1 to 4, or the current cab slot; empty when none did.
     Bytes ScratchpadCab(int scratchpad) const;
     Bytes CurrentSlotCab() const;
+    // Waits until every byte written to the port before the call has been taken and answered:
+    // one look at the wire that began after the call found nothing more. True at once when the
+    // fake has stopped reading (it hung up); false when the deadline passed first. While it writes
+    // an answer nobody reads (a dump whose receive stopped), it takes nothing.
+    bool WaitUntilAllTaken(std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
+    // Waits until at least `count` messages have been received; false at the deadline.
+    bool WaitUntilReceived(size_t count,
+                           std::chrono::milliseconds deadline = std::chrono::seconds(10)) const;
     // Stops the thread; the master side closes (the port hangs up). Called by the destructor.
     void Stop();
 
@@ -194,7 +203,11 @@ private:
     std::atomic<bool> m_stop{false};
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed; // a message came, the wire was found empty, or
+                                               // the thread ended
     std::vector<Bytes> m_received;
+    size_t m_emptyLooks = 0; // looks at the wire that found nothing to read
+    bool m_reading = true;   // false once the thread has ended
     std::chrono::steady_clock::time_point m_lastByte;
     std::chrono::steady_clock::duration m_answerWriteTime{};
     std::chrono::steady_clock::duration m_answersWriteTime{};

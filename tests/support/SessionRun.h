@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -23,8 +24,10 @@ template <typename Outcome> struct SessionRun {
 
 // Opens the fake's port and hands it to `run` with hooks that record the progress and ask to
 // cancel from the given check between messages on (counted from 0; never without one); a wait
-// that lasts stops once that count is reached. `settle` gives the last
-// bytes written their moment to reach the fake before it stops.
+// that lasts stops once that count is reached. With a `settle`, the fake takes all that was
+// written before it stops (waited for up to 10 s or `settle`, whichever is longer): a send's last
+// bytes. Without, it stops at once, as it must where a receive left it writing a dump nobody
+// reads.
 template <typename Outcome, typename Run>
 SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
                                std::optional<size_t> cancelFromCheck, Run run,
@@ -43,7 +46,9 @@ SessionRun<Outcome> RunSession(const FakeUnitBehaviour& behaviour,
     // reply slowed by a loaded machine never moves where a count-based stop falls.
     hooks.stopWaiting = [&] { return cancelFromCheck && asked >= *cancelFromCheck; };
     result.outcome = run(opened.port, hooks);
-    std::this_thread::sleep_for(settle);
+    if (settle.count() > 0) {
+        EXPECT_TRUE(unit.WaitUntilAllTaken(std::max(settle, std::chrono::milliseconds(10000))));
+    }
     unit.Stop();
     result.received = unit.Received();
     return result;

@@ -502,4 +502,28 @@ TEST(DeviceFaultTexts, SayHowASystemDataSendEnded) {
     // clang-format on
 }
 
+// A whole system data send, and a file of presets offered as system data, as the workflow words
+// them for a real Axe-Fx II system dump of 4352 messages.
+TEST(DeviceFaultTexts, SayHowAWholeSystemDumpWentAndWhatAPresetFileIs) {
+    using device::SystemSendStop;
+    // clang-format off
+    CheckTexts({
+        {"sent_all",     texts::SystemSendOutcome(System(SystemSendStop::None, 4352, 4352)),
+         "The system data was sent: the unit confirmed all 4352 messages."},
+        {"not_sent",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 0, 4352, [](auto& o) { o.timeout = 300ms; })),
+         "The unit did not confirm message 1 of 4352 of the system data within 300 ms. 0 messages of 4352 were sent before it stopped."},
+        {"error_05",     texts::SystemSendOutcome(System(SystemSendStop::UnitError, 2, 4352, [](auto& o) { o.errorCode = 0x05; })),
+         "The unit answered error 05 (understood but not done) to message 3 of 4352 of the system data. 2 messages of 4352 were sent before it stopped."},
+        {"other_model",  texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4352, [](auto& o) { o.unitModel = 6; })),
+         "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},
+        {"a_preset",     texts::SystemSendOutcome(System(SystemSendStop::PresetsNotSystem, 0, 35, [](auto& o) { o.presetCount = 1; o.firstNumber = 5; })),
+         "The file holds presets, not system data: 1 presets, the first for A005. Send it as a preset or bank instead. Nothing was sent."},
+        {"a_bank",       texts::SystemSendOutcome(System(SystemSendStop::PresetsNotSystem, 0, 4480, [](auto& o) { o.presetCount = 128; o.firstNumber = 256; })),
+         "The file holds presets, not system data: 128 presets, the first for C000. Send it as a preset or bank instead. Nothing was sent."},
+        {"short",        texts::SystemSendOutcome(System(SystemSendStop::NotWholeSystem, 0, 4317, [](auto& o) { o.systemCheck.fault = sysex::SystemDumpFault::Short; o.systemCheck.slotIndex = 127; })),
+         "The file is no system dump: It begins as the Axe-Fx II's system data, but holds 127 of its 128 slots. Nothing was sent."},
+    });
+    // clang-format on
+}
+
 } // namespace

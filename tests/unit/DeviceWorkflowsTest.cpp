@@ -101,7 +101,7 @@ TEST(DeviceWorkflows, SendFileAsTheUnitAnswers) {
             request.reach.timeout = std::chrono::milliseconds(300);
             request.keepOverwritten = false;
             outcome = workflows.SendFile(request);
-            std::this_thread::sleep_for(50ms); // what was written reaches the fake
+            EXPECT_TRUE(unit.WaitUntilAllTaken());
             unit.Stop();
             received = unit.Received();
         }
@@ -203,10 +203,10 @@ TEST(DeviceWorkflows, SendChecksTheFileBeforeAnyPort) {
     const Bytes preset5 = fake::NumberedPreset("Five", 5);
     // clang-format off
     const FileCase cases[] = {
-        {"larger_than_any_dump", {},                                  uint64_t{256} << 20, {}, Kind::NotADump,       "holds 268435456 bytes, more than the largest dump any unit takes (6 banks of XL presets, 9946368 bytes). Nothing was sent."},
+        {"larger_than_any_dump", {},                                  uint64_t{256} << 20, {}, Kind::NotADump,       "holds 268435456 bytes, more than"},
         {"two_for_one_slot",     fixtures::Concat({preset5, preset5}), 0,                  {}, Kind::NotADump,       "both go to A005. Nothing was sent."},
-        {"two_banks_to_one",     fake::NumberedBank(0, 129),           0,                  2,  Kind::NotADump,       "The presets at places 1 and 129 of the file both go to C000."},
-        {"numbered_for_bank_D",  fake::NumberedBank(3, 1),             0,                  {}, Kind::NotADump,       "preset D000 is numbered for bank D, which Axe-Fx II does not have."},
+        {"two_banks_to_one",     fake::NumberedBank(0, 129),           0,                  2,  Kind::NotADump,       "places 1 and 129"},
+        {"numbered_for_bank_D",  fake::NumberedBank(3, 1),             0,                  {}, Kind::NotADump,       "D000"},
         {"bank_D_asked",         preset5,                              0,                  3,  Kind::BankNotOfModel, "Axe-Fx II has no bank D."},
         {"cut_short",            Bytes(preset5.begin(), preset5.end() - 1), 0,             {}, Kind::NotADump,       "Nothing was sent."},
     };
@@ -339,6 +339,9 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     const auto target = dir.Path() / "backup.syx";
     fake::FakeUnitBehaviour behaviour = Unit();
     behaviour.dumpAnswer = fake::NumberedBank(0);
+    behaviour.answerPiece = 64 * 1024;
+    behaviour.answerPiecePause = 20ms;
+    behaviour.whileAnswering = [&] { fixtures::WriteFile(target, Bytes{'n', 'e', 'w'}); };
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
     DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
@@ -347,14 +350,9 @@ TEST(DeviceWorkflows, ReceiveNeverReplacesAFileThatAppearedMeanwhile) {
     request.target = ToQString(target);
     request.reach.port = QString::fromStdString(unit.PortPath());
     request.reach.silence = std::chrono::milliseconds(400);
-    std::thread other([&] {
-        std::this_thread::sleep_for(100ms);
-        fixtures::WriteFile(target, Bytes{'n', 'e', 'w'});
-    });
     const DeviceOutcome outcome = workflows.ReceiveBank(request);
-    other.join();
     EXPECT_EQ(outcome.kind, Kind::TargetExists) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("appeared while the dump came")));
+    EXPECT_EQ(outcome.path, ToQString(target));
     EXPECT_TRUE(fixtures::ReadFile(target) == (Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
@@ -459,18 +457,14 @@ TEST(DeviceWorkflows, ReceiveWritesOnlyThroughWhatStoodThereAtTheStart) {
         fixtures::WriteFile(dir.Path() / "other.syx", victimBytes);
         if (row.linkAtStart)
             fs::create_symlink(dir.Path() / "victim.syx", target);
-        fake::FakeUnit unit(AnsweringSlowly(1));
+        fake::FakeUnitBehaviour behaviour = AnsweringSlowly(1);
+        if (row.plant)
+            behaviour.whileAnswering = [&] { row.plant(dir.Path()); };
+        fake::FakeUnit unit(behaviour);
         ScriptedUiServices services;
         DeviceWorkflows workflows(services, fixtures::MarkedAdvice());
-        std::thread other([&] {
-            if (!row.plant)
-                return;
-            std::this_thread::sleep_for(300ms);
-            row.plant(dir.Path());
-        });
         const DeviceOutcome outcome =
             workflows.ReceiveBank(BankRequest(1, target, unit, row.replace));
-        other.join();
         EXPECT_EQ(outcome.kind, row.kind) << outcome.message.toStdString();
         if (row.kind == Kind::TargetExists) {
             EXPECT_EQ(outcome.message.toStdString(),
@@ -513,7 +507,7 @@ TEST(DeviceWorkflows, ReceiveLooksAtTheFolderBeforeTheUnitIsAsked) {
             << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.endsWith(QString::fromLatin1(row.messageHolds)))
             << outcome.message.toStdString();
-        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(unit.WaitUntilAllTaken());
         EXPECT_TRUE(unit.Received().empty()) << "the unit was not asked";
     }
 }

@@ -78,9 +78,9 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The fake has taken all the program wrote once its last reply went.
-void Settle() {
-    std::this_thread::sleep_for(50ms);
+// The fake has taken and answered all the program wrote.
+void Settle(const fake::FakeUnit& unit) {
+    EXPECT_TRUE(unit.WaitUntilAllTaken());
 }
 
 TEST(KeptSend, SendsOnlyWhatDiffersAndKeepsTheBankItOverwrites) {
@@ -114,7 +114,7 @@ TEST(KeptSend, SendsOnlyWhatDiffersAndKeepsTheBankItOverwrites) {
         request.sendAll = c.sendAll;
         const DeviceOutcome outcome =
             DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
-        Settle();
+        Settle(unit);
 
         EXPECT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
         EXPECT_EQ(outcome.presetsDone, c.sent);
@@ -144,7 +144,7 @@ TEST(KeptSend, NothingGoesWhenTheUnitHoldsTheFileAlready) {
              ToQString(dir.Path() / "kept"));
     const DeviceOutcome outcome =
         DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(request);
-    Settle();
+    Settle(unit);
     EXPECT_EQ(outcome.kind, Kind::Done);
     EXPECT_EQ(outcome.presetsDone, 0);
     EXPECT_EQ(outcome.message, QStringLiteral("The unit holds every preset of the file already "
@@ -189,7 +189,7 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
         const DeviceOutcome outcome =
             DeviceWorkflows(services, fixtures::MarkedAdvice())
                 .SendFile(Kept(file, port, ToQString(dir.Path() / "kept")));
-        Settle();
+        Settle(unit);
         EXPECT_FALSE(outcome.Succeeded());
         EXPECT_TRUE(outcome.keepingFailed);
         EXPECT_TRUE(outcome.message.startsWith(QString::fromLatin1(c.says)))
@@ -205,7 +205,7 @@ TEST(KeptSend, ABankThatCannotBeReadStopsTheSend) {
         unkept.keepOverwritten = false;
         EXPECT_EQ(DeviceWorkflows(services, fixtures::MarkedAdvice()).SendFile(unkept).kind,
                   Kind::Done);
-        Settle();
+        Settle(unit);
         EXPECT_EQ(unit.DumpReceived(), Joined(BankBWithThreeChanged()));
         if (c.unit.memory) {
             EXPECT_EQ(unit.HeldBank(1), Joined(BankBWithThreeChanged()));
@@ -233,7 +233,7 @@ TEST(KeptSend, WhatOverwritesNothingStoredOrCannotReadBack) {
     EXPECT_EQ(refused.message,
               QStringLiteral("A paced send cannot read back the presets it would overwrite, so "
                              "they could not be kept. Nothing was sent."));
-    Settle();
+    Settle(unit);
     EXPECT_TRUE(unit.Received().empty()) << "the port is not even opened";
 
     // The edit buffer stores nothing: no bank is asked for, nothing kept, paced or not.
@@ -246,7 +246,7 @@ TEST(KeptSend, WhatOverwritesNothingStoredOrCannotReadBack) {
         EXPECT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.keptIn.isEmpty());
     }
-    Settle();
+    Settle(unit);
     for (const Bytes& message : unit.Received())
         EXPECT_NE(message.size() > 5 ? message[5] : 0, 0x1C) << "a bank was asked for";
     EXPECT_EQ(unit.DumpReceived(), Joined({editBuffer, editBuffer}));
@@ -265,7 +265,7 @@ TEST(KeptSend, NothingGoesWhenTheBanksCannotBeKept) {
         DeviceWorkflows(services, fixtures::MarkedAdvice())
             .SendFile(Kept(ToQString(dir.Path() / "b.syx"), QString::fromStdString(unit.PortPath()),
                            ToQString(dir.Path() / "a-file")));
-    Settle();
+    Settle(unit);
     EXPECT_EQ(outcome.kind, Kind::CouldNotWrite);
     EXPECT_TRUE(outcome.keepingFailed);
     EXPECT_TRUE(outcome.message.startsWith(
@@ -285,7 +285,7 @@ TEST(KeptSend, AnotherModelIsRefusedBeforeAnythingIsKept) {
                                       .SendFile(Kept(ToQString(dir.Path() / "xl.syx"),
                                                      QString::fromStdString(unit.PortPath()),
                                                      ToQString(dir.Path() / "kept")));
-    Settle();
+    Settle(unit);
     EXPECT_EQ(outcome.kind, Kind::ModelMismatch) << outcome.message.toStdString();
     EXPECT_TRUE(unit.DumpReceived().empty());
     EXPECT_EQ(unit.Memory(), before);
@@ -348,7 +348,7 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     const DeviceOutcome stopped =
         DeviceWorkflows(cancel, fixtures::MarkedAdvice())
             .SendFile(Kept(ToQString(dir.Path() / "b.syx"), port, ToQString(dir.Path() / "kept")));
-    Settle();
+    Settle(unit);
     ASSERT_EQ(stopped.kind, Kind::Cancelled) << stopped.message.toStdString();
     EXPECT_TRUE(stopped.message.endsWith(QStringLiteral("What the unit held before is kept in ") +
                                          ToQString(dir.Path() / "kept") + u'.'))
@@ -364,7 +364,7 @@ TEST(UnitRestore, AStoppedSendIsPutBackWhole) {
     restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
-    Settle();
+    Settle(unit);
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
     EXPECT_EQ(unit.Memory(), original);
     EXPECT_EQ(fixtures::ReadFile(dir.Path() / "before-restore" / "bank-B.syx"), halfway);
@@ -402,7 +402,7 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome restored =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
-    Settle();
+    Settle(unit);
     ASSERT_EQ(restored.kind, Kind::Done) << restored.message.toStdString();
     EXPECT_EQ(restored.message,
               QStringLiteral("Restored %1 (banks A, C): 2 presets sent. 254 presets were on the "
@@ -426,29 +426,48 @@ TEST(UnitRestore, EachBankFileToItsBankAndOnlyWhatDiffers) {
     restore.keepFolder = ToQString(dir.Path() / "kept-system");
     const DeviceOutcome withSystem =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
-    Settle();
+    Settle(unit);
     ASSERT_EQ(withSystem.kind, Kind::Done) << withSystem.message.toStdString();
     EXPECT_EQ(unit.SystemData(), backupSystem);
     EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept-system" / "system.syx"), unitSystem);
     EXPECT_EQ(Entries(restore.keepFolder), QStringList{QStringLiteral("system.syx")})
         << "the banks were on the unit already";
     EXPECT_EQ(unit.Memory(), expected);
+}
 
-    // A folder without a bank file is no backup to restore.
-    restore.system = false;
+// A folder without a bank file is no backup to restore, nor to compare, told alike before the
+// unit hears anything.
+TEST(UnitRestore, AFolderWithoutABankFileIsNoBackup) {
+    const fixtures::TempDir dir;
+    fake::FakeUnit unit(UnitHolding(3));
+    const std::map<int, Bytes> original = unit.Memory();
     std::filesystem::create_directory(dir.Path() / "empty");
+    ScriptedUiServices services;
+    RestoreRequest restore;
     restore.folder = ToQString(dir.Path() / "empty");
+    restore.reach.port = QString::fromStdString(unit.PortPath());
+    restore.keepFolder = ToQString(dir.Path() / "kept");
+    restore.reach.silence = std::chrono::milliseconds(300);
     const DeviceOutcome nothing =
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(restore);
     EXPECT_EQ(nothing.kind, Kind::CouldNotRead);
     EXPECT_EQ(nothing.message, QStringLiteral("%1 holds no bank of a backup (bank-A.syx to "
                                               "bank-F.syx). Nothing was sent.")
                                    .arg(restore.folder));
+    const CompareOutcome compared =
+        UnitRestore(services, fixtures::MarkedAdvice()).CompareWithUnit(restore);
+    ASSERT_TRUE(compared.failure.has_value());
+    EXPECT_EQ(compared.failure->kind, Kind::CouldNotRead);
+    EXPECT_EQ(compared.failure->message, nothing.message);
+    EXPECT_TRUE(compared.banksRead.empty());
+    Settle(unit);
+    EXPECT_TRUE(unit.Received().empty());
+    EXPECT_EQ(unit.Memory(), original);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "kept"));
 }
 
 // What a restore would change, read from the unit without writing to it: every slot of the
-// folder's banks in bank order, the changed ones marked; a folder of no bank as the restore
-// tells it, before any port.
+// folder's banks in bank order, the changed ones marked.
 TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
     const fixtures::TempDir dir;
     fake::FakeUnit unit(UnitHolding(3));
@@ -477,21 +496,9 @@ TEST(UnitRestore, ComparesEachBankFileWithItsBankAndWritesNothing) {
         if (!row.same)
             changed.push_back(row.number);
     EXPECT_EQ(changed, (std::vector<int>{3, 4}));
-    Settle();
+    Settle(unit);
     EXPECT_TRUE(unit.DumpReceived().empty());
     EXPECT_EQ(unit.Memory(), original);
-
-    std::filesystem::create_directory(dir.Path() / "empty");
-    restore.folder = ToQString(dir.Path() / "empty");
-    const CompareOutcome nothing =
-        UnitRestore(services, fixtures::MarkedAdvice()).CompareWithUnit(restore);
-    ASSERT_TRUE(nothing.failure.has_value());
-    EXPECT_EQ(nothing.failure->kind, Kind::CouldNotRead);
-    EXPECT_EQ(nothing.failure->message,
-              QStringLiteral("%1 holds no bank of a backup (bank-A.syx to bank-F.syx). Nothing "
-                             "was sent.")
-                  .arg(restore.folder));
-    EXPECT_TRUE(nothing.banksRead.empty());
 }
 
 } // namespace

@@ -52,30 +52,18 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
         std::optional<size_t> errorAt;
         Bytes file;
         Kind kind;
-        const char* message;
+        const char* messageHolds; // the counts, slot or model that only the words carry
         Bytes held;
     };
     // clang-format off
     const t_case cases[] = {
-        {"confirmed",   3, true,  {}, kSystemData, Kind::Done,
-         "The system data was sent: the unit confirmed all 4352 messages.", kSystemData},
-        {"no_reply",    3, false, {}, kSystemData, Kind::Timeout,
-         "The unit did not confirm message 1 of 4352 of the system data within 300 ms. 0 "
-         "messages of 4352 were sent before it stopped.", kHeldBefore},
-        {"error_reply", 3, true,  2,  kSystemData, Kind::UnitError,
-         "The unit answered error 05 (understood but not done) to message 3 of 4352 of the "
-         "system data. 2 messages of 4352 were sent before it stopped.", kHeldBefore},
-        {"other_model", 6, true,  {}, kSystemData, Kind::ModelMismatch,
-         "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent.", kHeldBefore},
-        {"a_preset",    3, true,  {}, fake::NumberedPreset("Solo", 5), Kind::NotADump,
-         "The file holds presets, not system data: 1 presets, the first for A005. Send it as a "
-         "preset or bank instead. Nothing was sent.", kHeldBefore},
-        {"a_bank",      3, true,  {}, fake::NumberedBank(2), Kind::NotADump,
-         "The file holds presets, not system data: 128 presets, the first for C000. Send it as "
-         "a preset or bank instead. Nothing was sent.", kHeldBefore},
-        {"short",       3, true,  {}, Bytes(kSystemData.begin(), kSystemData.end() - 6487), Kind::NotADump,
-         "The file is no system dump: It begins as the Axe-Fx II's system data, but holds 127 of "
-         "its 128 slots. Nothing was sent.", kHeldBefore},
+        {"confirmed",   3, true,  {}, kSystemData, Kind::Done,          "all 4352 messages", kSystemData},
+        {"no_reply",    3, false, {}, kSystemData, Kind::Timeout,       "message 1 of 4352", kHeldBefore},
+        {"error_reply", 3, true,  2,  kSystemData, Kind::UnitError,     "message 3 of 4352", kHeldBefore},
+        {"other_model", 6, true,  {}, kSystemData, Kind::ModelMismatch, "Axe-Fx II XL",      kHeldBefore},
+        {"a_preset",    3, true,  {}, fake::NumberedPreset("Solo", 5), Kind::NotADump, "1 presets, the first for A005", kHeldBefore},
+        {"a_bank",      3, true,  {}, fake::NumberedBank(2),           Kind::NotADump, "128 presets, the first for C000", kHeldBefore},
+        {"short",       3, true,  {}, Bytes(kSystemData.begin(), kSystemData.end() - 6487), Kind::NotADump, "holds 127 of its 128 slots", kHeldBefore},
     };
     // clang-format on
     for (const t_case& c : cases) {
@@ -105,7 +93,8 @@ TEST(SystemDataSend, TellsWhatTheUnitConfirmedAndHoldsOnlyThat) {
             held = unit.SystemData();
         }
         EXPECT_EQ(outcome.kind, c.kind);
-        EXPECT_EQ(outcome.message.toStdString(), c.message);
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.messageHolds)))
+            << outcome.message.toStdString();
         EXPECT_EQ(outcome.path, ToQString(file));
         EXPECT_EQ(held, c.held);
         EXPECT_TRUE(services.events.empty()) << "a device workflow never shows anything itself";

@@ -110,6 +110,30 @@ TEST_F(CabSendCase, ACabTheUnitHoldsAlreadyIsNotSentAgain) {
     EXPECT_FALSE(QDir(Q(dir.Path() / "kept")).exists());
 }
 
+// The sentence of a cab sent names the cab and its place, and the folder the cab it replaced is
+// kept in; a scratchpad stores nothing, so nothing is kept.
+TEST_F(CabSendCase, TheCabSentIsToldByNameWithItsPlaceAndTheKeptFolder) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.cabs = fake::HeldCabs(10);
+    fake::FakeUnit unit(behaviour);
+    const Bytes cab = fixtures::MakeCabDumpAt("Hall", {0x7F}, sysex::kModelAxeFx2, 9);
+    const DeviceOutcome toUserCab = Send(unit, cab, sysex::t_cab_place{PlaceKind::UserCab, 6});
+    ASSERT_EQ(toUserCab.kind, DeviceOutcome::Kind::Done) << toUserCab.message.toStdString();
+    EXPECT_EQ(toUserCab.message.toStdString(),
+              "The cab \"Hall\" was sent to user cab 6. What the unit held before is kept in " +
+                  (dir.Path() / "kept").string() + ".");
+    const DeviceOutcome toScratchpad =
+        Send(unit, cab, sysex::t_cab_place{PlaceKind::Scratchpad, 2});
+    ASSERT_EQ(toScratchpad.kind, DeviceOutcome::Kind::Done) << toScratchpad.message.toStdString();
+    EXPECT_EQ(toScratchpad.message.toStdString(), "The cab \"Hall\" was sent to scratchpad 2.");
+    EXPECT_TRUE(toScratchpad.keptIn.isEmpty());
+    unit.Stop();
+    EXPECT_EQ(unit.Cabs().at(6), *sysex::PlaceCab(cab, {PlaceKind::UserCab, 6}));
+    EXPECT_EQ(unit.ScratchpadCab(2), *sysex::PlaceCab(cab, {PlaceKind::Scratchpad, 2}));
+    EXPECT_EQ(fixtures::ReadFile(dir.Path() / "kept" / "cabs" / "cab-006.syx"),
+              behaviour.cabs->at(6));
+}
+
 // What a user cab holds is read by name and nothing sent; a unit that answers its model but
 // gives no cab back is told apart from one that answers nothing.
 TEST_F(CabSendCase, TheCabAUserCabHoldsIsReadByNameWithNothingSent) {

@@ -97,7 +97,7 @@ TEST(UnitCompare, TellsTheSlotsWhoseBytesDifferFromTheUnits) {
     ScriptedUiServices services;
     const CompareOutcome outcome =
         UnitCompare(services, fixtures::MarkedAdvice()).Compare(WithUnitAt(path, unit.PortPath()));
-    std::this_thread::sleep_for(50ms); // what was written reaches the fake
+    EXPECT_TRUE(unit.WaitUntilAllTaken());
     unit.Stop();
 
     ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
@@ -151,7 +151,7 @@ TEST(UnitCompare, ABankFileIsComparedWithTheBankItWouldGoInto) {
     CompareRequest request = WithUnitAt(path, unit.PortPath());
     request.bankIndex = 0;
     const CompareOutcome outcome = UnitCompare(services, fixtures::MarkedAdvice()).Compare(request);
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(unit.WaitUntilAllTaken());
     unit.Stop();
 
     ASSERT_FALSE(outcome.failure) << outcome.failure->message.toStdString();
@@ -243,7 +243,7 @@ TEST(UnitCompare, RefusesWhatItCannotCompare) {
         ScriptedUiServices services;
         const CompareOutcome outcome =
             UnitCompare(services, fixtures::MarkedAdvice()).Compare(request);
-        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(unit.WaitUntilAllTaken());
         unit.Stop();
 
         ASSERT_TRUE(outcome.failure);

@@ -510,9 +510,9 @@ TEST(DeviceFaultTexts, SayHowAWholeSystemDumpWentAndWhatAPresetFileIs) {
     CheckTexts({
         {"sent_all",     texts::SystemSendOutcome(System(SystemSendStop::None, 4352, 4352)),
          "The system data was sent: the unit confirmed all 4352 messages."},
-        {"not_sent",     texts::SystemSendOutcome(System(SystemSendStop::Unreplied, 0, 4352, [](auto& o) { o.timeout = 300ms; })),
+        {"not_sent",     texts::SystemSendOutcome(System(MessageEnd::Unreplied, 0, 4352, [](auto& o) { o.timeout = 300ms; })),
          "The unit did not confirm message 1 of 4352 of the system data within 300 ms. 0 messages of 4352 were sent before it stopped."},
-        {"error_05",     texts::SystemSendOutcome(System(SystemSendStop::UnitError, 2, 4352, [](auto& o) { o.errorCode = 0x05; })),
+        {"error_05",     texts::SystemSendOutcome(System(MessageEnd::UnitError, 2, 4352, [](auto& o) { o.lastMessage.errorCode = 0x05; })),
          "The unit answered error 05 (understood but not done) to message 3 of 4352 of the system data. 2 messages of 4352 were sent before it stopped."},
         {"other_model",  texts::SystemSendOutcome(System(SystemSendStop::OtherModel, 0, 4352, [](auto& o) { o.unitModel = 6; })),
          "The file is for Axe-Fx II, but the unit is Axe-Fx II XL. Nothing was sent."},

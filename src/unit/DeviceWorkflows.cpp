@@ -5,15 +5,10 @@
 #include "SlotComparison.h"
 #include "UnitPort.h"
 #include "device/DeviceMessages.h"
-#include "device/MidiTransport.h"
-#include "device/PortRoad.h"
 #include "device/PresetLayout.h"
 #include "device/ReceiveSession.h"
 #include "device/SendSession.h"
 #include "device/SystemDataSession.h"
-#include "device/UnitDiscovery.h"
-#include "device/alsa/MidiPortList.h"
-#include "device/alsa/SequencerTransport.h"
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
@@ -74,83 +69,6 @@ device::t_session_hooks HooksOf(WorkProgress& services, const QString& line = {}
                                  DeviceFaultTexts::AskingAgain(again)});
     };
     return hooks;
-}
-
-// The port opened, or why not: the unit rule without a name, else the name given.
-struct OpenedPort {
-    std::unique_ptr<device::Transport> transport;
-    std::optional<DeviceOutcome> failure;
-    bool sequencerRoad = false;
-    std::string port; // the sequencer address or the raw node taken
-};
-
-// The chosen port's sequencer address, where the listing knows one.
-std::optional<std::string> SequencerAddressOf(const device::t_port_choice& choice) {
-    if (!choice.sequencer)
-        return std::nullopt;
-    return device::AddressText(*choice.sequencer);
-}
-
-std::optional<device::t_road> RoadOf(const std::string& name, const device::t_port_choice& choice) {
-    return device::ChooseRoad(name, choice.node, SequencerAddressOf(choice),
-                              std::filesystem::exists(device::kSequencerNode));
-}
-
-OpenedPort Refused(Kind kind, const QString& path, const device::t_open_fault& fault,
-                   const DeviceFaultTexts::FaceAdvice& advice) {
-    OpenedPort opened;
-    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault, advice));
-    return opened;
-}
-
-OpenedPort OpenRaw(const std::filesystem::path& node, const QString& path,
-                   const DeviceFaultTexts::FaceAdvice& advice) {
-    device::t_port_open open = device::OpenMidiPort(node);
-    if (open.error != device::PortOpenError::None)
-        return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.fault, advice);
-    OpenedPort opened;
-    opened.transport = std::make_unique<device::MidiTransport>(std::move(open.port));
-    opened.port = node.string();
-    return opened;
-}
-
-OpenedPort OpenSequencer(const std::string& address, const QString& path,
-                         const DeviceFaultTexts::FaceAdvice& advice) {
-    device::t_sequencer_open open = device::OpenSequencerPort(address);
-    if (open.error != device::PortOpenError::None)
-        return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
-                       path, open.fault, advice);
-    OpenedPort opened;
-    opened.transport = std::move(open.port);
-    opened.sequencerRoad = true;
-    opened.port = address;
-    return opened;
-}
-
-OpenedPort OpenPort(const QString& value, const QString& path,
-                    const DeviceFaultTexts::FaceAdvice& advice) {
-    const std::string name = value.toStdString();
-    // A sequencer address needs no listing: the sequencer itself resolves it.
-    if (device::IsSequencerAddress(name))
-        return OpenSequencer(name, path, advice);
-    // A node path is taken as it is; only names need the system's listing.
-    std::vector<device::t_midi_port> ports;
-    if (name.find('/') == std::string::npos)
-        ports = device::ListMidiPorts().ports;
-    const device::t_port_choice choice =
-        name.empty() ? device::ChooseUnitPort(ports) : device::ResolvePort(name, ports);
-    const std::optional<device::t_road> road = RoadOf(name, choice);
-    if (!road) {
-        const QString message =
-            DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent(), advice);
-        OpenedPort opened;
-        opened.failure = Outcome(Kind::NoPort, path, message);
-        return opened;
-    }
-    return road->road == device::Road::Sequencer
-               ? OpenSequencer(road->sequencerAddress, path, advice)
-               : OpenRaw(road->node, path, advice);
 }
 
 Kind KindOf(device::SendResult result) {
@@ -489,7 +407,7 @@ DeviceOutcome DeviceWorkflows::SendFile(const SendRequest& request) {
                            "DeviceWorkflows",
                            "A paced send cannot read back the presets it would overwrite, so "
                            "they could not be kept. Nothing was sent."));
-    OpenedPort opened = OpenPort(request.reach.port, request.file, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
@@ -696,7 +614,7 @@ DeviceOutcome DeviceWorkflows::ReceiveBank(const ReceiveRequest& request) {
     // Asked before the unit is, so that a backup that could never be kept does not wait for one.
     if (std::optional<DeviceOutcome> fault = ReceiveTargetFault(request))
         return *fault;
-    OpenedPort opened = OpenPort(request.reach.port, request.target, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, request.target, m_advice);
     if (opened.failure)
         return *opened.failure;
     std::optional<uint8_t> model;
@@ -709,7 +627,7 @@ UnitPortSession::UnitPortSession(WorkProgress& progress, const DeviceFaultTexts:
 UnitPortSession::~UnitPortSession() = default;
 
 std::optional<DeviceOutcome> UnitPortSession::Open(const QString& port) {
-    OpenedPort opened = OpenPort(port, {}, m_advice);
+    UnitPortOpened opened = OpenUnitPort(port, {}, m_advice);
     if (opened.failure)
         return opened.failure;
     m_transport = std::move(opened.transport);
@@ -732,7 +650,7 @@ DeviceOutcome UnitPortSession::ReceiveBank(const ReceiveRequest& request) {
 }
 
 BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
-    OpenedPort opened = OpenPort(request.reach.port, {}, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, {}, m_advice);
     if (opened.failure) {
         BanksRead read;
         read.failure = opened.failure;
@@ -743,7 +661,7 @@ BanksRead DeviceWorkflows::ReadBanks(const ReadBanksRequest& request) {
 
 ProbeOutcome DeviceWorkflows::Probe(const ProbeRequest& request) {
     ProbeOutcome outcome;
-    OpenedPort opened = OpenPort(request.reach.port, {}, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
@@ -793,7 +711,7 @@ Kind KindOf(device::SystemSendResult result) {
 
 FirmwareOutcome DeviceWorkflows::AskFirmware(const UnitReach& reach) {
     FirmwareOutcome outcome;
-    OpenedPort opened = OpenPort(reach.port, {}, m_advice);
+    UnitPortOpened opened = OpenUnitPort(reach.port, {}, m_advice);
     if (opened.failure) {
         outcome.failure = opened.failure;
         return outcome;
@@ -812,7 +730,7 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     if (plan.refusal)
         return Outcome(Kind::NotADump, request.file,
                        DeviceFaultTexts::SystemSendOutcome(*plan.refusal));
-    OpenedPort opened = OpenPort(request.reach.port, request.file, m_advice);
+    UnitPortOpened opened = OpenUnitPort(request.reach.port, request.file, m_advice);
     if (opened.failure)
         return *opened.failure;
 
@@ -827,10 +745,4 @@ DeviceOutcome DeviceWorkflows::SendSystemData(const SendRequest& request) {
     const Kind kind = KindOf(sent.kind);
     return Outcome(kind, request.file,
                    WithPortAdvice(kind, DeviceFaultTexts::SystemSendOutcome(sent, m_advice)));
-}
-
-UnitPortOpened OpenUnitPort(const QString& port, const QString& path,
-                            const DeviceFaultTexts::FaceAdvice& advice) {
-    OpenedPort opened = OpenPort(port, path, advice);
-    return {std::move(opened.transport), std::move(opened.failure)};
 }

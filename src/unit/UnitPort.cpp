@@ -33,14 +33,14 @@ std::optional<device::t_road> RoadOf(const std::string& name, const device::t_po
 }
 
 UnitPortOpened Refused(Kind kind, const QString& path, const device::t_open_fault& fault,
-                   const DeviceFaultTexts::FaceAdvice& advice) {
+                       const DeviceFaultTexts::FaceAdvice& advice) {
     UnitPortOpened opened;
     opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault, advice));
     return opened;
 }
 
 UnitPortOpened OpenRaw(const std::filesystem::path& node, const QString& path,
-                   const DeviceFaultTexts::FaceAdvice& advice) {
+                       const DeviceFaultTexts::FaceAdvice& advice) {
     device::t_port_open open = device::OpenMidiPort(node);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
@@ -52,7 +52,7 @@ UnitPortOpened OpenRaw(const std::filesystem::path& node, const QString& path,
 }
 
 UnitPortOpened OpenSequencer(const std::string& address, const QString& path,
-                         const DeviceFaultTexts::FaceAdvice& advice) {
+                             const DeviceFaultTexts::FaceAdvice& advice) {
     device::t_sequencer_open open = device::OpenSequencerPort(address);
     if (open.error != device::PortOpenError::None)
         return Refused(open.error == device::PortOpenError::Busy ? Kind::PortBusy : Kind::NoPort,
@@ -90,4 +90,3 @@ UnitPortOpened OpenUnitPort(const QString& value, const QString& path,
                ? OpenSequencer(road->sequencerAddress, path, advice)
                : OpenRaw(road->node, path, advice);
 }
-

@@ -71,8 +71,7 @@ bool SameCabFamily(uint8_t one, uint8_t other) {
 }
 
 CabSession::CabSession(Transport& port, t_cab_options options, t_session_hooks hooks)
-    : m_port(port), m_options(options), m_hooks(std::move(hooks)),
-      m_input(port, WaitStopOf(m_hooks)) {}
+    : m_options(options), m_hooks(std::move(hooks)), m_input(port, WaitStopOf(m_hooks)) {}
 
 t_cab_outcome CabSession::Stopped(CabStop stop) const {
     t_cab_outcome outcome;

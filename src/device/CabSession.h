@@ -103,7 +103,6 @@ private:
     bool Collect(t_cab_outcome& outcome);
     t_cab_outcome SendMessages(std::span<const uint8_t> cab);
 
-    Transport& m_port;
     t_cab_options m_options;
     t_session_hooks m_hooks;
     UnitInput m_input;

@@ -2,7 +2,6 @@
 
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
-#include "DeviceCommandRun.h"
 #include "SharedOptions.h"
 #include "unit/BackupFolders.h"
 #include "unit/UnitBackup.h"

@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
-#include "DeviceCommandRun.h"
 #include "QStringOutput.h"
 #include "QuotedName.h"
 #include "SharedOptions.h"

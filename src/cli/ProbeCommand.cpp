@@ -2,7 +2,6 @@
 
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
-#include "DeviceCommandRun.h"
 #include "InterruptFlag.h"
 #include "QStringOutput.h"
 #include "SharedOptions.h"

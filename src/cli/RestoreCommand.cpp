@@ -3,7 +3,6 @@
 #include "CliPaths.h"
 #include "CliServices.h"
 #include "CommandLineAdvice.h"
-#include "DeviceCommandRun.h"
 #include "SharedOptions.h"
 #include "unit/UnitRestore.h"
 

@@ -10,6 +10,12 @@ using namespace parts;
 
 namespace {
 
+// What a paced send adds when the unit never told its model.
+QString ModelNotChecked() {
+    return QCoreApplication::translate("SendSession", "The unit did not answer the model query "
+                                                      "either, so its model was not checked.");
+}
+
 using parts::Here;
 
 QString Here(const device::t_send_outcome& outcome) {
@@ -48,9 +54,7 @@ QString SendDone(const device::t_send_outcome& outcome) {
                            nullptr, Count(outcome.presetTotal))
                            .arg(Ms(*outcome.pace));
     if (!outcome.unitModel)
-        sentence += u' ' + QCoreApplication::translate("SendSession",
-                                                       "The unit did not answer the model query "
-                                                       "either, so its model was not checked.");
+        sentence += u' ' + ModelNotChecked();
     return sentence;
 }
 
@@ -294,9 +298,7 @@ QString SystemSendDone(const device::t_system_send_outcome& outcome) {
                            nullptr, count)
                            .arg(Ms(*outcome.pace));
     if (!outcome.unitModel)
-        sentence += u' ' + QCoreApplication::translate("SendSession",
-                                                       "The unit did not answer the model query "
-                                                       "either, so its model was not checked.");
+        sentence += u' ' + ModelNotChecked();
     return sentence;
 }
 

@@ -16,10 +16,6 @@ namespace {
 
 using Kind = DeviceOutcome::Kind;
 
-DeviceOutcome Outcome(Kind kind, const QString& path, const QString& message) {
-    return DeviceOutcome::Of(kind, path, message);
-}
-
 // The chosen port's sequencer address, where the listing knows one.
 std::optional<std::string> SequencerAddressOf(const device::t_port_choice& choice) {
     if (!choice.sequencer)
@@ -35,7 +31,7 @@ std::optional<device::t_road> RoadOf(const std::string& name, const device::t_po
 UnitPortOpened Refused(Kind kind, const QString& path, const device::t_open_fault& fault,
                        const DeviceFaultTexts::FaceAdvice& advice) {
     UnitPortOpened opened;
-    opened.failure = Outcome(kind, path, DeviceFaultTexts::OpenFault(fault, advice));
+    opened.failure = DeviceOutcome::Of(kind, path, DeviceFaultTexts::OpenFault(fault, advice));
     return opened;
 }
 
@@ -83,7 +79,7 @@ UnitPortOpened OpenUnitPort(const QString& value, const QString& path,
         const QString message =
             DeviceFaultTexts::NoUsablePort(choice, device::UnitUsbDevicePresent(), advice);
         UnitPortOpened opened;
-        opened.failure = Outcome(Kind::NoPort, path, message);
+        opened.failure = DeviceOutcome::Of(Kind::NoPort, path, message);
         return opened;
     }
     return road->road == device::Road::Sequencer

@@ -14,6 +14,8 @@
 #include "document/WorkflowTexts.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
+#include "files/NativeName.h"
+#include "files/PathEntry.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/OtherDumps.h"
 #include "unit/BackupFolders.h"
@@ -651,25 +653,47 @@ void DeviceCommands::BackUpEverything() {
     if (!port.has_value()) {
         return;
     }
+    const QString root = backupfolders::BackupsRoot();
+    bool cabs = false;
+    if (!ChooserReaches(root)) {
+        if (const std::optional<QString> folder =
+                ChooseBackupFolder(QDir::homePath(), QString(), cabs)) {
+            BackUpInto(*folder, *port, cabs);
+        }
+        return;
+    }
     // The chooser takes only a folder that exists: the one proposed is made for it, and is
     // taken away again below unless the backup filled it (rmdir removes only an empty folder).
     const QString proposed = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
-    QDir().mkpath(proposed);
-    bool cabs = false;
-    const std::optional<QString> folder =
-        ChooseBackupFolder(backupfolders::BackupsRoot(), proposed, cabs);
+    MakeFolders(proposed);
+    const std::optional<QString> folder = ChooseBackupFolder(root, proposed, cabs);
     if (folder.has_value()) {
         BackUpInto(*folder, *port, cabs);
     }
-    QDir().rmdir(proposed);
+    RemoveEmptyFolderAt(proposed);
+}
+
+bool DeviceCommands::ChooserReaches(const QString& root) {
+    if (QtSpells(root))
+        return true;
+    //: %1 is the backups folder.
+    Warn(QCoreApplication::translate("DeviceCommands",
+                                     "Kestrune keeps its backups in %1, but the name of that "
+                                     "folder is no UTF-8 text, and the folder chooser cannot "
+                                     "open it. Choose another folder.")
+             .arg(root));
+    return false;
 }
 
 void DeviceCommands::RestoreBackup() {
     if (DeviceJob::Running()) {
         return;
     }
-    const QString root = backupfolders::BackupsRoot();
-    QDir().mkpath(root);
+    QString root = backupfolders::BackupsRoot();
+    if (ChooserReaches(root))
+        MakeFolders(root);
+    else
+        root = QDir::homePath();
     const std::optional<QString> folder = ChooseFolder(
         QCoreApplication::translate("DeviceCommands", "Restore Backup"), root, {}, OwnerWindow());
     if (!folder.has_value()) {

@@ -161,6 +161,9 @@ private:
     std::optional<bool> ConfirmCabSend(const sysex::t_cab_place& place, const QString& name,
                                        const QString& port);
 
+    // Whether Qt's folder chooser can open the backups folder `root`; when its name is no UTF-8
+    // text it cannot, and the user is told so and chooses elsewhere.
+    static bool ChooserReaches(const QString& root);
     // The folder Back Up Everything... writes into, `proposed` chosen first, and whether it
     // takes every user cab too (a check box of the chooser, off at first); none on Cancel.
     static std::optional<QString> ChooseBackupFolder(const QString& directory,

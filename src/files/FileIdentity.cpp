@@ -1,10 +1,10 @@
 #include "FileIdentity.h"
 
-#include <QFile>
+#include "NativeName.h"
 
 FileIdentity FileIdentity::Of(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(NativeName(path).constData(), &info) != 0)
         return {};
     return Of(info);
 }
@@ -19,7 +19,7 @@ FileIdentity FileIdentity::Of(const struct stat& info) {
 
 bool FileIdentity::IsFileAt(const QString& path) const {
     struct stat info {};
-    return m_known && ::stat(QFile::encodeName(path).constData(), &info) == 0 && Is(info);
+    return m_known && ::stat(NativeName(path).constData(), &info) == 0 && Is(info);
 }
 
 bool FileIdentity::Is(const struct stat& info) const {

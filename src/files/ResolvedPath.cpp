@@ -1,5 +1,7 @@
 #include "ResolvedPath.h"
 
+#include "NativeName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -13,7 +15,7 @@ namespace {
 // The file system's own spelling of an existing path, links and ".." resolved; "" if none.
 QString RealPath(const QString& path) {
     const std::unique_ptr<char, decltype(&std::free)> real(
-        ::realpath(QFile::encodeName(path).constData(), nullptr), &std::free);
+        ::realpath(NativeName(path).constData(), nullptr), &std::free);
     return real ? QFile::decodeName(real.get()) : QString();
 }
 

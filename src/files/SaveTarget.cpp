@@ -1,8 +1,10 @@
 #include "SaveTarget.h"
 
+#include "NativeName.h"
+#include "PathEntry.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -13,14 +15,10 @@ namespace {
 // A save target behind more links than this is taken for a loop of links, as the kernel does.
 constexpr int kMostLinksFollowed = 40;
 
-QByteArray Encoded(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 // What the link holds, as written: relative links stay relative.
 QString LinkContent(const QString& path) {
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(Encoded(path).constData(), target, sizeof target);
+    const ssize_t length = ::readlink(NativeName(path).constData(), target, sizeof target);
     return length <= 0 ? QString() : QFile::decodeName(QByteArray(target, length));
 }
 
@@ -28,11 +26,10 @@ QString LinkContent(const QString& path) {
 // A relative link is read from the link's own folder, as the kernel reads it.
 QString FollowLinks(QString path) {
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-        const QFileInfo entry(path);
-        if (!entry.isSymLink())
+        if (!PathEntry::At(path).link)
             return path;
         const QString target = LinkContent(path);
-        if (QFileInfo(target).isAbsolute()) {
+        if (target.startsWith(u'/')) {
             path = target;
         } else {
             const qsizetype slash = path.lastIndexOf(u'/');
@@ -53,7 +50,7 @@ SaveTarget SaveTarget::LookAt(const QString& path, bool replace) {
     target.m_path = path;
     target.m_writePath = path;
     struct stat entry {};
-    if (!replace || ::lstat(Encoded(path).constData(), &entry) != 0)
+    if (!replace || ::lstat(NativeName(path).constData(), &entry) != 0)
         return target;
     target.m_taken = true;
     target.m_entry = FileIdentity::Of(entry);
@@ -64,15 +61,17 @@ SaveTarget SaveTarget::LookAt(const QString& path, bool replace) {
         return target;
     }
     target.m_writePath = end;
-    const QFileInfo info(end);
-    target.m_folder = info.isDir();
-    target.m_intoDevice = info.exists() && !info.isFile() && !info.isDir();
+    // Looked at by its bytes: QFileInfo would look at another folder for a name that is no text.
+    struct stat followed {};
+    const bool present = ::stat(NativeName(end).constData(), &followed) == 0;
+    target.m_folder = present && S_ISDIR(followed.st_mode);
+    target.m_intoDevice = present && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode);
     return target;
 }
 
 bool SaveTarget::StandsAsBefore() const {
     struct stat entry {};
-    const bool present = ::lstat(Encoded(m_path).constData(), &entry) == 0;
+    const bool present = ::lstat(NativeName(m_path).constData(), &entry) == 0;
     if (!m_taken)
         return !present;
     return present && m_entry.Is(entry) && FileIdentity::Of(m_path) == m_file;

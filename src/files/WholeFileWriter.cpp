@@ -1,6 +1,7 @@
 #include "WholeFileWriter.h"
 
 #include "FileDescriptorDevice.h"
+#include "NativeName.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -203,7 +204,7 @@ FileWriteResult WriteThroughTemporary(FileContentIo& io, const QByteArray& targe
 bool MayTakeName(const QString& path, const FileIdentity& neverOver) {
     struct stat entry {};
     // What cannot be looked at is left to the creation, which says why it fails.
-    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+    if (::lstat(NativeName(path).constData(), &entry) != 0)
         return true;
     if (S_ISDIR(entry.st_mode))
         return false;
@@ -215,7 +216,7 @@ bool MayTakeName(const QString& path, const FileIdentity& neverOver) {
 // A FIFO that no program reads would block the open for good, and the window with it: the open
 // does not wait, and fails when nobody reads. Writing then blocks as any write does.
 bool OpenDeviceForWriting(QFile& device, QString& reason) {
-    const int fd = ::open(QFile::encodeName(device.fileName()).constData(),
+    const int fd = ::open(NativeName(device.fileName()).constData(),
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
@@ -239,9 +240,9 @@ FileWriteResult WholeFileWriter::ReplaceAtomically(const QString& path,
                                                    Existing existing) const {
     struct stat replaced {};
     const bool replacing = existing == Existing::Replace &&
-                           ::stat(QFile::encodeName(path).constData(), &replaced) == 0 &&
+                           ::stat(NativeName(path).constData(), &replaced) == 0 &&
                            S_ISREG(replaced.st_mode);
-    return WriteThroughTemporary(m_io, QFile::encodeName(path), bytes, existing, true,
+    return WriteThroughTemporary(m_io, NativeName(path), bytes, existing, true,
                                  replacing ? &replaced : nullptr, m_stopRequested);
 }
 
@@ -249,13 +250,7 @@ FileWriteResult WholeFileWriter::WriteNewFile(const QString& path, std::span<con
                                               const FileIdentity& neverOver) const {
     if (!MayTakeName(path, neverOver))
         return NotCreated(KeptFile());
-    return WriteThroughTemporary(m_io, QFile::encodeName(path), bytes, Existing::Replace, false,
-                                 nullptr, m_stopRequested);
-}
-
-FileWriteResult WholeFileWriter::WriteNewNamedFile(const QByteArray& path,
-                                                   std::span<const uint8_t> bytes) const {
-    return WriteThroughTemporary(m_io, path, bytes, Existing::NeverReplace, true, nullptr,
+    return WriteThroughTemporary(m_io, NativeName(path), bytes, Existing::Replace, false, nullptr,
                                  m_stopRequested);
 }
 

@@ -55,10 +55,6 @@ public:
     FileWriteResult WriteNewFile(const QString& path, std::span<const uint8_t> bytes,
                                  const FileIdentity& neverOver) const;
 
-    // As ReplaceAtomically never replacing, for a file named by the bytes the system knows it by:
-    // a folder whose name is no UTF-8 text cannot pass through a QString unchanged.
-    FileWriteResult WriteNewNamedFile(const QByteArray& path, std::span<const uint8_t> bytes) const;
-
     // Writes into an existing device or FIFO, which is neither replaced nor removed.
     FileWriteResult WriteIntoDevice(const QString& path, std::span<const uint8_t> bytes) const;
 

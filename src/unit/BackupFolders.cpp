@@ -1,6 +1,8 @@
 #include "BackupFolders.h"
 
 #include "files/FileContentIo.h"
+#include "files/NativeName.h"
+#include "files/PathEntry.h"
 #include "files/WholeFileWriter.h"
 #include "sysex/DumpFormat.h"
 
@@ -8,32 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace backupfolders {
 
 namespace {
 
-// The data home's bytes as the system gives them: $XDG_DATA_HOME when absolute, else
-// $HOME/.local/share.
-QByteArray DataHomeBytes() {
-    const QByteArray given = qgetenv("XDG_DATA_HOME");
-    if (given.startsWith('/'))
-        return given;
-    return qgetenv("HOME") + QByteArrayLiteral("/.local/share");
-}
-
-// The backups root's bytes, its data home's trailing separator dropped as QDir drops it.
+// The backups root's bytes, the data home named by its own bytes.
 QByteArray RootBytes() {
-    QByteArray data = DataHomeBytes();
-    while (data.endsWith('/'))
-        data.chop(1);
-    return data + QByteArrayLiteral("/kestrune/backups");
+    return DataHomeBytes() + QByteArrayLiteral("/kestrune/backups");
 }
 
 QString FolderNotMade(const QString& folder) {
@@ -42,64 +32,35 @@ QString FolderNotMade(const QString& folder) {
         .arg(folder);
 }
 
-// Makes each missing folder on the way to `path`, as mkdir -p does, and notes those it made
-// (outermost first) in `made`; the error that stopped it, or 0 once `path` is a folder.
-int MakeFolders(const QByteArray& path, std::vector<QByteArray>& made) {
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray level = slash < 0 ? path : path.left(slash);
-        struct stat entry {};
-        // A level there already is only looked at: mkdir may refuse it for want of a right.
-        if (::stat(level.constData(), &entry) != 0) {
-            if (::mkdir(level.constData(), 0777) == 0)
-                made.push_back(level);
-            else if (errno != EEXIST)
-                return errno;
-        }
-        if (slash < 0)
-            break;
-    }
-    struct stat folder {};
-    if (::stat(path.constData(), &folder) != 0)
-        return errno;
-    return S_ISDIR(folder.st_mode) ? 0 : ENOTDIR;
-}
-
-// The folders MakeFolders made, removed again innermost first (each only while it is empty).
-void RemoveMadeFolders(const std::vector<QByteArray>& made) {
-    for (auto level = made.rbegin(); level != made.rend(); ++level)
-        ::rmdir(level->constData());
-}
-
 // Writes each file (a name inside `folder`, its bytes) never over a name taken, all or none: the
 // folders made on the way are removed again with the files on a failure. Why, otherwise.
 std::optional<QString>
 KeepFiles(const QString& folder,
           const std::vector<std::pair<QString, std::span<const uint8_t>>>& files) {
     std::vector<QByteArray> made;
-    std::vector<QByteArray> written;
+    QStringList written;
     const auto undo = [&] {
-        for (const QByteArray& file : written)
-            ::unlink(file.constData());
+        for (const QString& file : written)
+            RemoveFile(file);
         RemoveMadeFolders(made);
     };
     FileContentIo io;
     const WholeFileWriter writer(io);
     for (const auto& [name, bytes] : files) {
         const QString path = QDir(folder).filePath(name);
-        const QByteArray pathBytes = PathBytes(path);
-        const qsizetype slash = pathBytes.lastIndexOf('/');
-        if (slash > 0 && MakeFolders(pathBytes.left(slash), made) != 0) {
+        if (MakeFolders(NativeName(QFileInfo(path).path()), made) != 0) {
             undo();
             return FolderNotMade(QFileInfo(path).path());
         }
-        const FileWriteResult result = writer.WriteNewNamedFile(pathBytes, bytes);
+        const FileWriteResult result =
+            writer.ReplaceAtomically(path, bytes, WholeFileWriter::Existing::NeverReplace);
         if (!result.IsWritten()) {
             undo();
             //: %1 is a file, %2 why it could not be written.
             return QCoreApplication::translate("BackupFolders", "%1 could not be written: %2")
                 .arg(path, result.reason);
         }
-        written.push_back(pathBytes);
+        written.append(path);
     }
     return std::nullopt;
 }
@@ -110,25 +71,8 @@ QString BackupsRoot() {
     return QFile::decodeName(RootBytes());
 }
 
-QByteArray PathBytes(const QString& path) {
-    const QString root = BackupsRoot();
-    if (path == root || (path.startsWith(root) && path.at(root.size()) == u'/'))
-        return RootBytes() + QFile::encodeName(path.mid(root.size()));
-    return QFile::encodeName(path);
-}
-
-std::optional<QString> TextNameProblem(const QString& path) {
-    if (PathBytes(path) == QFile::encodeName(path))
-        return std::nullopt;
-    //: %1 is the data folder's name as far as it can be shown.
-    return QCoreApplication::translate("BackupFolders",
-                                       "the data folder %1 has a name that is no UTF-8 text, so "
-                                       "Kestrune cannot name it; point XDG_DATA_HOME elsewhere")
-        .arg(QFile::decodeName(DataHomeBytes()));
-}
-
 QUrl LocalFileUrl(const QString& path) {
-    const QByteArray bytes = PathBytes(path);
+    const QByteArray bytes = NativeName(path);
     if (!bytes.startsWith('/'))
         return QUrl::fromLocalFile(path);
     return QUrl::fromEncoded(QByteArrayLiteral("file://") + bytes.toPercentEncoding("/"),
@@ -170,10 +114,7 @@ QString NewBackupFolder(const QDateTime& when) {
     const QString name = when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QDir root(BackupsRoot());
     // Taken, even by a dangling link: looked at by the bytes the folder will be made by.
-    const auto taken = [](const QString& folder) {
-        struct stat entry {};
-        return ::lstat(PathBytes(folder).constData(), &entry) == 0;
-    };
+    const auto taken = [](const QString& folder) { return PathEntry::At(folder).present; };
     QString folder = root.filePath(name);
     for (int count = 2; taken(folder); ++count)
         folder = root.filePath(name + u'-' + QString::number(count));
@@ -199,7 +140,7 @@ std::optional<QString> KeepFile(const QString& folder, const QString& name,
 }
 
 void RemoveEmptyFolder(const QString& folder) {
-    ::rmdir(PathBytes(folder).constData());
+    RemoveEmptyFolderAt(folder);
 }
 
 } // namespace backupfolders

@@ -19,19 +19,7 @@ namespace backupfolders {
 // one is invalid by the XDG rule and ignored for $HOME/.local/share).
 QString BackupsRoot();
 
-// The bytes the system names `path` by. The data home's name is used byte for byte as the
-// system gives it: a path under the backups root is named by the root's own bytes, which a
-// QString may not hold (bytes that are no UTF-8 come back as U+FFFD, the name of another folder);
-// any other path as Qt encodes it. Every folder and file made under the root is made through
-// this, and the QString paths only show it.
-QByteArray PathBytes(const QString& path);
-
-// Why `path` is not named by its text alone (PathBytes differs from what Qt would encode), so
-// that Qt's file classes given it would reach another folder; worded for the user. None when
-// they reach the folder it names.
-std::optional<QString> TextNameProblem(const QString& path);
-
-// A file URL of `path` from the bytes PathBytes gives, each byte that is no UTF-8 text
+// A file URL of `path` from the bytes NativeName gives, each byte that is no UTF-8 text
 // percent-encoded as it is, for a file manager to reach the folder itself: QUrl::fromLocalFile
 // would mend such a name.
 QUrl LocalFileUrl(const QString& path);

@@ -13,14 +13,14 @@
 #include "files/FileContentIo.h"
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
+#include "files/NativeName.h"
+#include "files/PathEntry.h"
 #include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
 #include "sysex/ModelConversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -134,24 +134,20 @@ Kind KindOf(device::ReceiveResult result) {
     return Kind::PortGone;
 }
 
-bool Taken(const QFileInfo& entry) {
-    return entry.exists() || entry.isSymLink();
-}
-
 // Why the backup could not be written into its folder, looked at before the unit is asked: none
 // when the folder is there and this user may create a file in it.
 std::optional<QString> FolderProblem(const SaveTarget& target) {
     if (target.IntoDevice())
         return std::nullopt;
     const QString folder = QFileInfo(target.WritePath()).absolutePath();
-    const QFileInfo info(folder);
-    if (!info.exists())
+    const PathEntry info = PathEntry::At(folder);
+    if (!info.present)
         //: %1 is a folder.
         return QCoreApplication::translate("DeviceWorkflows", "there is no folder %1").arg(folder);
-    if (!info.isDir())
+    if (!info.folder)
         //: %1 is a path.
         return QCoreApplication::translate("DeviceWorkflows", "%1 is not a folder").arg(folder);
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+    if (::access(NativeName(folder).constData(), W_OK | X_OK) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return std::nullopt;
 }
@@ -525,14 +521,14 @@ namespace {
 // Why a receive's file could never be written, asked before the unit is; none when it can.
 std::optional<DeviceOutcome> ReceiveTargetFault(const ReceiveRequest& request) {
     const QString& path = request.target;
-    const QFileInfo before(path);
-    if (before.isDir())
+    const PathEntry before = PathEntry::At(path);
+    if (before.folder)
         return Outcome(
             Kind::CouldNotWrite, path,
             QCoreApplication::translate("DeviceWorkflows",
                                         "Could not write %1: it is a folder. Nothing was received.")
                 .arg(path));
-    if (Taken(before) && !request.replaceExisting)
+    if (before.present && !request.replaceExisting)
         return Outcome(Kind::TargetExists, path,
                        QCoreApplication::translate(
                            "DeviceWorkflows", "%1 already exists; nothing was received or written.")
@@ -595,7 +591,7 @@ DeviceOutcome ReceiveOn(device::Transport& transport, const ReceiveRequest& requ
                       .arg(path);
         return outcome;
     }
-    if (!target.Taken() && Taken(QFileInfo(path))) {
+    if (!target.Taken() && PathEntry::At(path).present) {
         outcome.kind = Kind::TargetExists;
         outcome.message = AlreadyExists(path);
         return outcome;

@@ -7,13 +7,13 @@
 #include "device/FirmwareQuery.h"
 #include "files/DumpFile.h"
 #include "files/FileSystemPath.h"
+#include "files/PathEntry.h"
 #include "files/SaveTarget.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -56,10 +56,10 @@ public:
         if (m_kept)
             return;
         for (const QString& file : m_files)
-            QFile::remove(file);
-        QDir(m_folder).rmdir(QStringLiteral("cabs")); // untranslated: the cabs' folder
+            RemoveFile(file);
+        RemoveEmptyFolderAt(QDir(m_folder).filePath(QStringLiteral("cabs"))); // untranslated
         if (m_madeFolder)
-            QDir().rmdir(m_folder);
+            RemoveEmptyFolderAt(m_folder);
     }
     QString Add(const QString& name) {
         m_files.append(QDir(m_folder).filePath(name));
@@ -174,18 +174,17 @@ std::optional<DeviceOutcome> AskFirmware(UnitPortSession& unit, const BackupRequ
 
 // A backup folder that holds anything would mix two backups: refused before the unit is asked.
 std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
-    const QFileInfo info(folder);
+    const PathEntry entry = PathEntry::At(folder);
     made = false;
-    if (info.exists() && !info.isDir())
+    if (entry.present && !entry.folder)
         return DeviceOutcome::Of(
             Kind::CouldNotWrite, folder,
             QCoreApplication::translate("UnitBackup",
                                         "Could not back up into %1: it is not a folder. Nothing "
                                         "was asked of the unit.")
                 .arg(folder));
-    if (info.isDir()) {
-        if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                  QDir::NoDotAndDotDot))
+    if (entry.folder) {
+        if (!NamesInFolder(folder).isEmpty())
             return DeviceOutcome::Of(
                 Kind::TargetExists, folder,
                 QCoreApplication::translate("UnitBackup",
@@ -194,7 +193,7 @@ std::optional<DeviceOutcome> RefusedFolder(const QString& folder, bool& made) {
                     .arg(folder));
         return std::nullopt;
     }
-    if (!QDir().mkpath(folder))
+    if (MakeFolders(folder) != 0)
         return DeviceOutcome::Of(
             Kind::CouldNotWrite, folder,
             QCoreApplication::translate("UnitBackup",
@@ -232,15 +231,6 @@ std::optional<DeviceOutcome> BackUpCabs(WholeBackupProgress& progress,
 } // namespace
 
 DeviceOutcome UnitBackup::BackUpEverything(const BackupRequest& request) {
-    // The backup writes and reads back through Qt's file classes, which cannot name a data home
-    // whose name is no UTF-8 text: refused, never made under a mended name.
-    if (const std::optional<QString> unnamed = backupfolders::TextNameProblem(request.folder))
-        //: %1 is the folder, %2 why it cannot be named.
-        return DeviceOutcome::Of(
-            Kind::CouldNotWrite, request.folder,
-            QCoreApplication::translate("UnitBackup", "Could not back up into %1: %2. Nothing was "
-                                                      "asked of the unit.")
-                .arg(request.folder, *unnamed));
     bool madeFolder = false;
     if (std::optional<DeviceOutcome> refused = RefusedFolder(request.folder, madeFolder))
         return *refused;

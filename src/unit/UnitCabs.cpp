@@ -9,6 +9,7 @@
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileSystemPath.h"
+#include "files/PathEntry.h"
 #include "files/RegularFileReader.h"
 #include "files/SaveTarget.h"
 #include "sysex/OtherDumps.h"
@@ -362,11 +363,12 @@ QString UnitCabs::CabFileName(int cab) {
 
 std::vector<int> UnitCabs::CabsIn(const QString& folder) {
     std::vector<int> cabs;
-    const QDir dir(QDir(folder).filePath(kCabsFolder));
     // untranslated: the names backup gives
     static const QRegularExpression name(QStringLiteral("^cab-(\\d{3,4})\\.syx$"));
-    for (const QString& entry :
-         dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+    const QString cabsFolder = QDir(folder).filePath(kCabsFolder);
+    for (const QString& entry : NamesInFolder(cabsFolder)) {
+        if (PathEntry::At(QDir(cabsFolder).filePath(entry)).folder)
+            continue;
         const QRegularExpressionMatch match = name.match(entry);
         if (match.hasMatch() && match.captured(1).toInt() >= 1)
             cabs.push_back(match.captured(1).toInt());
@@ -434,27 +436,28 @@ DeviceOutcome UnitCabs::SendCab(const CabSendRequest& request) {
 
 DeviceOutcome UnitCabs::ReceiveCab(const CabReceiveRequest& request) {
     const QString& path = request.target;
-    const QFileInfo before(path);
-    if (before.isDir())
+    const PathEntry before = PathEntry::At(path);
+    if (before.folder)
         return DeviceOutcome::Of(
             Kind::CouldNotWrite, path,
             QCoreApplication::translate("DeviceWorkflows",
                                         "Could not write %1: it is a folder. Nothing was received.")
                 .arg(path));
-    if ((before.exists() || before.isSymLink()) && !request.replaceExisting)
+    if (before.present && !request.replaceExisting)
         return DeviceOutcome::Of(
             Kind::TargetExists, path,
             QCoreApplication::translate("DeviceWorkflows",
                                         "%1 already exists; nothing was received or written.")
                 .arg(path));
-    if (!QFileInfo(before.absolutePath()).isDir())
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!PathEntry::At(folder).folder)
         //: %1 is the file, %2 why it cannot be written.
         return DeviceOutcome::Of(
             Kind::CouldNotWrite, path,
             QCoreApplication::translate("DeviceWorkflows",
                                         "Could not write %1: %2. Nothing was received.")
                 .arg(path, QCoreApplication::translate("DeviceWorkflows", "there is no folder %1")
-                               .arg(before.absolutePath())));
+                               .arg(folder)));
     UnitPortOpened opened = OpenUnitPort(request.reach.port, path, m_advice);
     if (opened.failure)
         return *opened.failure;
@@ -512,7 +515,7 @@ DeviceOutcome UnitCabs::BackUpCabs(const QString& folder, const UnitReach& reach
     if (!model.Done())
         return ReceiveFailure(model, folder);
     const int count = sysex::UserCabCount(*model.unitModel);
-    if (!QDir().mkpath(QDir(folder).filePath(kCabsFolder)))
+    if (MakeFolders(QDir(folder).filePath(kCabsFolder)) != 0)
         return DeviceOutcome::Of(
             Kind::CouldNotWrite, folder,
             QCoreApplication::translate("BackupFolders", "the folder %1 could not be made")

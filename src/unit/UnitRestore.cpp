@@ -3,12 +3,12 @@
 #include "BackupFolders.h"
 #include "DeviceFaultTexts.h"
 #include "UnitCabs.h"
+#include "files/PathEntry.h"
 #include "sysex/DumpFormat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 #include <vector>
 
@@ -30,8 +30,7 @@ const QString kSystemFileName = QStringLiteral("system.syx");
 // is missing, or it is no system dump the unit takes.
 std::optional<DeviceOutcome> SystemFileFault(const QString& folder) {
     const QString file = QDir(folder).filePath(kSystemFileName);
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
+    if (!PathEntry::At(file).present)
         //: %1 is a folder.
         return DeviceOutcome::Of(
             Kind::CouldNotRead, folder,
@@ -83,8 +82,7 @@ DeviceOutcome RestoreCabsOf(WorkProgress& progress, const DeviceFaultTexts::Face
 std::vector<int> UnitRestore::BanksIn(const QString& folder) {
     std::vector<int> banks;
     for (int bank = 0; bank < sysex::kMostBanks; ++bank) {
-        const QFileInfo file(QDir(folder).filePath(backupfolders::BankFileName(bank)));
-        if (file.exists() || file.isSymLink())
+        if (PathEntry::At(QDir(folder).filePath(backupfolders::BankFileName(bank))).present)
             banks.push_back(bank);
     }
     return banks;
@@ -93,7 +91,7 @@ std::vector<int> UnitRestore::BanksIn(const QString& folder) {
 std::optional<DeviceOutcome> UnitRestore::FolderFault(const RestoreRequest& request,
                                                       const std::vector<int>& banks) {
     const QString& folder = request.folder;
-    if (!QFileInfo(folder).isDir())
+    if (!PathEntry::At(folder).folder)
         //: %1 is a path.
         return DeviceOutcome::Of(
             Kind::CouldNotRead, folder,
@@ -339,25 +337,11 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             }
             folder = made.folder;
         }
-        // The receive writes through Qt's file classes, which cannot name a data home whose name
-        // is no UTF-8 text: refused, never written into a folder of a mended name.
-        if (const std::optional<QString> unnamed = backupfolders::TextNameProblem(folder)) {
-            if (keepFolder.isEmpty())
-                backupfolders::RemoveEmptyFolder(folder);
-            DeviceOutcome failed = DeviceOutcome::Of(
-                Kind::CouldNotWrite, request.folder,
-                QCoreApplication::translate("UnitRestore",
-                                            "The unit's system data could not be kept: %1. "
-                                            "The system data was not sent.")
-                    .arg(*unnamed));
-            failed.keepingFailed = true;
-            return failed;
-        }
         ReceiveRequest keep;
         keep.target = QDir(folder).filePath(kSystemFileName);
         keep.reach = request.reach;
         if (!keepFolder.isEmpty())
-            QDir().mkpath(keepFolder); // the caller's folder, made when missing
+            MakeFolders(keepFolder); // the caller's folder, made when missing
         DeviceOutcome kept = workflows.ReceiveBank(keep);
         if (!kept.Succeeded()) {
             backupfolders::RemoveEmptyFolder(folder); // only when nothing else was kept in it

@@ -35,6 +35,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -182,6 +184,36 @@ TEST_F(BackupRestoreMenuTest, BackUpEverythingWritesEachBankAndTheSystemDataAsTh
     EXPECT_EQ(question, told + "\n\nOpen " + folder + " in the file manager?");
     EXPECT_EQ(opened, QStringList{folder});
     EXPECT_FALSE(DeviceJob::Running());
+}
+
+// A data home named with a byte that is no UTF-8 text is out of the folder chooser's reach: the
+// user is told so, chooses another folder, and the backup lands there; nothing is made in the
+// data home, and no folder of the mended name (U+FFFD) appears beside it.
+TEST_F(BackupRestoreMenuTest, ADataHomeNamedByNoTextIsToldAndTheBackupGoesWhereChosen) {
+    const fs::path named = temp.Path() / "nu\xE9";
+    ASSERT_EQ(::mkdir(named.c_str(), 0777), 0);
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(named.string()));
+    const fs::path chosen = temp.Path() / "chosen";
+    fs::create_directory(chosen);
+    StartWith(Holding());
+    QString warning;
+    QString directory;
+    QString question;
+    const auto answerer = Answering({ReadWarning(warning), ChooseFolder(chosen, &directory),
+                                     Answer(question, QMessageBox::No)});
+    Trigger("actionBackUpEverything");
+    ASSERT_TRUE(answerer->Done());
+
+    EXPECT_TRUE(warning.contains(backupfolders::BackupsRoot())) << warning.toStdString();
+    EXPECT_EQ(directory, QDir::homePath());
+    EXPECT_EQ(Entries(ToQString(chosen)),
+              QStringList({"bank-A.syx", "bank-B.syx", "bank-C.syx", "system.syx", "unit.txt"}));
+    EXPECT_EQ(fixtures::ReadFile(chosen / "bank-B.syx"), unit->HeldBank(1));
+    EXPECT_TRUE(fs::is_empty(named));
+    std::set<std::string> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path()))
+        beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"chosen", "nu\xE9"}));
 }
 
 TEST_F(BackupRestoreMenuTest, CancelDuringTheBackupLeavesNoFolder) {

@@ -200,9 +200,9 @@ TEST_F(NoTextDataHome, AKeptCabSendKeepsInsideTheNamedFolder) {
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"cab.syx", kNoTextName}));
 }
 
-// A restore: each bank's keeping lands in the one folder inside the named one; the system data,
-// which is received through Qt's file classes, is refused before it is sent, the unit's own left.
-TEST_F(NoTextDataHome, ARestoreKeepsItsBanksInsideAndRefusesTheSystemData) {
+// A restore: what each bank and the system data overwrite lands in the one folder inside the
+// named one, and the backup's banks and system data are what the unit holds at the end.
+TEST_F(NoTextDataHome, ARestoreKeepsItsBanksAndSystemDataInside) {
     const Bytes backupSystem = fake::MadeUpSystemData();
     std::vector<Bytes> unitSlots = fake::PresetsOf(backupSystem);
     unitSlots[7] = fake::NumberedPreset("Changed", 384 + 7);
@@ -228,18 +228,47 @@ TEST_F(NoTextDataHome, ARestoreKeepsItsBanksInsideAndRefusesTheSystemData) {
         UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(request);
     unit.Stop();
 
-    EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("XDG_DATA_HOME")))
-        << outcome.message.toStdString();
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
     EXPECT_EQ(unit.HeldBank(0), fileA);
     EXPECT_EQ(unit.HeldBank(1), fileB);
-    EXPECT_EQ(unit.SystemData(), behaviour.systemData);
+    EXPECT_EQ(unit.SystemData(), backupSystem);
     const fs::path kept = OnlyKeptFolder();
-    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx", "bank-B.syx"}));
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx", "bank-B.syx", "system.syx"}));
     EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
     EXPECT_EQ(fixtures::ReadFile(kept / "bank-B.syx"), bankB);
+    EXPECT_EQ(fixtures::ReadFile(kept / "system.syx"), behaviour.systemData);
     EXPECT_EQ(outcome.keptIn, QFile::decodeName(Encoded(kept)));
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"backup", kNoTextName}));
+}
+
+// A backup that stands under the named folder is found there by the name Kestrune shows for it,
+// and restored from there: the unit holds its banks and system data at the end.
+TEST_F(NoTextDataHome, ABackupInsideIsRestoredFromThere) {
+    const Bytes backupSystem = fake::MadeUpSystemData();
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    fake::FakeUnit unit(behaviour);
+    const fs::path backup = backups / "2026-12-17-161302";
+    fs::create_directories(backup);
+    const Bytes fileB = fake::NumberedBank(1);
+    fixtures::WriteFile(backup / "bank-B.syx", fileB);
+    fixtures::WriteFile(backup / "system.syx", backupSystem);
+    ScriptedUiServices services;
+    RestoreRequest request;
+    request.folder = backupfolders::BackupsRoot() + QStringLiteral("/2026-12-17-161302");
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.system = true;
+    request.keepOverwritten = false;
+    request.reach.silence = std::chrono::milliseconds(300);
+    const DeviceOutcome outcome =
+        UnitRestore(services, fixtures::MarkedAdvice()).RestoreBanks(request);
+    unit.Stop();
+
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.message.toStdString();
+    EXPECT_EQ(unit.HeldBank(1), fileB);
+    EXPECT_EQ(unit.SystemData(), backupSystem);
+    EXPECT_EQ(NamesIn(backups), (std::set<std::string>{"2026-12-17-161302"}));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{kNoTextName}));
 }
 
 // The folder offered to the file manager is reached by its own bytes, not by the mended name.
@@ -252,25 +281,66 @@ TEST_F(NoTextDataHome, AFolderIsOfferedByItsOwnBytes) {
               QUrl::fromLocalFile(ToQString(dir.Path() / "other")));
 }
 
-// A whole backup into a folder proposed under it is refused before the unit is asked, with
-// nothing made under the mended name: its files are written through Qt's file classes.
-TEST_F(NoTextDataHome, AWholeBackupIsRefusedBeforeTheUnit) {
+// A whole backup into the folder proposed under it: every bank, the system data, the cabs and
+// the record land inside the named folder, byte for byte what the unit holds.
+TEST_F(NoTextDataHome, AWholeBackupLandsInsideTheNamedFolder) {
     fake::FakeUnitBehaviour behaviour;
     behaviour.memory = fake::MadeUpMemory(3);
+    behaviour.systemData = fake::MadeUpSystemData();
+    behaviour.cabs = fake::HeldCabs(100);
     fake::FakeUnit unit(behaviour);
     ScriptedUiServices services;
     BackupRequest request;
     request.folder = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
     request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.silence = std::chrono::milliseconds(300);
+    request.cabs = true;
     const DeviceOutcome outcome =
         UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);
     unit.Stop();
 
-    EXPECT_EQ(outcome.kind, Kind::CouldNotWrite) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("XDG_DATA_HOME")))
+    ASSERT_EQ(outcome.kind, Kind::Done) << outcome.message.toStdString();
+    const fs::path kept = OnlyKeptFolder();
+    EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx", "bank-B.syx", "bank-C.syx",
+                                                    "cabs", "system.syx", "unit.txt"}));
+    for (int bank = 0; bank < 3; ++bank)
+        EXPECT_EQ(fixtures::ReadFile(kept / backupfolders::BankFileName(bank).toStdString()),
+                  unit.HeldBank(bank))
+            << bank;
+    EXPECT_EQ(fixtures::ReadFile(kept / "system.syx"), unit.SystemData());
+    EXPECT_EQ(NamesIn(kept / "cabs").size(), 100u);
+    EXPECT_EQ(fixtures::ReadFile(kept / "cabs" / "cab-042.syx"), unit.Cabs().at(42));
+    const Bytes record = fixtures::ReadFile(kept / "unit.txt");
+    EXPECT_NE(std::string(record.begin(), record.end()).find("model: Axe-Fx II\n"),
+              std::string::npos);
+    EXPECT_EQ(outcome.path, ShownName(kept));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{kNoTextName}));
+}
+
+// A whole backup that fails at its last part leaves nothing of itself inside the named folder,
+// nor anything under the mended name.
+TEST_F(NoTextDataHome, AFailedBackupLeavesNothingInside) {
+    fake::FakeUnitBehaviour behaviour;
+    behaviour.memory = fake::MadeUpMemory(3);
+    behaviour.systemData = fake::MadeUpSystemData();
+    behaviour.cabs = fake::HeldCabs(100);
+    behaviour.cabRequestsIgnored = true;
+    fake::FakeUnit unit(behaviour);
+    ScriptedUiServices services;
+    BackupRequest request;
+    request.folder = backupfolders::NewBackupFolder(QDateTime::currentDateTime());
+    request.reach.port = QString::fromStdString(unit.PortPath());
+    request.reach.timeout = std::chrono::milliseconds(500);
+    request.reach.silence = std::chrono::milliseconds(300);
+    request.cabs = true;
+    const DeviceOutcome outcome =
+        UnitBackup(services, fixtures::MarkedAdvice()).BackUpEverything(request);
+    unit.Stop();
+
+    EXPECT_FALSE(outcome.Succeeded()) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("user cabs")))
         << outcome.message.toStdString();
-    EXPECT_TRUE(unit.Received().empty());
-    EXPECT_TRUE(fs::is_empty(named));
+    EXPECT_TRUE(fs::is_empty(backups));
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{kNoTextName}));
 }
 

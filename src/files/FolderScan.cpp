@@ -1,13 +1,13 @@
 #include "FolderScan.h"
 
 #include "DumpFile.h"
+#include "NativeName.h"
 #include "NaturalNameOrder.h"
 #include "sysex/DumpFormat.h"
 #include "sysex/OtherDumps.h"
 #include "sysex/SystemDump.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString NameNotText() {
-    return QCoreApplication::translate("FolderScan",
-                                       "its name is not valid text in the system's encoding");
-}
 
 // The last four bytes are ".syx", with only the letters A-Z taken without case.
 bool EndsWithSyx(const QByteArray& name) {
@@ -156,7 +151,7 @@ bool FolderScan::Run(const QString& folder, ScannedPresets& presets,
                      std::vector<SkippedEntry>& skipped) {
     m_presets = &presets;
     m_skipped = &skipped;
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = NativeName(folder);
     struct stat info {};
     if (::stat(encoded.constData(), &info) != 0) {
         if (!NamesNoFile(errno))
@@ -182,7 +177,7 @@ void FolderScan::Walk(const QString& folder, const QByteArray& encodedFolder) {
             continue;
         Entry& entry = entries.emplace_back();
         entry.rawName = rawName;
-        entry.name = QFile::decodeName(rawName);
+        entry.name = PathFromNative(rawName);
         entry.type = found->d_type;
         // Most entries of a preset folder are other files: the listing tells them without a
         // look-up. The others are looked up once, relative to the open folder.
@@ -223,10 +218,6 @@ void FolderScan::LookAt(Folder& folder, const Entry& entry) {
     const bool isFolder = S_ISDIR(entry.mode);
     if (!isFolder && !(S_ISREG(entry.mode) && EndsWithSyx(entry.rawName)))
         return;
-    if (QFile::encodeName(entry.name) != entry.rawName) {
-        Skip(folder.PathOf(entry), NameNotText());
-        return;
-    }
     const QByteArray encodedPath = JoinPath(folder.encoded, entry.rawName);
     if (isFolder) {
         if (m_walkedFolders.insert(entry.identity).second)

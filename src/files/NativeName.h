@@ -1,25 +1,29 @@
-// The bytes the system names a path by, in one place. Qt spells a QString path as UTF-8, and a
-// name that is no UTF-8 text reaches a QString with U+FFFD in it, which names another folder.
-// The data home ($XDG_DATA_HOME) is the one such name Kestrune is handed to write under, so a
-// path under it is named by the data home's own bytes: what Kestrune keeps there lands in the
-// folder the user named, and is found there again. Every file operation of the workflows names
-// its path through NativeName; the QString only shows it.
+// The bytes the system names a path by, and the text a path is held in, in one place. Qt would
+// decode a name that is no UTF-8 text with U+FFFD in it, which names another file (and two such
+// names the same one). A path's text keeps each byte that is no UTF-8 text as a lone surrogate,
+// U+DC80 plus the byte, as Python's "surrogateescape" does, so the text gives its bytes back
+// exactly. Every file operation of the workflows names its path through NativeName, every path
+// read from the system is made through PathFromNative; Qt's own file classes and dialogs cannot
+// reach such a path, and are given only what QtSpells.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+// The text of a path the system gives: its UTF-8, each byte that is no UTF-8 text escaped.
+QString PathFromNative(QByteArrayView bytes);
+
+// The bytes a path's text names: its UTF-8, each escaped byte as it was.
+QByteArray NativeName(const QString& path);
+
+// Qt's own file classes and dialogs reach what `path` names: it holds no escaped byte.
+bool QtSpells(const QString& path);
 
 // The data home's bytes as the system gives them: $XDG_DATA_HOME when it is absolute (a relative
 // value is invalid by the XDG rule and ignored), else $HOME/.local/share; trailing separators
 // dropped, as QDir drops them.
 QByteArray DataHomeBytes();
 
-// The data home as a path to show and to build paths under.
+// The data home as a path's text.
 QString DataHome();
-
-// The bytes `path` names: a path under the data home by the data home's own bytes, any other as
-// Qt encodes it.
-QByteArray NativeName(const QString& path);
-
-// Qt's own file classes and dialogs reach what `path` names: its bytes are Qt's spelling of it.
-bool QtSpells(const QString& path);

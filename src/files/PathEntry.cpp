@@ -2,7 +2,6 @@
 
 #include "NativeName.h"
 
-#include <QFile>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
@@ -64,7 +63,7 @@ QStringList NamesInFolder(const QString& folder) {
     while (const dirent* entry = ::readdir(listing.get())) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
-            names.append(QFile::decodeName(name));
+            names.append(PathFromNative(name));
     }
     return names;
 }

@@ -3,7 +3,7 @@
 #include "NativeName.h"
 
 #include <QDir>
-#include <QFile>
+
 #include <QStringList>
 
 #include <climits>
@@ -16,7 +16,7 @@ namespace {
 QString RealPath(const QString& path) {
     const std::unique_ptr<char, decltype(&std::free)> real(
         ::realpath(NativeName(path).constData(), nullptr), &std::free);
-    return real ? QFile::decodeName(real.get()) : QString();
+    return real ? PathFromNative(real.get()) : QString();
 }
 
 } // namespace

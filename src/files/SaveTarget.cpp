@@ -4,7 +4,7 @@
 #include "PathEntry.h"
 
 #include <QByteArray>
-#include <QFile>
+
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@ constexpr int kMostLinksFollowed = 40;
 QString LinkContent(const QString& path) {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(NativeName(path).constData(), target, sizeof target);
-    return length <= 0 ? QString() : QFile::decodeName(QByteArray(target, length));
+    return length <= 0 ? QString() : PathFromNative(QByteArrayView(target, length));
 }
 
 // The path that a chain of links ends at (the path itself when it is no link), or "" for a loop.

@@ -1,6 +1,6 @@
 #include "ScannedPresets.h"
 
-#include <QFile>
+#include "NativeName.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,7 +46,7 @@ QByteArray ScannedPresets::EncodedPath(size_t row) const {
 }
 
 QString ScannedPresets::Path(size_t row) const {
-    return QFile::decodeName(EncodedPath(row));
+    return PathFromNative(EncodedPath(row));
 }
 
 QString ScannedPresets::StoredName(size_t row) const {
@@ -87,7 +87,7 @@ void ScannedPresets::Append(uint32_t folder, std::string_view leaf, std::string_
 }
 
 void ScannedPresets::push_back(const ScannedPreset& preset) {
-    const QByteArray path = QFile::encodeName(preset.path);
+    const QByteArray path = NativeName(preset.path);
     const qsizetype separator = path.lastIndexOf('/');
     const std::string_view whole = ViewOf(path);
     const std::string_view folder =

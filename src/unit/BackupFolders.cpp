@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -68,7 +67,7 @@ KeepFiles(const QString& folder,
 } // namespace
 
 QString BackupsRoot() {
-    return QFile::decodeName(RootBytes());
+    return PathFromNative(RootBytes());
 }
 
 QUrl LocalFileUrl(const QString& path) {
@@ -95,7 +94,7 @@ MadeBackupFolder MakeNewBackupFolder(const QDateTime& when) {
     for (int count = 1;; ++count) {
         const QString leaf = count == 1 ? name : name + u'-' + QString::number(count);
         const QString folder = QDir(root).filePath(leaf);
-        if (::mkdir((rootBytes + '/' + QFile::encodeName(leaf)).constData(), 0777) == 0) {
+        if (::mkdir((rootBytes + '/' + NativeName(leaf)).constData(), 0777) == 0) {
             made.folder = folder;
             return made;
         }

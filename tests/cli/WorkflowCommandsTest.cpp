@@ -430,7 +430,9 @@ TEST_F(WorkflowCommandsTest, AnOrderFileIsARegularFileOfSaneSize) {
     EXPECT_FALSE(fs::exists(At("b.syx")));
 }
 
-TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
+// Names that are no UTF-8 text are listed and built by their own bytes: the path printed is
+// the path on disk, and a script can open it.
+TEST_F(WorkflowCommandsTest, NamesThatAreNoTextAreListedAndBuiltByTheirOwnBytes) {
     const std::vector<Bytes> presets = PutPresets("in", 1);
     Put("in/Latin1 \xE9.syx", PresetNamed("E"));
     Put("in/sub \xE9/x.syx", PresetNamed("X"));
@@ -438,17 +440,14 @@ TEST_F(WorkflowCommandsTest, WhatTheScanLeavesOutIsOneWarningLineEach) {
     const CliRun list = RunCommand({"list", At("in")});
     const CliRun build = RunCommand({"build", At("in"), "-o", At("b.syx")});
 
-    const std::string warnings = "kestrune-cli: skipped " + At("in/Latin1 \xEF\xBF\xBD.syx") +
-                                 ": its name is not valid text in the system's encoding\n" +
-                                 "kestrune-cli: skipped " + At("in/sub \xEF\xBF\xBD") +
-                                 ": its name is not valid text in the system's encoding\n";
     EXPECT_EQ(list.code, ExitCode::Success);
-    EXPECT_EQ(list.out, At("in/0.syx") + "\n");
-    EXPECT_EQ(list.err, warnings);
+    EXPECT_EQ(list.out, At("in/0.syx") + "\n" + At("in/Latin1 \xE9.syx") + "\n" +
+                            At("in/sub \xE9/x.syx") + "\n");
+    EXPECT_EQ(list.err, "");
     EXPECT_EQ(build.code, ExitCode::Success);
-    EXPECT_EQ(build.err, warnings);
-    EXPECT_NE(build.out.find("contain 1 preset\n"), std::string::npos);
-    EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank(presets));
+    EXPECT_EQ(build.err, "");
+    EXPECT_NE(build.out.find("contain 3 presets\n"), std::string::npos) << build.out;
+    EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank({presets[0], PresetNamed("E"), PresetNamed("X")}));
 }
 
 } // namespace

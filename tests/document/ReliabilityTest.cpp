@@ -1,6 +1,7 @@
 // The faults found by trying to break the first release, each through the real file system:
 // links, hard links, a full disk by RLIMIT_FSIZE, a second process taking a name meanwhile.
 #include "WorkflowTest.h"
+#include "files/NativeName.h"
 #include "sysex/EmptyPreset.h"
 
 #include <QFile>
@@ -214,10 +215,33 @@ TEST_F(ReliabilityTest, TheScanEntersEachFolderOnceAndListsEachPresetOnce) {
     EXPECT_TRUE(m_doc.SkippedEntries().empty());
 }
 
+// Preset files and folders named with bytes that are no UTF-8 text (names copied from an old
+// Windows machine) are built from by their own bytes; two names that differ only there (é and è
+// in Latin-1) stay two presets, as they would both be one name mended to U+FFFD.
+TEST_F(ReliabilityTest, PresetsNamedByBytesThatAreNoTextAreBuiltFromTheirOwnFiles) {
+    const Bytes good = Preset("Good");
+    const Bytes acute = Preset("Acute");
+    const Bytes grave = Preset("Grave");
+    const Bytes deeper = Preset("Deeper");
+    Put("in/1 good.syx", good);
+    fixtures::WriteFile(m_temp.Path() / "in/2 Latin1 \xE9.syx", acute);
+    fixtures::WriteFile(m_temp.Path() / "in/3 Latin1 \xE8.syx", grave);
+    fs::create_directory(m_temp.Path() / "in/4 sub \xE9");
+    fixtures::WriteFile(m_temp.Path() / "in/4 sub \xE9/x.syx", deeper);
+    const QString out = PathOf("bank.syx");
+
+    EXPECT_TRUE(BuildInto(m_doc, out).Succeeded());
+
+    EXPECT_TRUE(m_ui.skippedTold.empty());
+    ASSERT_EQ(m_ui.reorderInputs.size(), 1u);
+    ASSERT_EQ(m_ui.reorderInputs.front().size(), 4);
+    EXPECT_EQ(NativeName(m_ui.reorderInputs.front()[1]),
+              QByteArray::fromStdString((m_temp.Path() / "in/2 Latin1 \xE9.syx").string()));
+    EXPECT_EQ(ReadBytes(out), fixtures::BuiltBank({good, acute, grave, deeper}));
+}
+
 TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorderDialog) {
     Put("in/good.syx", Preset("Good"));
-    const std::string notText = "in/Latin1 \xE9t\xE9.syx";
-    fixtures::WriteFile(m_temp.Path() / notText, Preset("Ete"));
     std::string deep = "in";
     while (deep.size() < 4200)
         deep += "/" + std::string(200, 'd');
@@ -241,10 +265,8 @@ TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorder
     EXPECT_EQ(m_doc.PresetPaths(), QStringList(PathOf("in/good.syx")));
     ASSERT_EQ(m_ui.skippedTold.size(), 1u);
     const std::vector<SkippedEntry>& skipped = m_ui.skippedTold.front();
-    ASSERT_EQ(skipped.size(), 2u);
+    ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0].reason, "File name too long");
-    EXPECT_EQ(skipped[1].path, PathOf("in/Latin1 \uFFFDt\uFFFD.syx"));
-    EXPECT_EQ(skipped[1].reason, "its name is not valid text in the system's encoding");
     const std::vector<Shown> kinds = m_ui.Kinds();
     EXPECT_EQ(std::vector<Shown>(kinds.end() - 2, kinds.end()),
               (std::vector<Shown>{Shown::SkippedList, Shown::ReorderDialog}));

@@ -1,5 +1,5 @@
-// The bytes a path is named by: a data home whose name is no UTF-8 text is named by its own
-// bytes, everything else as Qt spells it; and what stands under a path, looked at by those bytes.
+// The text a path is held in gives the bytes it names back, also where they are no UTF-8 text;
+// and what stands under a path, looked at by those bytes.
 #include "files/NativeName.h"
 #include "files/PathEntry.h"
 #include "support/Fixtures.h"
@@ -45,37 +45,65 @@ private:
 
 struct NameCase {
     const char* name;
-    QByteArray dataHome;
-    QByteArray path;     // the system's bytes, shown to Kestrune as Qt decodes them
-    QByteArray expected; // the bytes it is named by
+    QByteArray bytes; // as the system gives them
+    bool text;        // valid UTF-8: held as its text, as Qt would hold it
 };
 
-TEST(NativeNameTest, OnlyTheDataHomeKeepsBytesThatAreNoText) {
-    const QByteArray mended = "/x/nu\xEF\xBF\xBD";
+// Every name gives its own bytes back through its text, whether it is UTF-8 text or not.
+TEST(NativeNameTest, EveryNameGivesItsOwnBytesBack) {
     // clang-format off
     const NameCase cases[] = {
-        {"TextHome",         "/x/data",     "/x/data/kestrune",      "/x/data/kestrune"},
-        {"TheHomeItself",    "/x/nu\xE9",   "/x/nu\xE9",             "/x/nu\xE9"},
-        {"UnderTheHome",     "/x/nu\xE9",   "/x/nu\xE9/kestrune/b",  "/x/nu\xE9/kestrune/b"},
-        {"TrailingSlashes",  "/x/nu\xE9//", "/x/nu\xE9/kestrune",    "/x/nu\xE9/kestrune"},
-        // A sibling that only begins with the home's name is another folder.
-        {"SiblingByPrefix",  "/x/nu\xE9",   "/x/nu\xE9more",         mended + "more"},
-        {"Elsewhere",        "/x/nu\xE9",   "/y/\xE9t\xE9",          "/y/\xEF\xBF\xBDt\xEF\xBF\xBD"},
-        // A relative value is no data home: $HOME/.local/share is.
-        {"RelativeIgnored",  "nu\xE9",      "/h\xE9/.local/share/k", "/h\xE9/.local/share/k"},
+        {"Ascii",            "/in/Lead 1.syx",           true},
+        {"Utf8",             "/in/Clé \xE2\x9C\x93 \xF0\x9F\x8E\xB8", true},
+        {"Latin1",           "/in/\xE9t\xE9.syx",         false},
+        {"StrayContinuation","/in/\x80\xBF",              false},
+        {"Overlong",         "/in/\xC0\xAF",              false},
+        {"EncodedSurrogate", "/in/\xED\xA0\x80",          false},
+        {"PastUnicode",      "/in/\xF4\x90\x80\x80",      false},
+        {"CutShort",         "/in/\xE2\x82",              false},
+        {"TextAroundBytes",  "\xFF/Cl\xC3\xA9/\xFEx",      false},
     };
     // clang-format on
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScopedHomes homes(c.dataHome, "/h\xE9");
-        EXPECT_EQ(NativeName(QFile::decodeName(c.path)), c.expected);
+        const QString text = PathFromNative(c.bytes);
+        EXPECT_EQ(NativeName(text), c.bytes);
+        EXPECT_EQ(QtSpells(text), c.text);
+        if (c.text) {
+            EXPECT_EQ(text, QFile::decodeName(c.bytes));
+        }
     }
 }
 
-TEST(NativeNameTest, TheDataHomeIsShownAndNamedAsTheSystemGivesIt) {
-    const ScopedHomes homes("/x/nu\xE9/", "/h");
-    EXPECT_EQ(DataHomeBytes(), QByteArray("/x/nu\xE9"));
-    EXPECT_EQ(DataHome(), QFile::decodeName("/x/nu\xE9"));
+// Two names that differ only in bytes that are no text stay two texts; Qt would mend both into
+// one (U+FFFD for each such byte).
+TEST(NativeNameTest, NamesThatDifferOnlyInBytesThatAreNoTextStayTwo) {
+    EXPECT_NE(PathFromNative("/in/\xE9.syx"), PathFromNative("/in/\xE8.syx"));
+    EXPECT_EQ(QFile::decodeName("/in/\xE9.syx"), QFile::decodeName("/in/\xE8.syx"));
+    // Text around an escaped byte is text: the folders and the extension read as they are.
+    EXPECT_TRUE(PathFromNative("/Clé/\xE9.syx").startsWith(QStringLiteral("/Clé/")));
+    EXPECT_TRUE(PathFromNative("/Clé/\xE9.syx").endsWith(QStringLiteral(".syx")));
+}
+
+TEST(NativeNameTest, TheDataHomeIsNamedAsTheSystemGivesIt) {
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray dataHome;
+        QByteArray expected;
+    } cases[] = {
+        {"Absolute",        "/x/nu\xE9",   "/x/nu\xE9"},
+        {"TrailingSlashes", "/x/nu\xE9//", "/x/nu\xE9"},
+        // A relative value is no data home: $HOME/.local/share is.
+        {"RelativeIgnored", "nu\xE9",      "/h\xE9/.local/share"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedHomes homes(c.dataHome, "/h\xE9");
+        EXPECT_EQ(DataHomeBytes(), c.expected);
+        EXPECT_EQ(NativeName(DataHome() + QStringLiteral("/kestrune")), c.expected + "/kestrune");
+    }
 }
 
 struct EntryCase {

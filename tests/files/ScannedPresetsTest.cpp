@@ -1,6 +1,7 @@
 // The store of the presets a scan found: paths kept byte for byte, copies that share it, and a
 // size that stays small at tens of thousands of presets.
 #include "files/ScannedPresets.h"
+#include "files/NativeName.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ TEST(ScannedPresetsTest, GivesEachPathAsItsFolderAndLeafWereAdded) {
     for (size_t i = 0; i < std::size(kCases); ++i) {
         SCOPED_TRACE(kCases[i].name);
         EXPECT_EQ(presets.EncodedPath(i).toStdString(), kCases[i].path);
-        EXPECT_EQ(presets.Path(i), QFile::decodeName(QByteArray::fromStdString(kCases[i].path)));
+        EXPECT_EQ(presets.Path(i), PathFromNative(QByteArray::fromStdString(kCases[i].path)));
+        EXPECT_EQ(NativeName(presets.Path(i)), presets.EncodedPath(i));
         EXPECT_EQ(presets.StoredName(i), kCases[i].name);
     }
 }

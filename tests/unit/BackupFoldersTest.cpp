@@ -1,6 +1,7 @@
 // Where kept banks go: the XDG data folder read as the system gives it, and each keeping into a
 // folder of its own. Each case checks what stands on disk at the end, and what the unit holds.
 #include "unit/BackupFolders.h"
+#include "files/NativeName.h"
 #include "sysex/CabDump.h"
 #include "unit/DeviceWorkflows.h"
 #include "unit/UnitBackup.h"
@@ -84,9 +85,9 @@ QByteArray Encoded(const fs::path& path) {
     return QByteArray::fromStdString(path.string());
 }
 
-// A path as Kestrune shows it: the bytes that are no UTF-8 text mended.
+// A path's text as Kestrune holds it.
 QString ShownName(const fs::path& path) {
-    return QFile::decodeName(Encoded(path));
+    return PathFromNative(Encoded(path));
 }
 
 // A relative value is no data folder (the XDG rule): the home's .local/share is used, and
@@ -168,8 +169,7 @@ TEST_F(NoTextDataHome, AKeptSendKeepsInsideTheNamedFolder) {
     const fs::path kept = OnlyKeptFolder();
     EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"bank-A.syx"}));
     EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
-    // Shown as far as it can be: the same folder, the byte that is no text mended.
-    EXPECT_EQ(outcome.keptIn, QFile::decodeName(QByteArray::fromStdString(kept.string())));
+    EXPECT_EQ(outcome.keptIn, ShownName(kept));
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"a.syx", kNoTextName}));
 }
 
@@ -237,7 +237,7 @@ TEST_F(NoTextDataHome, ARestoreKeepsItsBanksAndSystemDataInside) {
     EXPECT_EQ(fixtures::ReadFile(kept / "bank-A.syx"), bankA);
     EXPECT_EQ(fixtures::ReadFile(kept / "bank-B.syx"), bankB);
     EXPECT_EQ(fixtures::ReadFile(kept / "system.syx"), behaviour.systemData);
-    EXPECT_EQ(outcome.keptIn, QFile::decodeName(Encoded(kept)));
+    EXPECT_EQ(outcome.keptIn, ShownName(kept));
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"backup", kNoTextName}));
 }
 

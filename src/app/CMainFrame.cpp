@@ -7,6 +7,7 @@
 #include "KestruneVersion.h"
 #include "ScopedOverrideCursor.h"
 #include "document/CKestruneDoc.h"
+#include "files/NativeName.h"
 #include "files/ResolvedPath.h"
 
 #include <QAction>
@@ -219,7 +220,7 @@ QStringList CMainFrame::LocalPathsOf(const QMimeData& mimeData) {
     QStringList paths;
     for (const QUrl& url : mimeData.urls()) {
         if (url.isLocalFile()) {
-            paths.append(ResolvedPath(url.toLocalFile()));
+            paths.append(ResolvedPath(PathOfLocalFileUrl(url)));
         }
     }
     return paths;

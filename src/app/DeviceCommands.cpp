@@ -791,7 +791,7 @@ void DeviceCommands::OfferFolder(const QString& told, const QString& folder) {
 void DeviceCommands::OpenInFileManager(const QString& folder) {
     // A folder URL to the desktop, never a command line: nothing in the path can become an
     // argument or a command. Its bytes as the system names the folder.
-    if (!QDesktopServices::openUrl(backupfolders::LocalFileUrl(folder))) {
+    if (!QDesktopServices::openUrl(LocalFileUrl(folder))) {
         //: %1 is a folder.
         Warn(QCoreApplication::translate("DeviceCommands",
                                          "No file manager could be started to show %1.")

@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "UnitPorts.h"
 #include "document/WorkflowTexts.h"
+#include "files/NativeName.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -103,5 +104,5 @@ void QtSavedBankDesk::SendSavedBank(const QString& path, const QString& port) {
 void QtSavedBankDesk::OpenWithAssociatedProgram(const QString& path) {
     // A file URL to the desktop, never a command line: nothing in the path can become an
     // argument or a command.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(LocalFileUrl(path));
 }

@@ -88,6 +88,21 @@ bool QtSpells(const QString& path) {
     return std::none_of(path.cbegin(), path.cend(), IsEscape);
 }
 
+QUrl LocalFileUrl(const QString& path) {
+    const QByteArray bytes = NativeName(path);
+    if (QtSpells(path) || !bytes.startsWith('/'))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded(QByteArrayLiteral("file://") + bytes.toPercentEncoding("/"),
+                             QUrl::StrictMode);
+}
+
+QString PathOfLocalFileUrl(const QUrl& url) {
+    if (!url.isLocalFile())
+        return {};
+    // The path part alone: a file URL's host, when it has one, names this machine.
+    return PathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
 QByteArray DataHomeBytes() {
     QByteArray home = qgetenv("XDG_DATA_HOME");
     if (!home.startsWith('/'))

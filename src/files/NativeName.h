@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QUrl>
 
 // The text of a path the system gives: its UTF-8, each byte that is no UTF-8 text escaped.
 QString PathFromNative(QByteArrayView bytes);
@@ -19,6 +20,14 @@ QByteArray NativeName(const QString& path);
 
 // Qt's own file classes and dialogs reach what `path` names: it holds no escaped byte.
 bool QtSpells(const QString& path);
+
+// A file URL of `path` for a file manager or a drop, each byte of the name that is no UTF-8 text
+// percent-encoded as it is: QUrl::fromLocalFile would mend it into another file's name.
+QUrl LocalFileUrl(const QString& path);
+
+// The path a local file URL names, by the bytes it percent-encodes (what a file manager drops);
+// empty for a URL that names no local file.
+QString PathOfLocalFileUrl(const QUrl& url);
 
 // The data home's bytes as the system gives them: $XDG_DATA_HOME when it is absolute (a relative
 // value is invalid by the XDG rule and ignored), else $HOME/.local/share; trailing separators

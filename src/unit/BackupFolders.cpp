@@ -70,14 +70,6 @@ QString BackupsRoot() {
     return PathFromNative(RootBytes());
 }
 
-QUrl LocalFileUrl(const QString& path) {
-    const QByteArray bytes = NativeName(path);
-    if (!bytes.startsWith('/'))
-        return QUrl::fromLocalFile(path);
-    return QUrl::fromEncoded(QByteArrayLiteral("file://") + bytes.toPercentEncoding("/"),
-                             QUrl::StrictMode);
-}
-
 MadeBackupFolder MakeNewBackupFolder(const QDateTime& when) {
     MadeBackupFolder made;
     const QString root = BackupsRoot();

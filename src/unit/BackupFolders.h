@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QUrl>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,11 +17,6 @@ namespace backupfolders {
 // The folder all backups go under. $XDG_DATA_HOME is taken only as an absolute path (a relative
 // one is invalid by the XDG rule and ignored for $HOME/.local/share).
 QString BackupsRoot();
-
-// A file URL of `path` from the bytes NativeName gives, each byte that is no UTF-8 text
-// percent-encoded as it is, for a file manager to reach the folder itself: QUrl::fromLocalFile
-// would mend such a name.
-QUrl LocalFileUrl(const QString& path);
 
 // A folder made by this call under the backups root, named as NewBackupFolder names one; a name
 // that is taken, even by a link or by another run in the same second, is never used, but skipped

@@ -7,6 +7,7 @@
 #include "app/CKestruneView.h"
 #include "app/CMainFrame.h"
 #include "document/CKestruneDoc.h"
+#include "files/NativeName.h"
 #include "support/Fixtures.h"
 #include "support/QtPaths.h"
 #include "support/ScriptedUiServices.h"
@@ -113,6 +114,19 @@ TEST_F(DropAndCommandTest, DropHandsOverAbsoluteLocalPathsAndIgnoresOtherUrls) {
     EXPECT_FALSE(SimulateDrop(frame, {QUrl("https://example.invalid/bank.syx")}));
     QCoreApplication::sendPostedEvents(); // where an accepted drop's opening would run
     EXPECT_TRUE(services.Calls().isEmpty());
+}
+
+// A file manager drops a folder whose name is no UTF-8 text as its bytes percent-encoded: it is
+// handed over as that folder, not as the name Qt would mend it to.
+TEST_F(DropAndCommandTest, AFolderNamedByNoTextIsHandedOverByItsOwnBytes) {
+    const fs::path folder = temp.Path() / "Caf\xE9";
+    fs::create_directories(folder);
+    QMimeData mimeData;
+    mimeData.setUrls({QUrl::fromEncoded(
+        "file://" + QByteArray::fromStdString(folder.string()).toPercentEncoding("/"))});
+    const QStringList paths = CMainFrame::LocalPathsOf(mimeData);
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(NativeName(paths.front()), QByteArray::fromStdString(folder.string()));
 }
 
 TEST_F(DropAndCommandTest, FailedOpenLeavesTheCurrentPath) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QUrl>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -83,6 +84,29 @@ TEST(NativeNameTest, NamesThatDifferOnlyInBytesThatAreNoTextStayTwo) {
     // Text around an escaped byte is text: the folders and the extension read as they are.
     EXPECT_TRUE(PathFromNative("/Clé/\xE9.syx").startsWith(QStringLiteral("/Clé/")));
     EXPECT_TRUE(PathFromNative("/Clé/\xE9.syx").endsWith(QStringLiteral(".syx")));
+}
+
+// A file URL carries a path's own bytes both ways: what a file manager drops names the file on
+// disk, and a folder offered to it is the folder Kestrune wrote.
+TEST(NativeNameTest, AFileUrlCarriesThePathsOwnBytes) {
+    // clang-format off
+    const struct {
+        const char* name;
+        QByteArray url;
+        QByteArray bytes;
+    } cases[] = {
+        {"Text",      "file:///in/Cl%C3%A9%20x.syx", "/in/Cl\xC3\xA9 x.syx"},
+        {"Latin1",    "file:///in/2%20Caf%E9.syx",   "/in/2 Caf\xE9.syx"},
+        {"WithHost",  "file://localhost/in/%E9",     "/in/\xE9"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOfLocalFileUrl(QUrl::fromEncoded(c.url));
+        EXPECT_EQ(NativeName(path), c.bytes);
+        EXPECT_EQ(NativeName(PathOfLocalFileUrl(LocalFileUrl(path))), c.bytes);
+    }
+    EXPECT_EQ(PathOfLocalFileUrl(QUrl(QStringLiteral("https://example.org/a.syx"))), QString());
 }
 
 TEST(NativeNameTest, TheDataHomeIsNamedAsTheSystemGivesIt) {

@@ -276,8 +276,8 @@ TEST_F(NoTextDataHome, AFolderIsOfferedByItsOwnBytes) {
     const QString shown = backupfolders::BackupsRoot() + QStringLiteral("/2026-12-17-161302");
     const QByteArray expected = "file://" + Encoded(dir.Path()).toPercentEncoding("/") +
                                 "/nu%E9/kestrune/backups/2026-12-17-161302";
-    EXPECT_EQ(backupfolders::LocalFileUrl(shown).toEncoded(), expected);
-    EXPECT_EQ(backupfolders::LocalFileUrl(ToQString(dir.Path() / "other")),
+    EXPECT_EQ(LocalFileUrl(shown).toEncoded(), expected);
+    EXPECT_EQ(LocalFileUrl(ToQString(dir.Path() / "other")),
               QUrl::fromLocalFile(ToQString(dir.Path() / "other")));
 }
 

@@ -7,6 +7,7 @@
 #include "SharedOptions.h"
 #include "document/CKestruneDoc.h"
 #include "files/FileContentIo.h"
+#include "files/NativeName.h"
 #include "files/RegularFileReader.h"
 #include "files/ResolvedPath.h"
 #include "sysex/DumpFormat.h"
@@ -57,13 +58,13 @@ std::optional<QStringList> ReadPresetOrder(const QString& orderFile, const QStri
                               static_cast<size_t>(content.size())),
                     reason))
         return cannotRead(reason);
-    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    // Each line is a path by its bytes, as `list` prints it: a name that is no UTF-8 text too.
     QStringList order;
-    for (QString line : lines) {
-        if (line.endsWith(u'\r'))
+    for (QByteArray line : content.split('\n')) {
+        if (line.endsWith('\r'))
             line.chop(1);
         if (!line.isEmpty())
-            order.append(ResolvedPath(line, folder));
+            order.append(ResolvedPath(PathFromNative(line), folder));
     }
     return order;
 }

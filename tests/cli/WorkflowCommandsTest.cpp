@@ -448,6 +448,13 @@ TEST_F(WorkflowCommandsTest, NamesThatAreNoTextAreListedAndBuiltByTheirOwnBytes)
     EXPECT_EQ(build.err, "");
     EXPECT_NE(build.out.find("contain 3 presets\n"), std::string::npos) << build.out;
     EXPECT_EQ(Read("b.syx"), fixtures::BuiltBank({presets[0], PresetNamed("E"), PresetNamed("X")}));
+
+    // The list, turned round, is an order file that names each of them.
+    const std::string order =
+        PutText("order.txt", At("in/sub \xE9/x.syx") + "\n" + At("in/Latin1 \xE9.syx") + "\n");
+    const CliRun ordered = RunCommand({"build", At("in"), "--order", order, "-o", At("o.syx")});
+    EXPECT_EQ(ordered.code, ExitCode::Success) << ordered.err;
+    EXPECT_EQ(Read("o.syx"), fixtures::BuiltBank({PresetNamed("X"), PresetNamed("E"), presets[0]}));
 }
 
 } // namespace

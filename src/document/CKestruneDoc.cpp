@@ -7,6 +7,7 @@
 #include "files/FileIdentity.h"
 #include "files/FileSystemPath.h"
 #include "files/FolderScan.h"
+#include "files/PathEntry.h"
 #include "files/RegularFileReader.h"
 #include "files/SaveTarget.h"
 #include "files/WholeFileWriter.h"
@@ -120,8 +121,8 @@ bool CKestruneDoc::BeginNewDocument() {
 }
 
 WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
-    const QFileInfo entry(path);
-    if (path.isEmpty() || !entry.exists())
+    const PathEntry entry = PathEntry::At(path);
+    if (path.isEmpty() || !entry.resolves)
         return WorkflowOutcome::Of(
             Kind::NothingToDo, path,
             QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
@@ -129,21 +130,22 @@ WorkflowOutcome CKestruneDoc::OpenPath(const QString& path) {
     // A dropped .syx file is opened and read once: its kind and what other dump it is from the
     // leading bytes, a bank's rest only to cut it.
     std::optional<DumpFileReader> file;
-    if (!entry.isDir() && EndsWithSyx(path)) {
+    if (!entry.folder && EndsWithSyx(path)) {
         file.emplace(path, m_io);
         if (file->IsOpen() && !file->ReadLead())
             return WorkflowOutcome::Of(Kind::CouldNotRead, path, file->Reason());
     }
     const int32_t kind = file ? file->Kind() : sysex::kPresetKindUnknown;
-    if (entry.isDir()) {
+    if (entry.folder) {
         outcome = RunBuildBankWorkflow(path);
     } else if (kind == sysex::kPresetKindBank) {
         outcome = ExtractHeldBank(path, *file);
     } else if (kind == sysex::kPresetKindSingle) {
-        m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(entry.fileName()));
+        m_services.SetStatusText(WorkflowTexts::SinglePresetDropped(QFileInfo(path).fileName()));
         outcome = WorkflowOutcome::Told(Kind::NotABank, path);
     } else if (const QString other = file ? OtherDumpOf(*file) : QString(); !other.isEmpty()) {
-        m_services.SetStatusText(WorkflowTexts::OtherDumpDropped(entry.fileName(), other));
+        m_services.SetStatusText(
+            WorkflowTexts::OtherDumpDropped(QFileInfo(path).fileName(), other));
         outcome = WorkflowOutcome::Told(Kind::NotABank, path, other);
     } else {
         m_services.SetStatusText(WorkflowTexts::DefaultPrompt());
@@ -411,12 +413,12 @@ void CKestruneDoc::TellLeftOut(const std::vector<LeftOutPreset>& leftOut) {
 }
 
 WorkflowOutcome CKestruneDoc::ExtractPresetsOf(const QString& path) {
-    const QFileInfo entry(path);
-    if (path.isEmpty() || !entry.exists())
+    const PathEntry entry = PathEntry::At(path);
+    if (path.isEmpty() || !entry.resolves)
         return WorkflowOutcome::Of(
             Kind::NothingToDo, path,
             QCoreApplication::translate("CKestruneDoc", "No such file or directory"));
-    if (entry.isDir() || !EndsWithSyx(path))
+    if (entry.folder || !EndsWithSyx(path))
         return WorkflowOutcome::Of(Kind::NotABank, path);
     DumpFileReader file(path, m_io);
     if (file.IsOpen() && !file.ReadLead())

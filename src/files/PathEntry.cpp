@@ -18,6 +18,7 @@ PathEntry PathEntry::At(const QString& path) {
     entry.link = S_ISLNK(itself.st_mode);
     struct stat followed {};
     if (::stat(name.constData(), &followed) == 0) {
+        entry.resolves = true;
         entry.folder = S_ISDIR(followed.st_mode);
         entry.regular = S_ISREG(followed.st_mode);
     }

@@ -10,10 +10,11 @@
 
 // What stood under a path when it was looked at.
 struct PathEntry {
-    bool present = false; // anything at all, a dangling link too
-    bool link = false;    // the entry itself is a symbolic link
-    bool folder = false;  // links followed
-    bool regular = false; // links followed
+    bool present = false;  // anything at all, a dangling link too
+    bool link = false;     // the entry itself is a symbolic link
+    bool resolves = false; // links followed, something stands where they lead
+    bool folder = false;   // links followed
+    bool regular = false;  // links followed
 
     static PathEntry At(const QString& path);
 };

@@ -141,7 +141,7 @@ std::optional<QString> FolderProblem(const SaveTarget& target) {
         return std::nullopt;
     const QString folder = QFileInfo(target.WritePath()).absolutePath();
     const PathEntry info = PathEntry::At(folder);
-    if (!info.present)
+    if (!info.resolves)
         //: %1 is a folder.
         return QCoreApplication::translate("DeviceWorkflows", "there is no folder %1").arg(folder);
     if (!info.folder)

@@ -240,6 +240,28 @@ TEST_F(ReliabilityTest, PresetsNamedByBytesThatAreNoTextAreBuiltFromTheirOwnFile
     EXPECT_EQ(ReadBytes(out), fixtures::BuiltBank({good, acute, grave, deeper}));
 }
 
+// The folder opened, and a bank opened to extract, may themselves be named by bytes that are no
+// text: each is found by its own bytes (a file manager drops them so).
+TEST_F(ReliabilityTest, AFolderAndABankNamedByBytesThatAreNoTextAreOpened) {
+    const Bytes first = Preset("First");
+    const Bytes second = Preset("Second");
+    const fs::path folder = m_temp.Path() / "Caf\xE9";
+    fs::create_directory(folder);
+    fixtures::WriteFile(folder / "1.syx", first);
+    fixtures::WriteFile(folder / "2.syx", second);
+    const QString folderText = PathFromNative(QByteArray::fromStdString(folder.string()));
+    const QString bank = PathFromNative(QByteArray::fromStdString((folder / "b\xE9.syx").string()));
+    m_ui.reorderAnswers.push_back(ScriptedUiServices::OkAsShown());
+    m_ui.saveAnswers.push_back(bank);
+
+    ASSERT_TRUE(m_doc.OpenPath(folderText).Succeeded());
+    EXPECT_EQ(fixtures::ReadFile(folder / "b\xE9.syx"), fixtures::BuiltBank({first, second}));
+
+    const QString out = MakeFolder("out");
+    EXPECT_TRUE(ExtractTo(bank, out));
+    EXPECT_EQ(NamesIn(out).size(), 128u); // the two, and the empty presets filling the bank
+}
+
 TEST_F(ReliabilityTest, WhatTheScanCannotReadIsToldWithItsReasonBeforeTheReorderDialog) {
     Put("in/good.syx", Preset("Good"));
     std::string deep = "in";

@@ -141,14 +141,14 @@ TEST(PathEntryTest, WhatStandsIsLookedAtByTheHomesOwnBytes) {
     const EntryCase cases[] = {
         {"Nothing",       [](const fs::path&) {},                                    {}},
         {"File",          [](const fs::path& d) { fixtures::WriteFile(d / "it", {1}); },
-                          {true, false, false, true}},
+                          {true, false, true, false, true}},
         {"Folder",        [](const fs::path& d) { fs::create_directory(d / "it"); },
-                          {true, false, true, false}},
+                          {true, false, true, true, false}},
         {"LinkToFolder",  [](const fs::path& d) { fs::create_directory(d / "f");
                                                   fs::create_directory_symlink("f", d / "it"); },
-                          {true, true, true, false}},
+                          {true, true, true, true, false}},
         {"DanglingLink",  [](const fs::path& d) { fs::create_symlink("gone", d / "it"); },
-                          {true, true, false, false}},
+                          {true, true, false, false, false}},
     };
     // clang-format on
     for (const EntryCase& c : cases) {
@@ -161,6 +161,7 @@ TEST(PathEntryTest, WhatStandsIsLookedAtByTheHomesOwnBytes) {
         const PathEntry entry = PathEntry::At(DataHome() + QStringLiteral("/it"));
         EXPECT_EQ(entry.present, c.expected.present);
         EXPECT_EQ(entry.link, c.expected.link);
+        EXPECT_EQ(entry.resolves, c.expected.resolves);
         EXPECT_EQ(entry.folder, c.expected.folder);
         EXPECT_EQ(entry.regular, c.expected.regular);
     }

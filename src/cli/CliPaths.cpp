@@ -1,5 +1,6 @@
 #include "CliPaths.h"
 
+#include "files/PathEntry.h"
 #include "files/ResolvedPath.h"
 #include "sysex/DumpFormat.h"
 
@@ -13,7 +14,7 @@ QString AbsolutePath(const QString& path) {
 
 std::optional<QString> OutputFilePath(const QString& given, QString& problem) {
     const QString path = AbsolutePath(given);
-    if (given.endsWith(u'/') && !QFileInfo(path).isDir()) {
+    if (given.endsWith(u'/') && !PathEntry::At(path).folder) {
         //: %1 is the path as given, ending in "/".
         problem = QCoreApplication::translate(
                       "CliPaths", "%1 names a folder, and there is no such folder; nothing was "
@@ -25,8 +26,7 @@ std::optional<QString> OutputFilePath(const QString& given, QString& problem) {
 }
 
 QString WithDefaultSuffix(const QString& path) {
-    const QFileInfo target(path);
-    if (!target.suffix().isEmpty() || target.exists() || target.isSymLink())
+    if (!QFileInfo(path).suffix().isEmpty() || PathEntry::At(path).present)
         return path;
     return path + QStringLiteral(".syx");
 }
@@ -37,7 +37,7 @@ std::optional<QString> FolderOperand(const QStringList& operands, QString& probl
         return std::nullopt;
     }
     const QString folder = AbsolutePath(operands.front());
-    if (!QFileInfo(folder).isDir()) {
+    if (!PathEntry::At(folder).folder) {
         problem =
             QCoreApplication::translate("CliPaths", "%1 is not a folder").arg(operands.front());
         return std::nullopt;

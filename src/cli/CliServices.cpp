@@ -4,9 +4,8 @@
 #include "QStringOutput.h"
 #include "document/WorkflowTexts.h"
 #include "files/FileIdentity.h"
+#include "files/PathEntry.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <iostream>
 #include <map>
@@ -59,12 +58,12 @@ void CliServices::TellSkippedEntries(const std::vector<SkippedEntry>& skipped) {
 }
 
 std::optional<SaveFileChoice> CliServices::ChooseSaveFile(const SaveFileRequest&) {
-    const QFileInfo target(m_answers.bankPath);
-    if (target.isDir()) {
+    const PathEntry target = PathEntry::At(m_answers.bankPath);
+    if (target.folder) {
         PrintError(tr("could not create the bank file %1: it is a folder").arg(m_answers.bankPath));
         return std::nullopt;
     }
-    if ((target.exists() || target.isSymLink()) && !m_answers.replaceExistingBank) {
+    if (target.present && !m_answers.replaceExistingBank) {
         PrintError(tr("%1 already exists; add --force to replace it").arg(m_answers.bankPath));
         return std::nullopt;
     }
@@ -73,7 +72,7 @@ std::optional<SaveFileChoice> CliServices::ChooseSaveFile(const SaveFileRequest&
 
 std::optional<QString> CliServices::BrowseForFolder(const QString&) {
     const QString& folder = m_answers.extractFolder;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (!PathEntry::At(folder).folder && MakeFolders(folder) != 0) {
         PrintError(tr("could not create the folder %1").arg(folder));
         return std::nullopt;
     }

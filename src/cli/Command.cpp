@@ -1,8 +1,8 @@
 #include "Command.h"
 
 #include "QStringOutput.h"
+#include "files/NativeName.h"
 
-#include <QFile>
 #include <algorithm>
 #include <ostream>
 
@@ -64,10 +64,9 @@ QString Command::Listing() const {
 
 ExitCode Command::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     QStringList words{QStringLiteral("kestrune-cli")};
-    m_originals.clear();
     for (const std::string& arg : args) {
-        const QString word = QFile::decodeName(QByteArray::fromStdString(arg));
-        m_originals.emplace(word, arg);
+        // Held by its bytes: a path that is no UTF-8 text names the file it was typed for.
+        const QString word = PathFromNative(QByteArray::fromStdString(arg));
         words.append(word);
     }
     QCommandLineParser parser;
@@ -140,7 +139,6 @@ ExitCode Command::UsageError(std::ostream& err, const QString& message) const {
     return ExitCode::Usage;
 }
 
-std::string Command::Original(const QString& operand) const {
-    const auto found = m_originals.find(operand);
-    return found == m_originals.end() ? QFile::encodeName(operand).toStdString() : found->second;
+std::string Command::Original(const QString& operand) {
+    return NativeName(operand).toStdString();
 }

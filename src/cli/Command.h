@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +60,7 @@ protected:
     // is: scripts and people look for it at the start of the line.
     ExitCode UsageError(std::ostream& err, const QString& message) const;
     // An operand as it was given, byte for byte (a name need not be UTF-8).
-    std::string Original(const QString& operand) const;
+    static std::string Original(const QString& operand);
 
 private:
     std::optional<QString> Problem(const QCommandLineParser& parser) const;
@@ -69,5 +68,4 @@ private:
     QString m_name;
     CommandHelp m_help;
     std::vector<CommandOption> m_options;
-    std::map<QString, std::string> m_originals;
 };

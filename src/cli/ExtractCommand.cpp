@@ -5,8 +5,8 @@
 #include "QStringOutput.h"
 #include "SharedOptions.h"
 #include "document/CKestruneDoc.h"
+#include "files/PathEntry.h"
 
-#include <QFileInfo>
 #include <ostream>
 
 namespace {
@@ -47,7 +47,7 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
     if (!parser.isSet(kOutput))
         return UsageError(err, tr("extract needs -o FOLDER"));
     const QString bank = AbsolutePath(operands.front());
-    if (QFileInfo(bank).isDir())
+    if (PathEntry::At(bank).folder)
         return UsageError(err, tr("%1 is a folder, not a bank").arg(operands.front()));
 
     CliAnswers answers;
@@ -67,8 +67,8 @@ ExitCode ExtractCommand::Execute(const QCommandLineParser& parser, std::ostream&
             return Failure(err, tr("%1 is not a bank file: it is %2").arg(bank, outcome.reason));
         return Failure(err, tr("%1 is not a bank file").arg(bank));
     case Kind::NothingToDo:
-        return Failure(err, QFileInfo(bank).isSymLink() ? tr("could not read %1").arg(bank)
-                                                        : tr("%1: no such file").arg(bank));
+        return Failure(err, PathEntry::At(bank).link ? tr("could not read %1").arg(bank)
+                                                     : tr("%1: no such file").arg(bank));
     case Kind::CouldNotRead:
         return Failure(err, tr("could not read %1: %2").arg(bank, outcome.reason));
     case Kind::CouldNotWrite:

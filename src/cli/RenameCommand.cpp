@@ -7,12 +7,12 @@
 #include "files/DumpFile.h"
 #include "files/FileContentIo.h"
 #include "files/FileSystemPath.h"
+#include "files/PathEntry.h"
 #include "files/SaveTarget.h"
 #include "sysex/OtherDumps.h"
 #include "sysex/PresetCheck.h"
 #include "sysex/PresetRename.h"
 
-#include <QFileInfo>
 #include <ostream>
 
 namespace {
@@ -138,11 +138,11 @@ ExitCode RenameCommand::Execute(const QCommandLineParser& parser, std::ostream& 
     if (!output)
         return Failure(err, outputProblem);
     const QString path = WithDefaultSuffix(*output);
-    const QFileInfo before(path);
-    if (before.isDir())
+    const PathEntry before = PathEntry::At(path);
+    if (before.folder)
         return Failure(err, tr("could not write %1: it is a folder").arg(path));
     const bool replace = parser.isSet(kForce);
-    if ((before.exists() || before.isSymLink()) && !replace)
+    if (before.present && !replace)
         return Failure(err, tr("%1 already exists; add --force to replace it").arg(path));
     // Ctrl+C gives the save up before the copy takes its name.
     const InterruptFlag interrupt;

@@ -457,6 +457,21 @@ TEST_F(WorkflowCommandsTest, NamesThatAreNoTextAreListedAndBuiltByTheirOwnBytes)
     EXPECT_EQ(Read("o.syx"), fixtures::BuiltBank({PresetNamed("X"), PresetNamed("E"), presets[0]}));
 }
 
+// Operands that are no UTF-8 text name the files they were typed for: a folder built from, the
+// bank written (its .syx added), and the folder that bank is extracted into.
+TEST_F(WorkflowCommandsTest, OperandsThatAreNoTextNameTheirOwnFiles) {
+    const std::vector<Bytes> presets = PutPresets("Caf\xE9", 2);
+
+    const CliRun build = RunCommand({"build", At("Caf\xE9"), "-o", At("b\xE9")});
+    const CliRun extract = RunCommand({"extract", At("b\xE9.syx"), "-o", At("out \xE9")});
+
+    EXPECT_EQ(build.code, ExitCode::Success) << build.err;
+    EXPECT_NE(build.out.find(At("b\xE9.syx")), std::string::npos) << build.out;
+    EXPECT_EQ(Read("b\xE9.syx"), fixtures::BuiltBank(presets));
+    EXPECT_EQ(extract.code, ExitCode::Success) << extract.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(At("out \xE9")), fs::directory_iterator()), 128);
+}
+
 } // namespace
 
 namespace {

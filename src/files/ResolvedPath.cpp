@@ -3,7 +3,6 @@
 #include "NativeName.h"
 
 #include <QDir>
-
 #include <QStringList>
 
 #include <climits>

@@ -4,7 +4,6 @@
 #include "PathEntry.h"
 
 #include <QByteArray>
-
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -61,11 +60,9 @@ SaveTarget SaveTarget::LookAt(const QString& path, bool replace) {
         return target;
     }
     target.m_writePath = end;
-    // Looked at by its bytes: QFileInfo would look at another folder for a name that is no text.
-    struct stat followed {};
-    const bool present = ::stat(NativeName(end).constData(), &followed) == 0;
-    target.m_folder = present && S_ISDIR(followed.st_mode);
-    target.m_intoDevice = present && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode);
+    const PathEntry at = PathEntry::At(end);
+    target.m_folder = at.folder;
+    target.m_intoDevice = at.resolves && !at.regular && !at.folder;
     return target;
 }
 

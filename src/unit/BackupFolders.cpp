@@ -47,9 +47,10 @@ KeepFiles(const QString& folder,
     const WholeFileWriter writer(io);
     for (const auto& [name, bytes] : files) {
         const QString path = QDir(folder).filePath(name);
-        if (MakeFolders(NativeName(QFileInfo(path).path()), made) != 0) {
+        const QString itsFolder = QFileInfo(path).path();
+        if (MakeFolders(NativeName(itsFolder), made) != 0) {
             undo();
-            return FolderNotMade(QFileInfo(path).path());
+            return FolderNotMade(itsFolder);
         }
         const FileWriteResult result =
             writer.ReplaceAtomically(path, bytes, WholeFileWriter::Existing::NeverReplace);
@@ -128,10 +129,6 @@ std::optional<QString> KeepBanks(const QString& folder,
 std::optional<QString> KeepFile(const QString& folder, const QString& name,
                                 std::span<const uint8_t> bytes) {
     return KeepFiles(folder, {{name, bytes}});
-}
-
-void RemoveEmptyFolder(const QString& folder) {
-    RemoveEmptyFolderAt(folder);
 }
 
 } // namespace backupfolders

@@ -3,7 +3,6 @@
 // folder a backup, named for when it was made. Kestrune never deletes one.
 #pragma once
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -46,8 +45,5 @@ std::optional<QString> KeepBanks(const QString& folder,
 // written whole or nothing is left of it, nor of the folders made here: why, otherwise.
 std::optional<QString> KeepFile(const QString& folder, const QString& name,
                                 std::span<const uint8_t> bytes);
-
-// Removes `folder` when it is empty, as a keeping that failed leaves the folder it was given.
-void RemoveEmptyFolder(const QString& folder);
 
 } // namespace backupfolders

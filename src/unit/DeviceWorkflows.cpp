@@ -481,7 +481,7 @@ DeviceOutcome DeviceWorkflows::SendKeeping(device::Transport& transport,
     if (!problem) {
         problem = backupfolders::KeepBanks(folder, read.banks);
         if (problem && request.keepFolder.isEmpty())
-            backupfolders::RemoveEmptyFolder(folder);
+            RemoveEmptyFolderAt(folder);
     }
     if (problem) {
         DeviceOutcome failed =

@@ -344,7 +344,7 @@ DeviceOutcome UnitRestore::RestoreSystemData(const RestoreRequest& request,
             MakeFolders(keepFolder); // the caller's folder, made when missing
         DeviceOutcome kept = workflows.ReceiveBank(keep);
         if (!kept.Succeeded()) {
-            backupfolders::RemoveEmptyFolder(folder); // only when nothing else was kept in it
+            RemoveEmptyFolderAt(folder); // only when nothing else was kept in it
             //: %1 says why the unit's system data could not be kept.
             kept.message =
                 QCoreApplication::translate(
